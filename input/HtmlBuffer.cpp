@@ -1,0 +1,210 @@
+#include "input/HtmlBuffer.h"
+
+#include <cstring>
+
+#include "input/CodePages.h"
+
+namespace quillon {
+
+int StrNCmpA(const uint8_t* Str1, const uint8_t* Str2, size_t N) {
+  for (size_t I = 0; I < N; ++I) {
+    if (Str1[I] != Str2[I]) return int(Str1[I]) - int(Str2[I]);
+    if (Str1[I] == 0) return 0;  // both ended together
+  }
+  return 0;
+}
+
+const uint8_t* StrNPosA(const uint8_t* Str, const uint8_t* SubStr, size_t N) {
+  size_t L = std::strlen(reinterpret_cast<const char*>(SubStr));
+  if (L == 0 || L > N) return nullptr;
+  // Start positions up to and including N - L, so that a match ending at the last byte is found.
+  for (const uint8_t* P = Str; P <= Str + (N - L) && *P != 0; ++P)
+    if (StrNCmpA(P, SubStr, L) == 0) return P;
+  return nullptr;
+}
+
+TBuffer::TBuffer(std::vector<uint8_t> Bytes, ThtStringView Name) : FBuffer(std::move(Bytes)), FName(Name) {
+  FEnd = FBuffer.size();
+  FBuffer.push_back(0);
+  FBuffer.push_back(0);
+  DetectCodePage();
+}
+
+TBuffer::TBuffer(std::vector<uint8_t> Bytes, int CodePage, ThtStringView Name)
+    : FBuffer(std::move(Bytes)), FName(Name) {
+  FEnd = FBuffer.size();
+  FBuffer.push_back(0);
+  FBuffer.push_back(0);
+  SetCodePage(CodePage);
+}
+
+TBuffer::TBuffer(ThtStringView Text, ThtStringView Name, int CodePage) : FName(Name) {
+  FBuffer.resize(Text.size() * 2 + 2);
+  for (size_t I = 0; I < Text.size(); ++I) {
+    FBuffer[2 * I] = uint8_t(Text[I] & 0xFF);
+    FBuffer[2 * I + 1] = uint8_t(Text[I] >> 8);
+  }
+  FEnd = Text.size() * 2;
+  SetCodePages(CodePage, CP_UTF16LE);
+  FState |= bsFixedCodePage;
+}
+
+TBuffer::TBuffer(ThtStringView Text, int CodePage, ThtStringView Name) : TBuffer(Text, Name, CodePage) {}
+
+TBuffer::TBuffer(const void* Text, size_t ByteCount, int CodePage, int InitialCodePage, ThtStringView Name)
+    : FName(Name) {
+  SetBytes(Text, ByteCount);
+  SetCodePages(CodePage, InitialCodePage);
+}
+
+TBuffer::TBuffer(const void* Text, size_t ByteCount, int CodePage, ThtStringView Name)
+    : TBuffer(Text, ByteCount, CodePage, CodePage, Name) {}
+
+TBuffer::TBuffer(const TBuffer& Source) { Assign(Source); }
+
+TBuffer::~TBuffer() = default;
+
+void TBuffer::SetBytes(const void* Text, size_t ByteCount) {
+  FBuffer.assign(ByteCount + 2, 0);
+  if (ByteCount) std::memcpy(FBuffer.data(), Text, ByteCount);
+  FStart = 0;
+  FEnd = ByteCount;
+}
+
+void TBuffer::Assign(const TBuffer& Source) {
+  if (&Source == this) return;
+  FBuffer = Source.FBuffer;
+  FStart = Source.FStart;
+  FEnd = Source.FEnd;
+  FName = Source.FName;
+  FConverter.reset();
+  if (Source.FConverter)
+    FConverter = Source.FConverter->ClassType()(FBuffer.data() + FStart, FBuffer.data() + FEnd,
+                                                Source.FConverter->FCodePage,
+                                                Source.FConverter->FInitalCodePage);
+  FState = Source.FState;
+  FBomLength = Source.FBomLength;
+}
+
+void TBuffer::AssignTo(std::vector<uint8_t>& Destination) const {
+  Destination.assign(FBuffer.begin(), FBuffer.begin() + Size());
+}
+
+void TBuffer::DetectCodePage() {
+  FConverter.reset();
+  const uint8_t* P = FBuffer.data();
+  size_t N = FEnd;
+  FStart = 0;
+  FBomLength = 0;
+  int CodePage = 0;
+  bool Fixed = false;
+  if (N >= 2) {
+    uint8_t B0 = P[0], B1 = P[1];
+    if (B0 == 0xFF && B1 == 0xFE) {
+      FBomLength = 2, CodePage = CP_UTF16LE, Fixed = true;
+    } else if (B0 == 0xFE && B1 == 0xFF) {
+      FBomLength = 2, CodePage = CP_UTF16BE, Fixed = true;
+    } else if (B0 == 0xEF && B1 == 0xBB && N >= 3 && P[2] == 0xBF) {
+      FBomLength = 3, CodePage = CP_UTF8, Fixed = true;
+    } else if (B0 != 0 && B1 == 0) {
+      CodePage = CP_UTF16LE, Fixed = true;
+    } else if (B0 == 0 && B1 != 0) {
+      CodePage = CP_UTF16BE, Fixed = true;
+    }
+  }
+  if (!Fixed) {
+    // Escapes that designate JIS X 0208, followed somewhere by one that returns to a single-byte set.
+    static const uint8_t Jis1[] = {0x1B, 0x24, 0x40, 0}, Jis2[] = {0x1B, 0x24, 0x42, 0};
+    static const uint8_t Back1[] = {0x1B, 0x28, 0x4A, 0}, Back2[] = {0x1B, 0x28, 0x42, 0};
+    const uint8_t* M1 = StrNPosA(P, Jis1, N);
+    const uint8_t* M2 = StrNPosA(P, Jis2, N);
+    const uint8_t* M = M1 > M2 ? M1 : M2;
+    if (M) {
+      size_t Rest = N - size_t(M - P);
+      if (StrNPosA(M, Back1, Rest) || StrNPosA(M, Back2, Rest)) CodePage = CP_ISO2022JP, Fixed = true;
+    }
+  }
+  FStart = size_t(FBomLength);
+  SetCodePages(CodePage, CodePage);
+  if (Fixed) FState |= bsFixedCodePage;
+}
+
+void TBuffer::SetCodePage(int Value) {
+  if (FState & bsFixedCodePage) return;
+  SetCodePages(Value, FConverter ? FConverter->FInitalCodePage : Value);
+}
+
+void TBuffer::SetCodePages(int Value, int Initial) {
+  TBuffConvInfoList* List = GetConvInfoList();
+  if (!List) return;
+  int Index = List->Find(Value);
+  if (Index < 0) Index = List->Find(CP_UNKNOWN);
+  if (Index < 0) return;
+  TBuffConverterClass Cls = (*List)[Index].FConverter;
+  if (!FConverter) {
+    FConverter = Cls(FBuffer.data() + FStart, FBuffer.data() + FEnd, Value, Initial);
+  } else if (FConverter->FCodePage != Value) {
+    FConverter->FCodePage = Value;
+    FConverter->FInitalCodePage = Initial;
+    FConverter = FConverter->CreateCopy(Cls);
+  }
+}
+
+ThtChar TBuffer::PeekChar() {
+  if (!FConverter) return 0;
+  const uint8_t* Pos = FConverter->FPos;
+  uint32_t State = FConverter->ShiftState();
+  ThtChar C = FConverter->NextChar();
+  FConverter->FPos = Pos;
+  FConverter->SetShiftState(State);
+  return C;
+}
+
+int64_t TBuffer::Position() const {
+  if (!FConverter) return int64_t(FStart);
+  return FConverter->FPos - FBuffer.data();
+}
+
+void TBuffer::SetPosition(int64_t Value) {
+  if (!FConverter) return;
+  if (Value < 0) Value = 0;
+  if (Value > int64_t(FEnd)) Value = int64_t(FEnd);
+  FConverter->FPos = FBuffer.data() + Value;
+}
+
+ThtString TBuffer::GetString(int64_t FromIndex, int64_t UntilIndex) {
+  ThtString R;
+  if (!FConverter) return R;
+  const uint8_t* SavedPos = FConverter->FPos;
+  uint32_t SavedState = FConverter->ShiftState();
+  struct Restore {
+    TBuffConverter* C;
+    const uint8_t* P;
+    uint32_t S;
+    ~Restore() {
+      C->FPos = P;
+      C->SetShiftState(S);
+    }
+  } Guard{FConverter.get(), SavedPos, SavedState};
+  SetPosition(FromIndex);
+  while (Position() < UntilIndex) {
+    ThtChar C = FConverter->NextChar();
+    if (C == 0) break;
+    R.push_back(C);
+  }
+  return R;
+}
+
+ThtString TBuffer::AsString() { return FConverter ? FConverter->AsString() : ThtString(); }
+
+ThtString TBuffer::Convert(ThtStringView Text, int CodePage) { return TBuffer(Text, u"", CodePage).AsString(); }
+
+ThtString TBuffer::Convert(const void* Text, size_t ByteCount, int CodePage) {
+  return TBuffer(Text, ByteCount, CodePage, u"").AsString();
+}
+
+ThtString TBuffer::Convert(const void* Text, size_t ByteCount, int CodePage, int InitialCodePage) {
+  return TBuffer(Text, ByteCount, CodePage, InitialCodePage, u"").AsString();
+}
+
+}  // namespace quillon

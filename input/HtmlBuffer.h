@@ -1,0 +1,77 @@
+// TBuffer: the bytes of one document, handed out one UTF-16 unit at a time in its code page.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "input/BuffConverter.h"
+
+namespace quillon {
+
+enum TBufferStateFlag : uint32_t { bsFixedCodePage = 1 };
+using TBufferState = uint32_t;
+
+class TBuffer {
+ public:
+  // The bytes of a file or stream; the code page is detected.
+  TBuffer(std::vector<uint8_t> Bytes, ThtStringView Name);
+  // The same, read in CodePage (not fixed).
+  TBuffer(std::vector<uint8_t> Bytes, int CodePage, ThtStringView Name);
+  // A UTF-16 string: storage 1200, read in CodePage, fixed.
+  TBuffer(ThtStringView Text, ThtStringView Name, int CodePage = CP_UTF16LE);
+  TBuffer(ThtStringView Text, int CodePage, ThtStringView Name);
+  // A block of bytes stored in InitialCodePage and read in CodePage (not fixed).
+  TBuffer(const void* Text, size_t ByteCount, int CodePage, int InitialCodePage, ThtStringView Name);
+  TBuffer(const void* Text, size_t ByteCount, int CodePage, ThtStringView Name);
+  TBuffer(const TBuffer& Source);
+  TBuffer& operator=(const TBuffer&) = delete;
+  virtual ~TBuffer();
+
+  // A copy reading from the beginning of the content.
+  virtual void Assign(const TBuffer& Source);
+  virtual void AssignTo(std::vector<uint8_t>& Destination) const;
+
+  ThtChar NextChar() { return FConverter ? FConverter->NextChar() : 0; }
+  // What NextChar would return; neither the position nor a shift state moves.
+  ThtChar PeekChar();
+
+  // Byte offset of the read position from the start of the bytes (a byte-order mark counts).
+  int64_t Position() const;
+  void SetPosition(int64_t Value);
+  // The text decoded from byte FromIndex while the position is below UntilIndex.
+  ThtString GetString(int64_t FromIndex, int64_t UntilIndex);
+  ThtString AsString();
+
+  int CodePage() const { return FConverter ? FConverter->FCodePage : -1; }
+  void SetCodePage(int Value);
+  int64_t Size() const { return int64_t(FBuffer.size()) - 2; }
+  const ThtString& Name() const { return FName; }
+  TBufferState State() const { return FState; }
+  int BomLength() const { return FBomLength; }
+
+  static ThtString Convert(ThtStringView Text, int CodePage);
+  static ThtString Convert(const void* Text, size_t ByteCount, int CodePage);
+  static ThtString Convert(const void* Text, size_t ByteCount, int CodePage, int InitialCodePage);
+
+ private:
+  void SetBytes(const void* Text, size_t ByteCount);
+  void DetectCodePage();
+  void SetCodePages(int Value, int Initial);
+
+  std::vector<uint8_t> FBuffer;  // content plus two terminating zero bytes
+  size_t FStart = 0;             // first content byte after a byte-order mark
+  size_t FEnd = 0;               // first of the two terminating zero bytes
+  ThtString FName;
+  std::unique_ptr<TBuffConverter> FConverter;
+  TBufferState FState = 0;
+  int FBomLength = 0;
+};
+
+// Byte-string helpers of the detector. StrNPosA finds SubStr within the first N bytes of Str,
+// including a match that ends at the last of them.
+int StrNCmpA(const uint8_t* Str1, const uint8_t* Str2, size_t N);
+const uint8_t* StrNPosA(const uint8_t* Str, const uint8_t* SubStr, size_t N);
+
+}  // namespace quillon

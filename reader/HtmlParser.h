@@ -1,0 +1,119 @@
+// THtmlParser: reads a TBuffer character by character and delivers one token at a time.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "input/HtmlBuffer.h"
+#include "reader/Attributes.h"
+#include "reader/HtmlSymbols.h"
+#include "reader/TokenObj.h"
+
+namespace quillon {
+
+class EParseError : public EhtException {
+ public:
+  using EhtException::EhtException;
+};
+
+inline constexpr const char* OpenCommentMessage = "Open Comment at End of HTML File";
+
+// Answers a server-side include: the command ("include", "date", ...), its parameters as
+// "name=value" lines, and a buffer to read in place of the comment, or none.
+using TIncludeType = std::function<void(void* Sender, const ThtString& Command, const std::vector<ThtString>& Params,
+                                        std::unique_ptr<TBuffer>& IncludedDocument)>;
+
+enum TLastChar { lcOther, lcCR, lcLF };
+
+class THtmlParser {
+ public:
+  explicit THtmlParser(TBuffer* ADoc);
+  virtual ~THtmlParser();
+  THtmlParser(const THtmlParser&) = delete;
+  THtmlParser& operator=(const THtmlParser&) = delete;
+
+  // Prescans; both leave the buffer's position where it was.
+  bool ShouldUseQuirksMode();
+  bool ExtractCharsetFromXMLProlog();
+
+  ThtString GetTitle();
+
+  // The character layer: advances LCh past comments, "<% %>" blocks and includes.
+  void GetCh();
+  // Reads the next token into Sy, Attributes, LCToken, IsXhtmlEndSy and TagIndex.
+  void Next();
+  ThtChar Peek();
+  void SkipWhiteSpace() {
+    while (IsWhiteSpace(LCh)) GetCh();
+  }
+  bool GetIdentifier(ThtString& Identifier);
+  ThtString GetEntityStr(int CodePage);
+  static bool IsWhiteSpace(ThtChar Ch) { return Ch == 9 || Ch == 10 || Ch == 12 || Ch == 13 || Ch == 32; }
+
+  // Where the builder's state is not there yet, these give what the innermost property set would:
+  // the code page in force and whether white space is preserved.
+  virtual int PropCodePage() const { return Doc ? Doc->CodePage() : 0; }
+  virtual bool PropIsPre() const { return FPreformatted; }
+  // An element's ID met at byte position Pos of the document.
+  virtual void AddIDPosition(const ThtString& ID, int32_t Pos) {
+    if (FOnID) FOnID(ID, Pos);
+  }
+
+  int32_t TitleStart = 0, TitleEnd = 0;
+  ThtString FBase, FBaseTarget;
+  ThtChar LCh = 0;
+  TLastChar LastChar = lcOther;
+  TTokenObj LCToken;
+  TBuffer* Doc;
+  int64_t CharCount = 0;
+  TElemSymb Sy = OtherChar;
+  bool IsXhtmlEndSy = false;
+  TAttributeList Attributes;
+  int32_t TagIndex = 0;
+  // Byte position, in the main document, of the character most recently read.
+  int32_t SIndex = 0;
+  bool InComment = false, InHref = false, InScript = false, LinkSearch = false;
+  TIncludeType IncludeEvent;
+  void* CallingObject = nullptr;
+  bool FUseQuirksMode = false, FIsXHTML = false;
+  // Preformatted text collection, for callers without a property stack.
+  bool FPreformatted = false;
+  // The document's share of the progress range, and the report of progress in it.
+  int ProgressStart = 100;
+  std::function<void(int Percent)> htProgress;
+  std::function<void(const ThtString& ID, int32_t Pos)> FOnID;
+  // Told of every comment, declaration and "<% %>" block the character layer drops, with the
+  // position of its "<" and its kind ("comment", "declaration", "server-block", "include").
+  std::function<void(int32_t Pos, const char* Kind)> FOnComment;
+
+  // Includes nest no deeper than this.
+  static constexpr int MaxIncludeDepth = 16;
+
+ protected:
+  ThtChar ReadChar();
+  void GetChBasic();
+  bool GetTag();
+  bool GetAttribute(TAttrSymb& Sym, ThtString& St, double& Val, ThtString& AttrName);
+  ThtString GetQuotedStr(bool CrLfBreaks);
+  void CollectText();
+  void CollectNormalText(TCharCollection& Buf);
+  void CollectPreText(TCharCollection& Buf);
+  void DoDashDash();
+  void ReadToGT();
+  void DoInclude();
+  void PushInclude(std::unique_ptr<TBuffer> Buffer);
+
+ private:
+  std::vector<TBuffer*> DocStack;                   // suspended buffers, innermost last
+  std::vector<std::unique_ptr<TBuffer>> FIncludes;  // the include buffers being read, owned
+  TCharCollection FText;                            // reused for every text token
+};
+
+// StrToInteger: the numeric value of an attribute (see GetAttribute); true when the text looks
+// numeric, Value changed only when all of it converts.
+bool StrToInteger(ThtStringView S, int32_t& Value);
+// S with every character reference replaced, by the same rules as the tokenizer.
+ThtString ReplaceEntities(ThtStringView S, int CodePage);
+
+}  // namespace quillon
