@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "input/CodePages.h"
+#include "input/HtmlBuffer.h"
+
+using namespace quillon;
+
+namespace {
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> L) {
+  std::vector<uint8_t> V;
+  for (int B : L) V.push_back(uint8_t(B));
+  return V;
+}
+
+std::vector<uint8_t> Bytes(std::string_view S) { return std::vector<uint8_t>(S.begin(), S.end()); }
+
+ThtString ReadAll(TBuffer& B) {
+  ThtString R;
+  while (ThtChar C = B.NextChar()) R += C;
+  return R;
+}
+
+}  // namespace
+
+TEST(BufferDetection, ByteOrderMarksAndShapes) {
+  struct Case {
+    std::vector<uint8_t> In;
+    int CodePage;
+    bool Fixed;
+    int Bom;
+    ThtString Text;
+  } Cases[] = {
+      {Bytes({0xEF, 0xBB, 0xBF, 'a', 0xC3, 0xA9}), 65001, true, 3, u"a\u00E9"},
+      {Bytes({0xFF, 0xFE, '<', 0, '?', 0}), 1200, true, 2, u"<?"},
+      {Bytes({0xFE, 0xFF, 0, '<', 0, '?'}), 1201, true, 2, u"<?"},
+      {Bytes({'<', 0, '?', 0}), 1200, true, 0, u"<?"},
+      {Bytes({0, '<', 0, '?'}), 1201, true, 0, u"<?"},
+      // EF BB followed by anything but BF is no mark: nothing is skipped, and it is code page 0.
+      {Bytes({0xEF, 0xBB, 0x41}), 0, false, 0, u"\u00EF\u00BBA"},
+      {Bytes("plain"), 0, false, 0, u"plain"},
+      {Bytes(""), 0, false, 0, u""},
+      {Bytes({'x'}), 0, false, 0, u"x"},
+  };
+  for (auto& C : Cases) {
+    TBuffer B(C.In, u"t");
+    SCOPED_TRACE(ToUtf8(C.Text));
+    EXPECT_EQ(B.CodePage(), C.CodePage);
+    EXPECT_EQ(bool(B.State() & bsFixedCodePage), C.Fixed);
+    EXPECT_EQ(B.BomLength(), C.Bom);
+    EXPECT_EQ(B.Position(), C.Bom);
+    EXPECT_EQ(ReadAll(B), C.Text);
+    EXPECT_EQ(B.NextChar(), 0) << "reading past the end keeps giving 0";
+  }
+}
+
+TEST(BufferDetection, Iso2022JpEscapesFixTheCodePage) {
+  // Designation of JIS X 0208, and later a return to a single-byte set.
+  TBuffer B(Bytes({'a', 0x1B, 0x24, 0x42, 0x24, 0x22, 0x1B, 0x28, 0x42}), u"t");
+  EXPECT_EQ(B.CodePage(), 50220);
+  EXPECT_TRUE(B.State() & bsFixedCodePage);
+  B.SetCodePage(1252);
+  EXPECT_EQ(B.CodePage(), 50220);
+
+  // The return escape as the very last bytes still counts.
+  TBuffer End(Bytes({0x1B, 0x24, 0x40, 0x1B, 0x28, 0x4A}), u"t");
+  EXPECT_EQ(End.CodePage(), 50220);
+
+  // A designation with no way back is not enough.
+  TBuffer NoBack(Bytes({0x1B, 0x24, 0x42, 'a', 'b'}), u"t");
+  EXPECT_EQ(NoBack.CodePage(), 0);
+}
+
+TEST(BufferDetection, StrNPosFindsAMatchEndingAtTheLastByte) {
+  const uint8_t S[] = {'a', 'b', 'c', 'd', 0};
+  const uint8_t Cd[] = {'c', 'd', 0}, De[] = {'d', 'e', 0}, Empty[] = {0};
+  EXPECT_EQ(StrNPosA(S, Cd, 4), S + 2);
+  EXPECT_EQ(StrNPosA(S, De, 4), nullptr);
+  EXPECT_EQ(StrNPosA(S, Empty, 4), nullptr);
+  EXPECT_EQ(StrNPosA(S, Cd, 3), nullptr) << "the match must lie within the first N bytes";
+}
+
+TEST(BufferCodePage, SwitchTakesEffectAtTheNextByte) {
+  // "é" in UTF-8 is C3 A9; read in code page 0 (Windows-1252) it is two characters.
+  TBuffer B(Bytes("ab\xC3\xA9\xC3\xA9"), u"t");
+  EXPECT_EQ(B.CodePage(), 0);
+  EXPECT_EQ(B.NextChar(), u'a');
+  EXPECT_EQ(B.NextChar(), u'b');
+  EXPECT_EQ(B.NextChar(), u'\u00C3');
+  EXPECT_EQ(B.NextChar(), u'\u00A9');
+  B.SetCodePage(65001);
+  EXPECT_EQ(B.CodePage(), 65001);
+  EXPECT_EQ(B.Position(), 4);
+  EXPECT_EQ(B.NextChar(), u'\u00E9');
+  EXPECT_EQ(B.NextChar(), 0);
+}
+
+TEST(BufferCodePage, FixedByBomIgnoresLaterDeclarations) {
+  TBuffer B(Bytes({0xEF, 0xBB, 0xBF, 'x'}), u"t");
+  B.SetCodePage(1251);
+  EXPECT_EQ(B.CodePage(), 65001);
+}
+
+TEST(BufferCodePage, UnknownCodePageReadsAsUnknownSingleByte) {
+  TBuffer B(Bytes("a\x80"), 70000, u"t");
+  EXPECT_EQ(B.CodePage(), 70000);
+  EXPECT_EQ(B.NextChar(), u'a');
+  EXPECT_EQ(B.NextChar(), 0xFFFD);
+}
+
+TEST(BufferOperations, PeekPositionGetStringAsString) {
+  TBuffer B(Bytes("hello world"), u"t");
+  EXPECT_EQ(B.PeekChar(), u'h');
+  EXPECT_EQ(B.PeekChar(), u'h');
+  EXPECT_EQ(B.NextChar(), u'h');
+  EXPECT_EQ(B.GetString(6, 9), u"wor");
+  EXPECT_EQ(B.Position(), 1) << "GetString restores the position";
+  EXPECT_EQ(B.AsString(), u"ello world");
+  EXPECT_EQ(B.Position(), 1) << "AsString leaves the position";
+  B.SetPosition(6);
+  EXPECT_EQ(B.NextChar(), u'w');
+  EXPECT_EQ(B.Size(), 11);
+}
+
+TEST(BufferOperations, StringBuffersAreFixedUtf16) {
+  TBuffer B(ThtStringView(u"a\u20ACb"), u"name");
+  EXPECT_EQ(B.CodePage(), 1200);
+  EXPECT_TRUE(B.State() & bsFixedCodePage);
+  EXPECT_EQ(B.Size(), 6);
+  EXPECT_EQ(B.AsString(), u"a\u20ACb");
+  EXPECT_EQ(B.Name(), u"name");
+  // A string of byte values read in another code page: each unit plays the role of a byte.
+  ThtString Utf8Units = u"\u00C3\u00A9";
+  EXPECT_EQ(TBuffer::Convert(Utf8Units, 65001), u"\u00E9");
+}
+
+TEST(BufferOperations, ByteBlocksAndConvert) {
+  const char Text[] = "caf\xE9";
+  EXPECT_EQ(TBuffer::Convert(Text, 4, 1252), u"caf\u00E9");
+  EXPECT_EQ(TBuffer::Convert(Text, 4, 28591), u"caf\u00E9");
+  const uint8_t Be[] = {0, 'o', 0, 'k'};
+  EXPECT_EQ(TBuffer::Convert(Be, 4, 1201, 1201), u"ok");
+  TBuffer B(Text, 4, 1252, u"t");
+  EXPECT_FALSE(B.State() & bsFixedCodePage);
+}
+
+TEST(BufferOperations, ZeroByteInsideContentEndsReading) {
+  TBuffer B(Bytes({'a', 0, 'b'}), 1252, u"t");
+  EXPECT_EQ(B.NextChar(), u'a');
+  EXPECT_EQ(B.NextChar(), 0);
+}
+
+TEST(BufferOperations, AssignCopiesAndStartsAtTheContent) {
+  TBuffer A(Bytes({0xEF, 0xBB, 0xBF, 'x', 'y'}), u"a");
+  A.NextChar();
+  TBuffer B(A);
+  EXPECT_EQ(B.CodePage(), 65001);
+  EXPECT_EQ(B.Position(), 3);
+  EXPECT_EQ(B.NextChar(), u'x');
+  EXPECT_TRUE(B.State() & bsFixedCodePage);
+  std::vector<uint8_t> Raw;
+  B.AssignTo(Raw);
+  EXPECT_EQ(Raw.size(), 5u);
+  EXPECT_EQ(Raw[3], 'x');
+}
+
+TEST(BufferUtf8, DecodingRules) {
+  struct Case {
+    std::vector<uint8_t> In;
+    ThtString Out;
+  } Cases[] = {
+      {Bytes({0xC3, 0xA9}), u"\u00E9"},
+      {Bytes({0xE2, 0x82, 0xAC}), u"\u20AC"},
+      {Bytes({0xF0, 0x9F, 0x98, 0x80}), u"\uFFFF"},
+      {Bytes({0xC3, 0x41}), u"\uFFFFA"},
+      {Bytes({0x80, 'a'}), u"\uFFFFa"},
+      {Bytes({0xFE, 0xFF}), u"\uFFFF\uFFFF"},
+  };
+  for (auto& C : Cases) {
+    TBuffer B(C.In, 65001, u"t");
+    EXPECT_EQ(ReadAll(B), C.Out);
+  }
+  // A sequence cut off by the end of the input ends the text.
+  TBuffer Cut(Bytes({'a', 0xE2, 0x82}), 65001, u"t");
+  EXPECT_EQ(Cut.NextChar(), u'a');
+  EXPECT_EQ(Cut.NextChar(), 0);
+}
+
+TEST(BufferSingleByte, WindowsPagesAndLatin1) {
+  EXPECT_EQ(TBuffer::Convert("\x80\x81", 2, 1252), u"\u20AC\uFFFD");
+  EXPECT_EQ(TBuffer::Convert("\xC0", 1, 1251), u"\u0410");
+  EXPECT_EQ(TBuffer::Convert("\xA5", 1, 1250), u"\u0104");
+  EXPECT_EQ(TBuffer::Convert("\x80\xFF", 2, 28591), u"\u0080\u00FF");
+  EXPECT_EQ(TBuffer::Convert("\xA6\xA8", 2, 28605), u"\u0160\u0161");
+  // Code page 0 has no system setting here: it reads as Windows-1252.
+  EXPECT_EQ(TBuffer::Convert("\x93x\x94", 3, 0), u"\u201Cx\u201D");
+}

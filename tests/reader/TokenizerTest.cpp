@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include "reader/HtmlParser.h"
+
+using namespace quillon;
+
+namespace {
+
+// The tokens of Html as short lines: "tag PSy ALIGN=center", "end PEndSy", "text a b", "eof".
+struct Reader {
+  TBuffer Doc;
+  THtmlParser P;
+  explicit Reader(std::string_view Html, int CodePage = 1252)
+      : Doc(std::vector<uint8_t>(Html.begin(), Html.end()), CodePage, u"doc"), P(&Doc) {}
+
+  std::vector<std::string> Tokens() {
+    std::vector<std::string> Out;
+    P.GetCh();
+    for (int Guard = 0; Guard < 1000; ++Guard) {
+      if (P.FPreformatted && P.LCh == CrChar) {
+        Out.push_back("eol");
+        P.GetCh();
+        continue;
+      }
+      P.Next();
+      if (P.Sy == EofSy) {
+        Out.push_back("eof");
+        break;
+      }
+      if (P.Sy == StringSy) {
+        Out.push_back("text " + ToUtf8(P.LCToken.S()));
+        continue;
+      }
+      bool End = EndSymbFromSymb(P.Sy) == P.Sy && EndSymbToSymb(P.Sy) != P.Sy;
+      std::string L = std::string(End ? "end " : "tag ") + SymbolIdent(P.Sy);
+      for (int I = 0; I < P.Attributes.Count(); ++I)
+        L += " " + ToUtf8(P.Attributes[I].WhichName) + "=" + ToUtf8(P.Attributes[I].Name);
+      if (P.IsXhtmlEndSy) L += " /";
+      Out.push_back(L);
+      if (P.Sy == PreSy) P.FPreformatted = true;
+      if (P.Sy == PreEndSy) P.FPreformatted = false;
+    }
+    return Out;
+  }
+};
+
+std::vector<std::string> Tokens(std::string_view Html, int CodePage = 1252) { return Reader(Html, CodePage).Tokens(); }
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Tokenizer, LineEndsBecomeOneCr) {
+  for (const char* In : {"a\r\nb", "a\n\rb", "a\rb", "a\nb"}) {
+    Reader R(In);
+    R.P.GetCh();
+    std::u16string Got;
+    while (R.P.LCh) {
+      Got += R.P.LCh;
+      R.P.GetCh();
+    }
+    EXPECT_EQ(Got, u"a\rb") << In;
+  }
+  // Two line ends stay two.
+  Reader R("a\r\n\r\nb");
+  R.P.GetCh();
+  std::u16string Got;
+  while (R.P.LCh) {
+    Got += R.P.LCh;
+    R.P.GetCh();
+  }
+  EXPECT_EQ(Got, u"a\r\rb");
+}
+
+TEST(Tokenizer, CommentsAndBlocksAreDropped) {
+  struct Case {
+    const char* In;
+    Lines Out;
+  } Cases[] = {
+      {"<p>x<!-- a -- b -->y", {"tag PSy", "text xy", "eof"}},
+      {"x<!-- x --!>y", {"text xy", "eof"}},
+      {"x<!-- x --->y", {"text xy", "eof"}},
+      {"x<!-- x -- >y", {"text xy", "eof"}},
+      {"x<!----->y", {"text xy", "eof"}},
+      // No CDATA sections: the declaration ends at its first ">".
+      {"<![CDATA[a>b]]>", {"text b]]>", "eof"}},
+      {"<% code %>text", {"text text", "eof"}},
+      {"<!DOCTYPE html><b>", {"tag BSy", "eof"}},
+      // A "<" that starts no tag is a text token of its own.
+      {"a < b", {"text a ", "text <", "text  b", "eof"}},
+      {"a <3", {"text a ", "text <", "text 3", "eof"}},
+  };
+  for (auto& C : Cases) EXPECT_EQ(Tokens(C.In), C.Out) << C.In;
+}
+
+TEST(Tokenizer, UnterminatedCommentsRaise) {
+  for (const char* In : {"a<!-- never closed", "a<!-->b", "a<!--->b", "<!DOCTYPE html"}) {
+    Reader R(In);
+    EXPECT_THROW(
+        {
+          try {
+            R.Tokens();
+          } catch (const EParseError& E) {
+            EXPECT_STREQ(E.what(), "Open Comment at End of HTML File");
+            throw;
+          }
+        },
+        EParseError)
+        << In;
+  }
+}
+
+TEST(Tokenizer, Tags) {
+  struct Case {
+    const char* In;
+    Lines Out;
+  } Cases[] = {
+      {"<IMG SRC=x.gif ALT='a\nb'>", {"tag ImageSy SRC=x.gif ALT=a\r\nb", "eof"}},
+      {"<a title=\"a\nb\" href=\"x\ny\">", {"tag ASy TITLE=a\r\nb HREF=x y", "eof"}},
+      {"<br/>", {"tag BRSy /", "eof"}},
+      {"</br>", {"tag CommandSy", "eof"}},
+      {"<blink>x</blink>", {"tag CommandSy", "text x", "tag CommandSy", "eof"}},
+      {"<P Align=Center data-x=1 >", {"tag PSy ALIGN=Center DATA-X=1", "eof"}},
+      {"<p junk\"'>", {"tag PSy JUNK=", "eof"}},
+      {"<td nowrap width=50%>", {"tag TDSy NOWRAP= WIDTH=50%", "eof"}},
+      {"<a href=a&amp;b>", {"tag ASy HREF=a&b", "eof"}},
+      {"<div class='x' id=\"y\"/>", {"tag DivSy CLASS=x ID=y /", "eof"}},
+      {"<?xml version=\"1.0\"?>", {"tag XmlSy VERSION=1.0", "eof"}},
+      {"<p", {"tag PSy", "eof"}},
+      {"</>x", {"tag CommandSy", "text x", "eof"}},
+  };
+  for (auto& C : Cases) EXPECT_EQ(Tokens(C.In), C.Out) << C.In;
+}
+
+TEST(Tokenizer, NumericAttributeValues) {
+  struct Case {
+    const char* In;
+    int Value;
+  } Cases[] = {
+      {"<td width=50%>", 50},  {"<td width='*'>", 1},      {"<td width=3*>", 3},   {"<table border>", 1},
+      {"<table border=none>", 0}, {"<table border=NONE>", 0}, {"<table border=x>", 1}, {"<td width=50px>", 0},
+      {"<td width=' 7 '>", 7}, {"<td width=2.5>", 2},     {"<td width=3.5>", 4},  {"<td width=-4>", -4},
+      {"<td width=1e3>", 1000}, {"<td width=99999999999>", 2147483647}, {"<td width=+5>", 5},
+  };
+  for (auto& C : Cases) {
+    Reader R(C.In);
+    R.P.GetCh();
+    R.P.Next();
+    ASSERT_EQ(R.P.Attributes.Count(), 1) << C.In;
+    EXPECT_EQ(R.P.Attributes[0].Value, C.Value) << C.In;
+  }
+}
+
+TEST(Tokenizer, StrToInteger) {
+  int32_t V = 7;
+  EXPECT_FALSE(StrToInteger(u"", V));
+  EXPECT_FALSE(StrToInteger(u"  ", V));
+  EXPECT_FALSE(StrToInteger(u"abc", V));
+  EXPECT_TRUE(StrToInteger(u"50px", V));
+  EXPECT_EQ(V, 7) << "a number followed by other text keeps the old value";
+  EXPECT_TRUE(StrToInteger(u"-", V));
+  EXPECT_EQ(V, 7);
+  EXPECT_TRUE(StrToInteger(u"-1e999", V));
+  EXPECT_EQ(V, -2147483647);
+}
+
+TEST(Tokenizer, CharacterReferences) {
+  struct Case {
+    const char* In;
+    std::u16string Out;
+    int CodePage = 1252;
+  } Cases[] = {
+      {"&amp;&#38;&#x26;&#X26;", u"&&&&"},
+      {"&hellip x", u"&hellip x"},
+      {"&hellip;", u"\u2026"},
+      {"&copy x", u"\u00A9 x"},
+      {"&copyx", u"\u00A9x"},
+      {"&ltfoo", u"<foo"},
+      {"&#150;", u"\u2013"},
+      {"&#150;", u"\u0096", 65001},
+      {"&#9;", u" "},
+      {"&#1;", u"?"},
+      {"&#;", u"&#;"},
+      {"&#x;", u"&#x;"},
+      {"& b", u"& b"},
+      {"&Euro;", u"&Euro;"},
+      {"&apos;", u"\u2019"},
+      {"&#128512;", u"\U0001F600"},
+      {"&#99999999999999999999;", u"\uFFFD"},
+      {"&#65;B", u"AB"},
+  };
+  for (auto& C : Cases) {
+    Reader R(C.In, C.CodePage);
+    R.P.GetCh();
+    R.P.Next();
+    EXPECT_EQ(R.P.LCToken.S(), C.Out) << C.In;
+  }
+  EXPECT_EQ(ReplaceEntities(u"a&lt;b&gt;c&amp", 1252), u"a<b>c&");
+  EXPECT_EQ(ReplaceEntities(u"&", 1252), u"&");
+}
+
+TEST(Tokenizer, TextRunsAndPositions) {
+  Reader R("<p>a  \n b&amp;c</p>");
+  R.P.GetCh();
+  R.P.Next();
+  EXPECT_EQ(R.P.Sy, PSy);
+  EXPECT_EQ(R.P.TagIndex, 0);
+  R.P.Next();
+  ASSERT_EQ(R.P.Sy, StringSy);
+  EXPECT_EQ(R.P.LCToken.S(), u"a b&c");
+  // Every character knows its byte: the collapsed space sits at the first blank, "&" at the reference.
+  std::vector<int32_t> Expect = {3, 4, 8, 9, 14};
+  EXPECT_EQ(R.P.LCToken.Indices(), Expect);
+  R.P.Next();
+  EXPECT_EQ(R.P.Sy, PEndSy);
+  EXPECT_EQ(R.P.TagIndex, 15);
+}
+
+TEST(Tokenizer, PreformattedTextKeepsSpacesAndLines) {
+  EXPECT_EQ(Tokens("<pre> a  b\n\tc</pre>"), (Lines{"tag PreSy", "text  a  b", "eol", "text  c", "end PreEndSy", "eof"}));
+}
+
+TEST(Tokenizer, ControlCharactersReadAsEmptyTextThenQuestionMark) {
+  EXPECT_EQ(Tokens("a\x01z"), (Lines{"text a", "text ", "text ?z", "eof"}));
+}
+
+TEST(Tokenizer, NulEndsTheDocument) {
+  std::string In("ab\0cd", 5);
+  EXPECT_EQ(Tokens(In), (Lines{"text ab", "eof"}));
+}
+
+TEST(Tokenizer, StyleAndScriptStopAtTheirGreaterThan) {
+  Reader R("<style>p{}</style>");
+  R.P.GetCh();
+  R.P.Next();
+  EXPECT_EQ(R.P.Sy, StyleSy);
+  EXPECT_EQ(R.P.LCh, u'>');
+}
+
+TEST(Tokenizer, IdsAreRegisteredExceptWhileCountingLinks) {
+  std::vector<std::pair<std::string, int32_t>> Seen;
+  Reader R("<p id=First>x<a id=''><b ID=\"two\">");
+  R.P.FOnID = [&](const ThtString& Id, int32_t Pos) { Seen.push_back({ToUtf8(Id), Pos}); };
+  R.Tokens();
+  ASSERT_EQ(Seen.size(), 2u);
+  EXPECT_EQ(Seen[0].first, "First");
+  EXPECT_EQ(Seen[1].first, "two");
+
+  Seen.clear();
+  Reader L("<p id=a>x");
+  L.P.LinkSearch = true;
+  L.P.FOnID = [&](const ThtString& Id, int32_t Pos) { Seen.push_back({ToUtf8(Id), Pos}); };
+  L.P.GetCh();
+  L.P.Next();
+  L.P.Next();
+  EXPECT_TRUE(Seen.empty());
+  EXPECT_EQ(L.P.LCToken.Count(), 0) << "no text is kept while counting links";
+}
+
+TEST(Tokenizer, ProgressIsReportedAtTheEnd) {
+  std::string Big(10000, 'x');
+  Reader R(Big);
+  std::vector<int> Reports;
+  R.P.htProgress = [&](int P) { Reports.push_back(P); };
+  R.Tokens();
+  ASSERT_GE(Reports.size(), 3u);  // at 4096, 8192 and the end
+  EXPECT_EQ(Reports.back(), 100);
+}
+
+TEST(Includes, BufferIsReadInPlace) {
+  Reader R("a<!--#include file=\"part.htm\" virtual='v&amp;w' -->c");
+  std::vector<ThtString> Params;
+  ThtString Command;
+  R.P.IncludeEvent = [&](void*, const ThtString& Cmd, const std::vector<ThtString>& P, std::unique_ptr<TBuffer>& Out) {
+    Command = Cmd;
+    Params = P;
+    Out = std::make_unique<TBuffer>(ThtStringView(u"<b>B</b>"), u"part.htm");
+  };
+  EXPECT_EQ(R.Tokens(), (Lines{"text a", "tag BSy", "text B", "end BEndSy", "text c", "eof"}));
+  EXPECT_EQ(Command, u"include");
+  EXPECT_EQ(Params, (std::vector<ThtString>{u"file=part.htm", u"virtual=v&w"}));
+}
+
+TEST(Includes, CommandWithoutParameters) {
+  Reader R("a<!--#date-->b");
+  ThtString Command;
+  R.P.IncludeEvent = [&](void*, const ThtString& Cmd, const std::vector<ThtString>&, std::unique_ptr<TBuffer>& Out) {
+    Command = Cmd;
+    Out = std::make_unique<TBuffer>(ThtStringView(u"12/12/2026"), u"");
+  };
+  EXPECT_EQ(R.Tokens(), (Lines{"text a12/12/2026b", "eof"}));
+  EXPECT_EQ(Command, u"date");
+}
+
+TEST(Includes, WithoutHandlerTheyAreComments) {
+  EXPECT_EQ(Tokens("a<!--#date-->b"), (Lines{"text ab", "eof"}));
+}
+
+TEST(Includes, SelfInclusionAndDepthAreBounded) {
+  // Every include answers with a document that includes itself again.
+  Reader R("<!--#include file=x -->end");
+  int Calls = 0;
+  R.P.IncludeEvent = [&](void*, const ThtString&, const std::vector<ThtString>&, std::unique_ptr<TBuffer>& Out) {
+    ++Calls;
+    Out = std::make_unique<TBuffer>(ThtStringView(u"i<!--#include file=x -->"), u"x.htm");
+  };
+  EXPECT_EQ(R.Tokens(), (Lines{"text iend", "eof"}));
+  EXPECT_EQ(Calls, 2) << "the second answer names a document already being read";
+
+  // Nameless answers cannot be recognised, so the depth bounds them.
+  Reader D("<!--#include file=x -->end");
+  Calls = 0;
+  D.P.IncludeEvent = [&](void*, const ThtString&, const std::vector<ThtString>&, std::unique_ptr<TBuffer>& Out) {
+    ++Calls;
+    Out = std::make_unique<TBuffer>(ThtStringView(u"i<!--#include file=x -->"), u"");
+  };
+  auto Got = D.Tokens();
+  EXPECT_EQ(Got, (Lines{"text " + std::string(THtmlParser::MaxIncludeDepth, 'i') + "end", "eof"}));
+}
