@@ -160,11 +160,6 @@ ThtChar TBuffer::PeekChar() {
   return C;
 }
 
-int64_t TBuffer::Position() const {
-  if (!FConverter) return int64_t(FStart);
-  return FConverter->FPos - FBuffer.data();
-}
-
 void TBuffer::SetPosition(int64_t Value) {
   if (!FConverter) return;
   if (Value < 0) Value = 0;

@@ -38,7 +38,7 @@ class TBuffer {
   ThtChar PeekChar();
 
   // Byte offset of the read position from the start of the bytes (a byte-order mark counts).
-  int64_t Position() const;
+  int64_t Position() const { return FConverter ? FConverter->FPos - FBuffer.data() : int64_t(FStart); }
   void SetPosition(int64_t Value);
   // The text decoded from byte FromIndex while the position is below UntilIndex.
   ThtString GetString(int64_t FromIndex, int64_t UntilIndex);

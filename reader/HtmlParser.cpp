@@ -34,35 +34,26 @@ THtmlParser::THtmlParser(TBuffer* ADoc) : Doc(ADoc) { InitSymbolTables(); }
 
 THtmlParser::~THtmlParser() = default;
 
-ThtChar THtmlParser::ReadChar() {
-  ThtChar C;
-  for (;;) {
-    if (DocStack.empty()) SIndex = int32_t(Doc->Position());
-    C = Doc->NextChar();
-    if (C == 0 && !DocStack.empty()) {
-      FIncludes.pop_back();
-      Doc = DocStack.back();
-      DocStack.pop_back();
-      continue;
-    }
-    break;
-  }
-  if (!LinkSearch && Doc) {
-    ++CharCount;
-    if ((C == 0 || CharCount % 4096 == 0) && htProgress) {
-      int64_t Size = Doc->Size();
-      if (Size > 0) htProgress(int(Doc->Position() * int64_t(ProgressStart) / Size));
-    }
-  }
-  return C;
+ThtChar THtmlParser::ReadCharAfterInclude() {
+  FIncludes.pop_back();
+  Doc = DocStack.back();
+  DocStack.pop_back();
+  return ReadChar();
 }
 
-void THtmlParser::GetChBasic() {
-  LCh = ReadChar();
+void THtmlParser::ReportProgress() {
+  if (!Doc || !htProgress) return;
+  int64_t Size = Doc->Size();
+  if (Size > 0) htProgress(int(Doc->Position() * int64_t(ProgressStart) / Size));
+}
+
+void THtmlParser::GetChBasicControl() {
   // The second character of a CR LF or LF CR pair is dropped.
   if ((LCh == LfChar && LastChar == lcCR) || (LCh == CrChar && LastChar == lcLF)) LCh = ReadChar();
   switch (LCh) {
-    case TabChar: LCh = SpcChar; break;
+    case TabChar:
+      LCh = SpcChar;
+      break;  // a TAB leaves the line-end memory as it was
     case LfChar:
       LCh = CrChar;
       LastChar = lcLF;
@@ -87,10 +78,8 @@ ThtChar THtmlParser::Peek() {
   }
 }
 
-void THtmlParser::GetCh() {
+void THtmlParser::GetChMarkup() {
   for (;;) {
-    GetChBasic();
-    if (LCh != LessChar || InScript) return;
     ThtChar Nx = Peek();
     int32_t At = SIndex;
     if (Nx == u'!') {
@@ -120,6 +109,8 @@ void THtmlParser::GetCh() {
     } else {
       return;
     }
+    GetChBasic();
+    if (LCh != LessChar) return;
   }
 }
 
@@ -280,18 +271,18 @@ bool THtmlParser::GetTag() {
     return false;
   }
   Sy = CommandSy;
-  ThtString Name;
+  FName.clear();
   for (;;) {
     if (IsAsciiLetter(LCh) || IsDigit(LCh) || LCh == u'_' ||
-        (Name.empty() && (LCh == u'/' || LCh == u'!' || LCh == u'?'))) {
-      Name += LCh;
+        (FName.empty() && (LCh == u'/' || LCh == u'!' || LCh == u'?'))) {
+      FName += htUpperChar(LCh);
       GetCh();
     } else {
       break;
     }
   }
-  if (!Name.empty())
-    if (const TResWord* R = FindElement(htUpperCase(Name))) Sy = EndTag ? R->EndSym : R->Symbol;
+  if (!FName.empty())
+    if (const TResWord* R = FindElement(FName)) Sy = EndTag ? R->EndSym : R->Symbol;
   SkipWhiteSpace();
   Attributes.Clear();
   for (;;) {
@@ -314,11 +305,10 @@ bool THtmlParser::GetAttribute(TAttrSymb& Sym, ThtString& St, double& Val, ThtSt
   SkipWhiteSpace();
   AttrName.clear();
   while (IsIDChar(LCh)) {
-    AttrName += LCh;
+    AttrName += htUpperChar(LCh);
     GetCh();
   }
   if (AttrName.empty()) return false;
-  AttrName = htUpperCase(AttrName);
   Sym = FindAttribute(AttrName);
   SkipWhiteSpace();
   St.clear();

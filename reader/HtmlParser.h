@@ -40,7 +40,10 @@ class THtmlParser {
   ThtString GetTitle();
 
   // The character layer: advances LCh past comments, "<% %>" blocks and includes.
-  void GetCh();
+  void GetCh() {
+    GetChBasic();
+    if (LCh == LessChar && !InScript) GetChMarkup();
+  }
   // Reads the next token into Sy, Attributes, LCToken, IsXhtmlEndSy and TagIndex.
   void Next();
   ThtChar Peek();
@@ -91,8 +94,31 @@ class THtmlParser {
   static constexpr int MaxIncludeDepth = 16;
 
  protected:
-  ThtChar ReadChar();
-  void GetChBasic();
+  // One character of the current buffer; a finished include gives way to the one it interrupted.
+  ThtChar ReadChar() {
+    if (DocStack.empty()) SIndex = int32_t(Doc->Position());
+    ThtChar C = Doc->NextChar();
+    if (C == 0 && !DocStack.empty()) return ReadCharAfterInclude();
+    if (!LinkSearch) {
+      ++CharCount;
+      if (C == 0 || (CharCount & 4095) == 0) ReportProgress();
+    }
+    return C;
+  }
+  // Line ends reach the builder as one CR; a TAB is a space.
+  void GetChBasic() {
+    LCh = ReadChar();
+    if (LCh > CrChar) {
+      LastChar = lcOther;
+      return;
+    }
+    GetChBasicControl();
+  }
+  ThtChar ReadCharAfterInclude();
+  void ReportProgress();
+  void GetChBasicControl();
+  // After a "<": drops comments, declarations, "<% %>" blocks and includes.
+  void GetChMarkup();
   bool GetTag();
   bool GetAttribute(TAttrSymb& Sym, ThtString& St, double& Val, ThtString& AttrName);
   ThtString GetQuotedStr(bool CrLfBreaks);
@@ -108,6 +134,7 @@ class THtmlParser {
   std::vector<TBuffer*> DocStack;                   // suspended buffers, innermost last
   std::vector<std::unique_ptr<TBuffer>> FIncludes;  // the include buffers being read, owned
   TCharCollection FText;                            // reused for every text token
+  ThtString FName;                                  // reused for every tag name
 };
 
 // StrToInteger: the numeric value of an attribute (see GetAttribute); true when the text looks

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -220,6 +221,9 @@ struct TSymbolTables {
   std::array<ThtString, AttrSymbCount> AttrSymbolNames;
   std::array<int, ElemSymbCount> ElementNamesIndex;
   std::array<const TResWord*, ElemSymbCount> RecordOf{};
+  // The tokenizer looks up every tag and attribute name: hashed rather than searched.
+  std::unordered_map<ThtStringView, const TResWord*> ElementByName;
+  std::unordered_map<ThtStringView, TAttrSymb> AttributeByName;
 
   TSymbolTables() {
     for (const auto& R : AttribDefinitions) {
@@ -228,7 +232,11 @@ struct TSymbolTables {
     }
     std::sort(Attributes.begin(), Attributes.end(),
               [](auto* A, auto* B) { return ThtStringView(A->Name) < ThtStringView(B->Name); });
-    for (const auto& R : ElementDefinitions) Elements.push_back(&R);
+    for (const auto& R : AttribDefinitions) AttributeByName.emplace(R.Name, R.Value);
+    for (const auto& R : ElementDefinitions) {
+      Elements.push_back(&R);
+      ElementByName.emplace(R.Name, &R);
+    }
     std::sort(Elements.begin(), Elements.end(),
               [](auto* A, auto* B) { return ThtStringView(A->Name) < ThtStringView(B->Name); });
     ElementNamesIndex.fill(-1);
@@ -273,17 +281,15 @@ void SetSymbolName(TAttrSymb Sy, ThtStringView Name) { Tables().AttrSymbolNames[
 int ElementNamesIndex(TElemSymb Sy) { return Tables().ElementNamesIndex[Sy]; }
 
 const TResWord* FindElement(ThtStringView UpperName) {
-  const auto& E = Tables().Elements;
-  auto It = std::lower_bound(E.begin(), E.end(), UpperName,
-                             [](const TResWord* R, ThtStringView N) { return ThtStringView(R->Name) < N; });
-  return (It != E.end() && ThtStringView((*It)->Name) == UpperName) ? *It : nullptr;
+  const auto& M = Tables().ElementByName;
+  auto It = M.find(UpperName);
+  return It == M.end() ? nullptr : It->second;
 }
 
 TAttrSymb FindAttribute(ThtStringView UpperName) {
-  const auto& A = Tables().Attributes;
-  auto It = std::lower_bound(A.begin(), A.end(), UpperName,
-                             [](const TSymbolRec* R, ThtStringView N) { return ThtStringView(R->Name) < N; });
-  return (It != A.end() && ThtStringView((*It)->Name) == UpperName) ? (*It)->Value : OtherAttribute;
+  const auto& M = Tables().AttributeByName;
+  auto It = M.find(UpperName);
+  return It == M.end() ? OtherAttribute : It->second;
 }
 
 bool FindEntity(ThtStringView Name, int& Value) {

@@ -7,34 +7,40 @@
 
 namespace quillon {
 
-// A growable run of characters and their source positions, filled while text is collected.
+// A growable run of characters and their source positions, filled while text is collected. The
+// arrays only grow, so a text run costs no allocation per character.
 class TCharCollection {
  public:
-  TCharCollection() { Reserve(300); }
+  TCharCollection() { Grow(300); }
   void Add(ThtChar C, int32_t Index) {
-    FChars.push_back(C);
-    FIndices.push_back(Index);
+    if (FCount == FChars.size()) Grow(FCount + 50);
+    FChars[FCount] = C;
+    FIndices[FCount] = Index;
+    ++FCount;
   }
   void Add(ThtStringView S, int32_t Index) {
-    FChars.append(S);
-    FIndices.insert(FIndices.end(), S.size(), Index);
+    if (FCount + S.size() >= FChars.size()) Grow(FCount + S.size() + 50);
+    for (size_t K = 0; K < S.size(); ++K) {
+      FChars[FCount + K] = S[K];
+      FIndices[FCount + K] = Index;
+    }
+    FCount += S.size();
   }
-  const ThtString& AsString() const { return FChars; }
-  int Size() const { return int(FChars.size()); }
-  int Capacity() const { return int(FChars.capacity()); }
-  void Clear() {
-    FChars.clear();
-    FIndices.clear();
-  }
-  const std::vector<int32_t>& Indices() const { return FIndices; }
+  ThtString AsString() const { return ThtString(FChars.data(), FCount); }
+  ThtStringView View() const { return ThtStringView(FChars.data(), FCount); }
+  const int32_t* IndexData() const { return FIndices.data(); }
+  int Size() const { return int(FCount); }
+  int Capacity() const { return int(FChars.size()); }
+  void Clear() { FCount = 0; }
 
  private:
-  void Reserve(size_t N) {
-    FChars.reserve(N);
-    FIndices.reserve(N);
+  void Grow(size_t N) {
+    FChars.resize(N);
+    FIndices.resize(N);
   }
   ThtString FChars;
   std::vector<int32_t> FIndices;
+  size_t FCount = 0;
 };
 
 // The text of the current token. C(i) and I(i) are 1-based, as the builders index them.
@@ -49,8 +55,8 @@ class TTokenObj {
     FI.push_back(Ind);
   }
   void AddString(const TCharCollection& S) {
-    FC.append(S.AsString());
-    FI.insert(FI.end(), S.Indices().begin(), S.Indices().end());
+    FC.append(S.View());
+    FI.insert(FI.end(), S.IndexData(), S.IndexData() + S.Size());
   }
   void Clear() {
     FC.clear();

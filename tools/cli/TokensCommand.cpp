@@ -101,7 +101,8 @@ int RunTokens(const std::vector<std::string>& Args) {
   };
   Parser.IncludeEvent = [&](void*, const ThtString& Command, const std::vector<ThtString>& Params,
                             std::unique_ptr<TBuffer>&) {
-    std::string Line = "include " + Escape(ToUtf8(Command));
+    std::string Line = "include ";
+    Line += Escape(ToUtf8(Command));
     for (const auto& P : Params) Line += " " + Escape(ToUtf8(P));
     Pending.push_back(Line);
   };

@@ -1,0 +1,84 @@
+#include "bench/InputGenerator.h"
+
+#include <cstdint>
+
+namespace quillon::bench {
+
+namespace {
+
+// A small linear congruential generator: the same sequence on every machine.
+struct Lcg {
+  uint32_t State = 12345;
+  uint32_t Next() {
+    State = State * 1103515245u + 12345u;
+    return (State >> 16) & 0x7FFF;
+  }
+};
+
+const char* const Words[] = {"the",    "quick",   "brown", "fox",     "jumps", "over",   "lazy",  "dog",
+                             "viewer", "engine",  "layout", "section", "block", "inline", "float", "table",
+                             "café",   "naïve",   "Grüße", "日本語",  "текст", "λόγος",  "a",     "of"};
+
+void Sentence(std::string& Out, Lcg& R) {
+  int N = 5 + int(R.Next() % 12);
+  for (int I = 0; I < N; ++I) {
+    if (I) Out += ' ';
+    switch (R.Next() % 40) {
+      case 0: Out += "&amp;"; break;
+      case 1: Out += "&copy;"; break;
+      case 2: Out += "&#8212;"; break;
+      case 3: Out += "<b>bold</b>"; break;
+      case 4: Out += "<a href=\"page" + std::to_string(R.Next() % 100) + ".html#top\">link</a>"; break;
+      default: Out += Words[R.Next() % (sizeof Words / sizeof Words[0])];
+    }
+  }
+  Out += ". ";
+}
+
+}  // namespace
+
+std::string GenerateHtml(size_t Bytes) {
+  Lcg R;
+  std::string Out;
+  Out.reserve(Bytes + 4096);
+  Out += "<!DOCTYPE html>\n<html>\n<head><title>Benchmark document</title>\n"
+         "<style>p { margin: 0 0 1em 0 } .note { color: #336699 }</style></head>\n<body>\n";
+  while (Out.size() < Bytes) {
+    switch (R.Next() % 8) {
+      case 0:
+        Out += "<h2 id=\"s" + std::to_string(Out.size()) + "\">Heading</h2>\n";
+        break;
+      case 1: {
+        Out += "<ul class=\"list\">\n";
+        for (int I = 0, N = 2 + int(R.Next() % 5); I < N; ++I) {
+          Out += "  <li>";
+          Sentence(Out, R);
+          Out += "</li>\n";
+        }
+        Out += "</ul>\n";
+        break;
+      }
+      case 2: {
+        Out += "<table border=1 cellpadding=\"2\" width=\"80%\">\n";
+        for (int Row = 0, N = 1 + int(R.Next() % 4); Row < N; ++Row) {
+          Out += "<tr>";
+          for (int Col = 0; Col < 3; ++Col) Out += "<td align=center>" + std::to_string(R.Next()) + "</td>";
+          Out += "</tr>\n";
+        }
+        Out += "</table>\n";
+        break;
+      }
+      case 3:
+        Out += "<!-- a comment that the reader drops -->\n";
+        break;
+      default:
+        Out += "<p class=\"note\" style=\"text-indent: 2em\">";
+        for (int I = 0, N = 1 + int(R.Next() % 4); I < N; ++I) Sentence(Out, R);
+        Out += "</p>\n";
+    }
+  }
+  Out += "</body>\n</html>\n";
+  return Out;
+}
+
+}  // namespace quillon::bench

@@ -1,0 +1,13 @@
+// Large inputs for the benchmarks, made on the fly so that nothing big is committed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace quillon::bench {
+
+// A UTF-8 HTML document of about Bytes bytes: paragraphs, lists, tables, links, entities,
+// comments and some non-ASCII text, in a fixed pseudo-random mix (the same on every run).
+std::string GenerateHtml(size_t Bytes);
+
+}  // namespace quillon::bench
