@@ -5,6 +5,8 @@ namespace quillon {
 // Sequences of 2 to 6 bytes are accepted as the lead byte announces them. A broken sequence gives
 // U+FFFF and the bytes after the lead are read again; values beyond the 16-bit range give U+FFFF.
 ThtChar TBuffConvUTF8::NextChar() {
+  // Most text is ASCII: one byte, one character.
+  if (FPos < FEnd && uint32_t(FInitalCodePage - CP_UTF16LE) > 1u && *FPos < 0x80) return *FPos++;
   uint32_t B = GetNext();
   if (B < 0x80) return ThtChar(B);
   int More;

@@ -243,6 +243,10 @@ ThtString ReplaceEntities(ThtStringView S, int CodePage) {
 void THtmlParser::Next() {
   LCToken.Clear();
   IsXhtmlEndSy = false;
+  if (FPendingParseError) {
+    FPendingParseError = false;
+    throw EParseError(OpenCommentMessage);
+  }
   if (LCh == 0) {
     Sy = EofSy;
   } else if (LCh < 9) {
@@ -359,10 +363,17 @@ ThtString THtmlParser::GetQuotedStr(bool CrLfBreaks) {
 
 void THtmlParser::CollectText() {
   FText.Clear();
-  if (PropIsPre())
-    CollectPreText(FText);
-  else
-    CollectNormalText(FText);
+  try {
+    if (PropIsPre())
+      CollectPreText(FText);
+    else
+      CollectNormalText(FText);
+  } catch (const EParseError&) {
+    // The text before an unterminated comment is still delivered; the failure follows with the
+    // next token, so that the builder keeps the text when it stops.
+    FPendingParseError = true;
+    LCh = 0;
+  }
   if (!LinkSearch) LCToken.AddString(FText);
 }
 

@@ -40,7 +40,7 @@ class THtmlParser {
   ThtString GetTitle();
 
   // The character layer: advances LCh past comments, "<% %>" blocks and includes.
-  void GetCh() {
+  [[gnu::always_inline]] void GetCh() {
     GetChBasic();
     if (LCh == LessChar && !InScript) GetChMarkup();
   }
@@ -95,7 +95,7 @@ class THtmlParser {
 
  protected:
   // One character of the current buffer; a finished include gives way to the one it interrupted.
-  ThtChar ReadChar() {
+  [[gnu::always_inline]] ThtChar ReadChar() {
     if (DocStack.empty()) SIndex = int32_t(Doc->Position());
     ThtChar C = Doc->NextChar();
     if (C == 0 && !DocStack.empty()) return ReadCharAfterInclude();
@@ -106,7 +106,7 @@ class THtmlParser {
     return C;
   }
   // Line ends reach the builder as one CR; a TAB is a space.
-  void GetChBasic() {
+  [[gnu::always_inline]] void GetChBasic() {
     LCh = ReadChar();
     if (LCh > CrChar) {
       LastChar = lcOther;
@@ -135,6 +135,7 @@ class THtmlParser {
   std::vector<std::unique_ptr<TBuffer>> FIncludes;  // the include buffers being read, owned
   TCharCollection FText;                            // reused for every text token
   ThtString FName;                                  // reused for every tag name
+  bool FPendingParseError = false;
 };
 
 // StrToInteger: the numeric value of an attribute (see GetAttribute); true when the text looks

@@ -93,6 +93,17 @@ TEST(Tokenizer, CommentsAndBlocksAreDropped) {
   for (auto& C : Cases) EXPECT_EQ(Tokens(C.In), C.Out) << C.In;
 }
 
+TEST(Tokenizer, TextBeforeAnUnterminatedCommentIsDeliveredFirst) {
+  Reader R("<p>open <!-- never closed");
+  R.P.GetCh();
+  R.P.Next();
+  EXPECT_EQ(R.P.Sy, PSy);
+  R.P.Next();
+  EXPECT_EQ(R.P.Sy, StringSy);
+  EXPECT_EQ(R.P.LCToken.S(), u"open ");
+  EXPECT_THROW(R.P.Next(), EParseError);
+}
+
 TEST(Tokenizer, UnterminatedCommentsRaise) {
   for (const char* In : {"a<!-- never closed", "a<!-->b", "a<!--->b", "<!DOCTYPE html"}) {
     Reader R(In);

@@ -103,7 +103,10 @@ int RunTokens(const std::vector<std::string>& Args) {
                             std::unique_ptr<TBuffer>&) {
     std::string Line = "include ";
     Line += Escape(ToUtf8(Command));
-    for (const auto& P : Params) Line += " " + Escape(ToUtf8(P));
+    for (const auto& P : Params) {
+      Line += ' ';
+      Line += Escape(ToUtf8(P));
+    }
     Pending.push_back(Line);
   };
   auto Flush = [&] {

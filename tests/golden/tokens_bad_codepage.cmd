@@ -1,0 +1,2 @@
+tokens @FIXTURES@/reader/basic.html --codepage x
+exit 2

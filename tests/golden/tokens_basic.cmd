@@ -1,0 +1,1 @@
+tokens @FIXTURES@/reader/basic.html

@@ -1,0 +1,3 @@
+tokens @FIXTURES@/reader
+exit 1
+stderr Is a directory

@@ -1,0 +1,2 @@
+tokens
+exit 2
