@@ -117,6 +117,7 @@ void THtmlParser::GetChMarkup() {
 // Ends a "<!--" comment: "--" with any further dashes, spaces, line ends and one "!" before ">".
 void THtmlParser::DoDashDash() {
   for (;;) {
+    if (LCh == 0) throw EParseError(OpenCommentMessage);
     if (LCh == MinusChar) {
       GetChBasic();
       if (LCh != MinusChar) continue;

@@ -42,7 +42,9 @@ class THtmlParser {
   // The character layer: advances LCh past comments, "<% %>" blocks and includes.
   [[gnu::always_inline]] void GetCh() {
     GetChBasic();
-    if (LCh == LessChar && !InScript) GetChMarkup();
+    // Inside a comment (an include's parameters are read with this layer) markup is plain text,
+    // so comments never nest.
+    if (LCh == LessChar && !InScript && !InComment) GetChMarkup();
   }
   // Reads the next token into Sy, Attributes, LCToken, IsXhtmlEndSy and TagIndex.
   void Next();

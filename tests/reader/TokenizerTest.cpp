@@ -303,6 +303,20 @@ TEST(Includes, CommandWithoutParameters) {
   EXPECT_EQ(Command, u"date");
 }
 
+TEST(Includes, CommentsInsideParametersDoNotNest) {
+  // What looks like another include inside a parameter value is text of the value.
+  Reader R("a<!--#include file=\"x<!--#date-->y\" -->b<!--#echo v=\"<!--#x");
+  int Calls = 0;
+  R.P.IncludeEvent = [&](void*, const ThtString&, const std::vector<ThtString>& P, std::unique_ptr<TBuffer>&) {
+    ++Calls;
+    if (Calls == 1) {
+      EXPECT_EQ(P, (std::vector<ThtString>{u"file=x<!--#date-->y"}));
+    }
+  };
+  EXPECT_THROW(R.Tokens(), EParseError);
+  EXPECT_EQ(Calls, 1) << "the unterminated last include never reaches the handler";
+}
+
 TEST(Includes, WithoutHandlerTheyAreComments) {
   EXPECT_EQ(Tokens("a<!--#date-->b"), (Lines{"text ab", "eof"}));
 }
