@@ -1,6 +1,7 @@
 #include "input/HtmlBuffer.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "input/CodePages.h"
 
@@ -29,6 +30,9 @@ TBuffer::TBuffer(std::vector<uint8_t> Bytes, ThtStringView Name) : FBuffer(std::
   FBuffer.push_back(0);
   DetectCodePage();
 }
+
+TBuffer::TBuffer(std::istream& Stream, ThtStringView Name)
+    : TBuffer(std::vector<uint8_t>(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>()), Name) {}
 
 TBuffer::TBuffer(std::vector<uint8_t> Bytes, int CodePage, ThtStringView Name)
     : FBuffer(std::move(Bytes)), FName(Name) {

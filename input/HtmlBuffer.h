@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@ class TBuffer {
  public:
   // The bytes of a file or stream; the code page is detected.
   TBuffer(std::vector<uint8_t> Bytes, ThtStringView Name);
+  // The rest of a stream, from its current position; the code page is detected.
+  TBuffer(std::istream& Stream, ThtStringView Name);
   // The same, read in CodePage (not fixed).
   TBuffer(std::vector<uint8_t> Bytes, int CodePage, ThtStringView Name);
   // A UTF-16 string: storage 1200, read in CodePage, fixed.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "input/CodePages.h"
 #include "input/HtmlBuffer.h"
 
@@ -52,6 +54,14 @@ TEST(BufferDetection, ByteOrderMarksAndShapes) {
     EXPECT_EQ(ReadAll(B), C.Text);
     EXPECT_EQ(B.NextChar(), 0) << "reading past the end keeps giving 0";
   }
+}
+
+TEST(BufferDetection, FromTheRestOfAStream) {
+  std::istringstream In(std::string("skip\xEF\xBB\xBFok", 9));
+  In.seekg(4);
+  TBuffer B(In, u"s");
+  EXPECT_EQ(B.CodePage(), 65001);
+  EXPECT_EQ(B.AsString(), u"ok");
 }
 
 TEST(BufferDetection, Iso2022JpEscapesFixTheCodePage) {

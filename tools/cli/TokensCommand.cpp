@@ -8,11 +8,13 @@
 //   comment @35
 //   include @50 date
 //   eol @61                  (a line end inside preformatted text)
+//   codepage 1251            (a meta element switched the code page)
 //   eof
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 
+#include "input/CodePages.h"
 #include "input/HtmlBuffer.h"
 #include "reader/HtmlParser.h"
 #include "tools/cli/CliCommon.h"
@@ -57,6 +59,21 @@ void SkipRawContent(THtmlParser& Parser, std::ostream& Out) {
   }
 }
 
+// The code page a meta element declares, or -1: <meta charset=X>, or <meta http-equiv=Content-Type
+// content="text/html; charset=X">.
+int DeclaredCodePage(const TAttributeList& Attrs) {
+  if (TAttribute* A = Attrs.Find(CharSetSy)) return StrToCodePage(htTrim(A->Name));
+  TAttribute* Equiv = Attrs.Find(HttpEqSy);
+  TAttribute* Content = Attrs.Find(ContentSy);
+  if (!Equiv || !Content || htLowerCase(htTrim(Equiv->Name)) != u"content-type") return -1;
+  ThtString C = htLowerCase(Content->Name);
+  size_t At = C.find(u"charset=");
+  if (At == ThtString::npos) return -1;
+  ThtString Name = C.substr(At + 8);
+  size_t End = Name.find_first_of(u"; \"'");
+  return StrToCodePage(htTrim(Name.substr(0, End)));
+}
+
 }  // namespace
 
 int RunTokens(const std::vector<std::string>& Args) {
@@ -91,6 +108,7 @@ int RunTokens(const std::vector<std::string>& Args) {
   TBuffer Doc = HaveCodePage ? TBuffer(std::move(*Bytes), CodePage, Name) : TBuffer(std::move(*Bytes), Name);
   THtmlParser Parser(&Doc);
   bool Quirks = Parser.ShouldUseQuirksMode();
+  Parser.ExtractCharsetFromXMLProlog();
   std::ostringstream Out;
   Out << "codepage " << Doc.CodePage() << '\n';
   Out << "quirks " << (Quirks ? "yes" : "no") << '\n';
@@ -138,6 +156,13 @@ int RunTokens(const std::vector<std::string>& Args) {
         }
         if (Parser.IsXhtmlEndSy) Out << " /";
         Out << '\n';
+        if (Parser.Sy == MetaSy) {
+          int Declared = DeclaredCodePage(Parser.Attributes);
+          if (Declared != -1 && !(Doc.State() & bsFixedCodePage) && Declared != Doc.CodePage()) {
+            Doc.SetCodePage(Declared);
+            Out << "codepage " << Doc.CodePage() << '\n';
+          }
+        }
         if (Parser.Sy == PreSy) Parser.FPreformatted = true;
         if (Parser.Sy == PreEndSy) Parser.FPreformatted = false;
         if ((Parser.Sy == StyleSy || Parser.Sy == ScriptSy) && Parser.LCh == GreaterChar) SkipRawContent(Parser, Out);

@@ -1,0 +1,1 @@
+tokens @FIXTURES@/reader/meta-1251.html

@@ -1,0 +1,1 @@
+tokens @FIXTURES@/reader/prolog-8859-2.xhtml
