@@ -73,4 +73,10 @@ class EhtException : public std::runtime_error {
   explicit EhtException(const std::string& Msg) : std::runtime_error(Msg) {}
 };
 
+// Raised by the readers of HTML and of style sheets for an unterminated comment, their one failure.
+class EParseError : public EhtException {
+ public:
+  using EhtException::EhtException;
+};
+
 }  // namespace quillon

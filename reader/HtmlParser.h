@@ -12,11 +12,6 @@
 
 namespace quillon {
 
-class EParseError : public EhtException {
- public:
-  using EhtException::EhtException;
-};
-
 inline constexpr const char* OpenCommentMessage = "Open Comment at End of HTML File";
 
 // Answers a server-side include: the command ("include", "date", ...), its parameters as

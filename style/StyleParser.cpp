@@ -1,0 +1,843 @@
+#include "style/StyleParser.h"
+
+#include <algorithm>
+
+#include "input/UrlPaths.h"
+#include "style/HtmlColors.h"
+
+namespace quillon {
+
+namespace {
+
+const char16_t* const MediaWords[] = {u"all",    u"braille", u"embossed", u"handheld", u"print",
+                                      u"projection", u"screen", u"speech",  u"tty",      u"tv"};
+constexpr ThtMediaTypes AvailableMedia = (1u << mtAll) | (1u << mtScreen);
+
+const char16_t* const BorderStyleWords[] = {u"none",   u"solid", u"dashed", u"dotted", u"double",
+                                            u"groove", u"inset", u"outset", u"ridge"};
+
+// By position: style (0-1), weight (2-5), variant (6), size (7-15).
+const char16_t* const FontWords[] = {u"italic",   u"oblique", u"normal", u"bolder",  u"lighter", u"bold",
+                                     u"small-caps", u"larger", u"smaller", u"xx-small", u"x-small", u"small",
+                                     u"medium",   u"large",   u"x-large", u"xx-large"};
+
+const char16_t* const ShorthandWords[] = {u"margin",      u"padding",      u"border-width",  u"border",
+                                          u"border-top",  u"border-right", u"border-bottom", u"border-left",
+                                          u"font",        u"background",   u"list-style",    u"border-color",
+                                          u"border-style", u"border-spacing"};
+enum { shMargin, shPadding, shBorderWidth, shBorder, shBorderTop, shBorderRight, shBorderBottom, shBorderLeft,
+       shFont, shBackground, shListStyle, shBorderColor, shBorderStyle, shBorderSpacing };
+
+const char16_t* const Sides[] = {u"top", u"right", u"bottom", u"left"};
+
+bool IsQuote(ThtChar C) { return C == u'"' || C == u'\''; }
+bool Contains(ThtStringView S, ThtStringView Sub) { return S.find(Sub) != ThtStringView::npos; }
+
+int IndexOf(const char16_t* const* Words, size_t N, ThtStringView W) {
+  for (size_t I = 0; I < N; ++I)
+    if (W == Words[I]) return int(I);
+  return -1;
+}
+
+// Items of a shorthand value: spaces separate them, quoted text stays whole, "a, b" stays one
+// item, and "12px/1.5" gives "12px" and "/1.5".
+std::vector<ThtString> SplitString(ThtStringView Value, int Max) {
+  ThtString S;
+  ThtString T = htTrim(Value);
+  for (size_t I = 0; I < T.size(); ++I) {
+    if (T[I] == SpcChar && !S.empty() && S.back() == SpcChar) continue;
+    S += T[I];
+  }
+  for (size_t P; (P = S.find(u", ")) != ThtString::npos;) S.erase(P + 1, 1);
+  std::vector<ThtString> Items;
+  size_t Pos = 0;
+  while (int(Items.size()) <= Max && Pos < S.size()) {
+    ThtString Item;
+    for (;;) {
+      size_t Sp = S.find(SpcChar, Pos);
+      size_t Q = std::min(S.find(u'\'', Pos), S.find(u'"', Pos));
+      if (Q != ThtString::npos && (Sp == ThtString::npos || Q < Sp)) {
+        size_t Close = S.find(S[Q], Q + 1);
+        if (Close == ThtString::npos) {
+          Item += S.substr(Pos);
+          Pos = S.size();
+          break;
+        }
+        Item += S.substr(Pos, Close + 1 - Pos);
+        Pos = Close + 1;
+        continue;
+      }
+      Item += S.substr(Pos, Sp == ThtString::npos ? ThtString::npos : Sp - Pos);
+      Pos = Sp == ThtString::npos ? S.size() : Sp + 1;
+      break;
+    }
+    size_t Slash = Item.find(u'/');
+    if (Slash != ThtString::npos && Slash >= 1) {
+      Items.push_back(Item.substr(0, Slash));
+      Items.push_back(Item.substr(Slash));
+    } else {
+      Items.push_back(Item);
+    }
+  }
+  return Items;
+}
+
+// Takes functional notations (url(), rgb(), rgba(), hsla(), hsl()) out of S, whole.
+std::vector<ThtString> ExtractParn(ThtString& S, int Max) {
+  std::vector<ThtString> Items;
+  while (int(Items.size()) < Max + 1) {
+    size_t P = ThtString::npos;
+    for (const char16_t* Kw : {u"url(", u"rgb(", u"rgba(", u"hsla(", u"hsl(")) {
+      P = S.find(Kw);
+      if (P != ThtString::npos) break;
+    }
+    if (P == ThtString::npos) break;
+    size_t Close = S.find(u')', P);
+    if (Close == ThtString::npos) break;
+    Items.push_back(S.substr(P, Close + 1 - P));
+    S.erase(P, Close + 1 - P);
+  }
+  return Items;
+}
+
+bool IsColor(ThtStringView S) {
+  TColor C;
+  return TryStrToColor(S, true, C);
+}
+
+}  // namespace
+
+bool TryStrToMediaType(ThtStringView S, ThtMediaType& MediaType) {
+  int I = IndexOf(MediaWords, std::size(MediaWords), S);
+  if (I < 0) return false;
+  MediaType = ThtMediaType(I);
+  return true;
+}
+
+ThtString LowerCaseUnquotedStr(ThtStringView S) {
+  if (S.find_first_of(u"'(\"") == ThtStringView::npos) return htLowerCase(S);
+  ThtString R;
+  R.reserve(S.size());
+  std::vector<ThtChar> Stack;
+  for (ThtChar C : S) {
+    if (IsQuote(C)) {
+      if (!Stack.empty() && Stack.back() == C)
+        Stack.pop_back();
+      else
+        Stack.push_back(C);
+    } else if (C == u'(') {
+      Stack.push_back(u')');
+    } else if (C == u')' && !Stack.empty() && Stack.back() == u')') {
+      Stack.pop_back();
+    }
+    R += (Stack.empty() && C >= u'A' && C <= u'Z') ? ThtChar(C + 32) : C;
+  }
+  return R;
+}
+
+ThtString RemoveQuotes(ThtStringView S) {
+  if (S.size() >= 2 && IsQuote(S.front()) && S.back() == S.front()) return ThtString(S.substr(1, S.size() - 2));
+  return ThtString(S);
+}
+
+ThtString ReadURL(ThtStringView Value) {
+  size_t P = Value.find(u"url(");
+  if (P == ThtStringView::npos) return ThtString();
+  P += 4;
+  while (P < Value.size() && (Value[P] == LfChar || Value[P] == FfChar || Value[P] == CrChar || Value[P] == SpcChar))
+    ++P;
+  if (P < Value.size() && IsQuote(Value[P]) && P + 1 < Value.size()) {
+    size_t End = Value.find(Value[P], P + 1);
+    return ThtString(Value.substr(P + 1, End == ThtStringView::npos ? ThtStringView::npos : End - P - 1));
+  }
+  int Level = 0;
+  size_t E = P;
+  for (; E < Value.size(); ++E) {
+    ThtChar C = Value[E];
+    if (C == u'(') {
+      ++Level;
+    } else if (C == u')') {
+      if (Level == 0) break;
+      --Level;
+    } else if (Level == 0 && (C == SpcChar || C == TabChar || C == LfChar || C == CrChar || C == FfChar)) {
+      break;
+    }
+  }
+  return ThtString(Value.substr(P, E - P));
+}
+
+ThtString SortContextualItems(ThtStringView S) {
+  std::vector<ThtString> Items;
+  size_t I = 0;
+  while (I < S.size()) {
+    size_t J = I + 1;
+    while (J < S.size() && (S[J] == u'-' || S[J] == u'_' || IsDigit(S[J]) || (S[J] >= u'a' && S[J] <= u'z'))) ++J;
+    ThtChar Prefix = S[I] == u'#' ? u'3' : S[I] == u'.' ? u'1' : S[I] == u':' ? u'2' : u'0';
+    Items.push_back(Prefix + ThtString(S.substr(I, J - I)));
+    I = J;
+  }
+  std::stable_sort(Items.begin(), Items.end(),
+                   [](const ThtString& A, const ThtString& B) { return htLowerCase(A) < htLowerCase(B); });
+  ThtString R;
+  for (const auto& It : Items) R += It.substr(1);
+  return R;
+}
+
+// ---- Reading characters
+
+void THtmlStyleParser::GetCh(bool WantLfChar) {
+  LCh = Doc->NextChar();
+  switch (LCh) {
+    case TabChar: LCh = SpcChar; break;
+    case LfChar:
+    case FfChar: LCh = WantLfChar ? LfChar : SpcChar; break;
+    case CrChar:
+      if (Doc->PeekChar() == LfChar) Doc->NextChar();
+      LCh = WantLfChar ? LfChar : SpcChar;
+      break;
+    case u'/':
+      if (Doc->PeekChar() == u'*') {
+        Doc->NextChar();
+        // The "*" that opens the comment cannot also close it: "/*/" is no comment, "/**/" is.
+        ThtChar Prev = 0;
+        for (;;) {
+          ThtChar C = Doc->NextChar();
+          if (C == 0) throw EParseError("Unterminated comment in style file: " + ToUtf8(Doc->Name()));
+          if (C == u'/' && Prev == u'*') break;
+          Prev = C;
+        }
+        LCh = SpcChar;
+      }
+      break;
+    default: break;
+  }
+}
+
+void THtmlStyleParser::SkipWhiteSpace() {
+  while (LCh == SpcChar || LCh == LfChar) GetCh();
+}
+
+bool THtmlStyleParser::GetIdentifier(ThtString& Identifier) {
+  Identifier.clear();
+  if (IsDigit(LCh)) return false;
+  if (LCh == u'-') {
+    ThtChar N = Doc->PeekChar();
+    if (N == u'-' || IsDigit(N)) return false;
+  }
+  while (IsAsciiLetter(LCh) || IsDigit(LCh) || LCh == u'-' || LCh == u'_' || LCh >= 160) {
+    Identifier += LCh;
+    GetCh();
+  }
+  return !Identifier.empty();
+}
+
+bool THtmlStyleParser::GetString(ThtString& S) {
+  S.clear();
+  if (!IsQuote(LCh)) return false;
+  ThtChar Quote = LCh;
+  S += LCh;
+  GetCh();
+  while (LCh != Quote) {
+    if (LCh == 0) return false;  // an unterminated string is no string
+    if (LCh == u'\\') {
+      S += LCh;
+      GetCh();
+      if (LCh == 0) return false;
+    }
+    S += LCh;
+    GetCh();
+  }
+  S += LCh;
+  GetCh();
+  return true;
+}
+
+// ---- Declaration blocks
+
+ThtTermCharKind THtmlStyleParser::Kind(ThtChar C, ThtStringView Good, ThtStringView Bad) const {
+  if (Good.find(C) != ThtStringView::npos) return tckGood;
+  if (C == 0 || Bad.find(C) != ThtStringView::npos) return tckBad;
+  return tckNone;
+}
+
+void THtmlStyleParser::Push(ThtChar C) {
+  if (Top != 0) FStack.push_back(Top);
+  Top = C;
+}
+
+void THtmlStyleParser::Pop() {
+  if (FStack.empty()) {
+    Top = 0;
+  } else {
+    Top = FStack.back();
+    FStack.pop_back();
+  }
+}
+
+// A line end inside a string ends the string: everything down through the innermost single and
+// double quotes is dropped.
+void THtmlStyleParser::CloseStrings() {
+  for (ThtChar Q : {u'\'', u'"'}) {
+    bool Present = Top == Q || std::find(FStack.begin(), FStack.end(), Q) != FStack.end();
+    if (!Present) continue;
+    while (Top != 0 && Top != Q) Pop();
+    Pop();
+  }
+  MoreStack = 0;
+  InString = false;
+}
+
+void THtmlStyleParser::QuoteSeen() {
+  if (LCh == Top) {
+    Pop();
+    if (--MoreStack <= 0) {
+      InString = false;
+      MoreStack = 0;
+    }
+  } else {
+    Push(LCh);
+    ++MoreStack;
+    InString = true;
+  }
+}
+
+void THtmlStyleParser::GetCollection(ThtStringView GoodTermChars, ThtStringView BadTermChars) {
+  FStack.clear();
+  Top = 0;
+  InString = false;
+  MoreStack = 0;
+  GetCh();
+  for (;;) {
+    SkipWhiteSpace();
+    size_t ImportantSepPos = 0;
+    ThtString Prop;
+    if (GetIdentifier(Prop)) {
+      SkipWhiteSpace();
+      if (LCh == u':' || LCh == u'=') {
+        GetCh(true);
+        SkipWhiteSpace();
+        ThtString Value;
+        while (LCh != u';' || Top != 0) {
+          if (Kind(LCh, GoodTermChars, BadTermChars) != tckNone) break;
+          if (LCh == LfChar && InString) {
+            CloseStrings();
+            break;
+          }
+          if (LCh == u'!' && !InString) {
+            ImportantSepPos = Value.size() + 1;
+            break;
+          }
+          if (IsQuote(LCh))
+            QuoteSeen();
+          else if (LCh == u'(' && !InString)
+            Push(u')');
+          else if (LCh == u')' && Top == u')')
+            Pop();
+          Value += LCh;
+          GetCh(true);
+        }
+        bool Important = false;
+        if (ImportantSepPos >= 1) {
+          GetCh();
+          SkipWhiteSpace();
+          ThtString Word;
+          GetIdentifier(Word);
+          SkipWhiteSpace();
+          if (htLowerCase(Word) == u"important") {
+            Important = true;
+            Value.resize(std::min(Value.size(), ImportantSepPos - 1));
+          }
+        }
+        ProcessPropertyOrShortHand(Prop, Value, Important);
+      }
+    }
+    // The rest of the declaration, up to ";" or the end of the block.
+    ThtTermCharKind K = Kind(LCh, GoodTermChars, BadTermChars);
+    while (LCh != 0) {
+      if (K == tckNone) {
+        if (LCh == LfChar && InString) {
+          CloseStrings();
+          break;
+        }
+        if (IsQuote(LCh)) {
+          QuoteSeen();
+        } else if (!InString && (LCh == u'(' || LCh == u'[' || LCh == u'{')) {
+          Push(LCh == u'(' ? u')' : LCh == u'[' ? u']' : u'}');
+        } else if (LCh == u';' && Top == 0) {
+          GetCh(true);
+          break;
+        } else if (LCh == Top) {
+          Pop();
+        }
+      } else if (K == tckBad) {
+        if (!InString && Top == 0) break;
+      } else if (!InString) {
+        if (LCh == Top) Pop();
+        if (Top == 0) break;
+      }
+      GetCh(true);
+      K = Kind(LCh, GoodTermChars, BadTermChars);
+    }
+    if (K != tckNone) return;
+  }
+}
+
+// ---- Declarations and shorthands
+
+ThtString THtmlStyleParser::AddPath(const ThtString& S) const {
+  ThtString U = ReadURL(S);
+  if (LinkPath.find(u"://") == ThtString::npos) {
+    U = UrlToFileName(U);
+    if (!IsAbsoluteFileName(U)) U = CombineFileName(LinkPath, U);
+  } else if (!IsFullUrl(U)) {
+    U = CombineUrl(LinkPath, U);
+  }
+  return u"url(\"" + U + u"\")";
+}
+
+void THtmlStyleParser::ProcessPropertyOrShortHand(ThtString Prop, const ThtString& Value, bool IsImportant) {
+  ThtString OrigValue = LowerCaseUnquotedStr(htTrim(Value));
+  ThtString StrippedValue = RemoveQuotes(OrigValue);
+  Prop = htLowerCase(Prop);
+  switch (IndexOf(ShorthandWords, std::size(ShorthandWords), Prop)) {
+    case shMargin:
+    case shPadding:
+    case shBorderWidth:
+    case shBorderColor:
+    case shBorderStyle: DoMarginItems(IndexOf(ShorthandWords, std::size(ShorthandWords), Prop), OrigValue, IsImportant); return;
+    case shBorder:
+    case shBorderTop:
+    case shBorderRight:
+    case shBorderBottom:
+    case shBorderLeft: DoBorder(Prop, OrigValue, IsImportant); return;
+    case shFont: DoFont(StrippedValue, IsImportant); return;
+    case shBackground: DoBackground(OrigValue, IsImportant); return;
+    case shListStyle: DoListStyle(OrigValue, IsImportant); return;
+    case shBorderSpacing: DoBorderSpacing(OrigValue, IsImportant); return;
+    default: break;
+  }
+  if (Prop == u"font-family") {
+    ProcessProperty(Prop, htLowerCase(OrigValue), IsImportant);
+    return;
+  }
+  if (!LinkPath.empty() && Contains(StrippedValue, u"url(")) StrippedValue = AddPath(StrippedValue);
+  ProcessProperty(Prop, StrippedValue, IsImportant);
+}
+
+void THtmlStyleParser::DoMarginItems(int Shorthand, const ThtString& Value, bool IsImportant) {
+  if (Value.empty()) return;
+  auto Name = [&](int Side) -> ThtString {
+    const ThtString S = Sides[Side];
+    switch (Shorthand) {
+      case shMargin: return u"margin-" + S;
+      case shPadding: return u"padding-" + S;
+      case shBorderWidth: return u"border-" + S + u"-width";
+      case shBorderColor: return u"border-" + S + u"-color";
+      default: return u"border-" + S + u"-style";
+    }
+  };
+  std::vector<ThtString> I = SplitString(Value, 3);
+  if (I.empty()) return;
+  ThtString Top = I[0], Right, Bottom, Left;
+  switch (I.size()) {
+    case 1: Right = Bottom = Left = I[0]; break;
+    case 2: Bottom = I[0], Right = Left = I[1]; break;
+    case 3: Bottom = I[2], Right = Left = I[1]; break;
+    default: Right = I[1], Bottom = I[2], Left = I[3]; break;
+  }
+  ProcessProperty(Name(0), Top, IsImportant);
+  ProcessProperty(Name(1), Right, IsImportant);
+  ProcessProperty(Name(2), Bottom, IsImportant);
+  ProcessProperty(Name(3), Left, IsImportant);
+}
+
+void THtmlStyleParser::DoBorder(const ThtString& Prop, ThtString Value, bool IsImportant) {
+  ThtString Width = u"medium", Style = u"none", Color;
+  for (const auto& F : ExtractParn(Value, 6))
+    if (IsColor(F)) Color = F;
+  for (const auto& Item : SplitString(Value, 6)) {
+    if (IsColor(Item))
+      Color = Item;
+    else if (IndexOf(BorderStyleWords, std::size(BorderStyleWords), Item) >= 0)
+      Style = Item;
+    else
+      Width = Item;
+  }
+  auto Send = [&](const char16_t* Suffix, const ThtString& V) {
+    if (Prop == u"border") {
+      for (const char16_t* Side : Sides) ProcessProperty(u"border-" + ThtString(Side) + Suffix, V, IsImportant);
+    } else {
+      ProcessProperty(Prop + Suffix, V, IsImportant);
+    }
+  };
+  if (!Color.empty()) Send(u"-color", Color);
+  Send(u"-width", Width);
+  Send(u"-style", Style);
+}
+
+void THtmlStyleParser::DoBackground(ThtString Value, bool IsImportant) {
+  ThtString Color = u"transparent", Image = u"none", Repeat = u"repeat", Attachment = u"scroll";
+  for (const auto& F : ExtractParn(Value, 6)) {
+    if (Contains(F, u"rgb(") || Contains(F, u"rgba(") || Contains(F, u"hsla(") || Contains(F, u"hsl("))
+      Color = F;
+    else if (Contains(F, u"url("))
+      Image = LinkPath.empty() ? F : AddPath(F);
+  }
+  std::vector<ThtString> Items = SplitString(Value, 6);
+  std::vector<ThtString> Left;
+  for (const auto& Item : Items) {
+    if (Item == u"none")
+      Image = Item;
+    else if (IsColor(Item))
+      Color = Item;
+    else
+      Left.push_back(Item);
+  }
+  ProcessProperty(u"background-color", Color, IsImportant);
+  ProcessProperty(u"background-image", Image, IsImportant);
+  Items.swap(Left);
+  Left.clear();
+  for (const auto& Item : Items) {
+    if (Contains(Item, u"repeat"))
+      Repeat = Item;
+    else
+      Left.push_back(Item);
+  }
+  ProcessProperty(u"background-repeat", Repeat, IsImportant);
+  Items.swap(Left);
+  Left.clear();
+  for (const auto& Item : Items) {
+    if (Item == u"fixed" || Item == u"scroll")
+      Attachment = Item;
+    else
+      Left.push_back(Item);
+  }
+  ProcessProperty(u"background-attachment", Attachment, IsImportant);
+  ThtString Position;
+  for (size_t I = Left.size() >= 2 ? Left.size() - 2 : 0; I < Left.size(); ++I) Position += Left[I] + u" ";
+  ProcessProperty(u"background-position", Position.empty() ? ThtString(u"0% 0%") : Position, IsImportant);
+}
+
+void THtmlStyleParser::DoFont(const ThtString& Value, bool IsImportant) {
+  ThtString Style = u"normal", Variant = u"normal", Weight = u"normal", LineHeight = u"normal", Family;
+  ThtString Size = FUseQuirksMode ? u"small" : u"medium";
+  for (const auto& Item : SplitString(Value, 6)) {
+    if (Item.empty()) continue;
+    if (Item[0] == u'/') {
+      LineHeight = Item.substr(1);
+    } else if (IsDigit(Item[0])) {
+      size_t Slash = Item.find(u'/', 1);
+      if (Slash != ThtString::npos) {
+        Size = Item.substr(0, Slash);
+        LineHeight = Item.substr(Slash + 1);
+      } else {
+        // A plain integer of 100 or more is a weight ("700"), which this shorthand drops.
+        bool Plain = std::all_of(Item.begin(), Item.end(), [](ThtChar C) { return IsDigit(C); });
+        int Number = 0;
+        for (ThtChar C : Item)
+          if (Plain && Number < 100) Number = Number * 10 + (C - u'0');
+        if (!Plain || Number < 100) Size = Item;
+      }
+    } else {
+      int W = IndexOf(FontWords, std::size(FontWords), Item);
+      if (W >= 0 && W <= 1)
+        Style = Item;
+      else if (W >= 2 && W <= 5)
+        Weight = Item;
+      else if (W == 6)
+        Variant = Item;
+      else if (W >= 7)
+        Size = Item;
+      else
+        Family = Item;
+    }
+  }
+  if (Family.empty()) return;
+  ProcessProperty(u"font-style", Style, IsImportant);
+  ProcessProperty(u"font-variant", Variant, IsImportant);
+  ProcessProperty(u"font-weight", Weight, IsImportant);
+  ProcessProperty(u"font-size", Size, IsImportant);
+  ProcessProperty(u"line-height", LineHeight, IsImportant);
+  ProcessProperty(u"font-family", Family, IsImportant);
+}
+
+void THtmlStyleParser::DoListStyle(const ThtString& Value, bool IsImportant) {
+  ThtString Type = u"disc", Position = FUseQuirksMode ? u"inside" : u"outside", Image = u"none";
+  for (const auto& Item : SplitString(Value, 6)) {
+    if (Item == u"none")
+      Type = Item;
+    else if (Contains(Item, u"url("))
+      Image = LinkPath.empty() ? Item : AddPath(Item);
+    else if (Item == u"inside" || Item == u"outside")
+      Position = Item;
+    else if (!Item.empty())
+      Type = Item;
+  }
+  ProcessProperty(u"list-style-type", Type, IsImportant);
+  ProcessProperty(u"list-style-position", Position, IsImportant);
+  ProcessProperty(u"list-style-image", Image, IsImportant);
+}
+
+void THtmlStyleParser::DoBorderSpacing(const ThtString& Value, bool IsImportant) {
+  std::vector<ThtString> I = SplitString(Value, 1);
+  if (I.size() == 1) {
+    ProcessProperty(u"thv-border-spacing-horz", I[0], IsImportant);
+    ProcessProperty(u"thv-border-spacing-vert", I[0], IsImportant);
+  } else if (I.size() == 2) {
+    ProcessProperty(u"thv-border-spacing-horz", I[0], IsImportant);
+    ProcessProperty(u"thv-border-spacing-vert", I[1], IsImportant);
+  }
+}
+
+// ---- Style elements and files
+
+void THtmlStyleTagParser::ProcessProperty(const ThtString& Prop, const ThtString& Value, bool IsImportant) {
+  for (const auto& Selector : Selectors) Styles->AddModifyProp(Selector, Prop, Value, IsImportant);
+}
+
+void THtmlStyleTagParser::DoStyle(TStyleRuleSink& AStyles, ThtChar& C, TBuffer& ADoc, const ThtString& APath,
+                                  bool FromLink) {
+  struct Reset {
+    THtmlStyleTagParser& P;
+    ~Reset() {
+      P.Doc = nullptr;
+      P.Styles = nullptr;
+    }
+  } Guard{*this};
+  Doc = &ADoc;
+  Styles = &AStyles;
+  LinkPath = APath;
+  // An opening "<!--" is read past.
+  do GetCh();
+  while (LCh == SpcChar || LCh == u'!' || LCh == u'-' || LCh == u'<' || LCh == u'>');
+  for (;;) {
+    switch (LCh) {
+      case 0: C = 0; return;
+      case SpcChar:
+      case u'-':
+      case u'>': GetCh(); break;
+      case u'<': {
+        int64_t After = Doc->Position();
+        GetCh();
+        if (LCh == u'!' || LCh == u'-') {
+          // An embedded comment, up to a ">" directly after a "-".
+          ThtChar Prev = 0;
+          while (LCh != 0 && !(LCh == u'>' && Prev == u'-')) {
+            Prev = LCh;
+            GetCh();
+          }
+        } else if (!FromLink) {
+          Doc->SetPosition(After);
+          LCh = C = LessChar;
+          return;
+        }
+        break;
+      }
+      case u'@': ReadAt(); break;
+      default: ReadRule(); break;
+    }
+  }
+}
+
+void THtmlStyleTagParser::ReadRule() {
+  Selectors.clear();
+  GetSelectors();
+  GetRuleCollection();
+}
+
+void THtmlStyleTagParser::GetRuleCollection() {
+  if (LCh == u'{') {
+    GetCollection(u"}", u"<");
+    if (LCh == u'}') GetCh();
+  }
+  if (LCh == LfChar) LCh = SpcChar;
+}
+
+ThtMediaTypes THtmlStyleTagParser::GetMediaTypes() {
+  ThtMediaTypes Media = 0;
+  for (;;) {
+    SkipWhiteSpace();
+    ThtString Word;
+    if (GetIdentifier(Word)) {
+      ThtMediaType M;
+      if (TryStrToMediaType(htLowerCase(Word), M)) Media |= 1u << M;
+    }
+    SkipWhiteSpace();
+    if (LCh != u',') break;
+    GetCh();
+  }
+  return Media ? Media : (1u << mtAll);
+}
+
+void THtmlStyleTagParser::SkipRule(int Depth) {
+  for (;;) {
+    GetCh();
+    if (LCh == 0 || LCh == LessChar) return;
+    if (LCh == u'{') {
+      ++Depth;
+    } else if (LCh == u'}') {
+      if (Depth == 1) {
+        GetCh();
+        return;
+      }
+      --Depth;
+    }
+  }
+}
+
+void THtmlStyleTagParser::ReadAt() {
+  GetCh();
+  ThtString Word;
+  GetIdentifier(Word);
+  Word = htLowerCase(Word);
+  if (Word == u"media") {
+    ThtMediaTypes Media = GetMediaTypes();
+    if (LCh == u';') {
+      GetCh();
+    } else if (LCh == u'{') {
+      if (!(Media & AvailableMedia)) {
+        SkipRule(1);
+        return;
+      }
+      GetCh();
+      for (;;) {
+        SkipWhiteSpace();
+        if (LCh == 0 || LCh == LessChar) break;
+        if (LCh == u'}') {
+          GetCh();
+          break;
+        }
+        ReadRule();
+      }
+    } else {
+      SkipRule(0);  // a media query ("and (min-width: ...)") this reader does not evaluate
+    }
+  } else if (Word == u"import") {
+    SkipWhiteSpace();
+    ThtString S, Url;
+    bool Accepted = GetString(S);
+    if (!Accepted && GetIdentifier(Url) && htLowerCase(Url) == u"url" && LCh == u'(') {
+      GetCh();
+      SkipWhiteSpace();
+      if (GetString(S)) {
+        SkipWhiteSpace();
+        if (LCh == u')') {
+          GetCh();
+          Accepted = true;
+        }
+      }
+    }
+    // Imported sheets are not loaded.
+    if (Accepted) GetMediaTypes();
+    if (LCh == u';')
+      GetCh();
+    else
+      SkipRule(0);
+  }
+}
+
+void THtmlStyleTagParser::GetSelectors() {
+  for (;;) {
+    SkipWhiteSpace();
+    ThtString S;
+    bool Ignore = false, Sort = false;
+    int Markers = 0;
+    for (;;) {
+      ThtChar C = LCh;
+      if (C == SpcChar) {
+        Markers = 0;
+        S += C;
+      } else if (C == u'#' || C == u'.' || C == u':') {
+        if (Markers == 1) Sort = true;
+        ++Markers;
+        S += C;
+      } else if (C == u'*') {
+        S += SpcChar;  // the universal selector matches what a descendant combinator does
+        if (Doc->PeekChar() == u'/') GetCh();
+      } else if (C == u'+') {
+        Ignore = true;  // sibling combinators are not supported: the selector is dropped
+        S += C;
+      } else if (IsAsciiLetter(C) || IsDigit(C) || C == u'-' || C == u'_' || C == u'>') {
+        S += C;
+      } else {
+        break;
+      }
+      GetCh();
+    }
+    if (!Ignore) Selectors.push_back(FormatContextualSelector(htLowerCase(htTrim(S)), Sort));
+    if (LCh == u',') {
+      GetCh();
+      continue;
+    }
+    while (LCh != 0 && LCh != LessChar && LCh != u'{') GetCh();
+    return;
+  }
+}
+
+ThtString THtmlStyleTagParser::FormatContextualSelector(ThtString S, bool Sort) {
+  // Child combinators: "a > b" and "a>b" both become "a> b".
+  while (!S.empty() && S.front() == u'>') S.erase(0, 1);
+  while (!S.empty() && S.back() == u'>') S.pop_back();
+  for (size_t I = 0; I < S.size(); ++I) {
+    if (S[I] != u'>') continue;
+    size_t B = I;
+    while (B > 0 && S[B - 1] == SpcChar) --B;
+    S.erase(B, I - B);
+    I = B;
+    if (I + 1 >= S.size() || S[I + 1] != SpcChar) S.insert(I + 1, 1, SpcChar);
+  }
+  auto DoSort = [&](const ThtString& Part) { return Sort ? SortContextualItems(Part) : Part; };
+  if (S.find(SpcChar) == ThtString::npos) return DoSort(S);
+  std::vector<ThtString> Parts;
+  size_t Pos = 0;
+  while (Pos < S.size()) {
+    size_t Sp = S.find(SpcChar, Pos);
+    if (Sp != Pos) Parts.push_back(S.substr(Pos, Sp == ThtString::npos ? ThtString::npos : Sp - Pos));
+    if (Sp == ThtString::npos) break;
+    Pos = Sp + 1;
+  }
+  if (Parts.size() <= 1) return DoSort(Parts.empty() ? ThtString() : Parts[0]);
+  ThtString Key = DoSort(Parts.back()) + u" " + FromLatin1(std::to_string(Parts.size() - 1)) + Styles->GetSeqNo();
+  for (size_t I = Parts.size() - 1; I-- > 0;) Key += DoSort(Parts[I]) + u" ";
+  return Key;
+}
+
+// ---- Style attributes
+
+void THtmlStyleAttrParser::ProcessProperty(const ThtString& Prop, const ThtString& Value, bool IsImportant) {
+  Propty->AddPropertyByName(Prop, Value, IsImportant);
+}
+
+void THtmlStyleAttrParser::ParseProperties(TBuffer& ADoc, TStylePropertySink& APropty) {
+  struct Reset {
+    THtmlStyleAttrParser& P;
+    ~Reset() {
+      P.Doc = nullptr;
+      P.Propty = nullptr;
+    }
+  } Guard{*this};
+  Doc = &ADoc;
+  Propty = &APropty;
+  LinkPath.clear();
+  // The end of the text is the only terminator: "}" and "<" are ordinary characters here.
+  static const ThtChar Zero[1] = {0};
+  GetCollection(ThtStringView(Zero, 1), ThtStringView(Zero, 1));
+}
+
+void DoStyle(TStyleRuleSink& Styles, ThtChar& C, TBuffer& Doc, const ThtString& APath, bool FromLink,
+             bool AUseQuirksMode) {
+  THtmlStyleTagParser P(AUseQuirksMode);
+  P.DoStyle(Styles, C, Doc, APath, FromLink);
+}
+
+void ParseProperties(TBuffer& Doc, TStylePropertySink& Propty) {
+  THtmlStyleAttrParser P(Propty.UseQuirksMode());
+  P.ParseProperties(Doc, Propty);
+}
+
+void ParsePropertyStr(const ThtString& PropertyStr, TStylePropertySink& Propty) {
+  TBuffer Doc(PropertyStr, u"", CP_UTF16LE);
+  ParseProperties(Doc, Propty);
+}
+
+}  // namespace quillon

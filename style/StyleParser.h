@@ -1,0 +1,130 @@
+// Reading style sheets: the content of style elements, linked style sheet files and style
+// attributes, turned into declarations on a style list or a property set.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "input/HtmlBuffer.h"
+
+namespace quillon {
+
+enum ThtMediaType { mtAll, mtBraille, mtEmbossed, mtHandheld, mtPrint, mtProjection, mtScreen, mtSpeech, mtTty, mtTv };
+using ThtMediaTypes = uint32_t;  // a set of ThtMediaType bits
+bool TryStrToMediaType(ThtStringView S, ThtMediaType& MediaType);
+
+// Where the rules of a style element or file go. The document's style list is one.
+class TStyleRuleSink {
+ public:
+  virtual ~TStyleRuleSink() = default;
+  // The next sequence number of a selector with ancestors, as five digits.
+  virtual ThtString GetSeqNo() = 0;
+  virtual void AddModifyProp(const ThtString& Selector, const ThtString& Prop, const ThtString& Value,
+                             bool IsImportant) = 0;
+};
+
+// Where the declarations of a style attribute go: the element's own property set.
+class TStylePropertySink {
+ public:
+  virtual ~TStylePropertySink() = default;
+  virtual void AddPropertyByName(const ThtString& Name, const ThtString& Value, bool IsImportant) = 0;
+  virtual bool UseQuirksMode() const = 0;
+};
+
+enum ThtTermCharKind { tckNone, tckGood, tckBad };
+
+class THtmlStyleParser {
+ public:
+  explicit THtmlStyleParser(bool AUseQuirksMode) : FUseQuirksMode(AUseQuirksMode) {}
+  virtual ~THtmlStyleParser() = default;
+
+ protected:
+  // Receives every longhand declaration, after shorthands are expanded.
+  virtual void ProcessProperty(const ThtString& Prop, const ThtString& Value, bool IsImportant) = 0;
+
+  void GetCh(bool WantLfChar = false);
+  void SkipWhiteSpace();
+  bool GetIdentifier(ThtString& Identifier);
+  bool GetString(ThtString& S);
+  void GetCollection(ThtStringView GoodTermChars, ThtStringView BadTermChars);
+  void ProcessPropertyOrShortHand(ThtString Prop, const ThtString& Value, bool IsImportant);
+  ThtString AddPath(const ThtString& S) const;
+
+  TBuffer* Doc = nullptr;
+  ThtChar LCh = 0;
+  ThtString LinkPath;
+  bool FUseQuirksMode;
+
+ private:
+  ThtTermCharKind Kind(ThtChar C, ThtStringView Good, ThtStringView Bad) const;
+  void Push(ThtChar C);
+  void Pop();
+  void CloseStrings();
+  void QuoteSeen();
+  void DoMarginItems(int Shorthand, const ThtString& Value, bool IsImportant);
+  void DoBorder(const ThtString& Prop, ThtString Value, bool IsImportant);
+  void DoBackground(ThtString Value, bool IsImportant);
+  void DoFont(const ThtString& Value, bool IsImportant);
+  void DoListStyle(const ThtString& Value, bool IsImportant);
+  void DoBorderSpacing(const ThtString& Value, bool IsImportant);
+
+  // The expected closing characters of the value being read; Top is held apart, 0 when empty.
+  std::vector<ThtChar> FStack;
+  ThtChar Top = 0;
+  bool InString = false;
+  int MoreStack = 0;
+};
+
+class THtmlStyleTagParser : public THtmlStyleParser {
+ public:
+  using THtmlStyleParser::THtmlStyleParser;
+  // Reads the rules of a style element (stopping at the "<" of the next tag, C then "<") or of a
+  // linked file (to its end, C then 0). APath is a linked file's folder or base URL.
+  void DoStyle(TStyleRuleSink& Styles, ThtChar& C, TBuffer& ADoc, const ThtString& APath, bool FromLink);
+
+  std::vector<ThtString> Selectors;
+
+ protected:
+  void ProcessProperty(const ThtString& Prop, const ThtString& Value, bool IsImportant) override;
+
+ private:
+  void ReadAt();
+  ThtMediaTypes GetMediaTypes();
+  void SkipRule(int Depth);
+  void GetSelectors();
+  void GetRuleCollection();
+  void ReadRule();
+  ThtString FormatContextualSelector(ThtString S, bool Sort);
+
+  TStyleRuleSink* Styles = nullptr;
+};
+
+class THtmlStyleAttrParser : public THtmlStyleParser {
+ public:
+  using THtmlStyleParser::THtmlStyleParser;
+  // Reads a list of declarations, without braces, to the end of ADoc.
+  void ParseProperties(TBuffer& ADoc, TStylePropertySink& APropty);
+
+ protected:
+  void ProcessProperty(const ThtString& Prop, const ThtString& Value, bool IsImportant) override;
+
+ private:
+  TStylePropertySink* Propty = nullptr;
+};
+
+void DoStyle(TStyleRuleSink& Styles, ThtChar& C, TBuffer& Doc, const ThtString& APath, bool FromLink,
+             bool AUseQuirksMode);
+void ParseProperties(TBuffer& Doc, TStylePropertySink& Propty);
+void ParsePropertyStr(const ThtString& PropertyStr, TStylePropertySink& Propty);
+
+// Value helpers shared with the property code.
+// Lower case outside quotes and parentheses: "URL(Pic.GIF) RED" gives "url(Pic.GIF) red".
+ThtString LowerCaseUnquotedStr(ThtStringView S);
+ThtString RemoveQuotes(ThtStringView S);
+// The address inside "url(...)", or empty.
+ThtString ReadURL(ThtStringView Value);
+// "p#x.b.a" gives "p.a.b#x": the element first, then classes, pseudo-classes and IDs, each sorted.
+ThtString SortContextualItems(ThtStringView S);
+
+}  // namespace quillon
