@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "style/StyleParser.h"
+
+using namespace quillon;
+
+namespace {
+
+// Records the rules a style sheet produces as "selector|property|value[|!]" lines.
+struct RuleRecorder : TStyleRuleSink {
+  std::vector<std::string> Lines;
+  int Seq = 10;
+  ThtString GetSeqNo() override {
+    char Buf[16];
+    std::snprintf(Buf, sizeof Buf, "%.5d", Seq++);
+    return FromLatin1(Buf);
+  }
+  void AddModifyProp(const ThtString& Selector, const ThtString& Prop, const ThtString& Value,
+                     bool IsImportant) override {
+    Lines.push_back(ToUtf8(Selector) + "|" + ToUtf8(Prop) + "|" + ToUtf8(Value) + (IsImportant ? "|!" : ""));
+  }
+};
+
+struct PropRecorder : TStylePropertySink {
+  std::vector<std::string> Lines;
+  bool Quirks = false;
+  void AddPropertyByName(const ThtString& Name, const ThtString& Value, bool IsImportant) override {
+    Lines.push_back(ToUtf8(Name) + "|" + ToUtf8(Value) + (IsImportant ? "|!" : ""));
+  }
+  bool UseQuirksMode() const override { return Quirks; }
+};
+
+using Lines = std::vector<std::string>;
+
+Lines Sheet(std::string_view Css, bool FromLink = true, ThtChar* Stop = nullptr, const ThtString& Path = u"") {
+  RuleRecorder R;
+  TBuffer Doc(FromUtf8(Css), u"sheet.css", CP_UTF16LE);
+  ThtChar C = u'?';
+  DoStyle(R, C, Doc, Path, FromLink, false);
+  if (Stop) *Stop = C;
+  return R.Lines;
+}
+
+Lines Attr(std::string_view Css, bool Quirks = false) {
+  PropRecorder P;
+  P.Quirks = Quirks;
+  ParsePropertyStr(FromUtf8(Css), P);
+  return P.Lines;
+}
+
+}  // namespace
+
+TEST(StyleSheet, DeclarationsAndImportance) {
+  EXPECT_EQ(Sheet("p { color: red !important; font-size: 12px; margin: 0 }"),
+            (Lines{"p|color|red|!", "p|font-size|12px", "p|margin-top|0", "p|margin-right|0", "p|margin-bottom|0",
+                   "p|margin-left|0"}));
+  EXPECT_EQ(Sheet("P{COLOR:Red!IMPORTANT}"), (Lines{"p|color|red|!"}));
+  EXPECT_EQ(Sheet("p { color: red ! foo; width: 1px }"), (Lines{"p|color|red ", "p|width|1px"}));
+}
+
+TEST(StyleSheet, SelectorKeys) {
+  struct Case {
+    const char* Css;
+    Lines Out;
+  } Cases[] = {
+      {"h1, h2.b.a , ul>li + a { color: red }", {"h1|color|red", "h2.a.b|color|red"}},
+      {"p#x.b.a { color: red }", {"p.a.b#x|color|red"}},
+      {"div p { color: red }", {"p 100010div |color|red"}},
+      {"div * p { color: red }", {"p 100010div |color|red"}},
+      {"a[href] { color: red }", {"a|color|red"}},
+      {"ul > li { color: red }", {"li 100010ul> |color|red"}},
+      {"ol ul>li { color: red }", {"li 200010ul> ol |color|red"}},
+      {"@charset \"utf-8\"; p { color: red }", {"|color|red"}},
+  };
+  for (auto& C : Cases) EXPECT_EQ(Sheet(C.Css), C.Out) << C.Css;
+  EXPECT_EQ(SortContextualItems(u"p#x.b.a"), u"p.a.b#x");
+  EXPECT_EQ(SortContextualItems(u"a:hover.x"), u"a.x:hover");
+}
+
+TEST(StyleSheet, MediaAndImport) {
+  EXPECT_EQ(Sheet("@media print { p { color: red } } p { color: blue }"), (Lines{"p|color|blue"}));
+  EXPECT_EQ(Sheet("@media screen, print { p { color: red } h1 { color: blue } } em { color: green }"),
+            (Lines{"p|color|red", "h1|color|blue", "em|color|green"}));
+  EXPECT_EQ(Sheet("@media handheld and (min-width: 1px) { p { color: red } } b { color: blue }"),
+            (Lines{"b|color|blue"}));
+  EXPECT_EQ(Sheet("@import url(\"a.css\") screen; @import 'b.css'; p { color: red }"), (Lines{"p|color|red"}));
+  EXPECT_EQ(Sheet("@import \"never closed"), (Lines{}));
+}
+
+TEST(StyleSheet, Comments) {
+  EXPECT_EQ(Sheet("/*/ p { color: red } */ h1 { color: blue }"), (Lines{"h1|color|blue"}));
+  EXPECT_EQ(Sheet("/**/p{color:red}"), (Lines{"p|color|red"}));
+  EXPECT_EQ(Sheet("p { color: /* x */ red }"), (Lines{"p|color|red"}));
+  RuleRecorder R;
+  TBuffer Doc(ThtStringView(u"p { color: red } /* open"), u"site.css", CP_UTF16LE);
+  ThtChar C;
+  try {
+    DoStyle(R, C, Doc, u"", true, false);
+    FAIL() << "an unterminated comment must raise";
+  } catch (const EParseError& E) {
+    EXPECT_STREQ(E.what(), "Unterminated comment in style file: site.css");
+  }
+  EXPECT_EQ(R.Lines, (Lines{"p|color|red"})) << "rules before the comment stay";
+}
+
+TEST(StyleSheet, StyleElementStopsAtTheNextTag) {
+  ThtChar C = 0;
+  RuleRecorder R;
+  const char16_t* Html = u"<!-- p { color: red } --></style><p>";
+  TBuffer Doc(ThtStringView(Html), u"doc.html", CP_UTF16LE);
+  DoStyle(R, C, Doc, u"", false, false);
+  EXPECT_EQ(R.Lines, (Lines{"p|color|red"}));
+  EXPECT_EQ(C, u'<');
+  EXPECT_EQ(Doc.NextChar(), u'/') << "the buffer stands just after the \"<\"";
+  // In a linked file a "<" is ignored.
+  EXPECT_EQ(Sheet("p { color: red } < h1 { color: blue }", true, &C), (Lines{"p|color|red", "h1|color|blue"}));
+  EXPECT_EQ(C, 0);
+}
+
+TEST(StyleSheet, StrayCharactersAreSkipped) {
+  EXPECT_EQ(Sheet("p { color: red; } } ; h1 { ; color: blue;; }"), (Lines{"p|color|red", "|color|blue"}));
+  EXPECT_EQ(Sheet("p { content: \"a;}b\"; color: red }"), (Lines{"p|content|a;}b", "p|color|red"}));
+  EXPECT_EQ(Sheet("p { background: url(a;b.gif); color: red }"),
+            (Lines{"p|background-color|transparent", "p|background-image|url(a;b.gif)",
+                   "p|background-repeat|repeat", "p|background-attachment|scroll", "p|background-position|0% 0%",
+                   "p|color|red"}));
+}
+
+TEST(StyleShorthands, MarginItems) {
+  EXPECT_EQ(Attr("margin: 1px 2px 3px"),
+            (Lines{"margin-top|1px", "margin-right|2px", "margin-bottom|3px", "margin-left|2px"}));
+  EXPECT_EQ(Attr("padding: 1px 2px"),
+            (Lines{"padding-top|1px", "padding-right|2px", "padding-bottom|1px", "padding-left|2px"}));
+  EXPECT_EQ(Attr("border-style: solid dashed dotted double"),
+            (Lines{"border-top-style|solid", "border-right-style|dashed", "border-bottom-style|dotted",
+                   "border-left-style|double"}));
+  EXPECT_EQ(Attr("margin:"), (Lines{}));
+}
+
+TEST(StyleShorthands, Border) {
+  EXPECT_EQ(Attr("border: red"),
+            (Lines{"border-top-color|red", "border-right-color|red", "border-bottom-color|red", "border-left-color|red",
+                   "border-top-width|medium", "border-right-width|medium", "border-bottom-width|medium",
+                   "border-left-width|medium", "border-top-style|none", "border-right-style|none",
+                   "border-bottom-style|none", "border-left-style|none"}));
+  EXPECT_EQ(Attr("border-left: 2px solid rgb(1, 2, 3)"),
+            (Lines{"border-left-color|rgb(1, 2, 3)", "border-left-width|2px", "border-left-style|solid"}));
+  EXPECT_EQ(Attr("border-top: thick dotted"), (Lines{"border-top-width|thick", "border-top-style|dotted"}));
+}
+
+TEST(StyleShorthands, Font) {
+  EXPECT_EQ(Attr("font: bold 12px/1.5 \"Times New Roman\", serif"),
+            (Lines{"font-style|normal", "font-variant|normal", "font-weight|bold", "font-size|12px",
+                   "line-height|1.5", "font-family|\"Times New Roman\",serif"}));
+  EXPECT_EQ(Attr("font: bold 12px"), (Lines{}));
+  EXPECT_EQ(Attr("font: italic small-caps 700 large Arial"),
+            (Lines{"font-style|italic", "font-variant|small-caps", "font-weight|normal", "font-size|large",
+                   "line-height|normal", "font-family|arial"}));
+  EXPECT_EQ(Attr("font: 12 serif", true),
+            (Lines{"font-style|normal", "font-variant|normal", "font-weight|normal", "font-size|12",
+                   "line-height|normal", "font-family|serif"}));
+  EXPECT_EQ(Attr("font: serif", true)[3], "font-size|small");
+}
+
+TEST(StyleShorthands, BackgroundListStyleSpacing) {
+  EXPECT_EQ(Attr("background: url(a.gif) no-repeat fixed 10px 20px #fff"),
+            (Lines{"background-color|#fff", "background-image|url(a.gif)", "background-repeat|no-repeat",
+                   "background-attachment|fixed", "background-position|10px 20px "}));
+  EXPECT_EQ(Attr("list-style: square inside"),
+            (Lines{"list-style-type|square", "list-style-position|inside", "list-style-image|none"}));
+  EXPECT_EQ(Attr("list-style: none url(b.png)"),
+            (Lines{"list-style-type|none", "list-style-position|outside", "list-style-image|url(b.png)"}));
+  EXPECT_EQ(Attr("border-spacing: 1px 2px"),
+            (Lines{"thv-border-spacing-horz|1px", "thv-border-spacing-vert|2px"}));
+  EXPECT_EQ(Attr("border-spacing: 3px"), (Lines{"thv-border-spacing-horz|3px", "thv-border-spacing-vert|3px"}));
+}
+
+TEST(StyleAttribute, BracesAndAnglesAreOrdinary) {
+  EXPECT_EQ(Attr("color: red; } width: 2px"), (Lines{"color|red", "width|2px"}));
+  EXPECT_EQ(Attr("font-family: 'My Font', Serif"), (Lines{"font-family|'my font', serif"}));
+  EXPECT_EQ(Attr("content: 'a\nb'; color: blue"), (Lines{"content|'a", "color|blue"}));
+  EXPECT_EQ(Attr("BACKGROUND-IMAGE: URL(Pic.GIF)"), (Lines{"background-image|url(Pic.GIF)"}));
+}
+
+TEST(StyleSheet, LinkedFilesResolveUrls) {
+  EXPECT_EQ(Sheet("p { background-image: url(img/a%20b.png) }", true, nullptr, u"/home/u/site"),
+            (Lines{"p|background-image|url(\"/home/u/site/img/a b.png\")"}));
+  EXPECT_EQ(Sheet("p { background-image: url('../x.png') }", true, nullptr, u"http://h.example/css/"),
+            (Lines{"p|background-image|url(\"http://h.example/x.png\")"}));
+}
+
+TEST(StyleValues, Helpers) {
+  EXPECT_EQ(LowerCaseUnquotedStr(u"URL(Pic.GIF) RED"), u"url(Pic.GIF) red");
+  EXPECT_EQ(LowerCaseUnquotedStr(u"'A' B \"C\""), u"'A' b \"C\"");
+  EXPECT_EQ(RemoveQuotes(u"'x'"), u"x");
+  EXPECT_EQ(RemoveQuotes(u"'x\""), u"'x\"");
+  EXPECT_EQ(RemoveQuotes(u"'"), u"'");
+  EXPECT_EQ(ReadURL(u"url( \"a b.gif\" )"), u"a b.gif");
+  EXPECT_EQ(ReadURL(u"url(a(1).gif) x"), u"a(1).gif");
+  EXPECT_EQ(ReadURL(u"url(a.gif"), u"a.gif");
+  EXPECT_EQ(ReadURL(u"none"), u"");
+}
