@@ -101,10 +101,9 @@ ThtChar TBuffBaseConverter::ISO8859_15DecodeChar(uint32_t B, int) {
 }
 
 ThtChar TBuffBaseConverter::CP922EstonianDecodeChar(uint32_t B, int) {
-  // FIXME: the three CP922 tables arrive with the remaining code page tables; until then the
-  // positions they define read through the platform conversion.
-  if ((B >= 0xA0 && B <= 0xAF) || (B >= 0xD0 && B <= 0xDF) || (B >= 0xF0 && B <= 0xFF))
-    return MultiByteToWideCharDecodeChar(B, 922);
+  if (B >= 0xA0 && B <= 0xAF) return CP922_1Map[B - 0xA0];
+  if (B >= 0xD0 && B <= 0xDF) return CP922_2Map[B - 0xD0];
+  if (B >= 0xF0 && B <= 0xFF) return CP922_3Map[B - 0xF0];
   return ThtChar(B);
 }
 
@@ -117,32 +116,40 @@ int ResolveSystemCodePage(int CodePage) {
   }
 }
 
+// The pages with a decoding function of their own; nullptr for the rest.
+static TBuffBaseConverter::TBuffSingleByteDecoder OwnDecoder(int CodePage) {
+  switch (CodePage) {
+    case 858: return &TBuffBaseConverter::Latin1EuroDecodeChar;
+    case 922: return &TBuffBaseConverter::CP922EstonianDecodeChar;
+    case 28595: return &TBuffBaseConverter::ISO8859_5DecodeChar;
+    case 28596: return &TBuffBaseConverter::ISO8859_6DecodeChar;
+    case 28597: return &TBuffBaseConverter::ISO8859_7DecodeChar;
+    case 28598: return &TBuffBaseConverter::ISO8859_8DecodeChar;
+    case 28599: return &TBuffBaseConverter::ISO8859_9DecodeChar;
+    case 28601: return &TBuffBaseConverter::ISO8859_11DecodeChar;
+    case 28605: return &TBuffBaseConverter::ISO8859_15DecodeChar;
+    default: return nullptr;
+  }
+}
+
 ThtChar TBuffBaseConverter::MultiByteToWideCharDecodeChar(uint32_t B, int CodePage) {
   if (B == 0) return 0;
   B &= 0xFF;
   int CP = ResolveSystemCodePage(CodePage);
-  if (CP == 28591) return ThtChar(B);
-  if (B < 0x80) {
-    if (CP == 20127 || FindHighMap(CP)) return ThtChar(B);
-    return 0xFFFD;
-  }
-  if (const char16_t* Map = FindHighMap(CP)) return Map[B - 0x80];
-  return 0xFFFD;
+  if (const char16_t* Map = FindByteMap(CP)) return Map[B];
+  if (CP == 28591 || CP == 1200 || CP == 1201) return ThtChar(B);
+  if (const char16_t* Map = FindHighMap(CP)) return B < 0x80 ? ThtChar(B) : Map[B - 0x80];
+  if (const char16_t* Map = FindIsoMap(CP)) return B < 0xA0 ? ThtChar(B) : Map[B - 0xA0];
+  if (TBuffSingleByteDecoder Decoder = OwnDecoder(CP)) return Decoder(B, CP);
+  // Unknown pages and the multi-byte ones: most pages agree with ASCII below 0x80; no single byte
+  // above it means anything on its own.
+  return B < 0x80 ? ThtChar(B) : ThtChar(0xFFFD);
 }
 
 void TBuffConvSingleByte::UpdateDecoder() {
-  switch (FCodePage) {
-    case 858: FDecoder = &Latin1EuroDecodeChar; break;
-    case 922: FDecoder = &CP922EstonianDecodeChar; break;
-    case 28595: FDecoder = &ISO8859_5DecodeChar; break;
-    case 28596: FDecoder = &ISO8859_6DecodeChar; break;
-    case 28597: FDecoder = &ISO8859_7DecodeChar; break;
-    case 28598: FDecoder = &ISO8859_8DecodeChar; break;
-    case 28599: FDecoder = &ISO8859_9DecodeChar; break;
-    case 28601: FDecoder = &ISO8859_11DecodeChar; break;
-    case 28605: FDecoder = &ISO8859_15DecodeChar; break;
-    default: FDecoder = &MultiByteToWideCharDecodeChar; break;
-  }
+  TBuffSingleByteDecoder Own = OwnDecoder(FCodePage);
+  FDecoder = Own ? Own : &MultiByteToWideCharDecodeChar;
+  for (uint32_t B = 0; B < 256; ++B) FMap[B] = FDecoder(B, FCodePage);
 }
 
 void TBuffConvSingleByte::Assign(const TBuffConverter& Source) {
@@ -159,6 +166,34 @@ void TBuffConvHighMap::UpdateMap() {
 }
 
 void TBuffConvHighMap::Assign(const TBuffConverter& Source) {
+  TBuffConverter::Assign(Source);
+  UpdateMap();
+}
+
+void TBuffConvIsoMap::UpdateMap() {
+  const char16_t* Map = FindIsoMap(FCodePage);
+  if (Map)
+    std::copy(Map, Map + 96, FMap.begin());
+  else
+    FMap.fill(0xFFFD);
+}
+
+void TBuffConvIsoMap::Assign(const TBuffConverter& Source) {
+  TBuffConverter::Assign(Source);
+  UpdateMap();
+}
+
+// FIXME: no mapping of Europa 3 (29001) is at hand; until one is, its ASCII half reads as ASCII
+// and the upper half as U+FFFD rather than as zeros, which would end the document.
+void TBuffConvSingleByteMap::UpdateMap() {
+  if (const char16_t* Map = FindByteMap(FCodePage)) {
+    std::copy(Map, Map + 256, FMap.begin());
+    return;
+  }
+  for (uint32_t B = 0; B < 256; ++B) FMap[B] = B < 0x80 ? ThtChar(B) : ThtChar(0xFFFD);
+}
+
+void TBuffConvSingleByteMap::Assign(const TBuffConverter& Source) {
   TBuffConverter::Assign(Source);
   UpdateMap();
 }

@@ -12,6 +12,7 @@ class TBuffBaseConverter : public TBuffConverter {
  public:
   using TBuffConverter::TBuffConverter;
   using TBuffSingleByteDecoder = ThtChar (*)(uint32_t B, int CodePage);
+  using TBuffDoubleByteDecoder = ThtChar (*)(uint32_t B1, uint32_t B2);
 
   static ThtChar ASCIIDecodeChar(uint32_t B, int CodePage);
   static ThtChar JIS_X0201DecodeChar(uint32_t B, int CodePage);
@@ -26,35 +27,57 @@ class TBuffBaseConverter : public TBuffConverter {
   static ThtChar CP922EstonianDecodeChar(uint32_t B, int CodePage);
   // The platform's conversion of one byte in CodePage; U+FFFD where it has none.
   static ThtChar MultiByteToWideCharDecodeChar(uint32_t B, int CodePage);
+
+  // The 94 x 94 sets: row and column in 0x21-0x7E; U+FFFD outside the set.
+  static ThtChar GB2312DecodeChar(uint32_t Row, uint32_t Col);
+  static ThtChar KSC5601DecodeChar(uint32_t Row, uint32_t Col);
+  static ThtChar JIS_X0208DecodeChar(uint32_t Row, uint32_t Col);
+  static ThtChar JIS_X0212DecodeChar(uint32_t Row, uint32_t Col);
+  static ThtChar CNS11643_1DecodeChar(uint32_t Row, uint32_t Col);
+  static ThtChar CNS11643_2DecodeChar(uint32_t Row, uint32_t Col);
+  // A GBK / Windows-936 pair of lead and trail byte.
+  static ThtChar GBKDecodeChar(uint32_t Lead, uint32_t Trail);
+
+ protected:
+  // Reads an escape sequence's bytes after ESC: true and consumed when they are Seq, otherwise the
+  // position is left alone.
+  bool ReadSequence(const uint8_t* Seq, int Length);
 };
 
-// Single-byte code pages without a table of their own: one decoding function per code page.
+// Declares the class factory of a converter class.
+#define QUILLON_CONVERTER_CLASS(Cls)                                                                         \
+  static std::unique_ptr<TBuffConverter> Create(const uint8_t* CurrPtr, const uint8_t* EndPtr, int CodePage, \
+                                                int InitalCodePage) {                                        \
+    return CreateConverter<Cls>(CurrPtr, EndPtr, CodePage, InitalCodePage);                                  \
+  }                                                                                                          \
+  TBuffConverterClass ClassType() const override { return &Cls::Create; }
+
+// Single-byte code pages without a table of their own: one decoding function per code page. The
+// function's results are laid out once per code page so that reading is one lookup per byte.
 class TBuffConvSingleByte : public TBuffBaseConverter {
  public:
   using TBuffBaseConverter::TBuffBaseConverter;
-  static std::unique_ptr<TBuffConverter> Create(const uint8_t* CurrPtr, const uint8_t* EndPtr, int CodePage,
-                                                int InitalCodePage) {
-    return CreateConverter<TBuffConvSingleByte>(CurrPtr, EndPtr, CodePage, InitalCodePage);
-  }
-  TBuffConverterClass ClassType() const override { return &TBuffConvSingleByte::Create; }
+  QUILLON_CONVERTER_CLASS(TBuffConvSingleByte)
   void AfterConstruction() override { UpdateDecoder(); }
   void Assign(const TBuffConverter& Source) override;
-  ThtChar NextChar() override { return FDecoder(GetNext() & 0xFF, FCodePage); }
+  // Units above a byte (16-bit storage) pass through like the map converters' do: cutting them to
+  // their low byte would turn U+0100 into the end of the text.
+  ThtChar NextChar() override {
+    uint32_t B = GetNext();
+    return B > 0xFF ? ThtChar(B) : FMap[B];
+  }
 
  private:
   void UpdateDecoder();
   TBuffSingleByteDecoder FDecoder = &MultiByteToWideCharDecodeChar;
+  std::array<ThtChar, 256> FMap{};
 };
 
 // Code pages whose bytes 0x80-0xFF come from a 128-unit table.
 class TBuffConvHighMap : public TBuffConverter {
  public:
   using TBuffConverter::TBuffConverter;
-  static std::unique_ptr<TBuffConverter> Create(const uint8_t* CurrPtr, const uint8_t* EndPtr, int CodePage,
-                                                int InitalCodePage) {
-    return CreateConverter<TBuffConvHighMap>(CurrPtr, EndPtr, CodePage, InitalCodePage);
-  }
-  TBuffConverterClass ClassType() const override { return &TBuffConvHighMap::Create; }
+  QUILLON_CONVERTER_CLASS(TBuffConvHighMap)
   void AfterConstruction() override { UpdateMap(); }
   void Assign(const TBuffConverter& Source) override;
   ThtChar NextChar() override {
@@ -67,16 +90,189 @@ class TBuffConvHighMap : public TBuffConverter {
   std::array<ThtChar, 128> FMap{};
 };
 
+// ISO 8859 pages whose bytes 0xA0-0xFF come from a 96-unit table.
+class TBuffConvIsoMap : public TBuffConverter {
+ public:
+  using TBuffConverter::TBuffConverter;
+  QUILLON_CONVERTER_CLASS(TBuffConvIsoMap)
+  void AfterConstruction() override { UpdateMap(); }
+  void Assign(const TBuffConverter& Source) override;
+  ThtChar NextChar() override {
+    uint32_t B = GetNext();
+    return (B < 0xA0 || B > 0xFF) ? ThtChar(B) : FMap[B - 0xA0];
+  }
+
+ private:
+  void UpdateMap();
+  std::array<ThtChar, 96> FMap{};
+};
+
+// Pages whose every byte comes from a 256-unit table.
+class TBuffConvSingleByteMap : public TBuffConverter {
+ public:
+  using TBuffConverter::TBuffConverter;
+  QUILLON_CONVERTER_CLASS(TBuffConvSingleByteMap)
+  void AfterConstruction() override { UpdateMap(); }
+  void Assign(const TBuffConverter& Source) override;
+  ThtChar NextChar() override {
+    uint32_t B = GetNext();
+    return B > 0xFF ? ThtChar(B) : FMap[B];
+  }
+
+ private:
+  void UpdateMap();
+  std::array<ThtChar, 256> FMap{};
+};
+
+// EUC pages of a 94 x 94 set: GB 2312 (51936) or KS C 5601 (51949).
+class TBuffConvDoubleByte : public TBuffBaseConverter {
+ public:
+  using TBuffBaseConverter::TBuffBaseConverter;
+  QUILLON_CONVERTER_CLASS(TBuffConvDoubleByte)
+  void AfterConstruction() override { UpdateDecoder(); }
+  void Assign(const TBuffConverter& Source) override;
+  ThtChar NextChar() override;
+
+ private:
+  void UpdateDecoder();
+  TBuffDoubleByteDecoder FDecoder = &GB2312DecodeChar;
+};
+
+class TBuffConvShiftJis932 : public TBuffConverter {
+ public:
+  using TBuffConverter::TBuffConverter;
+  QUILLON_CONVERTER_CLASS(TBuffConvShiftJis932)
+  ThtChar NextChar() override;
+};
+
+class TBuffConvIBM936 : public TBuffBaseConverter {
+ public:
+  using TBuffBaseConverter::TBuffBaseConverter;
+  QUILLON_CONVERTER_CLASS(TBuffConvIBM936)
+  ThtChar NextChar() override;
+};
+
+class TBuffConvHangeul949 : public TBuffBaseConverter {
+ public:
+  using TBuffBaseConverter::TBuffBaseConverter;
+  QUILLON_CONVERTER_CLASS(TBuffConvHangeul949)
+  ThtChar NextChar() override;
+};
+
+class TBuffConvBig5CP950 : public TBuffConverter {
+ public:
+  using TBuffConverter::TBuffConverter;
+  QUILLON_CONVERTER_CLASS(TBuffConvBig5CP950)
+  ThtChar NextChar() override;
+};
+
+class TBuffConvEUC_JP : public TBuffBaseConverter {
+ public:
+  using TBuffBaseConverter::TBuffBaseConverter;
+  QUILLON_CONVERTER_CLASS(TBuffConvEUC_JP)
+  ThtChar NextChar() override;
+};
+
+class TBuffConvGB18030 : public TBuffBaseConverter {
+ public:
+  using TBuffBaseConverter::TBuffBaseConverter;
+  QUILLON_CONVERTER_CLASS(TBuffConvGB18030)
+  ThtChar NextChar() override;
+
+ private:
+  ThtChar FourByteChar(uint32_t B1, uint32_t B2, uint32_t B3, uint32_t B4) const;
+};
+
+enum TJPState : uint8_t {
+  JPS_ASCII,
+  JPS_JISX0201ROMAN,
+  JPS_JISX0208,
+  JPS_JISX0212,
+  JPS_GB2312,
+  JPS_KSC5601,
+  JPS_8859_1,
+  JPS_8859_7
+};
+
+class TBuffConvISO2022JP : public TBuffBaseConverter {
+ public:
+  using TBuffBaseConverter::TBuffBaseConverter;
+  QUILLON_CONVERTER_CLASS(TBuffConvISO2022JP)
+  void Assign(const TBuffConverter& Source) override;
+  ThtChar NextChar() override;
+  uint32_t ShiftState() const override { return JPState; }
+  void SetShiftState(uint32_t Value) override { JPState = TJPState(Value & 7); }
+
+  TJPState JPState = JPS_ASCII;
+
+ private:
+  bool ReadEscape();
+};
+
+enum TKRState1 : uint8_t { KRSTATE_ASCII, KRSTATE_TWOBYTE };
+enum TKRState2 : uint8_t { KRSTATE2_NONE, STATE2_DESIGNATED_KSC5601 };
+
+class TBuffConvISO2022KR : public TBuffBaseConverter {
+ public:
+  using TBuffBaseConverter::TBuffBaseConverter;
+  QUILLON_CONVERTER_CLASS(TBuffConvISO2022KR)
+  void Assign(const TBuffConverter& Source) override;
+  ThtChar NextChar() override;
+  uint32_t ShiftState() const override { return KRState1 | (KRState2 << 1); }
+  void SetShiftState(uint32_t Value) override {
+    KRState1 = TKRState1(Value & 1);
+    KRState2 = TKRState2((Value >> 1) & 1);
+  }
+
+  TKRState1 KRState1 = KRSTATE_ASCII;
+  TKRState2 KRState2 = KRSTATE2_NONE;
+};
+
+enum TCNState1 : uint8_t { CNSTATE_ASCII, CNSTATE_TWOBYTE };
+enum TCNState2 : uint8_t { CNSTATE2_NONE, STATE2_DESIGNATED_GB2312, STATE2_DESIGNATED_CNS11643_1 };
+enum TCNState3 : uint8_t { CNSTATE3_NONE, STATE3_DESIGNATED_CNS11643_2 };
+
+class TBuffConvISO2022CN : public TBuffBaseConverter {
+ public:
+  using TBuffBaseConverter::TBuffBaseConverter;
+  QUILLON_CONVERTER_CLASS(TBuffConvISO2022CN)
+  void Assign(const TBuffConverter& Source) override;
+  ThtChar NextChar() override;
+  uint32_t ShiftState() const override { return CNState1 | (CNState2 << 1) | (CNState3 << 3); }
+  void SetShiftState(uint32_t Value) override {
+    CNState1 = TCNState1(Value & 1);
+    CNState2 = TCNState2(((Value >> 1) & 3) > 2 ? 0 : (Value >> 1) & 3);
+    CNState3 = TCNState3((Value >> 3) & 1);
+  }
+
+  TCNState1 CNState1 = CNSTATE_ASCII;
+  TCNState2 CNState2 = CNSTATE2_NONE;
+  TCNState3 CNState3 = CNSTATE3_NONE;
+};
+
 class TBuffConvUTF8 : public TBuffConverter {
  public:
   using TBuffConverter::TBuffConverter;
-  static std::unique_ptr<TBuffConverter> Create(const uint8_t* CurrPtr, const uint8_t* EndPtr, int CodePage,
-                                                int InitalCodePage) {
-    return CreateConverter<TBuffConvUTF8>(CurrPtr, EndPtr, CodePage, InitalCodePage);
-  }
-  TBuffConverterClass ClassType() const override { return &TBuffConvUTF8::Create; }
+  QUILLON_CONVERTER_CLASS(TBuffConvUTF8)
   ThtChar NextChar() override;
 };
+
+// RFC 2152. State packs the base64 run: bit 7 in a run, bit 6 a high surrogate was just replaced
+// (its low half is dropped), bits 4-5 the count of left-over bits / 2, bits 0-3 those bits.
+class TBuffConvUTF7 : public TBuffConverter {
+ public:
+  using TBuffConverter::TBuffConverter;
+  QUILLON_CONVERTER_CLASS(TBuffConvUTF7)
+  void Assign(const TBuffConverter& Source) override;
+  ThtChar NextChar() override;
+  uint32_t ShiftState() const override { return State; }
+  void SetShiftState(uint32_t Value) override { State = uint8_t(Value); }
+
+  uint8_t State = 0;
+};
+
+// True for the converters whose output depends on a shift state that NextChar changes.
+bool HasShiftState(const TBuffConverter& Converter);
 
 // How code pages 0, 1 and 2 (the system's default ANSI, OEM and Macintosh pages) are resolved:
 // there are no such system settings here, so they are the pages legacy documents most often

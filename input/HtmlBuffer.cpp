@@ -1,8 +1,10 @@
 #include "input/HtmlBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
+#include "input/BuffConverters.h"
 #include "input/CodePages.h"
 
 namespace quillon {
@@ -84,8 +86,8 @@ void TBuffer::Assign(const TBuffer& Source) {
   FConverter.reset();
   if (Source.FConverter)
     FConverter = Source.FConverter->ClassType()(FBuffer.data() + FStart, FBuffer.data() + FEnd,
-                                                Source.FConverter->FCodePage,
-                                                Source.FConverter->FInitalCodePage);
+                                                Source.FConverter->FCodePage, Source.FConverter->FInitalCodePage);
+  StartStateTracking();
   FState = Source.FState;
   FBomLength = Source.FBomLength;
 }
@@ -151,7 +153,44 @@ void TBuffer::SetCodePages(int Value, int Initial) {
     FConverter->FCodePage = Value;
     FConverter->FInitalCodePage = Initial;
     FConverter = FConverter->CreateCopy(Cls);
+  } else {
+    return;
   }
+  StartStateTracking();
+}
+
+// States recorded under another converter mean nothing to the new one; what was read before the
+// switch counts as read in the initial state.
+void TBuffer::StartStateTracking() {
+  FStateMarks.clear();
+  FBaseState = 0;
+  FTrackState = FConverter && HasShiftState(*FConverter);
+  FLastState = FTrackState ? FConverter->ShiftState() : 0;
+  if (FLastState != FBaseState) FStateMarks.emplace_back(size_t(FConverter->FPos - FBuffer.data()), FLastState);
+}
+
+void TBuffer::NoteShiftState() {
+  uint32_t S = FConverter->ShiftState();
+  if (S == FLastState) return;
+  FLastState = S;
+  size_t At = size_t(FConverter->FPos - FBuffer.data());
+  if (FStateMarks.empty() || FStateMarks.back().first < At) {
+    FStateMarks.emplace_back(At, S);
+    return;
+  }
+  // Rereading after a rewind: the mark is usually there already.
+  auto It = std::lower_bound(FStateMarks.begin(), FStateMarks.end(), At,
+                             [](const std::pair<size_t, uint32_t>& M, size_t Off) { return M.first < Off; });
+  if (It != FStateMarks.end() && It->first == At)
+    It->second = S;
+  else
+    FStateMarks.insert(It, {At, S});
+}
+
+uint32_t TBuffer::ShiftStateAt(size_t Offset) const {
+  auto It = std::upper_bound(FStateMarks.begin(), FStateMarks.end(), Offset,
+                             [](size_t Off, const std::pair<size_t, uint32_t>& M) { return Off < M.first; });
+  return It == FStateMarks.begin() ? FBaseState : std::prev(It)->second;
 }
 
 ThtChar TBuffer::PeekChar() {
@@ -164,11 +203,17 @@ ThtChar TBuffer::PeekChar() {
   return C;
 }
 
-void TBuffer::SetPosition(int64_t Value) {
-  if (!FConverter) return;
+void TBuffer::MoveTo(int64_t Value) {
   if (Value < 0) Value = 0;
   if (Value > int64_t(FEnd)) Value = int64_t(FEnd);
   FConverter->FPos = FBuffer.data() + Value;
+  if (FTrackState) FConverter->SetShiftState(ShiftStateAt(size_t(Value)));
+}
+
+void TBuffer::SetPosition(int64_t Value) {
+  if (!FConverter) return;
+  MoveTo(Value);
+  if (FTrackState) FLastState = FConverter->ShiftState();
 }
 
 ThtString TBuffer::GetString(int64_t FromIndex, int64_t UntilIndex) {
@@ -185,7 +230,7 @@ ThtString TBuffer::GetString(int64_t FromIndex, int64_t UntilIndex) {
       C->SetShiftState(S);
     }
   } Guard{FConverter.get(), SavedPos, SavedState};
-  SetPosition(FromIndex);
+  MoveTo(FromIndex);
   while (Position() < UntilIndex) {
     ThtChar C = FConverter->NextChar();
     if (C == 0) break;

@@ -5,6 +5,7 @@
 #include <istream>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "input/BuffConverter.h"
@@ -36,7 +37,12 @@ class TBuffer {
   virtual void Assign(const TBuffer& Source);
   virtual void AssignTo(std::vector<uint8_t>& Destination) const;
 
-  ThtChar NextChar() { return FConverter ? FConverter->NextChar() : 0; }
+  ThtChar NextChar() {
+    if (!FConverter) return 0;
+    ThtChar C = FConverter->NextChar();
+    if (FTrackState) NoteShiftState();
+    return C;
+  }
   // What NextChar would return; neither the position nor a shift state moves.
   ThtChar PeekChar();
 
@@ -62,6 +68,11 @@ class TBuffer {
   void SetBytes(const void* Text, size_t ByteCount);
   void DetectCodePage();
   void SetCodePages(int Value, int Initial);
+  // Shift-state bookkeeping of stateful converters.
+  void StartStateTracking();
+  void NoteShiftState();
+  uint32_t ShiftStateAt(size_t Offset) const;
+  void MoveTo(int64_t Value);
 
   std::vector<uint8_t> FBuffer;  // content plus two terminating zero bytes
   size_t FStart = 0;             // first content byte after a byte-order mark
@@ -70,6 +81,12 @@ class TBuffer {
   std::unique_ptr<TBuffConverter> FConverter;
   TBufferState FState = 0;
   int FBomLength = 0;
+  // For converters with a shift state: the positions where the state changed while reading, each
+  // with the state from there on, ascending; before the first, FBaseState holds.
+  bool FTrackState = false;
+  uint32_t FLastState = 0;
+  uint32_t FBaseState = 0;
+  std::vector<std::pair<size_t, uint32_t>> FStateMarks;
 };
 
 // Byte-string helpers of the detector. StrNPosA finds SubStr within the first N bytes of Str,

@@ -1,0 +1,42 @@
+// Shift_JIS (Windows-932) and EUC-JP.
+#include "input/BuffConverters.h"
+#include "input/tables/CodePageTables.h"
+
+namespace quillon {
+
+ThtChar TBuffConvShiftJis932::NextChar() {
+  uint32_t B = GetNext();
+  if (B <= 0x80 || B == 0xA0 || B == 0xEB || B == 0xEC || B == 0xEF || B >= 0xFD) return ThtChar(B);
+  if (B >= 0xA1 && B <= 0xDF) return ThtChar(B + 0xFEC0);  // half-width katakana
+  // A lead byte: 0x81-0x9F, 0xE0-0xEA, 0xED, 0xEE, 0xF0-0xFC. The table holds JIS X 0208 by the
+  // Shift_JIS rule, the NEC and IBM extensions and the user-defined characters from U+E000.
+  uint32_t T = GetNext();
+  if (T >= 0x40 && T <= 0xFC && T != 0x7F) {
+    uint32_t Row = B < 0xA0 ? B - 0x81 : B - 0xC1;
+    uint32_t Col = T < 0x7F ? T - 0x40 : T - 0x41;
+    ThtChar C = CP932Map[Row * 188 + Col];
+    if (C != 0xFFFD) return C;
+  }
+  return ThtChar(B);  // the trail stays consumed
+}
+
+ThtChar TBuffConvEUC_JP::NextChar() {
+  uint32_t B = GetNext();
+  if (B < 0x80) return ThtChar(B);
+  if (B == 0x8E) return JIS_X0201DecodeChar(GetNext(), FCodePage);
+  if (B == 0x8F) {
+    uint32_t B1 = GetNext(), B2 = GetNext();
+    if (B2 < 0xA1 || B2 > 0xFE) return 0xFFFD;
+    if (B1 >= 0xA1 && B1 <= 0xF4) return JIS_X0212DecodeChar(B1 - 0x80, B2 - 0x80);
+    if (B1 >= 0xF5 && B1 <= 0xFE) return ThtChar(0xE3AC + (B1 - 0xF5) * 94 + (B2 - 0xA1));
+    return 0xFFFD;
+  }
+  if (B >= 0xA1 && B <= 0xF4) return JIS_X0208DecodeChar(B - 0x80, GetNext() - 0x80);
+  if (B >= 0xF5 && B <= 0xFE) {
+    uint32_t T = GetNext();
+    return (T >= 0xA1 && T <= 0xFE) ? ThtChar(0xE000 + (B - 0xF5) * 94 + (T - 0xA1)) : ThtChar(0xFFFD);
+  }
+  return 0xFFFD;
+}
+
+}  // namespace quillon

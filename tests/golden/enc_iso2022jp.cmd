@@ -1,0 +1,1 @@
+tokens @FIXTURES@/encodings/iso2022jp.html

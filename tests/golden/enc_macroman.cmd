@@ -1,0 +1,1 @@
+tokens @FIXTURES@/encodings/macroman.html --codepage 10000

@@ -1,0 +1,1 @@
+tokens @FIXTURES@/encodings/sjis.html --codepage 932

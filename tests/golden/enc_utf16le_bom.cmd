@@ -1,0 +1,1 @@
+tokens @FIXTURES@/encodings/utf16le-bom.html
