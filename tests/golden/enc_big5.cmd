@@ -1,1 +1,1 @@
-tokens @FIXTURES@/encodings/big5.html --codepage 950
+tokens @FIXTURES@/encodings/big5.html

@@ -1,1 +1,1 @@
-tokens @FIXTURES@/encodings/eucjp.html --codepage 51932
+tokens @FIXTURES@/encodings/eucjp.html

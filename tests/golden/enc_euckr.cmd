@@ -1,1 +1,1 @@
-tokens @FIXTURES@/encodings/euckr.html --codepage 51949
+tokens @FIXTURES@/encodings/euckr.html

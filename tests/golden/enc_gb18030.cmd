@@ -1,1 +1,1 @@
-tokens @FIXTURES@/encodings/gb18030.html --codepage 54936
+tokens @FIXTURES@/encodings/gb18030.html

@@ -1,1 +1,1 @@
-tokens @FIXTURES@/encodings/gbk.html --codepage 936
+tokens @FIXTURES@/encodings/gbk.html

@@ -1,1 +1,1 @@
-tokens @FIXTURES@/encodings/iso2022kr.html --codepage 50225
+tokens @FIXTURES@/encodings/iso2022kr.html

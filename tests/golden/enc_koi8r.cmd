@@ -1,1 +1,1 @@
-tokens @FIXTURES@/encodings/koi8r.html --codepage 20866
+tokens @FIXTURES@/encodings/koi8r.html

@@ -1,1 +1,1 @@
-tokens @FIXTURES@/encodings/latin2.html --codepage 28592
+tokens @FIXTURES@/encodings/latin2.html

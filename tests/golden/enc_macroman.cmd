@@ -1,1 +1,1 @@
-tokens @FIXTURES@/encodings/macroman.html --codepage 10000
+tokens @FIXTURES@/encodings/macroman.html

@@ -1,1 +1,1 @@
-tokens @FIXTURES@/encodings/sjis.html --codepage 932
+tokens @FIXTURES@/encodings/sjis.html

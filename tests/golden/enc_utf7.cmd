@@ -1,1 +1,1 @@
-tokens @FIXTURES@/encodings/utf7.html --codepage 65000
+tokens @FIXTURES@/encodings/utf7.html

@@ -1,1 +1,1 @@
-tokens @FIXTURES@/encodings/xmlprolog-latin2.html --codepage 28592
+tokens @FIXTURES@/encodings/xmlprolog-latin2.html
