@@ -117,3 +117,14 @@ ThtString FromLatin1(std::string_view S) {
 }
 
 }  // namespace quillon
+
+namespace quillon {
+
+void OutOfResources() { throw EOutOfResources(); }
+
+void GDIError(const std::string& Message) {
+  if (Message.empty()) OutOfResources();
+  throw EOutOfResources(Message);
+}
+
+}  // namespace quillon

@@ -80,3 +80,25 @@ class EParseError : public EhtException {
 };
 
 }  // namespace quillon
+
+namespace quillon {
+
+// Drawing resources could not be had; the message is fixed unless the platform gave its own text.
+class EOutOfResources : public EhtException {
+ public:
+  EOutOfResources() : EhtException("Out of system resources") {}
+  explicit EOutOfResources(const std::string& Msg) : EhtException(Msg) {}
+};
+
+// Raises EOutOfResources with the fixed message.
+[[noreturn]] void OutOfResources();
+// Raises EOutOfResources with the platform's Message, or the fixed one when it is empty.
+[[noreturn]] void GDIError(const std::string& Message = std::string());
+// Value unless it is zero (a failed resource call), in which case GDIError.
+template <typename T>
+T GDICheck(T Value) {
+  if (!Value) GDIError();
+  return Value;
+}
+
+}  // namespace quillon

@@ -1,0 +1,29 @@
+#include "platform/Platform.h"
+
+#include "platform/fixed/FixedPlatform.h"
+
+namespace quillon {
+
+namespace {
+
+TPlatform* Installed = nullptr;
+int Generation = 0;
+
+}  // namespace
+
+TPlatform& CurrentPlatform() {
+  if (Installed) return *Installed;
+  // Without a host the engine measures deterministically; made on first use, kept to the end.
+  static TFixedPlatform Fallback;
+  return Fallback;
+}
+
+void SetCurrentPlatform(TPlatform* P) {
+  if (P == Installed) return;
+  Installed = P;
+  ++Generation;
+}
+
+int PlatformGeneration() { return Generation; }
+
+}  // namespace quillon

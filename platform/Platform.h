@@ -1,0 +1,89 @@
+// TPlatform: everything the engine asks of the host besides drawing itself — fonts, off-screen
+// pictures, the screen, system colours, timers, deferred calls, the clipboard, processes and
+// the desktop's "open". One process-wide instance is current; without a host (command-line tool,
+// tests) the deterministic backend answers.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Graphics.h"
+
+namespace quillon {
+
+// A repeating timer of the GUI thread. It starts disabled.
+class TTimer {
+ public:
+  virtual ~TTimer() = default;
+  virtual void SetInterval(int Milliseconds) = 0;
+  virtual int Interval() const = 0;
+  virtual void SetEnabled(bool Enabled) = 0;
+  virtual bool Enabled() const = 0;
+  // Called on every tick while enabled.
+  std::function<void()> FOnTimer;
+};
+
+class TPlatform {
+ public:
+  virtual ~TPlatform() = default;
+
+  // ---- Screen
+  // Logical pixels per inch of the screen: fonts in points and lengths in inches convert with it.
+  virtual int PixelsPerInch() const = 0;
+  // Bits per pixel of the screen (24 on every current display).
+  virtual int ScreenBitsPerPixel() const = 0;
+  virtual int ScreenWidth() const = 0;
+  virtual int ScreenHeight() const = 0;
+  // The RGB value of a system colour index (COLOR_WINDOW …).
+  virtual TColor SysColor(int Index) const = 0;
+
+  // ---- Fonts
+  // Families that can be asked for by name, for font menus; sorted.
+  virtual std::vector<ThtString> FontFamilies() const = 0;
+  // Whether a font of that family (case ignored) is there, directly or as a face that the
+  // system substitutes for it with the same metrics.
+  virtual bool IsFontInstalled(ThtStringView Family) const = 0;
+  // The font for F, made once per face and shared afterwards.
+  virtual std::shared_ptr<const TPlatformFont> GetFont(const TFontDesc& F) = 0;
+  // A canvas on the screen for measuring only; what is drawn on it is discarded.
+  virtual TCanvas& ScreenCanvas() = 0;
+
+  // ---- Pictures
+  // A bitmap of W × H white pixels. Raises EOutOfResources for sizes beyond MaxBitmapPixels.
+  virtual std::unique_ptr<TBitmap> CreateBitmap(int W, int H, TPixelFormat F = pf24bit) = 0;
+  // A metafile recording a page of W × H pixels at PixelsPerInch.
+  virtual std::unique_ptr<TMetafile> CreateMetafile(int W, int H, int PixelsPerInch) = 0;
+
+  // ---- Event loop
+  virtual std::unique_ptr<TTimer> CreateTimer() = 0;
+  // Runs Call on the GUI thread after the current event has been handled.
+  virtual void PostCall(std::function<void()> Call) = 0;
+
+  // ---- Clipboard
+  virtual void SetClipboardText(ThtStringView Text) = 0;
+  virtual ThtString ClipboardText() const = 0;
+  // Both flavours at once: Text as plain text, Html (UTF-8, a complete document) as HTML.
+  virtual void SetClipboardHtml(ThtStringView Text, const std::string& Html) = 0;
+  virtual void SetClipboardBitmap(const TBitmap& B) = 0;
+
+  // ---- Processes and documents
+  // Starts Program with Args, detached from this process: it is not waited for and outlives us.
+  // True when it could be started.
+  virtual bool StartDetached(const ThtString& Program, const std::vector<ThtString>& Args) = 0;
+  // Opens a file or URL with the desktop's default application. True when that was accepted.
+  virtual bool OpenUrl(const ThtString& FileOrUrl) = 0;
+};
+
+// The current platform; the deterministic one until a host installs its own.
+TPlatform& CurrentPlatform();
+// Installs P (not owned; null restores the deterministic one). Caches built from the previous
+// platform's answers are dropped (see PlatformGeneration).
+void SetCurrentPlatform(TPlatform* P);
+// Changes whenever the platform is replaced; caches of measured values compare it.
+int PlatformGeneration();
+
+}  // namespace quillon

@@ -1,0 +1,180 @@
+// The deterministic platform: fonts measured by the formula of FixedMetrics.h, canvases that write
+// every drawing call as a line of text (and rasterise the simple ones into bitmaps), and host
+// services that never leave the process — timers advance when the test says so, posted calls run
+// when asked, processes and documents are only recorded.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/fixed/FixedMetrics.h"
+
+namespace quillon {
+
+class TFixedPlatform;
+class TFixedBitmap;
+
+class TFixedFont : public TPlatformFont {
+ public:
+  explicit TFixedFont(const TFontDesc& F);
+  const TTextMetric& Metrics() const override { return FMetrics; }
+  void Advances(ThtStringView Text, int* Out) const override;
+
+ private:
+  TTextMetric FMetrics;
+  int FEm;
+  bool FBold, FMono;
+};
+
+// A recording canvas: Lines() lists what was drawn, one call per line. When it draws into a bitmap,
+// rectangles, regions, polygons, ellipses and bitmaps are also rasterised (text and lines are not).
+class TFixedCanvas : public TCanvas {
+ public:
+  TFixedCanvas(TFixedPlatform& Platform, int Width, int Height, int PixelsPerInch = fixedmetrics::PixelsPerInch,
+               TFixedBitmap* Target = nullptr);
+  int PixelsPerInch() const override { return FPixelsPerInch; }
+  int BitsPerPixel() const override;
+  TRect DeviceBounds() const override { return TRect{0, 0, FWidth, FHeight}; }
+  const std::vector<std::string>& Lines() const { return FLines; }
+  void ClearLines() { FLines.clear(); }
+  void Resize(int Width, int Height) { FWidth = Width, FHeight = Height; }
+
+ protected:
+  std::shared_ptr<const TPlatformFont> ResolveFont(const TFontDesc& F) override;
+  void DoFillRect(const TRect& R, TColor C) override;
+  void DoPolygon(const std::vector<TPoint>& Points, const TBrush* Fill, const TPen* Outline) override;
+  void DoEllipse(const TRect& R, const TBrush* Fill, const TPen* Outline) override;
+  void DoArc(const TRect& R, TPoint Start, TPoint End, const TPen& Pen) override;
+  void DoPolyline(const std::vector<TPoint>& Points, const TPen& Pen) override;
+  void DoFocusRect(const TRect& R) override;
+  void DoFillRegion(const TRegion& R, TColor C) override;
+  void DoDrawText(const TPlatformFont& Font, const TFontDesc& Desc, int Baseline, ThtStringView Text, const int* Xs,
+                  TColor C) override;
+  void DoStretchDraw(const TRect& Dest, const TBitmap& Src, const TRect& SrcRect, TRasterOp Op) override;
+  void DoDrawMasked(const TRect& Dest, const TBitmap& Src, const TRect& SrcRect, const TBitmap& Mask) override;
+  void DoPlayMetafile(const TMetafile& M, const TRect& Dest) override;
+  void ApplyClip(const TRegion* R) override;
+  void ApplyMapping() override;
+
+ private:
+  void Add(std::string Line) { FLines.push_back(std::move(Line)); }
+  // Device pixels of Shape (device coordinates) that the clip lets through get C.
+  void Rasterise(const TRegion& Shape, TColor C);
+  void Plot(int X, int Y, TColor C, TRasterOp Op = ropCopy);
+  TRegion ToDevice(const TRegion& Logical) const;
+
+  TFixedPlatform& FPlatform;
+  int FWidth, FHeight, FPixelsPerInch;
+  TFixedBitmap* FTarget;
+  std::vector<std::string> FLines;
+};
+
+class TFixedBitmap : public TBitmap {
+ public:
+  TFixedBitmap(TFixedPlatform& Platform, int W, int H, TPixelFormat F);
+  int Width() const override { return FWidth; }
+  int Height() const override { return FHeight; }
+  void SetSize(int W, int H) override;
+  TPixelFormat PixelFormat() const override { return FFormat; }
+  void SetPixelFormat(TPixelFormat F) override;
+  TColor Pixel(int X, int Y) const override;
+  void SetPixel(int X, int Y, TColor C) override;
+  TCanvas& Canvas() override;
+  std::unique_ptr<TBitmap> Clone() const override;
+
+ private:
+  TFixedPlatform& FPlatform;
+  int FWidth = 0, FHeight = 0;
+  TPixelFormat FFormat;
+  std::vector<TColor> FPixels;
+  std::unique_ptr<TFixedCanvas> FCanvas;
+};
+
+class TFixedMetafile : public TMetafile {
+ public:
+  TFixedMetafile(TFixedPlatform& Platform, int W, int H, int PixelsPerInch);
+  TSize Size() const override { return TSize{FCanvas.DeviceBounds().Width(), FCanvas.DeviceBounds().Height()}; }
+  TCanvas& RecordingCanvas() override { return FCanvas; }
+  void EndRecording() override {}
+  const std::vector<std::string>& Lines() const { return FCanvas.Lines(); }
+
+ private:
+  TFixedCanvas FCanvas;
+};
+
+class TFixedTimer : public TTimer {
+ public:
+  explicit TFixedTimer(TFixedPlatform& Platform);
+  ~TFixedTimer() override;
+  void SetInterval(int Milliseconds) override;
+  int Interval() const override { return FInterval; }
+  void SetEnabled(bool Enabled) override;
+  bool Enabled() const override { return FEnabled; }
+
+ private:
+  friend class TFixedPlatform;
+  TFixedPlatform& FPlatform;
+  int FInterval = 1000;
+  bool FEnabled = false;
+  int64_t FDue = 0;
+};
+
+class TFixedPlatform : public TPlatform {
+ public:
+  TFixedPlatform();
+  ~TFixedPlatform() override;
+
+  int PixelsPerInch() const override { return FPixelsPerInch; }
+  int ScreenBitsPerPixel() const override { return 24; }
+  int ScreenWidth() const override { return fixedmetrics::ScreenWidth; }
+  int ScreenHeight() const override { return fixedmetrics::ScreenHeight; }
+  TColor SysColor(int Index) const override { return FallbackSysColor(Index); }
+  std::vector<ThtString> FontFamilies() const override;
+  bool IsFontInstalled(ThtStringView Family) const override;
+  std::shared_ptr<const TPlatformFont> GetFont(const TFontDesc& F) override;
+  TCanvas& ScreenCanvas() override { return FScreen; }
+  std::unique_ptr<TBitmap> CreateBitmap(int W, int H, TPixelFormat F = pf24bit) override;
+  std::unique_ptr<TMetafile> CreateMetafile(int W, int H, int PixelsPerInch) override;
+  std::unique_ptr<TTimer> CreateTimer() override;
+  void PostCall(std::function<void()> Call) override { FPosted.push_back(std::move(Call)); }
+  void SetClipboardText(ThtStringView Text) override;
+  ThtString ClipboardText() const override { return FClipboardText; }
+  void SetClipboardHtml(ThtStringView Text, const std::string& Html) override;
+  void SetClipboardBitmap(const TBitmap& B) override;
+  bool StartDetached(const ThtString& Program, const std::vector<ThtString>& Args) override;
+  bool OpenUrl(const ThtString& FileOrUrl) override;
+
+  // ---- Test controls
+  // A different resolution for scaling tests (the default is 96).
+  void SetPixelsPerInch(int V) { FPixelsPerInch = V; }
+  // Moves the clock on, firing every due timer in time order.
+  void AdvanceTime(int Milliseconds);
+  // Runs posted calls, including those they post, up to Limit; returns how many ran.
+  int RunPostedCalls(int Limit = 100000);
+  size_t PendingCalls() const { return FPosted.size(); }
+  const std::string& ClipboardHtml() const { return FClipboardHtml; }
+  bool ClipboardHasBitmap() const { return FClipboardBitmap; }
+  // Each StartDetached as the program followed by its arguments; each OpenUrl as "open" and the target.
+  const std::vector<std::vector<ThtString>>& Launches() const { return FLaunches; }
+  // What StartDetached and OpenUrl answer (true unless set otherwise).
+  void SetLaunchResult(bool Ok) { FLaunchResult = Ok; }
+
+ private:
+  friend class TFixedTimer;
+  int FPixelsPerInch = fixedmetrics::PixelsPerInch;
+  std::map<std::string, std::shared_ptr<const TPlatformFont>> FFonts;
+  TFixedCanvas FScreen;
+  std::vector<TFixedTimer*> FTimers;
+  int64_t FNow = 0;
+  std::deque<std::function<void()>> FPosted;
+  ThtString FClipboardText;
+  std::string FClipboardHtml;
+  bool FClipboardBitmap = false;
+  std::vector<std::vector<ThtString>> FLaunches;
+  bool FLaunchResult = true;
+};
+
+}  // namespace quillon

@@ -1,0 +1,103 @@
+// The Qt 6 platform: fonts through fontconfig, QImage bitmaps, QPicture metafiles, QTimer, the
+// clipboard, QProcess and the desktop's default applications.
+#pragma once
+
+#include <QImage>
+#include <QPicture>
+#include <QTimer>
+#include <map>
+#include <set>
+
+#include "platform/Platform.h"
+#include "platform/qt/QtCanvas.h"
+
+namespace quillon {
+
+class TQtBitmap : public TBitmap {
+ public:
+  TQtBitmap(TQtPlatform& Platform, int W, int H, TPixelFormat F);
+  ~TQtBitmap() override;
+  int Width() const override { return FImage.width(); }
+  int Height() const override { return FImage.height(); }
+  void SetSize(int W, int H) override;
+  TPixelFormat PixelFormat() const override { return FFormat; }
+  void SetPixelFormat(TPixelFormat F) override;
+  TColor Pixel(int X, int Y) const override;
+  void SetPixel(int X, int Y, TColor C) override;
+  TCanvas& Canvas() override;
+  std::unique_ptr<TBitmap> Clone() const override;
+  // The pixels; drawing in progress on the canvas is included.
+  const QImage& Image() const { return FImage; }
+
+ private:
+  TQtPlatform& FPlatform;
+  QImage FImage;
+  TPixelFormat FFormat;
+  std::unique_ptr<TQtCanvas> FCanvas;
+};
+
+class TQtMetafile : public TMetafile {
+ public:
+  TQtMetafile(TQtPlatform& Platform, int W, int H);
+  TSize Size() const override { return FSize; }
+  TCanvas& RecordingCanvas() override;
+  void EndRecording() override;
+  const QPicture& Picture() const { return FPicture; }
+
+ private:
+  TQtPlatform& FPlatform;
+  TSize FSize;
+  QPicture FPicture;
+  std::unique_ptr<TQtCanvas> FCanvas;
+};
+
+class TQtTimer : public TTimer {
+ public:
+  TQtTimer();
+  void SetInterval(int Milliseconds) override { FTimer.setInterval(Milliseconds); }
+  int Interval() const override { return FTimer.interval(); }
+  void SetEnabled(bool Enabled) override;
+  bool Enabled() const override { return FTimer.isActive(); }
+
+ private:
+  QTimer FTimer;
+};
+
+class TQtPlatform : public TPlatform {
+ public:
+  // Needs the QGuiApplication (or QApplication) to exist.
+  TQtPlatform();
+  ~TQtPlatform() override;
+
+  int PixelsPerInch() const override;
+  int ScreenBitsPerPixel() const override;
+  int ScreenWidth() const override;
+  int ScreenHeight() const override;
+  TColor SysColor(int Index) const override;
+  std::vector<ThtString> FontFamilies() const override;
+  bool IsFontInstalled(ThtStringView Family) const override;
+  std::shared_ptr<const TPlatformFont> GetFont(const TFontDesc& F) override;
+  TCanvas& ScreenCanvas() override;
+  std::unique_ptr<TBitmap> CreateBitmap(int W, int H, TPixelFormat F = pf24bit) override;
+  std::unique_ptr<TMetafile> CreateMetafile(int W, int H, int PixelsPerInch) override;
+  std::unique_ptr<TTimer> CreateTimer() override;
+  void PostCall(std::function<void()> Call) override;
+  void SetClipboardText(ThtStringView Text) override;
+  ThtString ClipboardText() const override;
+  void SetClipboardHtml(ThtStringView Text, const std::string& Html) override;
+  void SetClipboardBitmap(const TBitmap& B) override;
+  bool StartDetached(const ThtString& Program, const std::vector<ThtString>& Args) override;
+  bool OpenUrl(const ThtString& FileOrUrl) override;
+
+ private:
+  void LoadFamilies() const;
+  std::map<std::string, std::shared_ptr<const TPlatformFont>> FFonts;
+  std::unique_ptr<TQtCanvas> FScreen;
+  mutable std::vector<ThtString> FFamilies;
+  mutable std::set<ThtString> FLowerFamilies;
+};
+
+QString ToQString(ThtStringView S);
+ThtString FromQString(const QString& S);
+
+}  // namespace quillon

@@ -1,0 +1,32 @@
+// Colours in style values: names, system colour names, hexadecimal, rgb() and hsl() notations.
+#pragma once
+
+#include <cstdint>
+
+#include "input/HtmlGlobals.h"
+#include "platform/Graphics.h"
+
+namespace quillon {
+
+// The value of a colour name (case ignored): CSS names, "none"/"transparent" as clNone, and the
+// system colour names as system colours.
+bool ColorFromName(ThtStringView Name, TColor& Color);
+// The number of names ColorFromName knows.
+int NamedColorCount();
+
+// S as a colour and its opacity (255 unless an alpha value says otherwise). A bare hexadecimal
+// value without "#" is refused when NeedPound. Remembers the last conversion, so a repeated text
+// costs one comparison.
+bool ColorAndOpacityFromString(ThtStringView S, bool NeedPound, TColor& Color, uint8_t& Opacity);
+bool TryStrToColor(ThtStringView S, bool NeedPound, TColor& Color);
+// 255 when S is not a number, else Trunc(number × 255), kept within 0…255.
+uint8_t OpacityFromStr(ThtStringView S);
+
+// Hue in degrees, saturation and lightness in percent.
+TColor HSLtoRGB(int H, int S, int L);
+// Hue in degrees, saturation and lightness as fractions.
+TColor HSLtoRGB(int H, double S, double L);
+// Hue as a fraction of a turn, saturation and lightness as fractions.
+TColor HSLtoRGB(double H, double S, double L);
+
+}  // namespace quillon
