@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "input/UrlPaths.h"
-#include "style/HtmlColors.h"
+#include "style/Colors.h"
 
 namespace quillon {
 
@@ -87,7 +87,8 @@ std::vector<ThtString> ExtractParn(ThtString& S, int Max) {
   std::vector<ThtString> Items;
   while (int(Items.size()) < Max + 1) {
     size_t P = ThtString::npos;
-    for (const char16_t* Kw : {u"url(", u"rgb(", u"rgba(", u"hsla(", u"hsl(")) {
+    static const char16_t* const Keywords[] = {u"url(", u"rgb(", u"rgba(", u"hsla(", u"hsl("};
+    for (const char16_t* Kw : Keywords) {
       P = S.find(Kw);
       if (P != ThtString::npos) break;
     }

@@ -53,7 +53,9 @@ TEST(ColorsTest, ParsesEveryNotation) {
     uint8_t O = 0;
     SCOPED_TRACE(ToUtf8(K.Text) + (K.NeedPound ? " (need #)" : ""));
     ASSERT_EQ(ColorAndOpacityFromString(K.Text, K.NeedPound, C, O), K.Ok);
-    if (K.Ok) EXPECT_EQ(C, K.Color);
+    if (K.Ok) {
+      EXPECT_EQ(C, K.Color);
+    }
     EXPECT_EQ(O, K.Opacity);
   }
   EXPECT_EQ(NamedColorCount(), 178);

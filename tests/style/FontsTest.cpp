@@ -70,7 +70,9 @@ TEST_F(FontsTest, CharacterSpacingIsConvertedOnceAndWrittenBack) {
     ThtFontInfo I = Info(u"Arial", 12);
     I.iCharExtra = K.In;
     EXPECT_EQ(AllMyFonts().GetFontLike(I)->CharExtra, K.Pixels);
-    if (auto* S = std::get_if<ThtString>(&K.In); S && *S != u"normal") EXPECT_EQ(std::get<int>(I.iCharExtra), K.Pixels);
+    if (auto* S = std::get_if<ThtString>(&K.In); S && *S != u"normal") {
+      EXPECT_EQ(std::get<int>(I.iCharExtra), K.Pixels);
+    }
   }
 }
 

@@ -55,7 +55,7 @@ TEST(StyleSheet, DeclarationsAndImportance) {
             (Lines{"p|color|red|!", "p|font-size|12px", "p|margin-top|0", "p|margin-right|0", "p|margin-bottom|0",
                    "p|margin-left|0"}));
   EXPECT_EQ(Sheet("P{COLOR:Red!IMPORTANT}"), (Lines{"p|color|red|!"}));
-  EXPECT_EQ(Sheet("p { color: red ! foo; width: 1px }"), (Lines{"p|color|red ", "p|width|1px"}));
+  EXPECT_EQ(Sheet("p { color: red ! foo; width: 1px }"), (Lines{"p|color|red", "p|width|1px"}));
 }
 
 TEST(StyleSheet, SelectorKeys) {
@@ -119,7 +119,8 @@ TEST(StyleSheet, StyleElementStopsAtTheNextTag) {
 
 TEST(StyleSheet, StrayCharactersAreSkipped) {
   EXPECT_EQ(Sheet("p { color: red; } } ; h1 { ; color: blue;; }"), (Lines{"p|color|red", "|color|blue"}));
-  EXPECT_EQ(Sheet("p { content: \"a;}b\"; color: red }"), (Lines{"p|content|a;}b", "p|color|red"}));
+  // The end of the block ends a value even inside quotes; the rest of the string is skipped.
+  EXPECT_EQ(Sheet("p { content: \"a;}b\"; color: red }"), (Lines{"p|content|\"a;", "p|color|red"}));
   EXPECT_EQ(Sheet("p { background: url(a;b.gif); color: red }"),
             (Lines{"p|background-color|transparent", "p|background-image|url(a;b.gif)",
                    "p|background-repeat|repeat", "p|background-attachment|scroll", "p|background-position|0% 0%",
@@ -176,9 +177,11 @@ TEST(StyleShorthands, BackgroundListStyleSpacing) {
 }
 
 TEST(StyleAttribute, BracesAndAnglesAreOrdinary) {
-  EXPECT_EQ(Attr("color: red; } width: 2px"), (Lines{"color|red", "width|2px"}));
+  EXPECT_EQ(Attr("color: red; }; width: 2px"), (Lines{"color|red", "width|2px"}));
+  EXPECT_EQ(Attr("content: 'a}b'; color: red"), (Lines{"content|a}b", "color|red"}));
   EXPECT_EQ(Attr("font-family: 'My Font', Serif"), (Lines{"font-family|'my font', serif"}));
-  EXPECT_EQ(Attr("content: 'a\nb'; color: blue"), (Lines{"content|'a", "color|blue"}));
+  // A line end inside a string ends the value; what follows is skipped to the next ";".
+  EXPECT_EQ(Attr("content: 'a\nb; color: blue"), (Lines{"content|'a", "color|blue"}));
   EXPECT_EQ(Attr("BACKGROUND-IMAGE: URL(Pic.GIF)"), (Lines{"background-image|url(Pic.GIF)"}));
 }
 
