@@ -838,7 +838,12 @@ void ParseProperties(TBuffer& Doc, TStylePropertySink& Propty) {
 
 void ParsePropertyStr(const ThtString& PropertyStr, TStylePropertySink& Propty) {
   TBuffer Doc(PropertyStr, u"", CP_UTF16LE);
-  ParseProperties(Doc, Propty);
+  // An unterminated comment spoils this attribute only: what was read before it stays, and the
+  // document goes on.
+  try {
+    ParseProperties(Doc, Propty);
+  } catch (const EParseError&) {
+  }
 }
 
 }  // namespace quillon

@@ -185,6 +185,11 @@ TEST(StyleAttribute, BracesAndAnglesAreOrdinary) {
   EXPECT_EQ(Attr("BACKGROUND-IMAGE: URL(Pic.GIF)"), (Lines{"background-image|url(Pic.GIF)"}));
 }
 
+TEST(StyleAttribute, AnUnterminatedCommentSpoilsOnlyTheRest) {
+  EXPECT_EQ(Attr("color: red; /* open"), (Lines{"color|red"}));
+  EXPECT_EQ(Attr("content: 'open; color: red"), (Lines{"content|'open; color: red"}));
+}
+
 TEST(StyleSheet, LinkedFilesResolveUrls) {
   EXPECT_EQ(Sheet("p { background-image: url(img/a%20b.png) }", true, nullptr, u"/home/u/site"),
             (Lines{"p|background-image|url(\"/home/u/site/img/a b.png\")"}));

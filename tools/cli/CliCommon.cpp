@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <iostream>
+
+#include "input/CodePages.h"
 
 namespace quillon::cli {
 
@@ -53,6 +56,28 @@ std::string Escape(const std::string& Utf8) {
     }
   }
   return R;
+}
+
+int DeclaredCodePage(const quillon::TAttributeList& Attrs) {
+  using namespace quillon;
+  if (TAttribute* A = Attrs.Find(CharSetSy)) return StrToCodePage(htTrim(A->Name));
+  TAttribute* Equiv = Attrs.Find(HttpEqSy);
+  TAttribute* Content = Attrs.Find(ContentSy);
+  if (!Equiv || !Content || htLowerCase(htTrim(Equiv->Name)) != u"content-type") return -1;
+  ThtString C = htLowerCase(Content->Name);
+  size_t At = C.find(u"charset=");
+  if (At == ThtString::npos) return -1;
+  ThtString Name = C.substr(At + 8);
+  size_t End = Name.find_first_of(u"; \"'");
+  return StrToCodePage(htTrim(Name.substr(0, End)));
+}
+
+bool ParseIntOption(const std::string& S, int Min, int Max, int& Value) {
+  char* End = nullptr;
+  long V = std::strtol(S.c_str(), &End, 10);
+  if (S.empty() || *End != 0 || V < Min || V > Max) return false;
+  Value = int(V);
+  return true;
 }
 
 }  // namespace quillon::cli

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "reader/Attributes.h"
+
 namespace quillon::cli {
 
 constexpr int ExitUnreadable = 1;
@@ -18,6 +20,13 @@ void ReportError(const std::string& Message);
 // Text for a dump: quotes, backslashes and control characters escaped.
 std::string Escape(const std::string& Utf8);
 
+// The code page a meta element declares, or -1: <meta charset=X>, or <meta http-equiv=Content-Type
+// content="text/html; charset=X">.
+int DeclaredCodePage(const quillon::TAttributeList& Attrs);
+// Parses a number for an option; false when it is not one or lies outside Min..Max.
+bool ParseIntOption(const std::string& S, int Min, int Max, int& Value);
+
 int RunTokens(const std::vector<std::string>& Args);
+int RunStyles(const std::vector<std::string>& Args);
 
 }  // namespace quillon::cli

@@ -10,7 +10,8 @@ namespace {
 const char* const Usage =
     "usage: quillon-cli COMMAND [ARGS]\n"
     "commands:\n"
-    "  tokens FILE [--codepage N]   the token stream the tokenizer produces\n";
+    "  tokens FILE [--codepage N]   the token stream the tokenizer produces\n"
+    "  styles FILE                  the computed property set of every element\n";
 
 }  // namespace
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   std::string Command = argv[1];
   std::vector<std::string> Args(argv + 2, argv + argc);
   if (Command == "tokens") return RunTokens(Args);
+  if (Command == "styles") return RunStyles(Args);
   if (Command == "--help" || Command == "-h" || Command == "help") {
     std::cout << Usage;
     return 0;

@@ -23,14 +23,6 @@ namespace quillon::cli {
 
 namespace {
 
-bool ParseInt(const std::string& S, int& Value) {
-  char* End = nullptr;
-  long V = std::strtol(S.c_str(), &End, 10);
-  if (S.empty() || *End != 0 || V < -1 || V > 1000000) return false;
-  Value = int(V);
-  return true;
-}
-
 // The raw content of style and script elements belongs to the head reader; here it is shown as one
 // "raw" line, followed by its end tag.
 void SkipRawContent(THtmlParser& Parser, std::ostream& Out) {
@@ -59,21 +51,6 @@ void SkipRawContent(THtmlParser& Parser, std::ostream& Out) {
   }
 }
 
-// The code page a meta element declares, or -1: <meta charset=X>, or <meta http-equiv=Content-Type
-// content="text/html; charset=X">.
-int DeclaredCodePage(const TAttributeList& Attrs) {
-  if (TAttribute* A = Attrs.Find(CharSetSy)) return StrToCodePage(htTrim(A->Name));
-  TAttribute* Equiv = Attrs.Find(HttpEqSy);
-  TAttribute* Content = Attrs.Find(ContentSy);
-  if (!Equiv || !Content || htLowerCase(htTrim(Equiv->Name)) != u"content-type") return -1;
-  ThtString C = htLowerCase(Content->Name);
-  size_t At = C.find(u"charset=");
-  if (At == ThtString::npos) return -1;
-  ThtString Name = C.substr(At + 8);
-  size_t End = Name.find_first_of(u"; \"'");
-  return StrToCodePage(htTrim(Name.substr(0, End)));
-}
-
 }  // namespace
 
 int RunTokens(const std::vector<std::string>& Args) {
@@ -82,7 +59,7 @@ int RunTokens(const std::vector<std::string>& Args) {
   bool HaveCodePage = false;
   for (size_t I = 0; I < Args.size(); ++I) {
     if (Args[I] == "--codepage" && I + 1 < Args.size()) {
-      if (!ParseInt(Args[++I], CodePage)) {
+      if (!ParseIntOption(Args[++I], -1, 1000000, CodePage)) {
         ReportError("--codepage takes a code page number");
         return ExitUsage;
       }

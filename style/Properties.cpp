@@ -1,0 +1,1265 @@
+#include "style/Properties.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "input/CodePages.h"
+#include "style/Colors.h"
+#include "style/FontSizes.h"
+#include "style/Lengths.h"
+#include "style/StyleList.h"
+
+namespace quillon {
+
+namespace {
+
+// How a child receives each value from its parent: Copied, Not copied (the child keeps its own
+// empty value), Reset to IntNull, or copied except for tables (Word-wrap).
+enum TInherit : char { C, N, R, W };
+constexpr TInherit Inheritance[PropCount] = {
+    C, C, C, C, C, C, C, C,     // font-family ... color
+    N, N, N, N, N,              // backgrounds
+    C, C, C, C, C,              // min/max sizes, box-sizing
+    R, R, R, R, R, R, R, R,     // margins, paddings
+    R, R, R, R, R, R, R, R,     // border widths and colours
+    R, R, R, R,                 // border styles
+    R, R, R, R, R, R,           // width, height, offsets
+    C, C, C, C, C,              // border spacings, visibility, line-height, vertical-align
+    N, C, C, C, N, N, C,        // position, z-index, list styles, float, clear, text-indent
+    N, N, N, C, W, C, N, N, N,  // page breaks, text-transform, word-wrap, variant, collapse, overflow, display
+    C, C                        // empty-cells, white-space
+};
+
+int64_t NextPropertiesID = 0;
+
+bool IsBoxIndex(int I) { return I >= MarginTop && I <= BorderSpacingVert; }
+
+// A stored value as a number, when it is one (an integer, a real, or a string of digits).
+bool NumberOf(const TPropValue& V, double& D) {
+  if (auto P = std::get_if<int32_t>(&V)) {
+    D = *P;
+    return true;
+  }
+  if (auto P = std::get_if<double>(&V)) {
+    D = *P;
+    return true;
+  }
+  return false;
+}
+
+bool IntegerOf(const TPropValue& V, int& I) {
+  if (auto P = std::get_if<int32_t>(&V)) {
+    I = *P;
+    return true;
+  }
+  if (auto P = std::get_if<TPropString>(&V)) {
+    ThtString T = htTrim(P->str());
+    size_t K = (!T.empty() && T[0] == u'-') ? 1 : 0;
+    if (K >= T.size()) return false;
+    int64_t X = 0;
+    for (; K < T.size(); ++K) {
+      if (!IsDigit(T[K])) return false;
+      if (X < 100000000) X = X * 10 + (T[K] - u'0');
+    }
+    I = int(T[0] == u'-' ? -X : X);
+    return true;
+  }
+  return false;
+}
+
+bool IsBoldWeight(const TPropValue& V) {
+  int W;
+  if (IntegerOf(V, W)) return W >= 600;
+  return VarStr(V).find(u"bold") != ThtString::npos;
+}
+
+TColor ColorOf(const TPropValue& V, TColor Default) {
+  if (auto P = std::get_if<int32_t>(&V)) return TColor(uint32_t(*P));
+  return Default;
+}
+
+TPropValue ColorValue(TColor C) { return int32_t(uint32_t(C)); }
+
+}  // namespace
+
+// ---- Construction and copying
+
+TProperties::TProperties() : ID(NextPropertiesID++) { InitValues(); }
+
+TProperties::TProperties(TPropStack* APropStack, bool AUseQuirksMode)
+    : PropStack(APropStack), FUseQuirksMode(AUseQuirksMode), ID(NextPropertiesID++) {
+  InitValues();
+}
+
+TProperties::TProperties(bool AUseQuirksMode) : FUseQuirksMode(AUseQuirksMode), ID(NextPropertiesID++) {
+  InitValues();
+}
+
+TProperties::~TProperties() = default;
+
+void TProperties::InitValues() {
+  for (int I = MarginTop; I <= BorderSpacingVert; ++I) Props[size_t(I)] = IntNull;
+  Props[ZIndex] = int32_t(0);
+}
+
+std::unique_ptr<TProperties> TProperties::CreateCopy(const TProperties& S) {
+  auto P = std::make_unique<TProperties>(S.PropStack, S.FUseQuirksMode);
+  P->FDefPointSize = S.FDefPointSize;
+  P->InLink = S.InLink;
+  P->DefFontname = S.DefFontname;
+  P->PropSym = S.PropSym;
+  P->PropTag = S.PropTag;
+  P->PropClass = S.PropClass;
+  P->PropID = S.PropID;
+  P->PropPseudo = S.PropPseudo;
+  P->PropTitle = S.PropTitle;
+  P->PropStyle = S.PropStyle;
+  P->FontBG = S.FontBG;
+  P->FCharSet = S.FCharSet;
+  P->FCodePage = S.FCodePage;
+  P->Props = S.Props;
+  P->Originals = S.Originals;
+  if (S.FIArray) P->FIArray = std::make_unique<TFontInfoArray>(*S.FIArray);
+  if (S.TheFont) P->TheFont = std::make_unique<ThtFont>(*S.TheFont);
+  return P;
+}
+
+void TProperties::Copy(const TProperties& Source) {
+  FSetListValid = false;
+  FDefPointSize = Source.FDefPointSize;
+  Props = Source.Props;
+  TheFont.reset();
+}
+
+void TProperties::CopyDefault(const TProperties& Source) {
+  FSetListValid = false;
+  Props = Source.Props;
+  AssignCharSetAndCodePage(Source.FCharSet, Source.FCodePage);
+  DefFontname = Source.DefFontname;
+  FDefPointSize = Source.FDefPointSize;
+  PropTag = u"default";
+  TheFont.reset();
+}
+
+void TProperties::AssignCodePage(int CP) {
+  int CS = (CP == CP_UTF16LE || CP == CP_UTF16BE || CP == CP_UTF8) ? DEFAULT_CHARSET : CodePageToCharSet(CP);
+  AssignCharSetAndCodePage(CS, CP);
+}
+
+void TProperties::AssignCharSetAndCodePage(int CS, int CP) {
+  if (FCharSet == CS && FCodePage == CP) return;
+  if (CS != DEFAULT_CHARSET) {
+    if (CS == 31) CS = 238;
+    CS = TranslateCharset(CS);
+  }
+  FCharSet = CS;
+  FCodePage = CP;
+  if (FIArray)
+    for (auto& Info : FIArray->Ar) Info.iCharSet = CS;
+  TheFont.reset();
+}
+
+// ---- Storing declarations
+
+void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const ThtString& Value, bool IsImportant) {
+  FSetListValid = false;
+  Important[Index] = IsImportant;
+  TColor Col;
+  switch (Index) {
+    case Color: Props[Index] = ColorValue(TryStrToColor(Value, false, Col) ? Col : clBlack); break;
+    case BackgroundColor: Props[Index] = ColorValue(TryStrToColor(Value, false, Col) ? Col : clNone); break;
+    case BorderTopColor:
+    case BorderRightColor:
+    case BorderBottomColor:
+    case BorderLeftColor:
+      if (TryStrToColor(Value, false, Col))
+        Props[Index] = ColorValue(Col);
+      else if (htLowerCase(Value) == u"currentcolor")
+        Props[Index] = ThtString(u"currentColor");
+      break;
+    case Visibility:
+      if (Value == u"visible")
+        Props[Index] = int32_t(2);
+      else if (Value == u"hidden")
+        Props[Index] = int32_t(1);
+      break;
+    case TextTransform:
+      Props[Index] = int32_t(Value == u"uppercase" ? txUpper : Value == u"lowercase" ? txLower : txNone);
+      break;
+    case WordWrap: Props[Index] = ThtString(Value == u"break-word" ? u"break-word" : u"normal"); break;
+    case FontVariant:
+      if (Value == u"small-caps" || Value == u"normal") Props[Index] = Value;
+      break;
+    case piWhiteSpace: {
+      ThtWhiteSpaceStyle WS;
+      if (TryStrToWhiteSpace(Value, WS)) Props[Index] = Value;
+      break;
+    }
+    default: Props[Index] = Value; break;
+  }
+}
+
+void TProperties::AddPropertyByName(const ThtString& Name, const ThtString& Value, bool IsImportant) {
+  ThtPropertyIndex Index;
+  if (TryStrToPropIndex(Name, Index)) AddPropertyByIndex(Index, Value, IsImportant);
+}
+
+void TProperties::SetPropertyDefault(ThtPropertyIndex Index, const TPropValue& Value) {
+  FSetListValid = false;
+  if (VarIsEmptyOrIntNull(Props[Index])) Props[Index] = Value;
+}
+
+void TProperties::SetPropertyDefaults(std::initializer_list<ThtPropertyIndex> Indexes, const TPropValue& Value) {
+  for (auto I : Indexes) SetPropertyDefault(I, Value);
+}
+
+// ---- The cascade
+
+void TProperties::Inherit(const ThtString& Tag, const TProperties& Source) {
+  FSetListValid = false;
+  if (Source.PropTag == u"span") {
+    Props = Source.Props;
+  } else if (Source.PropTag == u"thead" || Source.PropTag == u"tbody" || Source.PropTag == u"tfoot") {
+    Props = Source.Props;
+    Originals = Source.Originals;
+  } else {
+    for (int I = 0; I < PropCount; ++I) {
+      switch (Inheritance[I]) {
+        case C: Props[size_t(I)] = Source.Props[size_t(I)]; break;
+        case N: break;
+        case R: Props[size_t(I)] = IntNull; break;
+        case W:
+          Props[size_t(I)] = Tag == u"table" ? TPropValue(ThtString(u"normal")) : Source.Props[size_t(I)];
+          break;
+      }
+    }
+  }
+  FDefPointSize = Source.FDefPointSize;
+  DefFontname = Source.DefFontname;
+  FontBG = Source.FontBG;
+  AssignCodePage(Source.FCodePage);
+  PropTitle = Source.PropTitle;
+  InLink = Source.InLink;
+  if (InLink) {
+    if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
+    if (Source.FIArray) FIArray->Assign(*Source.FIArray);
+  }
+  TheFont.reset();
+}
+
+void TProperties::Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
+                          TProperties* AProp, TAttributeList* Attr, int ParentIndexInPropStack) {
+  ThtString AClass, AnID, ATitle;
+  if (Attr) {
+    AClass = Attr->TheClass();
+    AnID = Attr->TheID();
+    ATitle = Attr->TheTitle();
+  }
+  PropSym = Sym;
+  AClass = htTrim(AClass);
+  size_t Dot = AClass.find(DotChar);
+  if (Dot != ThtString::npos) {
+    size_t Start = 0;
+    while (Dot != ThtString::npos) {
+      CombineX(Styles, Tag, AClass.substr(Start, Dot - Start), AnID, Pseudo, nullptr, Attr, ParentIndexInPropStack);
+      Start = Dot + 1;
+      Dot = AClass.find(DotChar, Start);
+    }
+    CombineX(Styles, Tag, AClass.substr(Start), AnID, Pseudo, AProp, Attr, ParentIndexInPropStack);
+    CombineX(Styles, Tag, AClass, AnID, Pseudo, AProp, Attr, ParentIndexInPropStack);
+  } else {
+    CombineX(Styles, Tag, AClass, AnID, Pseudo, AProp, Attr, ParentIndexInPropStack);
+  }
+  PropTag = Tag;
+  PropClass = AClass;
+  PropID = AnID;
+  PropPseudo = Pseudo;
+  PropStyle = AProp;
+  if (!ATitle.empty()) PropTitle = ATitle;
+  if (Pseudo == u"link") {
+    if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
+    CalcLinkFontInfo(Styles, ParentIndexInPropStack);
+    InLink = true;
+  }
+  TheFont.reset();
+}
+
+void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtString& Cl, const ThtString& I,
+                           const ThtString& P, TProperties* AStyle, TAttributeList* Attr, int Idx) {
+  double OldSize;
+  if (!NumberOf(Props[FontSize], OldSize) || OldSize <= 0) OldSize = FDefPointSize;
+  // Table cells do not inherit the font size in quirks mode.
+  if (FUseQuirksMode && (Tag == u"td" || Tag == u"th")) OldSize = FDefPointSize;
+  const bool NoHoverVisited = P.empty() || (P != u"hover" && P != u"visited");
+
+  if (Tag == u"a" && (P == u"link" || P == u"visited")) MergeItems(Styles, u"::" + P, false);
+  if (NoHoverVisited) MergeItems(Styles, Tag, false);
+  MergeAttrs(Attr);
+  if (!P.empty()) MergeItems(Styles, u":" + P, false);
+  if (NoHoverVisited && !Cl.empty()) {
+    MergeItems(Styles, u"." + Cl, false);
+    MergeItems(Styles, Tag + u"." + Cl, false);
+  }
+  if (!P.empty()) {
+    MergeItems(Styles, Tag + u":" + P, false);
+    if (!Cl.empty()) {
+      MergeItems(Styles, u"." + Cl + u":" + P, false);
+      MergeItems(Styles, Tag + u"." + Cl + u":" + P, false);
+    }
+  }
+  if (!I.empty()) {
+    MergeItems(Styles, u"#" + I, false);
+    MergeItems(Styles, Tag + u"#" + I, false);
+    if (!Cl.empty()) MergeItems(Styles, u"." + Cl + u"#" + I, false);
+    if (!P.empty()) {
+      MergeItems(Styles, u"#" + I + u":" + P, false);
+      MergeItems(Styles, Tag + u"#" + I + u":" + P, false);
+    }
+    if (!Cl.empty()) {
+      MergeItems(Styles, Tag + u"." + Cl + u"#" + I, false);
+      if (!P.empty()) {
+        MergeItems(Styles, u"." + Cl + u"#" + I + u":" + P, false);
+        MergeItems(Styles, Tag + u"." + Cl + u"#" + I + u":" + P, false);
+      }
+    }
+  }
+  // Rules with ancestors, after the simple ones.
+  FMatchTag = &Tag;
+  FMatchClass = &Cl;
+  FMatchID = &I;
+  FMatchPseudo = &P;
+  if (NoHoverVisited) MergeContextuals(Styles, Tag + u" ", Idx);
+  if (!P.empty()) MergeContextuals(Styles, u":" + P + u" ", Idx);
+  if (NoHoverVisited && !Cl.empty()) {
+    MergeContextuals(Styles, u"." + Cl + u" ", Idx);
+    MergeContextuals(Styles, Tag + u"." + Cl + u" ", Idx);
+  }
+  if (!P.empty()) {
+    MergeContextuals(Styles, Tag + u":" + P + u" ", Idx);
+    if (!Cl.empty()) {
+      MergeContextuals(Styles, u"." + Cl + u":" + P + u" ", Idx);
+      MergeContextuals(Styles, Tag + u"." + Cl + u":" + P + u" ", Idx);
+    }
+  }
+  if (!I.empty()) {
+    MergeContextuals(Styles, u"#" + I + u" ", Idx);
+    MergeContextuals(Styles, Tag + u"#" + I + u" ", Idx);
+    if (!Cl.empty()) MergeContextuals(Styles, u"." + Cl + u"#" + I + u" ", Idx);
+    if (!P.empty()) {
+      MergeContextuals(Styles, u"#" + I + u":" + P + u" ", Idx);
+      MergeContextuals(Styles, Tag + u"#" + I + u":" + P + u" ", Idx);
+    }
+    if (!Cl.empty()) {
+      MergeContextuals(Styles, Tag + u"." + Cl + u"#" + I + u" ", Idx);
+      if (!P.empty()) {
+        MergeContextuals(Styles, u"." + Cl + u"#" + I + u":" + P + u" ", Idx);
+        MergeContextuals(Styles, Tag + u"." + Cl + u"#" + I + u":" + P + u" ", Idx);
+      }
+    }
+  }
+  FMatchTag = FMatchClass = FMatchID = FMatchPseudo = nullptr;
+  if (AStyle) Merge(*AStyle);
+  if (Tag == u"a" && P != u"hover" && P != u"active") MergeItems(Styles, u"::" + P, true);
+  double Size;
+  FSetListValid = false;
+  if (!NumberOf(Props[FontSize], Size))
+    Props[FontSize] = FontSizeConv(VarStr(Props[FontSize]), OldSize, FDefPointSize, FUseQuirksMode);
+}
+
+void TProperties::MergeAttrs(TAttributeList* Attr) {
+  FSetListValid = false;
+  if (!Attr) return;
+  for (int K = 0; K < Attr->Count(); ++K) {
+    const TAttribute& A = (*Attr)[K];
+    switch (A.Which) {
+      case AlignSy:
+        switch (PropSym) {
+          case PSy:
+          case DivSy:
+          case H1Sy:
+          case H2Sy:
+          case H3Sy:
+          case H4Sy:
+          case H5Sy:
+          case H6Sy:
+          case ColGroupSy:
+          case ColSy:
+          case THeadSy:
+          case TBodySy:
+          case TFootSy:
+          case TRSy:
+          case THSy:
+          case TDSy: {
+            ThtString V = htLowerCase(A.Name);
+            Props[TextAlign] = V == u"char" ? ThtString(u"right") : V;
+            break;
+          }
+          default: break;
+        }
+        break;
+      case BorderSy:
+        for (int I = BorderTopWidth; I <= BorderLeftWidth; ++I) Props[size_t(I)] = int32_t(A.Value);
+        break;
+      case BorderColorSy: {
+        TColor Col;
+        if (TryStrToColor(A.Name, false, Col))
+          for (int I = BorderTopColor; I <= BorderLeftColor; ++I) Props[size_t(I)] = ColorValue(Col);
+        break;
+      }
+      case CellSpacingSy:
+        Props[BorderSpacingHorz] = A.Name;
+        Props[BorderSpacingVert] = A.Name;
+        break;
+      case VAlignSy: Props[VerticalAlign] = htLowerCase(A.Name); break;
+      default: break;
+    }
+  }
+}
+
+void TProperties::MergeItems(TStyleList& Styles, const ThtString& Key, bool Reverse) {
+  auto [First, Last] = Styles.Entries().equal_range(Key);
+  if (Reverse) {
+    for (auto It = Last; It != First;) Merge(*(--It)->second, true);
+  } else {
+    for (auto It = First; It != Last; ++It) Merge(*It->second, false);
+  }
+}
+
+void TProperties::MergeContextuals(TStyleList& Styles, const ThtString& Prefix, int Idx) {
+  const auto& E = Styles.Entries();
+  for (auto It = E.lower_bound(Prefix); It != E.end() && TextStartsWith(Prefix, It->first); ++It)
+    if (!CheckForContextual(It->first, *It->second, Idx)) break;
+}
+
+struct TCompound {
+  ThtString Tag, Class, ID, Pseudo;
+  bool DirectParent = false;  // must match the element right below the one the previous compound matched
+};
+
+struct TContextualSelector {
+  std::vector<TCompound> Compounds;  // the subject first, then the ancestors from the nearest
+};
+
+namespace {
+
+TCompound SplitCompound(ThtString S) {
+  TCompound R;
+  size_t P = S.find(u':');
+  if (P != ThtString::npos) {
+    R.Pseudo = S.substr(P + 1);
+    S.resize(P);
+  }
+  P = S.find(u'#');
+  if (P != ThtString::npos) {
+    R.ID = S.substr(P + 1);
+    S.resize(P);
+  }
+  P = S.find(u'.');
+  if (P != ThtString::npos) {
+    R.Class = S.substr(P + 1);
+    S.resize(P);
+  }
+  R.Tag = S;
+  return R;
+}
+
+// A key such as "li 200012ul> ol ": at most 20 compounds; the ancestor count and sequence number
+// are dropped, and a ">" marks a compound that must be the direct parent of the one before it.
+std::shared_ptr<const TContextualSelector> ParseContextualKey(const ThtString& Key) {
+  auto Sel = std::make_shared<TContextualSelector>();
+  size_t Pos = 0;
+  while (Pos < Key.size() && Sel->Compounds.size() < 20) {
+    size_t Sp = Key.find(SpcChar, Pos);
+    ThtString Part = Key.substr(Pos, Sp == ThtString::npos ? ThtString::npos : Sp - Pos);
+    Pos = Sp == ThtString::npos ? Key.size() : Sp + 1;
+    if (Part.empty()) continue;
+    if (!Sel->Compounds.empty()) {
+      size_t D = 0;
+      while (D < Part.size() && IsDigit(Part[D])) ++D;
+      Part.erase(0, D);
+    }
+    bool Direct = false;
+    size_t Gt;
+    while ((Gt = Part.find(u'>')) != ThtString::npos) {
+      Direct = true;
+      Part.erase(Gt, 1);
+    }
+    TCompound Comp = SplitCompound(Part);
+    Comp.DirectParent = Direct && !Sel->Compounds.empty();
+    Sel->Compounds.push_back(std::move(Comp));
+  }
+  return Sel;
+}
+
+// Every class of the compound ("a.b") is among the element's classes.
+bool PartOf(const ThtString& Wanted, const ThtString& Have) {
+  if (Wanted.empty() || Wanted == Have) return true;
+  size_t Start = 0;
+  for (;;) {
+    size_t Dot = Wanted.find(u'.', Start);
+    ThtStringView One = ThtStringView(Wanted).substr(Start, Dot == ThtString::npos ? ThtString::npos : Dot - Start);
+    if (!One.empty()) {
+      bool Found = false;
+      for (size_t H = 0; H <= Have.size() && !Found;) {
+        size_t HDot = Have.find(u'.', H);
+        size_t HEnd = HDot == ThtString::npos ? Have.size() : HDot;
+        Found = ThtStringView(Have).substr(H, HEnd - H) == One;
+        H = HEnd + 1;
+      }
+      if (!Found) return false;
+    }
+    if (Dot == ThtString::npos) return true;
+    Start = Dot + 1;
+  }
+}
+
+bool EqualOrEmpty(const ThtString& InSelector, const ThtString& Have) {
+  return InSelector.empty() || InSelector == Have;
+}
+
+}  // namespace
+
+bool TProperties::CheckForContextual(const ThtString& Key, const TProperties& Rule, int Idx) {
+  if (!Rule.FContextual) Rule.FContextual = ParseContextualKey(Key);
+  const std::vector<TCompound>& Compounds = Rule.FContextual->Compounds;
+  if (Compounds.empty()) return false;
+  const TCompound& Subject = Compounds[0];
+  const ThtString& MyTag = FMatchTag ? *FMatchTag : PropTag;
+  const ThtString& MyClass = FMatchClass ? *FMatchClass : PropClass;
+  const ThtString& MyID = FMatchID ? *FMatchID : PropID;
+  const ThtString& MyPseudo = FMatchPseudo ? *FMatchPseudo : PropPseudo;
+  bool Result = Subject.Tag == MyTag || Subject.Class == MyClass || Subject.Pseudo == MyPseudo;
+  if (Compounds.size() < 2 || !PropStack) return Result;
+  bool SubjectMatches = EqualOrEmpty(Subject.Tag, MyTag) && EqualOrEmpty(Subject.Class, MyClass) &&
+                        EqualOrEmpty(Subject.ID, MyID) &&
+                        (Subject.Pseudo == MyPseudo || (Subject.Pseudo.empty() && MyPseudo == u"link"));
+  if (!SubjectMatches) return Result;
+  size_t K = 1;
+  for (int J = Idx - 1; J >= 1 && J < PropStack->Count(); --J) {
+    const TProperties& E = PropStack->GetProp(J);
+    const TCompound& Comp = Compounds[K];
+    bool Match = EqualOrEmpty(Comp.Tag, E.PropTag) && EqualOrEmpty(Comp.ID, E.PropID) &&
+                 EqualOrEmpty(Comp.Pseudo, E.PropPseudo) && PartOf(Comp.Class, E.PropClass);
+    if (Match) {
+      if (++K == Compounds.size()) {
+        Merge(Rule);
+        break;
+      }
+    } else if (Comp.DirectParent) {
+      break;
+    }
+  }
+  return Result;
+}
+
+void TProperties::Merge(const TProperties& Source, bool Reverse) {
+  static const ThtString Inherit = u"inherit";
+  if (!Source.FSetListValid) {
+    Source.FSetList.clear();
+    for (int I = 0; I < PropCount; ++I)
+      if (!VarIsEmpty(Source.Props[size_t(I)])) Source.FSetList.push_back(uint8_t(I));
+    Source.FSetListValid = true;
+  }
+  FSetListValid = false;
+  for (uint8_t Index : Source.FSetList) {
+    const int I = Index;
+    const TPropValue& New = Source.Props[size_t(I)];
+    TPropValue& Cur = Props[size_t(I)];
+    if (Reverse && !VarIsEmptyOrIntNull(Cur)) continue;
+    if (Important[size_t(I)] && !Source.Important[size_t(I)]) continue;
+    if (const TPropString* S = std::get_if<TPropString>(&New); S && S->str() == Inherit) continue;
+    if (IsBoxIndex(I) && VarIsIntNull(New)) continue;
+    if (I == TextDecoration) {
+      const ThtString& CurS = VarStr(Cur);
+      const ThtString& NewS = VarStr(New);
+      if (CurS.empty() || CurS == u"none" || NewS == u"none")
+        Cur = New;
+      else if (CurS.find(NewS) == ThtString::npos)
+        Cur = CurS + u" " + NewS;
+      if (InLink && FIArray) {
+        const ThtString& D = VarStr(Cur);
+        for (auto& Info : FIArray->Ar) {
+          Info.iStyle &= TFontStyles(~(fsUnderline | fsStrikeOut));
+          if (D.find(u"underline") != ThtString::npos) Info.iStyle |= fsUnderline;
+          if (D.find(u"line-through") != ThtString::npos) Info.iStyle |= fsStrikeOut;
+        }
+      }
+    } else {
+      Cur = New;
+      if (InLink && FIArray && ((I >= FontFamily && I <= FontWeight) || (I >= LetterSpacing && I <= BackgroundColor)))
+        UpdateLinkFonts(I, New);
+    }
+    Important[size_t(I)] = Source.Important[size_t(I)];
+    Originals[size_t(I)] = true;
+  }
+  TheFont.reset();
+}
+
+// A link's four fonts follow a value that changed on the link itself.
+void TProperties::UpdateLinkFonts(int Index, const TPropValue& Value) {
+  for (auto& Info : FIArray->Ar) {
+    switch (Index) {
+      case FontFamily: {
+        ThtString Name = ReadFontName(VarStr(Value));
+        if (!Name.empty()) Info.iName = Name;
+        break;
+      }
+      case FontSize: {
+        double D;
+        Info.iSize = NumberOf(Value, D) ? D : FontSizeConv(VarStr(Value), Info.iSize, FDefPointSize, FUseQuirksMode);
+        break;
+      }
+      case FontStyle: {
+        const ThtString& S = VarStr(Value);
+        if (S == u"italic" || S == u"oblique")
+          Info.iStyle |= fsItalic;
+        else if (S == u"normal")
+          Info.iStyle &= TFontStyles(~fsItalic);
+        break;
+      }
+      case FontWeight:
+        if (IsBoldWeight(Value))
+          Info.iStyle |= fsBold;
+        else if (VarStr(Value) == u"normal")
+          Info.iStyle &= TFontStyles(~fsBold);
+        break;
+      case LetterSpacing:
+        if (VarIsInt(Value))
+          Info.iCharExtra = int(std::get<int32_t>(Value));
+        else
+          Info.iCharExtra = VarStr(Value);
+        break;
+      case Color: Info.iColor = ColorOf(Value, Info.iColor); break;
+      case BackgroundColor: Info.ibgColor = ColorOf(Value, Info.ibgColor); break;
+      default: break;
+    }
+  }
+}
+
+void TProperties::Update(const TProperties& Source, TStyleList& Styles, int I) {
+  FSetListValid = false;
+  for (int K = 0; K < PropCount; ++K)
+    if (!Originals[size_t(K)]) Props[size_t(K)] = Source.Props[size_t(K)];
+  TheFont.reset();
+  if (Source.InLink && Source.FIArray) {
+    if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
+    FIArray->Assign(*Source.FIArray);
+  } else if (PropPseudo != u"link") {
+    FIArray.reset();
+    InLink = false;
+  } else {
+    if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
+    CalcLinkFontInfo(Styles, I);
+  }
+}
+
+void TProperties::Assign(const TPropValue& Value, ThtPropertyIndex Index) {
+  if (Originals[Index]) return;
+  FSetListValid = false;
+  Props[Index] = Value;
+  Originals[Index] = true;
+  if (InLink && FIArray && (Index == FontFamily || Index == FontSize || Index == Color)) UpdateLinkFonts(Index, Value);
+  TheFont.reset();
+}
+
+void TProperties::CalcLinkFontInfo(TStyleList& Styles, int I) {
+  SetFontBG();
+  GetSingleFontInfo((*FIArray)[LFont]);
+  if (!PropStack || I < 0 || I >= PropStack->Count() || &PropStack->GetProp(I) != this) {
+    (*FIArray)[VFont] = (*FIArray)[HLFont] = (*FIArray)[HVFont] = (*FIArray)[LFont];
+    return;
+  }
+  // The visited, hovered-visited and hovered states, each computed on a set that sits on the
+  // stack for the moment, so that contextual rules see the link's ancestors.
+  auto StateOf = [&](const TProperties& Parent, int At, const ThtString& Pseudo) {
+    auto T = std::make_unique<TProperties>(PropStack, FUseQuirksMode);
+    T->PropSym = PropSym;
+    T->Inherit(PropTag, Parent);
+    TProperties& Ref = *T;
+    PropStack->Insert(At, std::move(T));
+    TAttributeList None;
+    Ref.PropClass = PropClass;
+    Ref.PropID = PropID;
+    Ref.CombineX(Styles, PropTag, PropClass, PropID, Pseudo, PropStyle, nullptr, At);
+    Ref.PropTag = PropTag;
+    Ref.PropPseudo = Pseudo;
+    Ref.SetFontBG();
+    return &Ref;
+  };
+  TProperties* Visited = StateOf(*this, I + 1, u"visited");
+  Visited->GetSingleFontInfo((*FIArray)[VFont]);
+  TProperties* HoverVisited = StateOf(*Visited, I + 2, u"hover");
+  HoverVisited->GetSingleFontInfo((*FIArray)[HVFont]);
+  PropStack->Delete(I + 2);
+  PropStack->Delete(I + 1);
+  TProperties* Hover = StateOf(*this, I + 1, u"hover");
+  Hover->GetSingleFontInfo((*FIArray)[HLFont]);
+  PropStack->Delete(I + 1);
+}
+
+// ---- The stack
+
+void TPropStack::InitDefault(const TStyleList& Styles, bool UseQuirksMode) {
+  FItems.clear();
+  auto P = std::make_unique<TProperties>(this, UseQuirksMode);
+  if (Styles.FDefProp) P->CopyDefault(*Styles.FDefProp);
+  P->FDefPointSize = Styles.FDefPointSize;
+  FItems.push_back(std::move(P));
+}
+
+TProperties& TPropStack::PushElement(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
+                                     TAttributeList* Attr, TProperties* StyleAttr) {
+  auto P = std::make_unique<TProperties>(this, Styles.FUseQuirksMode);
+  P->PropSym = Sym;
+  P->Inherit(Tag, Last());
+  TProperties& Ref = *P;
+  FItems.push_back(std::move(P));
+  Ref.Combine(Styles, Sym, Tag, Pseudo, StyleAttr, Attr, Count() - 1);
+  return Ref;
+}
+
+// ---- Getters
+
+void TProperties::GetSingleFontInfo(ThtFontInfo& Info) const {
+  Info.ibgColor = FontBG;
+  Info.iColor = ColorOf(Props[Color], clBlack);
+  Info.iStyle = 0;
+  if (IsBoldWeight(Props[FontWeight])) Info.iStyle |= fsBold;
+  const ThtString& St = VarStr(Props[FontStyle]);
+  if (St == u"italic" || St == u"oblique") Info.iStyle |= fsItalic;
+  const ThtString& Dec = VarStr(Props[TextDecoration]);
+  if (Dec.find(u"underline") != ThtString::npos) Info.iStyle |= fsUnderline;
+  if (Dec.find(u"line-through") != ThtString::npos) Info.iStyle |= fsStrikeOut;
+  double Size;
+  Info.iSize = NumberOf(Props[FontSize], Size) ? Size : FDefPointSize;
+  Info.iCharSet = FCharSet;
+  if (VarIsInt(Props[LetterSpacing]))
+    Info.iCharExtra = int(std::get<int32_t>(Props[LetterSpacing]));
+  else if (VarIsStr(Props[LetterSpacing]))
+    Info.iCharExtra = VarStr(Props[LetterSpacing]);
+  else
+    Info.iCharExtra = ThtString(u"normal");
+  ThtString Name = ReadFontName(VarStr(Props[FontFamily]));
+  Info.iName = Name.empty() ? DefFontname : Name;
+}
+
+const ThtFont& TProperties::GetFont() {
+  if (!TheFont) {
+    ThtFontInfo Info;
+    GetSingleFontInfo(Info);
+    TheFont = AllMyFonts().GetFontLike(Info);
+  }
+  return *TheFont;
+}
+
+int TProperties::GetEmSize() { return GetFont().EmSize; }
+int TProperties::GetExSize() { return GetFont().ExSize; }
+
+void TProperties::GetFontInfo(TFontInfoArray& A) const {
+  if (FIArray) A.Assign(*FIArray);
+}
+
+TColor TProperties::GetBackgroundColor() const {
+  if (VarIsInt(Props[BackgroundColor]) && Originals[BackgroundColor]) return ColorOf(Props[BackgroundColor], clNone);
+  return clNone;
+}
+
+TColor TProperties::GetOriginalForegroundColor() const {
+  if (VarIsInt(Props[Color]) && Originals[Color]) return ColorOf(Props[Color], clNone);
+  return clNone;
+}
+
+void TProperties::SetFontBG() {
+  TColor C = GetBackgroundColor();
+  if (C != clNone) FontBG = C;
+}
+
+bool TProperties::GetBackgroundImage(ThtString& URL) const {
+  if (!VarIsStr(Props[BackgroundImage])) return false;
+  const ThtString& S = VarStr(Props[BackgroundImage]);
+  if (S == u"none") {
+    URL.clear();
+    return true;
+  }
+  URL = ReadURL(S);
+  return !URL.empty();
+}
+
+void TProperties::GetBackgroundPos(int EmSize, int ExSize, PtPositionRec& P) const {
+  P.X = PositionRec{};
+  P.Y = PositionRec{};
+  if (VarIsStr(Props[BackgroundPosition])) {
+    ThtString S = htTrim(VarStr(Props[BackgroundPosition]));
+    std::vector<ThtString> Parts;
+    size_t Sp = S.find(SpcChar);
+    Parts.push_back(S.substr(0, Sp));
+    if (Sp != ThtString::npos) Parts.push_back(htTrim(ThtStringView(S).substr(Sp + 1)));
+    PositionRec* Cur = &P.X;
+    PositionRec* First = nullptr;
+    for (size_t K = 0; K < Parts.size(); ++K) {
+      const ThtString& Part = Parts[K];
+      PositionRec* Next = &P.Y;
+      Cur->PosType = bpDim;
+      if (Part == u"center") {
+        Cur->PosType = bpCenter;
+      } else if (Part.find(u'%') != ThtString::npos) {
+        Cur->PosType = bpPercent;
+      } else if (Part == u"left" || Part == u"right") {
+        if (K == 1 && First) {
+          P.Y.PosType = First->PosType;
+          P.Y.Value = First->Value;
+        }
+        P.X.PosType = Part == u"left" ? bpLeft : bpRight;
+        Cur = &P.X;
+      } else if (Part == u"top" || Part == u"bottom") {
+        P.Y.PosType = Part == u"top" ? bpTop : bpBottom;
+        Cur = &P.Y;
+        if (K == 0) Next = &P.X;
+      }
+      if (Cur->PosType == bpPercent || Cur->PosType == bpDim) Cur->Value = LengthConv(Part, false, 100, EmSize, ExSize, 0);
+      if (K == 0) First = Cur;
+      Cur = Next;
+    }
+    if (Parts.size() == 1) {
+      if (Parts[0] == u"top" || Parts[0] == u"bottom")
+        P.X.PosType = bpCenter;
+      else
+        P.Y.PosType = bpCenter;
+    }
+  }
+  const ThtString& Rep = VarStr(Props[BackgroundRepeat]);
+  if (Rep == u"no-repeat") {
+    P.X.RepeatD = P.Y.RepeatD = false;
+  } else if (Rep == u"repeat-x") {
+    P.Y.RepeatD = false;
+  } else if (Rep == u"repeat-y") {
+    P.X.RepeatD = false;
+  }
+  P.X.Fixed = P.Y.Fixed = VarStr(Props[BackgroundAttachment]) == u"fixed";
+}
+
+bool TProperties::GetVertAlign(ThtAlignmentStyle& Align) const {
+  const ThtString& S = VarStr(Props[VerticalAlign]);
+  if (S == u"top" || S == u"text-top") Align = aTop;
+  else if (S == u"middle") Align = aMiddle;
+  else if (S == u"baseline") Align = aBaseline;
+  else if (S == u"bottom") Align = aBottom;
+  else if (S == u"sub") Align = aSub;
+  else if (S == u"super") Align = aSuper;
+  else return false;
+  return true;
+}
+
+bool TProperties::GetFloat(ThtAlignmentStyle& Align) const {
+  const ThtString& S = VarStr(Props[Float]);
+  if (S == u"left") Align = aLeft;
+  else if (S == u"right") Align = aRight;
+  else if (S == u"none") Align = aNone;
+  else return false;
+  return true;
+}
+
+bool TProperties::GetClear(ThtClearStyle& Cl) const { return TryStrToClearStyle(VarStr(Props[Clear]), Cl); }
+
+ThtDisplayStyle TProperties::GetDisplay() const {
+  ThtDisplayStyle D;
+  return TryStrToDisplayStyle(VarStr(Props[piDisplay]), D) ? D : pdUnassigned;
+}
+
+ThtBoxPositionStyle TProperties::GetPosition() const {
+  const ThtString& S = VarStr(Props[Position]);
+  if (S == u"absolute") return posAbsolute;
+  if (S == u"fixed") return posFixed;
+  if (S == u"relative") return posRelative;
+  return posStatic;
+}
+
+ThtVisibilityStyle TProperties::GetVisibility() const {
+  return (VarIsInt(Props[Visibility]) && std::get<int32_t>(Props[Visibility]) == 1) ? viHidden : viVisible;
+}
+
+int TProperties::GetZIndex() const {
+  int Z;
+  return IntegerOf(Props[ZIndex], Z) ? Z : 0;
+}
+
+ThtBulletStyle TProperties::GetListStyleType() const {
+  ThtBulletStyle B;
+  return TryStrToBulletStyle(VarStr(Props[ListStyleType]), B) ? B : lbBlank;
+}
+
+ThtString TProperties::GetListStyleImage() const { return ReadURL(VarStr(Props[ListStyleImage])); }
+
+int TProperties::GetLineHeight(int NewHeight) {
+  if (!VarIsStr(Props[LineHeight])) return -1;
+  const ThtString& S = VarStr(Props[LineHeight]);
+  double V;
+  ThtString Units;
+  if (decodeSize(S, V, Units) && Units.empty()) return int(std::lround(double(NewHeight) * V));
+  int Em = GetEmSize();
+  return LengthConv(S, true, Em, Em, GetExSize(), -1);
+}
+
+int TProperties::GetTextIndent(bool& IsPercent) {
+  IsPercent = false;
+  if (!VarIsStr(Props[TextIndent])) return 0;
+  const ThtString& S = VarStr(Props[TextIndent]);
+  if (S.find(u'%') != ThtString::npos) {
+    IsPercent = true;
+    double V;
+    ThtString Units;
+    return decodeSize(S, V, Units) ? int(V) : 0;
+  }
+  int Em = GetEmSize();
+  return LengthConv(S, false, 0, Em, Em, 0);  // an "ex" counts as an em here
+}
+
+int TProperties::GetBorderSpacingHorz() {
+  if (!VarIsStr(Props[BorderSpacingHorz])) return -1;
+  const ThtString& S = VarStr(Props[BorderSpacingHorz]);
+  double V;
+  ThtString Units;
+  if (decodeSize(S, V, Units) && Units.empty()) return int(std::lround(V));
+  return LengthConv(S, true, GetEmSize(), GetEmSize(), GetExSize(), -1);
+}
+
+int TProperties::GetBorderSpacingVert() {
+  if (!VarIsStr(Props[BorderSpacingVert])) return -1;
+  const ThtString& S = VarStr(Props[BorderSpacingVert]);
+  double V;
+  ThtString Units;
+  if (decodeSize(S, V, Units) && Units.empty()) return int(std::lround(V));
+  return LengthConv(S, true, GetEmSize(), GetEmSize(), GetExSize(), -1);
+}
+
+bool TProperties::HasBorderSpacing() const { return !VarIsEmptyOrIntNull(Props[BorderSpacingHorz]); }
+
+bool TProperties::HasBorderWidth() const {
+  for (int I = BorderTopWidth; I <= BorderLeftWidth; ++I)
+    if (!VarIsEmptyOrIntNull(Props[size_t(I)])) return true;
+  return false;
+}
+
+bool TProperties::GetBorderStyle(ThtPropertyIndex Index, ThtBorderStyle& Style) const {
+  const TPropValue& V = Props[Index];
+  if (VarIsStr(V)) return TryStrToBorderStyle(VarStr(V), Style);
+  if (VarIsInt(V)) {
+    int32_t I = std::get<int32_t>(V);
+    if (I >= 0 && I <= int(bssDouble)) {
+      Style = ThtBorderStyle(I);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TProperties::HasBorderStyle() const {
+  for (int I = BorderTopStyle; I <= BorderLeftStyle; ++I) {
+    ThtBorderStyle S;
+    if (GetBorderStyle(ThtPropertyIndex(I), S) && S != bssNone) return true;
+  }
+  return false;
+}
+
+bool TProperties::BorderStyleNotBlank() const {
+  for (int I = BorderTopStyle; I <= BorderLeftStyle; ++I) {
+    ThtBorderStyle S;
+    if (GetBorderStyle(ThtPropertyIndex(I), S)) return true;
+  }
+  return false;
+}
+
+bool TProperties::GetBoxSizing(ThtBoxSizing& B) const { return TryStrToBoxSizing(VarStr(Props[BoxSizing]), B); }
+bool TProperties::Collapse() const { return VarStr(Props[BorderCollapse]) == u"collapse"; }
+bool TProperties::IsOverflowHidden() const { return VarStr(Props[OverFlow]) == u"hidden"; }
+bool TProperties::ShowEmptyCells() const { return VarStr(Props[piEmptyCells]) != u"hide"; }
+
+void TProperties::GetPageBreaks(bool& Before, bool& After, bool& Intact) const {
+  Before = VarStr(Props[PageBreakBefore]) == u"always";
+  After = VarStr(Props[PageBreakAfter]) == u"always";
+  Intact = VarStr(Props[PageBreakInside]) == u"avoid";
+}
+
+ThtString TProperties::GetFontVariant() const {
+  return VarIsStr(Props[FontVariant]) ? VarStr(Props[FontVariant]) : ThtString(u"normal");
+}
+
+ThtTextTransformStyle TProperties::GetTextTransform() const {
+  return VarIsInt(Props[TextTransform]) ? ThtTextTransformStyle(std::get<int32_t>(Props[TextTransform])) : txNone;
+}
+
+ThtWhiteSpaceStyle TProperties::GetWhiteSpace() const {
+  ThtWhiteSpaceStyle W;
+  return TryStrToWhiteSpace(VarStr(Props[piWhiteSpace]), W) ? W : wsNormal;
+}
+
+void TProperties::GetVMarginArray(ThtVMarginArray& VM) { GetVMarginArrayDefBorder(VM, Props[Color]); }
+
+void TProperties::GetVMarginArrayDefBorder(ThtVMarginArray& VM, const TPropValue& ADefColor) {
+  for (int I = FirstBoxIndex; I <= LastBoxIndex; ++I) {
+    const TPropValue& V = Props[size_t(I)];
+    if (I >= BorderTopColor && I <= BorderLeftColor) {
+      if (VarIsInt(V) && !VarIsIntNull(V))
+        VM[I] = V;
+      else if (VarStr(V) == u"currentColor")
+        VM[I] = Props[Color];
+      else
+        VM[I] = ADefColor;
+    } else if (I >= BorderTopStyle && I <= BorderLeftStyle) {
+      ThtBorderStyle S;
+      if (GetBorderStyle(ThtPropertyIndex(I), S))
+        VM[I] = int32_t(S);
+      else if (!VarIsInt(VM[I]))
+        VM[I] = int32_t(bssNone);
+    } else {
+      VM[I] = V;
+    }
+  }
+}
+
+// ---- Box values for layout
+
+ThtConvData ConvData(int BaseWidth, int BaseHeight, int EmSize, int ExSize, int BorderWidth, int AutoCount) {
+  ThtConvData CD;
+  CD.BaseWidth = BaseWidth;
+  CD.BaseHeight = BaseHeight;
+  CD.EmSize = EmSize;
+  CD.ExSize = ExSize;
+  CD.BorderWidth = BorderWidth;
+  CD.AutoCount = AutoCount;
+  return CD;
+}
+
+namespace {
+
+bool HeightBased(int I) {
+  switch (I) {
+    case piMinHeight:
+    case piMaxHeight:
+    case MarginTop:
+    case MarginBottom:
+    case PaddingTop:
+    case PaddingBottom:
+    case BorderTopWidth:
+    case BorderBottomWidth:
+    case piHeight:
+    case piTop:
+    case LineHeight: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void ConvMargProp(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M) {
+  const TPropValue& V = VM[I];
+  const int Base = HeightBased(I) ? CD.BaseHeight : CD.BaseWidth;
+  auto Len = [&](int Default) { return LengthConv(VarStr(V), false, Base, CD.EmSize, CD.ExSize, Default); };
+  const bool Str = VarIsStr(V);
+  const bool Null = VarIsIntNull(V);
+  const int32_t IntV = VarIsInt(V) ? std::get<int32_t>(V) : 0;
+  switch (I) {
+    case BackgroundColor:
+    case BorderTopColor:
+    case BorderRightColor:
+    case BorderBottomColor:
+    case BorderLeftColor: {
+      TColor Col;
+      if (VarIsEmpty(V))
+        M[I] = int(clNone);
+      else if (Str) {
+        if (TryStrToColor(VarStr(V), false, Col)) M[I] = int(Col);
+      } else if (VarIsInt(V))
+        M[I] = IntV;
+      return;
+    }
+    case piMinHeight:
+    case piMaxHeight:
+    case piHeight:
+      if (Str) {
+        M[I] = Len(0);
+        // A percentage height is the content's: the borders and paddings come off it.
+        if (VarStr(V).find(u'%') != ThtString::npos)
+          M[I] -= M[BorderTopWidth] + M[BorderBottomWidth] + M[PaddingTop] + M[PaddingBottom];
+      } else {
+        M[I] = (Null || !VarIsInt(V)) ? 0 : IntV;
+      }
+      return;
+    case piMinWidth:
+    case piMaxWidth: M[I] = Str ? Len(Auto) : ((Null || !VarIsInt(V)) ? 0 : IntV); return;
+    case BoxSizing: {
+      ThtBoxSizing B;
+      M[I] = (Str && TryStrToBoxSizing(VarStr(V), B)) ? int(B) : (VarIsInt(V) && !Null ? IntV : 0);
+      return;
+    }
+    case MarginTop:
+    case MarginBottom:
+      if (Str)
+        M[I] = Len(0);
+      else if (VarIsInt(V) && IntV == AutoParagraph) {
+        M[I] = 14;
+        CD.IsAutoParagraph[size_t(I)] = true;
+      } else
+        M[I] = (Null || !VarIsInt(V)) ? 0 : IntV;
+      return;
+    case MarginRight:
+    case MarginLeft:
+      if (Str && htLowerCase(VarStr(V)) == u"auto") {
+        M[I] = Auto;
+        ++CD.AutoCount;
+      } else if (Str)
+        M[I] = Len(0);
+      else
+        M[I] = (Null || !VarIsInt(V)) ? 0 : IntV;
+      return;
+    case BorderTopWidth:
+    case BorderRightWidth:
+    case BorderBottomWidth:
+    case BorderLeftWidth: {
+      const TPropValue& St = VM[I + 8];
+      if (VarIsInt(St) && std::get<int32_t>(St) == int32_t(bssNone)) {
+        M[I] = 0;
+      } else if (Str) {
+        const ThtString& S = VarStr(V);
+        M[I] = S == u"thin" ? 2 : S == u"medium" ? 4 : S == u"thick" ? 6 : Len(CD.BorderWidth);
+      } else {
+        M[I] = (Null || !VarIsInt(V)) ? CD.BorderWidth : IntV;
+      }
+      return;
+    }
+    case piWidth:
+      M[I] = Str ? Len(Auto) : ((Null || !VarIsInt(V)) ? Auto : IntV);
+      if (M[I] == Auto) ++CD.AutoCount;
+      return;
+    case piTop:
+    case piRight:
+    case piBottom:
+    case piLeft: M[I] = Str ? Len(Auto) : ((Null || !VarIsInt(V)) ? Auto : IntV); return;
+    default: M[I] = Str ? Len(0) : ((Null || !VarIsInt(V)) ? 0 : IntV); return;
+  }
+}
+
+void ConvMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,
+                   int BorderWidth, int& AutoCount, ThtMarginArray& M) {
+  ThtConvData CD = ConvData(BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth);
+  for (int I = FirstBoxIndex; I <= LastBoxIndex; ++I)
+    if (I != MarginTop && I != MarginBottom) ConvMargProp(I, VM, CD, M);
+  AutoCount = CD.AutoCount;
+}
+
+void ConvVertMargins(const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M) {
+  // Paddings and borders first: percentage heights subtract them.
+  for (int I : {PaddingTop, BorderTopWidth, MarginTop, piHeight, piMinHeight, piMaxHeight, MarginBottom,
+                BorderBottomWidth, PaddingBottom})
+    ConvMargProp(I, VM, CD, M);
+}
+
+void ConvInlineMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,
+                         int BorderWidth, ThtMarginArray& M) {
+  ThtConvData CD = ConvData(BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth);
+  for (int I = piMinHeight; I <= MarginLeft; ++I) {
+    if (I == BoxSizing) continue;
+    const int Base = HeightBased(I) ? BaseHeight : BaseWidth;
+    M[I] = VarIsStr(VM[I]) ? LengthConv(VarStr(VM[I]), false, Base, EmSize, ExSize, 0) : IntNull;
+  }
+  for (int I = BorderTopWidth; I <= BorderLeftWidth; ++I) {
+    const TPropValue& St = VM[I + 8];
+    const bool NoStyle = !VarIsInt(St) || std::get<int32_t>(St) == int32_t(bssNone);
+    if (NoStyle)
+      M[I] = 0;
+    else if (VarIsStr(VM[I]))
+      ConvMargProp(I, VM, CD, M);
+    else
+      M[I] = (VarIsInt(VM[I]) && !VarIsIntNull(VM[I])) ? std::get<int32_t>(VM[I]) : 4;
+  }
+  for (int I : {piWidth, piHeight})
+    M[I] = VarIsStr(VM[I]) ? LengthConv(VarStr(VM[I]), false, I == piWidth ? BaseWidth : BaseHeight, EmSize, ExSize,
+                                        Auto)
+                           : IntNull;
+}
+
+void ConvMargArrayForCellPadding(const ThtVMarginArray& VM, int EmSize, int ExSize, ThtMarginArray& M) {
+  // With base -100 a percentage comes out as its negative percentage number.
+  for (int I = PaddingTop; I <= PaddingLeft; ++I)
+    M[I] = VMargToMarg(VM[I], false, -100, EmSize, ExSize, -1);
+}
+
+int VMargToMarg(const TPropValue& V, bool Relative, int Base, int EmSize, int ExSize, int Default) {
+  if (VarIsStr(V)) return LengthConv(VarStr(V), Relative, Base, EmSize, ExSize, Default);
+  if (VarIsInt(V) && !VarIsIntNull(V)) return std::get<int32_t>(V);
+  return Default;
+}
+
+bool IsAuto(const TPropValue& V) {
+  if (VarIsInt(V)) return std::get<int32_t>(V) == Auto;
+  return htLowerCase(VarStr(V)) == u"auto";
+}
+
+void ApplyBoxSettings(ThtMarginArray& M, bool UseQuirksMode) {
+  if (!UseQuirksMode) {
+    if (M[piWidth] > 0) {
+      if (M[piMaxWidth] > 0) M[piWidth] = std::min(M[piWidth], M[piMaxWidth]);
+      if (M[piMinWidth] > 0) M[piWidth] = std::max(M[piWidth], M[piMinWidth]);
+    }
+    if (M[BoxSizing] != BorderBox) return;
+  }
+  if (M[piWidth] >= 0)
+    M[piWidth] -= M[BorderLeftWidth] + M[BorderRightWidth] + M[PaddingLeft] + M[PaddingRight];
+  if (M[piHeight] >= 0)
+    M[piHeight] -= M[BorderTopWidth] + M[BorderBottomWidth] + M[PaddingTop] + M[PaddingBottom];
+}
+
+void ApplyBoxWidthSettings(ThtMarginArray& M, int& MinWidth, int& MaxWidth, bool UseQuirksMode) {
+  if (UseQuirksMode) return;
+  // An automatic width stays automatic; only a given one is limited.
+  if (M[piMaxWidth] > 0) {
+    if (M[piWidth] >= 0) M[piWidth] = std::min(M[piWidth], M[piMaxWidth]);
+    MaxWidth = std::min(MaxWidth, M[piMaxWidth]);
+  }
+  if (M[piMinWidth] > 0) {
+    if (M[piWidth] >= 0) M[piWidth] = std::max(M[piWidth], M[piMinWidth]);
+    MinWidth = std::max(MinWidth, M[piMinWidth]);
+  }
+}
+
+// ---- Background position and tiling
+
+int GetPositionInRange(ThtBackgroundPosition Which, int Where, int Range) {
+  switch (Which) {
+    case bpCenter: return Range / 2;
+    case bpBottom:
+    case bpRight: return Range;
+    case bpPercent: return int(int64_t(Where) * Range / 100);
+    case bpDim: return Where;
+    default: return 0;
+  }
+}
+
+void AdjustForTiling(bool Tiled, int TileAreaMin, int TileAreaMax, int TileSize, int& Pos, int& TiledEnd) {
+  if (TileSize <= 0) {
+    TiledEnd = Pos;  // nothing to tile: drawing stops before it starts
+    return;
+  }
+  if (Tiled) {
+    int64_t P = Pos, Min = TileAreaMin, Size = TileSize;
+    if (Min - P >= Size)
+      P = Min - (Min - P) % Size;
+    else if (P > Min)
+      P = Min + (P - Min) % Size - Size;
+    Pos = int(P);
+    TiledEnd = TileAreaMax;
+  } else {
+    TiledEnd = (int64_t(TileAreaMin) < int64_t(Pos) + TileSize && Pos < TileAreaMax) ? Pos + 1 : Pos;
+  }
+}
+
+void CalcBackgroundLocationAndTiling(const PtPositionRec& PRec, int ALeft, int ATop, int ARight, int ABottom,
+                                     int XOff, int YOff, int IW, int IH, int BW, int BH, int& X, int& XEnd, int& Y,
+                                     int& YEnd) {
+  X = GetPositionInRange(PRec.X.PosType, PRec.X.Value, IW - BW) - XOff;
+  AdjustForTiling(PRec.X.RepeatD, ALeft, ARight, BW, X, XEnd);
+  Y = GetPositionInRange(PRec.Y.PosType, PRec.Y.Value, IH - BH) - YOff;
+  AdjustForTiling(PRec.Y.RepeatD, ATop, ABottom, BH, Y, YEnd);
+}
+
+}  // namespace quillon

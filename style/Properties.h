@@ -1,0 +1,214 @@
+// TProperties: the declared values of one rule, or the computed values of one element; and
+// TPropStack, the sets of the elements open while a document is read.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/Graphics.h"
+#include "reader/Attributes.h"
+#include "reader/HtmlSymbols.h"
+#include "style/HtmlFonts.h"
+#include "style/StyleParser.h"
+#include "style/StyleTypes.h"
+
+namespace quillon {
+
+class TPropStack;
+class TStyleList;
+struct TContextualSelector;
+
+enum ThtBackgroundPosition { bpTop, bpCenter, bpBottom, bpLeft, bpRight, bpPercent, bpDim };
+struct PositionRec {
+  ThtBackgroundPosition PosType = bpDim;
+  int Value = 0;         // a percentage or pixels
+  bool RepeatD = true;   // the image repeats along this axis
+  bool Fixed = false;    // the background does not scroll
+};
+struct PtPositionRec {
+  PositionRec X, Y;
+};
+
+// Box values for layout, indexed by property index (BackgroundColor ... BorderSpacingVert).
+constexpr int FirstBoxIndex = int(BackgroundColor);
+constexpr int LastBoxIndex = int(BorderSpacingVert);
+struct ThtVMarginArray {
+  std::array<TPropValue, LastBoxIndex + 1> V;
+  TPropValue& operator[](int I) { return V[size_t(I)]; }
+  const TPropValue& operator[](int I) const { return V[size_t(I)]; }
+};
+struct ThtMarginArray {
+  std::array<int, LastBoxIndex + 1> M{};
+  int& operator[](int I) { return M[size_t(I)]; }
+  int operator[](int I) const { return M[size_t(I)]; }
+};
+
+class TProperties : public TStylePropertySink {
+ public:
+  TProperties();
+  TProperties(TPropStack* APropStack, bool AUseQuirksMode);
+  explicit TProperties(bool AUseQuirksMode);
+  static std::unique_ptr<TProperties> CreateCopy(const TProperties& ASource);
+  ~TProperties() override;
+
+  // FDefPointSize and the values.
+  void Copy(const TProperties& Source);
+  // The values, code page, default font and size; the set becomes the "default" entry.
+  void CopyDefault(const TProperties& Source);
+  // Takes over from the parent what each property inherits.
+  void Inherit(const ThtString& Tag, const TProperties& Source);
+  // Computes the element's values from the rules, its attributes and its style attribute. The set
+  // is entry ParentIndexInPropStack of its stack.
+  void Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
+               TProperties* AProp, TAttributeList* Attr, int ParentIndexInPropStack);
+  // Values not set on this element are taken again from Source (elements closed out of order).
+  void Update(const TProperties& Source, TStyleList& Styles, int I);
+  // A presentational value (the color and face of font): ignored when the element set it already.
+  void Assign(const TPropValue& Value, ThtPropertyIndex Index);
+
+  void AddPropertyByIndex(ThtPropertyIndex Index, const ThtString& Value, bool IsImportant);
+  void AddPropertyByName(const ThtString& Name, const ThtString& Value, bool IsImportant) override;
+  bool UseQuirksMode() const override { return FUseQuirksMode; }
+  void SetPropertyDefault(ThtPropertyIndex Index, const TPropValue& Value);
+  void SetPropertyDefaults(std::initializer_list<ThtPropertyIndex> Indexes, const TPropValue& Value);
+  void AssignCodePage(int CP);
+  void AssignCharSetAndCodePage(int CS, int CP);
+  // To be called after writing Props directly on a set that rules are merged from.
+  void ValuesChanged() { FSetListValid = false; }
+
+  // ---- Getters
+  const ThtFont& GetFont();
+  int GetEmSize();
+  int GetExSize();
+  void GetSingleFontInfo(ThtFontInfo& Info) const;
+  void GetFontInfo(TFontInfoArray& A) const;
+  TColor GetBackgroundColor() const;
+  TColor GetOriginalForegroundColor() const;
+  void SetFontBG();
+  bool GetBackgroundImage(ThtString& URL) const;
+  void GetBackgroundPos(int EmSize, int ExSize, PtPositionRec& P) const;
+  bool GetVertAlign(ThtAlignmentStyle& Align) const;
+  bool GetFloat(ThtAlignmentStyle& Align) const;
+  bool GetClear(ThtClearStyle& C) const;
+  ThtDisplayStyle GetDisplay() const;
+  ThtBoxPositionStyle GetPosition() const;
+  ThtVisibilityStyle GetVisibility() const;
+  int GetZIndex() const;
+  ThtBulletStyle GetListStyleType() const;
+  ThtString GetListStyleImage() const;
+  int GetLineHeight(int NewHeight);
+  int GetTextIndent(bool& IsPercent);
+  int GetBorderSpacingHorz();
+  int GetBorderSpacingVert();
+  bool HasBorderSpacing() const;
+  bool HasBorderWidth() const;
+  bool GetBorderStyle(ThtPropertyIndex Index, ThtBorderStyle& Style) const;
+  bool HasBorderStyle() const;
+  bool BorderStyleNotBlank() const;
+  bool GetBoxSizing(ThtBoxSizing& B) const;
+  bool Collapse() const;
+  bool IsOverflowHidden() const;
+  bool ShowEmptyCells() const;
+  void GetPageBreaks(bool& Before, bool& After, bool& Intact) const;
+  ThtString GetFontVariant() const;
+  ThtTextTransformStyle GetTextTransform() const;
+  ThtWhiteSpaceStyle GetWhiteSpace() const;
+  void GetVMarginArray(ThtVMarginArray& VM);
+  void GetVMarginArrayDefBorder(ThtVMarginArray& VM, const TPropValue& ADefColor);
+
+  double FDefPointSize = 12;
+  TPropStack* PropStack = nullptr;
+  bool InLink = false;
+  ThtString DefFontname;
+  bool FUseQuirksMode = false;
+  TElemSymb PropSym = OtherChar;
+  ThtString PropTag, PropClass, PropID, PropPseudo, PropTitle;
+  TProperties* PropStyle = nullptr;
+  TColor FontBG = clNone;
+  int FCharSet = DEFAULT_CHARSET;
+  int FCodePage = 0;
+  std::array<TPropValue, PropCount> Props;
+  std::array<bool, PropCount> Originals{};
+  std::array<bool, PropCount> Important{};
+  std::unique_ptr<TFontInfoArray> FIArray;
+  int64_t ID;
+
+ private:
+  void InitValues();
+  void CombineX(TStyleList& Styles, const ThtString& Tag, const ThtString& AClass, const ThtString& AnID,
+                const ThtString& APseudo, TProperties* AStyle, TAttributeList* Attr, int ParentIndexInPropStack);
+  void MergeAttrs(TAttributeList* Attr);
+  void MergeItems(TStyleList& Styles, const ThtString& Key, bool Reverse);
+  void MergeContextuals(TStyleList& Styles, const ThtString& Prefix, int ParentIndexInPropStack);
+  bool CheckForContextual(const ThtString& Key, const TProperties& Rule, int ParentIndexInPropStack);
+  void Merge(const TProperties& Source, bool Reverse = false);
+  void CalcLinkFontInfo(TStyleList& Styles, int I);
+  void UpdateLinkFonts(int Index, const TPropValue& Value);
+  std::unique_ptr<ThtFont> TheFont;
+  // The indices a rule sets, so that merging it visits only those; made when first merged and
+  // dropped whenever a value is stored through the set's own operations.
+  mutable std::vector<uint8_t> FSetList;
+  mutable bool FSetListValid = false;
+  // A style list entry's selector with ancestors, taken apart once when first matched.
+  mutable std::shared_ptr<const TContextualSelector> FContextual;
+  // The tag, class, ID and pseudo-class CombineX is matching rules against.
+  const ThtString* FMatchTag = nullptr;
+  const ThtString* FMatchClass = nullptr;
+  const ThtString* FMatchID = nullptr;
+  const ThtString* FMatchPseudo = nullptr;
+};
+
+// The computed sets of the document's default and of every open element, innermost last.
+class TPropStack {
+ public:
+  int Count() const { return int(FItems.size()); }
+  TProperties& GetProp(int Index) const { return *FItems[size_t(Index)]; }
+  TProperties& Last() const { return *FItems.back(); }
+  void Add(std::unique_ptr<TProperties> P) { FItems.push_back(std::move(P)); }
+  void Insert(int Index, std::unique_ptr<TProperties> P) { FItems.insert(FItems.begin() + Index, std::move(P)); }
+  void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
+  void Clear() { FItems.clear(); }
+
+  // Entry 0: the document's default set, from the style list's "default" entry.
+  void InitDefault(const TStyleList& Styles, bool UseQuirksMode);
+  // Opens an element: a new set inherits from the innermost one and is computed by the cascade.
+  TProperties& PushElement(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
+                           TAttributeList* Attr, TProperties* StyleAttr);
+  void Pop() {
+    if (FItems.size() > 1) FItems.pop_back();
+  }
+
+ private:
+  std::vector<std::unique_ptr<TProperties>> FItems;
+};
+
+// ---- Box values converted for layout
+
+struct ThtConvData {
+  int BaseWidth = 0, BaseHeight = 0, EmSize = 0, ExSize = 0, BorderWidth = 0, AutoCount = 0;
+  std::array<bool, LastBoxIndex + 1> IsAutoParagraph{};
+};
+ThtConvData ConvData(int BaseWidth, int BaseHeight, int EmSize, int ExSize, int BorderWidth, int AutoCount = 0);
+void ConvMargProp(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M);
+void ConvMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,
+                   int BorderWidth, int& AutoCount, ThtMarginArray& M);
+void ConvVertMargins(const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M);
+void ConvInlineMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,
+                         int BorderWidth, ThtMarginArray& M);
+void ConvMargArrayForCellPadding(const ThtVMarginArray& VM, int EmSize, int ExSize, ThtMarginArray& M);
+int VMargToMarg(const TPropValue& V, bool Relative, int Base, int EmSize, int ExSize, int Default);
+bool IsAuto(const TPropValue& V);
+void ApplyBoxSettings(ThtMarginArray& M, bool UseQuirksMode);
+void ApplyBoxWidthSettings(ThtMarginArray& M, int& MinWidth, int& MaxWidth, bool UseQuirksMode);
+
+// ---- Background position and tiling
+int GetPositionInRange(ThtBackgroundPosition Which, int Where, int Range);
+void AdjustForTiling(bool Tiled, int TileAreaMin, int TileAreaMax, int TileSize, int& Pos, int& TiledEnd);
+// The first tile's position and where tiling ends, for a BW x BH picture in an IW x IH area
+// painted into ARect (left, top, right, bottom).
+void CalcBackgroundLocationAndTiling(const PtPositionRec& PRec, int ALeft, int ATop, int ARight, int ABottom,
+                                     int XOff, int YOff, int IW, int IH, int BW, int BH, int& X, int& XEnd, int& Y,
+                                     int& YEnd);
+
+}  // namespace quillon

@@ -1,0 +1,205 @@
+#include "style/StyleList.h"
+
+#include <cstdio>
+
+#include "platform/DisplayColors.h"
+#include "style/Colors.h"
+
+namespace quillon {
+
+TStyleList::~TStyleList() = default;
+
+void TStyleList::Clear() {
+  FItems.clear();
+  FDefProp = nullptr;
+  SeqNo = 10;
+}
+
+ThtString TStyleList::GetSeqNo() {
+  char Buf[32];
+  std::snprintf(Buf, sizeof Buf, "%.5lld", static_cast<long long>(SeqNo++));
+  return FromLatin1(Buf);
+}
+
+TProperties& TStyleList::AddObject(const ThtString& Key, std::unique_ptr<TProperties> Props) {
+  Props->PropTag = Key;
+  Props->FDefPointSize = FDefPointSize;
+  TProperties& Ref = *Props;
+  FItems.emplace(htLowerCase(Key), std::move(Props));  // after the entries with an equal key
+  return Ref;
+}
+
+TProperties& TStyleList::AddDuplicate(const ThtString& Tag, const TProperties& Prop) {
+  auto P = std::make_unique<TProperties>(Prop.FUseQuirksMode);
+  P->Copy(Prop);
+  TProperties& Ref = AddObject(Tag, std::move(P));
+  Ref.FDefPointSize = Prop.FDefPointSize;
+  return Ref;
+}
+
+TProperties* TStyleList::Find(ThtStringView Key) const {
+  auto It = FItems.find(Key);
+  return It == FItems.end() ? nullptr : It->second.get();
+}
+
+void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop, const ThtString& Value,
+                               bool IsImportant) {
+  ThtPropertyIndex Index;
+  if (!TryStrToPropIndex(Prop, Index)) return;
+  TProperties* Entry = Find(Selector);
+  std::unique_ptr<TProperties> New;
+  if (!Entry) {
+    New = std::make_unique<TProperties>(FUseQuirksMode);
+    New->FDefPointSize = FDefPointSize;
+    Entry = New.get();
+  }
+  TColor C;
+  if (Index == Color && TryStrToColor(Value, false, C)) {
+    if (Selector == u":link") {
+      ModifyLinkColor(u"hover", C);
+      ModifyLinkColor(u"visited", C);
+    } else if (Selector == u":visited") {
+      ModifyLinkColor(u"hover", C);
+    }
+  }
+  Entry->AddPropertyByIndex(Index, Value, IsImportant);
+  if (New) AddObject(Selector, std::move(New));
+  if (Selector.find(u":hover") != ThtString::npos) SetLinksActive(true);
+  if (Selector == u"a") AddModifyProp(u"::link", Prop, Value, IsImportant);
+  if (FUseQuirksMode && Selector == u"body" && Index == Color) FixupTableColor(*Entry);
+}
+
+void TStyleList::ModifyLinkColor(const ThtString& Pseudo, TColor AColor) {
+  if (TProperties* P = Find(u"::" + Pseudo)) {
+    P->Props[Color] = int32_t(AColor);
+    P->ValuesChanged();
+  }
+}
+
+void TStyleList::FixupTableColor(const TProperties& BodyProp) {
+  static const ThtPropertyIndex Colors[] = {Color, BorderTopColor, BorderRightColor, BorderBottomColor,
+                                            BorderLeftColor};
+  if (TProperties* Table = Find(u"table")) {
+    for (auto I : {FontSize, FontStyle, FontWeight, FontVariant}) Table->Props[I] = BodyProp.Props[I];
+    for (auto I : Colors) Table->Props[I] = BodyProp.Props[I];
+    Table->ValuesChanged();
+  }
+  for (const char16_t* Cell : {u"td", u"th"}) {
+    if (TProperties* P = Find(Cell)) {
+      for (auto I : Colors) P->Props[I] = BodyProp.Props[I];
+      P->ValuesChanged();
+    }
+  }
+}
+
+void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontName, double PointSize, TColor AColor,
+                            TColor AHotspot, TColor AVisitedColor, TColor AActiveColor, bool LinkUnderline,
+                            int ACodePage, int ACharSet, int MarginHeight, int MarginWidth) {
+  Clear();
+  FDefPointSize = PointSize;
+  const TPropValue AP = AutoParagraph;
+  auto Str = [](const char16_t* S) { return TPropValue(ThtString(S)); };
+  auto Col = [](TColor C) { return TPropValue(int32_t(C)); };
+  auto Add = [&](const ThtString& Key, std::initializer_list<std::pair<ThtPropertyIndex, TPropValue>> Values,
+                 bool Plain = false) -> TProperties& {
+    auto P = std::make_unique<TProperties>(Plain ? false : FUseQuirksMode);
+    for (const auto& [I, V] : Values) P->Props[I] = V;
+    P->ValuesChanged();
+    return AddObject(Key, std::move(P));
+  };
+
+  TProperties& Def = Add(u"default", {{FontFamily, FontName},
+                                      {FontSize, PointSize},
+                                      {FontStyle, Str(u"none")},
+                                      {FontWeight, Str(u"normal")},
+                                      {TextAlign, Str(u"left")},
+                                      {TextDecoration, Str(u"none")},
+                                      {TextTransform, int32_t(txNone)},
+                                      {WordWrap, Str(u"normal")},
+                                      {piWhiteSpace, Str(u"normal")},
+                                      {FontVariant, Str(u"normal")},
+                                      {Color, Col(AColor)},
+                                      {MarginTop, int32_t(MarginHeight)},
+                                      {MarginBottom, int32_t(MarginHeight)},
+                                      {MarginLeft, int32_t(MarginWidth)},
+                                      {MarginRight, int32_t(MarginWidth)},
+                                      {Visibility, int32_t(2)},
+                                      {LetterSpacing, int32_t(0)},
+                                      {BoxSizing, int32_t(0)}});
+  Def.DefFontname = FontName;
+  Def.FCodePage = ACodePage;
+  Def.FCharSet = ACharSet;
+  FDefProp = &Def;
+
+  if (FUseQuirksMode) {
+    // Tables do not inherit the body's font in quirks mode.
+    TProperties& Td = Add(u"td", {{FontSize, PointSize},
+                                  {FontStyle, Str(u"none")},
+                                  {FontWeight, Str(u"normal")},
+                                  {Color, Col(AColor)}});
+    TProperties& Table = AddDuplicate(u"table", Td);
+    TProperties& Th = AddDuplicate(u"th", Table);
+    Th.Props[FontWeight] = Str(u"bold");
+    Th.ValuesChanged();
+  }
+  Add(u"::link", {{Color, Col(AHotspot | PalRelative)}, {TextDecoration, Str(LinkUnderline ? u"underline" : u"none")}});
+  Add(u"::visited", {{Color, Col(AVisitedColor | PalRelative)}});
+  Add(u"::hover", {{Color, Col(AActiveColor | PalRelative)}});
+  Add(u"null", {});
+  Add(u"pre", {{FontFamily, PreFontName},
+               {FontSize, PointSize * 10.0 / 12.0},
+               {FontStyle, Str(u"none")},
+               {FontWeight, Str(u"normal")},
+               {TextDecoration, Str(u"none")},
+               {piWhiteSpace, Str(u"pre")}});
+  Add(u"p", {{MarginTop, AP}, {MarginBottom, AP}});
+  Add(u"p 11pre", {{MarginTop, int32_t(0)}});  // a paragraph inside preformatted text
+  for (const char16_t* L : {u"ul", u"ol", u"menu", u"dir"})
+    Add(L, {{ListStyleType, Str(u"blank")},
+            {MarginTop, AP},
+            {MarginBottom, AP},
+            {MarginLeft, IntNull},
+            {PaddingLeft, int32_t(40)}});
+  Add(u"dl", {{ListStyleType, Str(u"none")}, {MarginTop, int32_t(0)}, {MarginBottom, int32_t(0)}, {MarginLeft, int32_t(0)}});
+  Add(u"dd", {{MarginTop, int32_t(0)}, {MarginBottom, int32_t(0)}, {MarginLeft, int32_t(40)}});
+  Add(u"blockquote", {{MarginTop, AP}, {MarginBottom, int32_t(14)}, {MarginLeft, int32_t(40)}});
+  for (const char16_t* C : {u"code", u"tt", u"kbd", u"samp"}) Add(C, {{FontFamily, PreFontName}, {FontSize, Str(u"0.83em")}});
+  for (const char16_t* B : {u"b", u"strong"}) Add(B, {{FontWeight, Str(u"bold")}});
+  if (!FUseQuirksMode) {
+    Add(u"th", {{FontWeight, Str(u"bold")}});
+    Add(u"table", {{TextAlign, Str(u"none")}}, true);
+  }
+  Add(u"sup", {{FontSize, Str(u"0.83em")}, {VerticalAlign, Str(u"super")}});
+  Add(u"sub", {{FontSize, Str(u"0.83em")}, {VerticalAlign, Str(u"sub")}});
+  Add(u"big", {{FontSize, Str(u"1.17em")}});
+  Add(u"small", {{FontSize, Str(u"0.83em")}});
+  for (const char16_t* I : {u"i", u"em", u"cite", u"var", u"dfn", u"address"}) Add(I, {{FontStyle, Str(u"italic")}});
+  for (const char16_t* U : {u"u", u"ins"}) Add(U, {{TextDecoration, Str(u"underline")}});
+  for (const char16_t* S : {u"s", u"strike", u"del"}) Add(S, {{TextDecoration, Str(u"line-through")}});
+  for (const char16_t* C : {u"center", u"caption"}) Add(C, {{TextAlign, Str(u"center")}});
+  auto Control = [&](const ThtString& Key, const ThtString& Family) {
+    Add(Key, {{FontFamily, Family},
+              {FontSize, Str(u"10pt")},
+              {FontStyle, Str(u"none")},
+              {FontWeight, Str(u"normal")},
+              {TextAlign, Str(u"left")},
+              {TextDecoration, Str(u"none")},
+              {Color, Col(AColor)}});
+  };
+  Control(u"input", u"Arial Unicode MS, Arial");
+  Control(u"select", u"Arial Unicode MS, Arial");
+  Control(u"textarea", PreFontName);  // multi-line fields show fixed-pitch text here
+  Add(u"hr", {{MarginLeft, int32_t(0)}, {MarginRight, int32_t(0)}, {MarginTop, int32_t(10)}, {MarginBottom, int32_t(10)}});
+  const char16_t* const HeadingSizes[] = {u"2em", u"1.5em", u"1.17em", u"1em", u"1em", u"1em"};
+  const char16_t* const HeadingMargins[] = {u"1.67em", u"1.5em", u"1.12em"};
+  for (int H = 0; H < 6; ++H) {
+    TPropValue Margin = H < 3 ? TPropValue(int32_t(19)) : Str(HeadingMargins[H - 3]);
+    ThtString Key = u"h" + ThtString(1, ThtChar(u'1' + H));
+    Add(Key, {{FontSize, Str(HeadingSizes[H])}, {MarginTop, Margin}, {MarginBottom, Margin}, {FontWeight, Str(u"bolder")}});
+  }
+  Add(u"mark", {{FontStyle, Str(u"none")}, {BackgroundColor, Col(0x00FFFF)}, {Color, Col(clBlack)}}, true);
+  for (const char16_t* A : {u"abbr", u"acronym"})
+    Add(A, {{BorderBottomStyle, Str(u"dotted")}, {BorderBottomWidth, Str(u"1px")}});
+}
+
+}  // namespace quillon

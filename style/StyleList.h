@@ -1,0 +1,53 @@
+// TStyleList: every rule of a document, keyed by selector, plus the built-in default style sheet.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "style/Properties.h"
+
+namespace quillon {
+
+class TStyleList : public TStyleRuleSink {
+ public:
+  // Keys are lower case and kept sorted; entries with equal keys stay in the order they were added.
+  using TEntries = std::multimap<ThtString, std::unique_ptr<TProperties>, std::less<>>;
+  using TEntry = TEntries::value_type;
+
+  explicit TStyleList(bool AUseQuirksMode = false) : FUseQuirksMode(AUseQuirksMode) {}
+  ~TStyleList() override;
+
+  void Clear();
+  ThtString GetSeqNo() override;
+  // Adds an entry under Key, after any entries with the same key.
+  TProperties& AddObject(const ThtString& Key, std::unique_ptr<TProperties> Props);
+  // A new entry under Tag holding a copy of Prop's values.
+  TProperties& AddDuplicate(const ThtString& Tag, const TProperties& Prop);
+  void AddModifyProp(const ThtString& Selector, const ThtString& Prop, const ThtString& Value,
+                     bool IsImportant) override;
+  void ModifyLinkColor(const ThtString& Pseudo, TColor AColor);
+  void FixupTableColor(const TProperties& BodyProp);
+  // The default style sheet for the document's fonts and colours.
+  void Initialize(const ThtString& FontName, const ThtString& PreFontName, double PointSize, TColor AColor,
+                  TColor AHotspot, TColor AVisitedColor, TColor AActiveColor, bool LinkUnderline, int ACodePage,
+                  int ACharSet, int MarginHeight, int MarginWidth);
+  // Hover effects are tracked only when some rule uses ":hover".
+  virtual void SetLinksActive(bool Value) { FLinksActive = Value; }
+  bool LinksActive() const { return FLinksActive; }
+
+  size_t Count() const { return FItems.size(); }
+  const TEntries& Entries() const { return FItems; }
+  // The first entry with this key, or nullptr.
+  TProperties* Find(ThtStringView Key) const;
+
+  TProperties* FDefProp = nullptr;
+  double FDefPointSize = 12;
+  bool FUseQuirksMode;
+
+ private:
+  TEntries FItems;
+  int64_t SeqNo = 10;  // 64 bits: a sheet cannot run the numbers out
+  bool FLinksActive = false;
+};
+
+}  // namespace quillon

@@ -1,0 +1,95 @@
+#include "style/StyleTypes.h"
+
+#include <algorithm>
+#include <iterator>
+#include <unordered_map>
+
+namespace quillon {
+
+const char16_t* const PropWords[PropWordCount] = {
+    u"font-family", u"font-size", u"font-style", u"font-weight", u"text-align", u"text-decoration",
+    u"letter-spacing", u"color", u"background-color", u"background-image", u"background-position",
+    u"background-repeat", u"background-attachment", u"min-height", u"min-width", u"max-height", u"max-width",
+    u"box-sizing", u"margin-top", u"margin-right", u"margin-bottom", u"margin-left", u"padding-top",
+    u"padding-right", u"padding-bottom", u"padding-left", u"border-top-width", u"border-right-width",
+    u"border-bottom-width", u"border-left-width", u"border-top-color", u"border-right-color",
+    u"border-bottom-color", u"border-left-color", u"border-top-style", u"border-right-style",
+    u"border-bottom-style", u"border-left-style", u"width", u"height", u"top", u"right", u"bottom", u"left",
+    u"thv-border-spacing-horz", u"thv-border-spacing-vert", u"visibility", u"line-height", u"vertical-align",
+    u"position", u"z-index", u"list-style-type", u"list-style-image", u"float", u"clear", u"text-indent",
+    u"page-break-before", u"page-break-after", u"page-break-inside", u"text-transform", u"word-wrap",
+    u"font-variant", u"border-collapse", u"overflow", u"display", u"empty-cells", u"white-space",
+    // shorthands
+    u"margin", u"padding", u"border-width", u"border", u"border-top", u"border-right", u"border-bottom",
+    u"border-left", u"font", u"background", u"list-style", u"border-color", u"border-style", u"border-spacing"};
+
+namespace {
+
+template <class E, size_t N>
+bool Match(ThtStringView S, const char16_t* const (&Words)[N], E& V) {
+  for (size_t I = 0; I < N; ++I)
+    if (S == Words[I]) {
+      V = E(I);
+      return true;
+    }
+  return false;
+}
+
+const char16_t* const AlignWords[] = {u"none",  u"top",   u"middle",  u"baseline", u"bottom",
+                                      u"left",  u"right", u"justify", u"sub",      u"super"};
+const char16_t* const BoxSizingWords[] = {u"content-box", u"border-box"};
+const char16_t* const WhiteSpaceWords[] = {u"normal", u"nowrap", u"pre", u"pre-wrap", u"pre-line"};
+const char16_t* const BorderStyleWords[] = {u"none",   u"solid",  u"inset",  u"outset", u"groove",
+                                            u"ridge",  u"dashed", u"dotted", u"double"};
+const char16_t* const BulletWords[] = {u"blank", u"circle", u"decimal", u"disc",        u"lower-alpha",
+                                       u"lower-roman", u"none", u"square", u"upper-alpha", u"upper-roman"};
+const char16_t* const DisplayWords[] = {u"",
+                                        u"inline",
+                                        u"block",
+                                        u"inline-block",
+                                        u"list-item",
+                                        u"run-in",
+                                        u"compact",
+                                        u"table",
+                                        u"inline-table",
+                                        u"table-row-group",
+                                        u"table-header-group",
+                                        u"table-footer-group",
+                                        u"table-row",
+                                        u"table-column-group",
+                                        u"table-column",
+                                        u"table-cell",
+                                        u"table-caption",
+                                        u"none"};
+const char16_t* const ClearWords[] = {u"none", u"left", u"right", u"both"};
+
+}  // namespace
+
+bool TryStrToPropIndex(ThtStringView Name, ThtPropertyIndex& Index) {
+  // Every declaration of every style sheet is looked up here.
+  static const std::unordered_map<ThtStringView, ThtPropertyIndex> ByName = [] {
+    std::unordered_map<ThtStringView, ThtPropertyIndex> M;
+    for (int I = 0; I < PropCount; ++I) M.emplace(PropWords[I], ThtPropertyIndex(I));
+    return M;
+  }();
+  auto It = ByName.find(Name);
+  if (It == ByName.end()) return false;
+  Index = It->second;
+  return true;
+}
+
+bool TryStrToAlignmentStyle(ThtStringView S, ThtAlignmentStyle& V) { return Match(S, AlignWords, V); }
+bool TryStrToBoxSizing(ThtStringView S, ThtBoxSizing& V) { return Match(S, BoxSizingWords, V); }
+bool TryStrToWhiteSpace(ThtStringView S, ThtWhiteSpaceStyle& V) { return Match(S, WhiteSpaceWords, V); }
+bool TryStrToBorderStyle(ThtStringView S, ThtBorderStyle& V) { return Match(S, BorderStyleWords, V); }
+bool TryStrToBulletStyle(ThtStringView S, ThtBulletStyle& V) { return Match(S, BulletWords, V); }
+bool TryStrToDisplayStyle(ThtStringView S, ThtDisplayStyle& V) { return Match(S, DisplayWords, V); }
+bool TryStrToClearStyle(ThtStringView S, ThtClearStyle& V) {
+  if (S == u"all") {
+    V = clrBoth;
+    return true;
+  }
+  return Match(S, ClearWords, V);
+}
+
+}  // namespace quillon

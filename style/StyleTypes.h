@@ -1,0 +1,96 @@
+// The property indices, their names, the value enumerations of style properties and the
+// variant a property value is stored in.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <variant>
+
+#include "input/HtmlGlobals.h"
+
+namespace quillon {
+
+enum ThtPropertyIndex {
+  FontFamily, FontSize, FontStyle, FontWeight, TextAlign, TextDecoration, LetterSpacing, Color,
+  BackgroundColor, BackgroundImage, BackgroundPosition, BackgroundRepeat, BackgroundAttachment,
+  piMinHeight, piMinWidth, piMaxHeight, piMaxWidth, BoxSizing,
+  MarginTop, MarginRight, MarginBottom, MarginLeft,
+  PaddingTop, PaddingRight, PaddingBottom, PaddingLeft,
+  BorderTopWidth, BorderRightWidth, BorderBottomWidth, BorderLeftWidth,
+  BorderTopColor, BorderRightColor, BorderBottomColor, BorderLeftColor,
+  BorderTopStyle, BorderRightStyle, BorderBottomStyle, BorderLeftStyle,
+  piWidth, piHeight, piTop, piRight, piBottom, piLeft,
+  BorderSpacingHorz, BorderSpacingVert, Visibility, LineHeight, VerticalAlign, Position, ZIndex,
+  ListStyleType, ListStyleImage, Float, Clear, TextIndent, PageBreakBefore, PageBreakAfter, PageBreakInside,
+  TextTransform, WordWrap, FontVariant, BorderCollapse, OverFlow, piDisplay, piEmptyCells, piWhiteSpace,
+  // Shorthands, known to the style sheet parser only.
+  MarginX, PaddingX, BorderWidthX, BorderX, BorderTX, BorderRX, BorderBX, BorderLX, FontX, BackgroundX,
+  ListStyleX, BorderColorX, BorderStyleX, BorderSpacing
+};
+constexpr int PropCount = int(piWhiteSpace) + 1;  // the stored properties
+constexpr int PropWordCount = int(BorderSpacing) + 1;
+
+extern const char16_t* const PropWords[PropWordCount];
+// A stored (longhand) property's index by its name; false for shorthands and unknown names.
+bool TryStrToPropIndex(ThtStringView Name, ThtPropertyIndex& Index);
+
+// Special integers of box properties.
+constexpr int32_t IntNull = -12345678;       // not set
+constexpr int32_t Auto = -12348765;          // "auto", after conversion
+constexpr int32_t AutoParagraph = -12348766;  // the default paragraph margin: 14 pixels
+
+// A string value of a property. Values are copied from parent to child and from rule to element
+// far more often than they are made, so the text is shared, never copied.
+class TPropString {
+ public:
+  TPropString(ThtString S) : P(std::make_shared<const ThtString>(std::move(S))) {}
+  TPropString(const char16_t* S) : TPropString(ThtString(S)) {}
+  const ThtString& str() const { return *P; }
+  bool operator==(const TPropString& O) const { return P == O.P || *P == *O.P; }
+
+ private:
+  std::shared_ptr<const ThtString> P;
+};
+
+// A property value: empty, an integer, a real number or a string, as it was written.
+using TPropValue = std::variant<std::monostate, int32_t, double, TPropString>;
+inline bool VarIsEmpty(const TPropValue& V) { return std::holds_alternative<std::monostate>(V); }
+inline bool VarIsStr(const TPropValue& V) { return std::holds_alternative<TPropString>(V); }
+inline bool VarIsInt(const TPropValue& V) { return std::holds_alternative<int32_t>(V); }
+inline bool VarIsIntNull(const TPropValue& V) { return VarIsInt(V) && std::get<int32_t>(V) == IntNull; }
+inline bool VarIsEmptyOrIntNull(const TPropValue& V) { return VarIsEmpty(V) || VarIsIntNull(V); }
+// The value as a string; empty for non-strings.
+inline const ThtString& VarStr(const TPropValue& V) {
+  static const ThtString Empty;
+  return VarIsStr(V) ? std::get<TPropString>(V).str() : Empty;
+}
+
+enum ThtAlignmentStyle { aNone, aTop, aMiddle, aBaseline, aBottom, aLeft, aRight, aJustify, aSub, aSuper };
+enum ThtBoxSizing { ContentBox, BorderBox };
+enum ThtBoxFloatStyle { flNone, flLeft, flRight, flTop, flBottom };
+enum ThtBoxPositionStyle { posStatic, posRelative, posAbsolute, posFixed };
+enum ThtBorderStyle { bssNone, bssSolid, bssInset, bssOutset, bssGroove, bssRidge, bssDashed, bssDotted, bssDouble };
+enum ThtBulletStyle {
+  lbBlank, lbCircle, lbDecimal, lbDisc, lbLowerAlpha, lbLowerRoman, lbNone, lbSquare, lbUpperAlpha, lbUpperRoman
+};
+enum ThtClearStyle { clrNone, clrLeft, clrRight, clrBoth };
+enum ThtDisplayStyle {
+  pdUnassigned, pdInline, pdBlock, pdInlineBlock, pdListItem, pdRunIn, pdCompact, pdTable, pdInlineTable,
+  pdTableRowGroup, pdTableHeaderGroup, pdTableFooterGroup, pdTableRow, pdTableColumnGroup, pdTableColumn,
+  pdTableCell, pdTableCaption, pdNone
+};
+enum ThtWhiteSpaceStyle { wsNormal, wsNoWrap, wsPre, wsPreWrap, wsPreLine };
+enum ThtVisibilityStyle { viInherit, viHidden, viVisible };
+enum ThtTextTransformStyle { txNone, txUpper, txLower, txCaps };
+
+// Exact, lower-case matches against each enumeration's words.
+bool TryStrToAlignmentStyle(ThtStringView S, ThtAlignmentStyle& V);
+bool TryStrToBoxSizing(ThtStringView S, ThtBoxSizing& V);
+bool TryStrToWhiteSpace(ThtStringView S, ThtWhiteSpaceStyle& V);
+bool TryStrToBorderStyle(ThtStringView S, ThtBorderStyle& V);
+bool TryStrToBulletStyle(ThtStringView S, ThtBulletStyle& V);
+bool TryStrToDisplayStyle(ThtStringView S, ThtDisplayStyle& V);
+bool TryStrToClearStyle(ThtStringView S, ThtClearStyle& V);
+
+}  // namespace quillon

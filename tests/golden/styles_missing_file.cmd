@@ -1,0 +1,3 @@
+styles @FIXTURES@/style/none.html
+exit 1
+stderr cannot read

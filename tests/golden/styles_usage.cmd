@@ -1,0 +1,2 @@
+styles
+exit 2

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include "style/Colors.h"
+#include "style/StyleList.h"
+
+using namespace quillon;
+
+namespace {
+
+constexpr TColor Red = 0x0000FF, Blue = 0xFF0000, Green = 0x008000;
+
+// A document's style list and property stack, with a style sheet read into it.
+struct TestDoc {
+  TStyleList Styles;
+  TPropStack Stack;
+  explicit TestDoc(const char* Css = "", bool Quirks = false) : Styles(Quirks) {
+    Styles.Initialize(u"Times New Roman", u"Courier New", 12, clBlack, Blue, 0x800080, Red, true, 1252, 0, 8, 8);
+    TBuffer Sheet(FromUtf8(Css), u"sheet.css", CP_UTF16LE);
+    ThtChar C;
+    DoStyle(Styles, C, Sheet, u"", true, Quirks);
+    Stack.InitDefault(Styles, Quirks);
+  }
+  // Opens an element; Attrs holds name=value pairs ("class=a", "id=x").
+  TProperties& Open(TElemSymb Sy, std::initializer_list<const char*> Attrs = {}, const char* Style = nullptr,
+                    const char16_t* Pseudo = u"") {
+    auto L = std::make_unique<TAttributeList>();
+    for (const char* A : Attrs) {
+      std::string S(A);
+      size_t Eq = S.find('=');
+      ThtString Name = htUpperCase(FromUtf8(S.substr(0, Eq)));
+      L->Add(std::make_unique<TAttribute>(FindAttribute(Name), 0, Name, FromUtf8(S.substr(Eq + 1)), 1252));
+    }
+    std::unique_ptr<TProperties> StyleProps;
+    if (Style) {
+      StyleProps = std::make_unique<TProperties>(Styles.FUseQuirksMode);
+      ParsePropertyStr(FromUtf8(Style), *StyleProps);
+    }
+    Lists.push_back(std::move(L));
+    StyleSets.push_back(std::move(StyleProps));
+    return Stack.PushElement(Styles, Sy, SymbToStr(Sy), Pseudo, Lists.back().get(), StyleSets.back().get());
+  }
+  std::vector<std::unique_ptr<TAttributeList>> Lists;
+  std::vector<std::unique_ptr<TProperties>> StyleSets;
+};
+
+TColor ColorOf(const TProperties& P, ThtPropertyIndex I = Color) { return TColor(std::get<int32_t>(P.Props[I])); }
+
+}  // namespace
+
+TEST(Cascade, LaterDeclarationsReplaceEarlierOnesInOneEntry) {
+  TestDoc D("p { color: red } p { color: blue }");
+  EXPECT_EQ(D.Styles.Entries().count(u"p"), 1u);
+  EXPECT_EQ(ColorOf(*D.Styles.Find(u"p")), Blue);
+  EXPECT_EQ(ColorOf(D.Open(PSy)), Blue);
+}
+
+TEST(Cascade, ImportantBeatsALaterOrdinaryValue) {
+  TestDoc D(".a { color: red !important } #x { color: blue }");
+  EXPECT_EQ(ColorOf(D.Open(PSy, {"class=a", "id=x"})), Red);
+  TestDoc Plain(".a { color: red } #x { color: blue }");
+  EXPECT_EQ(ColorOf(Plain.Open(PSy, {"class=a", "id=x"})), Blue);
+}
+
+TEST(Cascade, ContextualRulesComeAfterSimpleOnes) {
+  TestDoc D("div p { color: red } p { color: blue }");
+  D.Open(DivSy);
+  EXPECT_EQ(ColorOf(D.Open(PSy)), Red);
+  TestDoc Outside("div p { color: red } p { color: blue }");
+  EXPECT_EQ(ColorOf(Outside.Open(PSy)), Blue);
+}
+
+TEST(Cascade, MoreAncestorsMergeLater) {
+  TestDoc D("ol ul li { color: red } ul li { color: blue } li { color: green }");
+  D.Open(OLSy);
+  D.Open(ULSy);
+  EXPECT_EQ(ColorOf(D.Open(LISy)), Red);
+  TestDoc Two("ul li { color: blue } ul li { color: red }");
+  Two.Open(ULSy);
+  EXPECT_EQ(ColorOf(Two.Open(LISy)), Red) << "equal ancestor counts merge in source order";
+}
+
+TEST(Cascade, ChildCombinatorNeedsTheDirectParent) {
+  TestDoc D("ul > li { color: red }");
+  D.Open(ULSy);
+  D.Open(DivSy);
+  EXPECT_EQ(ColorOf(D.Open(LISy)), clBlack);
+  TestDoc Direct("ul > li { color: red }");
+  Direct.Open(ULSy);
+  EXPECT_EQ(ColorOf(Direct.Open(LISy)), Red);
+}
+
+TEST(Cascade, TextDecorationsAccumulate) {
+  TestDoc D("u { text-decoration: underline }");
+  D.Open(SpanSy, {}, "text-decoration: line-through");
+  EXPECT_EQ(VarStr(D.Open(USy).Props[TextDecoration]), u"line-through underline");
+}
+
+TEST(Cascade, TableCellsInQuirksModeDoNotInheritTheFontSize) {
+  TestDoc Quirks("", true);
+  Quirks.Open(DivSy, {}, "font-size: 24pt");
+  EXPECT_DOUBLE_EQ(std::get<double>(Quirks.Open(TDSy).Props[FontSize]), 12);
+  TestDoc Standard("", false);
+  Standard.Open(DivSy, {}, "font-size: 24pt");
+  EXPECT_DOUBLE_EQ(std::get<double>(Standard.Open(TDSy).Props[FontSize]), 24);
+}
+
+TEST(Cascade, ASpansChildReceivesItsBoxValues) {
+  TestDoc D;
+  D.Open(SpanSy, {}, "border-top-width: 3px; background-color: green");
+  TProperties& B = D.Open(BSy);
+  EXPECT_EQ(VarStr(B.Props[BorderTopWidth]), u"3px");
+  EXPECT_EQ(ColorOf(B, BackgroundColor), Green);
+  TestDoc Div;
+  Div.Open(DivSy, {}, "border-top-width: 3px; background-color: green");
+  EXPECT_TRUE(VarIsIntNull(Div.Open(BSy).Props[BorderTopWidth]));
+}
+
+TEST(Cascade, PresentationalAttributesAndStyleAttribute) {
+  TestDoc D("p { text-align: right }");
+  EXPECT_EQ(VarStr(D.Open(PSy, {"align=Center"}).Props[TextAlign]), u"center");
+  EXPECT_EQ(VarStr(D.Open(PSy, {"align=center"}, "text-align: justify").Props[TextAlign]), u"justify");
+  EXPECT_EQ(VarStr(D.Open(TDSy, {"align=char"}).Props[TextAlign]), u"right");
+  EXPECT_EQ(VarStr(D.Open(SpanSy, {"align=center"}).Props[TextAlign]), u"right") << "span has no align";
+}
+
+TEST(Cascade, MultipleClassesAndSortedKeys) {
+  TestDoc D(".a { color: red } .b { font-style: italic } p.b.a { font-weight: bold }");
+  TProperties& P = D.Open(PSy, {"class=b a"});
+  EXPECT_EQ(ColorOf(P), Red);
+  EXPECT_EQ(VarStr(P.Props[FontStyle]), u"italic");
+  EXPECT_EQ(VarStr(P.Props[FontWeight]), u"bold");
+  EXPECT_EQ(P.PropClass, u"a.b");
+}
+
+TEST(Cascade, LinksGetTheirStateColours) {
+  TestDoc D("a:hover { color: green }");
+  EXPECT_TRUE(D.Styles.LinksActive());
+  TProperties& A = D.Open(ASy, {"href=x"}, nullptr, u"link");
+  EXPECT_TRUE(A.InLink);
+  ASSERT_TRUE(A.FIArray);
+  TFontInfoArray F;
+  A.GetFontInfo(F);
+  EXPECT_EQ(F[LFont].iColor, Blue);
+  EXPECT_EQ(F[VFont].iColor, TColor(0x800080));
+  EXPECT_EQ(F[HLFont].iColor, Green);
+  EXPECT_TRUE(F[LFont].iStyle & fsUnderline);
+  EXPECT_EQ(D.Stack.Count(), 2) << "the state sets are gone from the stack again";
+}
+
+TEST(Cascade, DefaultSheetValues) {
+  TestDoc D;
+  TProperties& H1 = D.Open(H1Sy);
+  EXPECT_DOUBLE_EQ(std::get<double>(H1.Props[FontSize]), 24);
+  EXPECT_EQ(VarStr(H1.Props[FontWeight]), u"bolder");
+  TProperties& Pre = D.Open(PreSy);
+  EXPECT_EQ(Pre.GetWhiteSpace(), wsPre);
+  EXPECT_DOUBLE_EQ(std::get<double>(Pre.Props[FontSize]), 10);
+  TestDoc Q("", true);
+  EXPECT_NE(Q.Styles.Find(u"td"), nullptr);
+  EXPECT_EQ(VarStr(Q.Styles.Find(u"th")->Props[FontWeight]), u"bold");
+}
+
+TEST(BoxValues, MarginsAutoAndParagraphs) {
+  TestDoc D;
+  TProperties& P = D.Open(PSy, {}, "margin-left: auto; margin-right: auto; width: 50%");
+  ThtVMarginArray VM;
+  P.GetVMarginArray(VM);
+  ThtMarginArray M;
+  int AutoCount = 0;
+  ConvMargArray(VM, 400, 300, 16, 8, 0, AutoCount, M);
+  EXPECT_EQ(M[MarginLeft], Auto);
+  EXPECT_EQ(M[MarginRight], Auto);
+  EXPECT_EQ(M[piWidth], 200);
+  EXPECT_EQ(AutoCount, 2);
+  ThtConvData CD = ConvData(400, 300, 16, 8, 0);
+  ConvVertMargins(VM, CD, M);
+  EXPECT_EQ(M[MarginTop], 14);
+  EXPECT_TRUE(CD.IsAutoParagraph[MarginTop]);
+  TestDoc Auto2;
+  TProperties& Div = Auto2.Open(DivSy, {}, "margin: auto");
+  Div.GetVMarginArray(VM);
+  ConvMargArray(VM, 400, 300, 16, 8, 0, AutoCount, M);
+  EXPECT_EQ(AutoCount, 3) << "both margins and the unset width";
+}
+
+TEST(BoxValues, BorderWidthsFollowTheirStyle) {
+  struct Case {
+    const char* Style;
+    int Width;
+  } Cases[] = {{"border-top-width: thick", 0},
+               {"border-top-width: thick; border-top-style: solid", 6},
+               {"border-top-style: solid", 3},
+               {"border-top: thin dashed", 2},
+               {"border-top-width: 5px; border-top-style: double", 5}};
+  for (auto& C : Cases) {
+    TestDoc D;
+    TProperties& P = D.Open(DivSy, {}, C.Style);
+    ThtVMarginArray VM;
+    P.GetVMarginArray(VM);
+    ThtMarginArray M;
+    int AutoCount;
+    ConvMargArray(VM, 400, 300, 16, 8, 3, AutoCount, M);
+    EXPECT_EQ(M[BorderTopWidth], C.Width) << C.Style;
+  }
+}
+
+TEST(BoxValues, BoxSizingAndLimits) {
+  ThtMarginArray M;
+  M[piWidth] = 100;
+  M[piMaxWidth] = 80;
+  M[piMinWidth] = 0;
+  M[PaddingLeft] = M[PaddingRight] = 5;
+  M[BorderLeftWidth] = M[BorderRightWidth] = 2;
+  M[piHeight] = -1;
+  ThtMarginArray Std = M;
+  ApplyBoxSettings(Std, false);
+  EXPECT_EQ(Std[piWidth], 80);
+  ThtMarginArray Border = M;
+  Border[BoxSizing] = BorderBox;
+  ApplyBoxSettings(Border, false);
+  EXPECT_EQ(Border[piWidth], 66);
+  ThtMarginArray Quirks = M;
+  ApplyBoxSettings(Quirks, true);
+  EXPECT_EQ(Quirks[piWidth], 86);
+  int MinW = 0, MaxW = 1000;
+  ThtMarginArray W = M;
+  W[piMinWidth] = 120;
+  ApplyBoxWidthSettings(W, MinW, MaxW, false);
+  EXPECT_EQ(W[piWidth], 120);
+  EXPECT_EQ(MaxW, 80);
+  EXPECT_EQ(MinW, 120);
+}
+
+TEST(Background, Positions) {
+  struct Case {
+    const char* Pos;
+    ThtBackgroundPosition X;
+    int XV;
+    ThtBackgroundPosition Y;
+    int YV;
+  } Cases[] = {{"right 20%", bpRight, 0, bpPercent, 20}, {"20% right", bpRight, 0, bpPercent, 20},
+               {"top", bpCenter, 0, bpTop, 0},           {"10px 30%", bpDim, 10, bpPercent, 30},
+               {"center", bpCenter, 0, bpCenter, 0},     {"left bottom", bpLeft, 0, bpBottom, 0},
+               {"bottom right", bpRight, 0, bpBottom, 0}};
+  for (auto& C : Cases) {
+    TestDoc D;
+    TProperties& P = D.Open(DivSy, {}, (std::string("background-position: ") + C.Pos).c_str());
+    PtPositionRec R;
+    P.GetBackgroundPos(16, 8, R);
+    EXPECT_EQ(R.X.PosType, C.X) << C.Pos;
+    EXPECT_EQ(R.Y.PosType, C.Y) << C.Pos;
+    if (C.X == bpDim || C.X == bpPercent) {
+      EXPECT_EQ(R.X.Value, C.XV) << C.Pos;
+    }
+    if (C.Y == bpDim || C.Y == bpPercent) {
+      EXPECT_EQ(R.Y.Value, C.YV) << C.Pos;
+    }
+    EXPECT_TRUE(R.X.RepeatD && R.Y.RepeatD);
+  }
+  TestDoc D;
+  TProperties& None = D.Open(DivSy, {}, "background-repeat: repeat-x; background-attachment: fixed");
+  PtPositionRec R;
+  None.GetBackgroundPos(16, 8, R);
+  EXPECT_EQ(R.X.PosType, bpDim);
+  EXPECT_EQ(R.Y.Value, 0);
+  EXPECT_TRUE(R.X.RepeatD);
+  EXPECT_FALSE(R.Y.RepeatD);
+  EXPECT_TRUE(R.X.Fixed && R.Y.Fixed);
+}
+
+TEST(Background, Tiling) {
+  int Pos = 30, End = 0;
+  AdjustForTiling(true, 250, 400, 100, Pos, End);
+  EXPECT_EQ(Pos, 230);
+  EXPECT_EQ(End, 400);
+  Pos = 30;
+  AdjustForTiling(false, 250, 400, 100, Pos, End);
+  EXPECT_EQ(End, Pos) << "the single tile ends at 130, before the area";
+  Pos = 300;
+  AdjustForTiling(false, 250, 400, 100, Pos, End);
+  EXPECT_EQ(End, 301);
+  Pos = 420;
+  AdjustForTiling(true, 250, 400, 100, Pos, End);
+  EXPECT_EQ(Pos, 220);
+  // A tile of no size draws nothing rather than dividing by zero.
+  Pos = 5;
+  AdjustForTiling(true, 0, 100, 0, Pos, End);
+  EXPECT_EQ(End, Pos);
+  EXPECT_EQ(GetPositionInRange(bpPercent, 50, 300), 150);
+  EXPECT_EQ(GetPositionInRange(bpCenter, 0, 301), 150);
+}
+
+TEST(StyleList, SequenceNumbersKeepGrowing) {
+  TStyleList L;
+  EXPECT_EQ(L.GetSeqNo(), u"00010");
+  for (int I = 0; I < 99989; ++I) L.GetSeqNo();
+  EXPECT_EQ(L.GetSeqNo(), u"100000");
+  L.Clear();
+  EXPECT_EQ(L.GetSeqNo(), u"00010");
+}
