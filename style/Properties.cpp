@@ -307,19 +307,21 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
       MergeItems(Styles, Tag + u"." + Cl + u":" + P, false);
     }
   }
+  // Selector keys list the pseudo-class before the ID (element, classes, pseudo-classes, IDs), so a
+  // rule such as "a#x:hover" is looked up as "a:hover#x".
   if (!I.empty()) {
     MergeItems(Styles, u"#" + I, false);
     MergeItems(Styles, Tag + u"#" + I, false);
     if (!Cl.empty()) MergeItems(Styles, u"." + Cl + u"#" + I, false);
     if (!P.empty()) {
-      MergeItems(Styles, u"#" + I + u":" + P, false);
-      MergeItems(Styles, Tag + u"#" + I + u":" + P, false);
+      MergeItems(Styles, u":" + P + u"#" + I, false);
+      MergeItems(Styles, Tag + u":" + P + u"#" + I, false);
     }
     if (!Cl.empty()) {
       MergeItems(Styles, Tag + u"." + Cl + u"#" + I, false);
       if (!P.empty()) {
-        MergeItems(Styles, u"." + Cl + u"#" + I + u":" + P, false);
-        MergeItems(Styles, Tag + u"." + Cl + u"#" + I + u":" + P, false);
+        MergeItems(Styles, u"." + Cl + u":" + P + u"#" + I, false);
+        MergeItems(Styles, Tag + u"." + Cl + u":" + P + u"#" + I, false);
       }
     }
   }
@@ -346,14 +348,14 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
     MergeContextuals(Styles, Tag + u"#" + I + u" ", Idx);
     if (!Cl.empty()) MergeContextuals(Styles, u"." + Cl + u"#" + I + u" ", Idx);
     if (!P.empty()) {
-      MergeContextuals(Styles, u"#" + I + u":" + P + u" ", Idx);
-      MergeContextuals(Styles, Tag + u"#" + I + u":" + P + u" ", Idx);
+      MergeContextuals(Styles, u":" + P + u"#" + I + u" ", Idx);
+      MergeContextuals(Styles, Tag + u":" + P + u"#" + I + u" ", Idx);
     }
     if (!Cl.empty()) {
       MergeContextuals(Styles, Tag + u"." + Cl + u"#" + I + u" ", Idx);
       if (!P.empty()) {
-        MergeContextuals(Styles, u"." + Cl + u"#" + I + u":" + P + u" ", Idx);
-        MergeContextuals(Styles, Tag + u"." + Cl + u"#" + I + u":" + P + u" ", Idx);
+        MergeContextuals(Styles, u"." + Cl + u":" + P + u"#" + I + u" ", Idx);
+        MergeContextuals(Styles, Tag + u"." + Cl + u":" + P + u"#" + I + u" ", Idx);
       }
     }
   }
@@ -442,24 +444,21 @@ struct TContextualSelector {
 
 namespace {
 
-TCompound SplitCompound(ThtString S) {
+// "p.a.b:link#x" (or with the parts in another order): the tag, then each part by its marker.
+TCompound SplitCompound(const ThtString& S) {
   TCompound R;
-  size_t P = S.find(u':');
-  if (P != ThtString::npos) {
-    R.Pseudo = S.substr(P + 1);
-    S.resize(P);
+  size_t I = S.find_first_of(u".#:");
+  R.Tag = S.substr(0, I);
+  while (I != ThtString::npos) {
+    size_t Next = S.find_first_of(u".#:", I + 1);
+    ThtString Part = S.substr(I + 1, Next == ThtString::npos ? ThtString::npos : Next - I - 1);
+    switch (S[I]) {
+      case u'.': R.Class += (R.Class.empty() ? u"" : u".") + Part; break;
+      case u'#': R.ID = Part; break;
+      default: R.Pseudo = Part; break;
+    }
+    I = Next;
   }
-  P = S.find(u'#');
-  if (P != ThtString::npos) {
-    R.ID = S.substr(P + 1);
-    S.resize(P);
-  }
-  P = S.find(u'.');
-  if (P != ThtString::npos) {
-    R.Class = S.substr(P + 1);
-    S.resize(P);
-  }
-  R.Tag = S;
   return R;
 }
 

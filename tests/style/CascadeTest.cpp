@@ -147,6 +147,15 @@ TEST(Cascade, LinksGetTheirStateColours) {
   EXPECT_EQ(D.Stack.Count(), 2) << "the state sets are gone from the stack again";
 }
 
+TEST(Cascade, RulesWithAnIdAndAPseudoClassApply) {
+  TestDoc D("a#x:link { color: green } .c#x:link { font-style: italic } div a#x:link { font-weight: bold }");
+  D.Open(DivSy);
+  TProperties& A = D.Open(ASy, {"href=y", "id=x", "class=c"}, nullptr, u"link");
+  EXPECT_EQ(ColorOf(A), Green);
+  EXPECT_EQ(VarStr(A.Props[FontStyle]), u"italic");
+  EXPECT_EQ(VarStr(A.Props[FontWeight]), u"bold");
+}
+
 TEST(Cascade, DefaultSheetValues) {
   TestDoc D;
   TProperties& H1 = D.Open(H1Sy);
