@@ -25,6 +25,15 @@ void TIDObjectList::Clear() {
   FItems.clear();
 }
 
+void TIDObjectList::RemoveObject(const TIDObject* Obj) {
+  for (auto It = FItems.begin(); It != FItems.end();) {
+    if (It->second == Obj)
+      It = FItems.erase(It);
+    else
+      ++It;
+  }
+}
+
 TIDObject* TIDObjectList::Find(ThtStringView S) const {
   auto It = FItems.find(ThtString(S));
   return It == FItems.end() ? nullptr : It->second;

@@ -13,6 +13,8 @@ namespace quillon {
 class TIDObject {
  public:
   virtual ~TIDObject() = default;
+  // Where the target lies in the laid-out document, for scrolling to it.
+  virtual int GetYPosition() const = 0;
   virtual bool FreeMe() const { return false; }
 };
 
@@ -25,8 +27,12 @@ class TIDObjectList {
 
   // Replaces an object already listed under S (freeing it when it is the list's to free).
   void AddObject(ThtStringView S, TIDObject* AObject);
+  // An object the list owns from now on.
+  void AddObject(ThtStringView S, std::unique_ptr<TIDObject> AObject) { AddObject(S, AObject.release()); }
   void Clear();
   TIDObject* Find(ThtStringView S) const;
+  // Forgets every entry naming Obj (an object going away that the list does not own).
+  void RemoveObject(const TIDObject* Obj);
   int Count() const { return int(FItems.size()); }
 
  private:

@@ -125,6 +125,7 @@ struct Counted : TIDObject {
   Counted(bool O, int* D) : Owned(O), Deleted(D) {}
   ~Counted() override { ++*Deleted; }
   bool FreeMe() const override { return Owned; }
+  int GetYPosition() const override { return 0; }
 };
 }  // namespace
 

@@ -1,0 +1,112 @@
+#include "layout/Document.h"
+
+#include <algorithm>
+
+#include "style/FontSizes.h"
+
+namespace quillon {
+
+ThtDocument::ThtDocument(bool AUseQuirksMode) : TCell(this, nullptr), FUseQuirksMode(AUseQuirksMode), Styles(AUseQuirksMode) {}
+
+ThtDocument::~ThtDocument() {
+  // The ID list names sections; it goes first, so that nothing is looked up while they go.
+  IDNameList.Clear();
+  PositionList.clear();
+  FItems.clear();
+}
+
+void ThtDocument::Clear() {
+  if (!IsCopy) {
+    IDNameList.Clear();
+    PositionList.clear();
+  }
+  SelB = SelE = 0;
+  if (!IsCopy) {
+    Styles.Clear();
+    Styles.FUseQuirksMode = FUseQuirksMode;
+  }
+  FItems.clear();
+  SectionCount = 0;
+}
+
+void ThtDocument::SetQuirksMode(bool Value) {
+  FUseQuirksMode = Value;
+  Styles.FUseQuirksMode = Value;
+}
+
+void ThtDocument::SetFonts(const ThtString& Name, const ThtString& PreName, double ASize, TColor AColor,
+                           TColor AHotSpot, TColor AVisitedColor, TColor AActiveColor, TColor ABackground,
+                           bool LnksActive, bool LinkUnderLine, int ACodePage, int ACharSet, int MarginHeight,
+                           int MarginWidth) {
+  Styles.Initialize(Name, PreName, ASize, AColor, AHotSpot, AVisitedColor, AActiveColor, LinkUnderLine, ACodePage,
+                    ACharSet, MarginHeight, MarginWidth);
+  InitializeFontSizes(ASize);
+  PreFontName = PreName;
+  HotSpotColor = AHotSpot;
+  LinkVisitedColor = AVisitedColor;
+  LinkActiveColor = AActiveColor;
+  LinksActive = LnksActive;
+  SetBackground(ABackground);
+}
+
+void ThtDocument::SetBackground(TColor C) {
+  BackGround = C;
+  if (OnBackgroundChange) OnBackgroundChange(C);
+}
+
+int ThtDocument::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlHt, int& ScrollWidth, int& Curs) {
+  ++CycleNumber;
+  TableNestLevel = 0;
+  InLogic2 = false;
+  Canvas.SetTextJustification(0, 0);
+  int H = TCell::DoLogic(Canvas, Y, Width, AHeight, BlHt, ScrollWidth, Curs);
+  if (!IsCopy && PositionList.empty()) AddSectionsToList();
+  return H;
+}
+
+int ThtDocument::Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X, int Y, int XRef, int YRef) {
+  PageBottom = YOff + ARect.Bottom;
+  PageShortened = false;
+  FirstPageItem = true;
+  TableNestLevel = 0;
+  SkipDraw = false;
+  int Result = TCell::Draw(Canvas, ARect, ClipWidth, X, Y, XRef, YRef);
+  YOffChange = XOffChange = false;
+  return Result;
+}
+
+TSectionBase* ThtDocument::FindSectionAtPosition(int Pos, int& TopPos, int& Index) const {
+  TSectionBase* Found = nullptr;
+  Index = -1;
+  for (size_t I = 0; I < PositionList.size(); ++I) {
+    int Y = PositionList[I]->GetYPosition();
+    if (Y > Pos) break;
+    Found = PositionList[I];
+    TopPos = Y;
+    Index = int(I);
+  }
+  return Found;
+}
+
+int ThtDocument::FindDocPos(int SourcePos, bool Prev) {
+  int P = TSectionBaseList::FindDocPos(SourcePos, Prev);
+  return P < 0 ? Len : P;
+}
+
+bool ThtDocument::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
+  int C = std::min(Cursor, Len - 1);
+  if (C < 0 || !TSectionBaseList::CursorToXY(Canvas, C, X, Y)) return false;
+  if (Cursor >= Len) X += 15;  // the caret after the last character
+  return true;
+}
+
+void ThtDocument::AddChPosObjectToIDNameList(const ThtString& S, int Pos) {
+  IDNameList.AddObject(S, std::make_unique<TChPosObj>(this, Pos));
+}
+
+void ThtDocument::SetYOffset(int Y) {
+  YOff = Y;
+  YOffChange = true;
+}
+
+}  // namespace quillon

@@ -1,0 +1,70 @@
+// ThtDocument: the laid-out document, the root of the section tree, and the lists that belong to
+// the whole document (styles, IDs, positions for scrolling).
+#pragma once
+
+#include <functional>
+
+#include "layout/SectionBase.h"
+#include "style/StyleList.h"
+
+namespace quillon {
+
+class ThtDocument : public TCell {
+ public:
+  explicit ThtDocument(bool AUseQuirksMode = false);
+  ~ThtDocument() override;
+
+  // Discards the document's content and everything built for it.
+  void Clear();
+  // The default fonts and colours, which make the default style sheet.
+  void SetFonts(const ThtString& Name, const ThtString& PreName, double ASize, TColor AColor, TColor AHotSpot,
+                TColor AVisitedColor, TColor AActiveColor, TColor ABackground, bool LnksActive, bool LinkUnderLine,
+                int ACodePage, int ACharSet, int MarginHeight, int MarginWidth);
+  void SetBackground(TColor C);
+  void SetQuirksMode(bool Value);
+
+  int DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlHt, int& ScrollWidth, int& Curs) override;
+  int Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X, int Y, int XRef, int YRef) override;
+
+  // The last section of the position list that starts at or above Pos, with its top in TopPos.
+  TSectionBase* FindSectionAtPosition(int Pos, int& TopPos, int& Index) const;
+  int FindDocPos(int SourcePos, bool Prev);
+  // A position at or after the end reports the last character's place, 15 pixels further right.
+  bool CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y);
+  // A named place at a source position (an anchor that is not an element).
+  void AddChPosObjectToIDNameList(const ThtString& S, int Pos);
+  void SetYOffset(int Y);
+  TRect GetViewPort() const { return Printing ? FPageArea : FViewPort; }
+  int NextSectionNumber() { return ++SectionCount; }
+
+  // Mode and owner
+  bool FUseQuirksMode;
+  bool IsCopy = false, NoOutput = false, Printing = false, ShowImages = true;
+  // Reading
+  TStyleList Styles;
+  // Page and scrolling
+  TRect FPageArea, FViewPort;
+  int YOff = 0;
+  bool YOffChange = false, XOffChange = false;
+  int PageBottom = 0;
+  bool PageShortened = false, FirstPageItem = true, SkipDraw = false;
+  double ScaleX = 1.0, ScaleY = 1.0;
+  int* FirstLineHtPtr = nullptr;
+  // Selection
+  int SelB = 0, SelE = 0;
+  bool ShowDummyCaret = false;
+  // Colours and fonts
+  TColor LinkVisitedColor = 0x800080, LinkActiveColor = 0xFF0000, HotSpotColor = 0xFF0000, BackGround = clWhite;
+  ThtString PreFontName = u"Courier New";
+  bool LinksActive = false;
+  std::function<void(TColor)> OnBackgroundChange;
+  // Lists
+  TIDObjectList IDNameList;
+  std::vector<TSectionBase*> PositionList;  // not owned: the sections in document order, for scrolling
+  // Layout state
+  int SectionCount = 0, CycleNumber = 0, TableNestLevel = 0;
+  int ProgressStart = 75;
+  bool InLogic2 = false;
+};
+
+}  // namespace quillon

@@ -1,0 +1,340 @@
+#include "layout/SectionBase.h"
+
+#include <algorithm>
+
+#include "layout/Block.h"
+#include "layout/Document.h"
+#include "platform/Platform.h"
+
+namespace quillon {
+
+// ---- Nodes
+
+THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop) {
+  if (Parent) {
+    FDocument = Parent->FDocument;
+    FOwnerBlock = Parent->FOwnerBlock;
+    FOwnerCell = Parent;
+  }
+  if (Attributes) FAttributes = TAttributeList::CreateCopy(*Attributes);
+  if (Prop) {
+    std::shared_ptr<TProperties> P = TProperties::CreateCopy(*Prop);
+    FDisplay = P->GetDisplay();
+    FPositioning = P->GetPosition();
+    ThtAlignmentStyle F;
+    FFloating = P->GetFloat(F) ? F : aNone;
+    if (FFloating != aLeft && FFloating != aRight) FFloating = aNone;
+    if (FPositioning == posAbsolute || FPositioning == posFixed) FFloating = aNone;
+    FEmSize = P->GetEmSize();
+    FExSize = P->GetExSize();
+    // Offsets with base 100: a percentage keeps its number.
+    ThtVMarginArray VM;
+    P->GetVMarginArray(VM);
+    ThtConvData CD = ConvData(100, 100, FEmSize, FExSize, 0);
+    ThtMarginArray M;
+    for (int I : {piLeft, piTop, piRight, piBottom}) ConvMargProp(I, VM, CD, M);
+    FPositions = {M[piLeft], M[piTop], M[piRight], M[piBottom]};
+    FProperties = std::move(P);
+  }
+  THtmlNode::TryGetClear(FClearing);
+  if (FAttributes) {
+    if (const TAttribute* A = FAttributes->Find(IDSy)) FHtmlId = htTrim(A->Name);
+  }
+  if (!FHtmlId.empty() && FDocument) FDocument->IDNameList.AddObject(FHtmlId, this);
+}
+
+THtmlNode::~THtmlNode() {
+  if (!FHtmlId.empty() && FDocument) FDocument->IDNameList.RemoveObject(this);
+}
+
+TBlock* THtmlNode::GetContainingBlock() const {
+  switch (FPositioning) {
+    case posAbsolute: {
+      TBlock* B = FOwnerBlock;
+      while (B && B->FPositioning != posRelative && B->FPositioning != posAbsolute && B->FPositioning != posFixed)
+        B = B->FOwnerBlock;
+      return B;
+    }
+    case posFixed: return nullptr;
+    default: return FOwnerBlock;
+  }
+}
+
+bool THtmlNode::TryGetClear(ThtClearStyle& Clr) const {
+  if (FProperties && FProperties->GetClear(Clr)) return true;
+  Clr = clrNone;
+  return false;
+}
+
+ThtDisplayStyle THtmlNode::CalcDisplayExtern() const {
+  return (FDisplay == pdInlineBlock || FDisplay == pdInlineTable) ? pdInline : FDisplay;
+}
+
+ThtDisplayStyle THtmlNode::CalcDisplayIntern() const {
+  if (FDisplay == pdInlineBlock) return pdBlock;
+  if (FDisplay == pdInlineTable) return pdTable;
+  return FDisplay;
+}
+
+int THtmlNode::GetClearSpace(const TIndentManager& IMgr, int Y) const {
+  if (FClearing == clrNone) return 0;
+  int CL, CR;
+  IMgr.GetClearY(CL, CR);
+  auto Below = [Y](int C) { return Y < C ? C - Y - 1 : 0; };
+  switch (FClearing) {
+    case clrLeft: return Below(CL);
+    case clrRight: return Below(CR);
+    case clrBoth: return std::max(Below(CR), CL - Y - 1);
+    default: return 0;
+  }
+}
+
+// ---- Sections
+
+TSectionBase::TSectionBase(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop)
+    : THtmlNode(Parent, Attributes, Prop) {
+  ThtString Id, Class, Tag;
+  if (Prop) {
+    Id = Prop->PropID;
+    Class = Prop->PropClass;
+    Tag = Prop->PropTag;
+  } else if (Attributes) {
+    TAttributeList* A = const_cast<TAttributeList*>(Attributes);
+    Id = A->TheID();
+    Class = A->TheClass();
+  }
+  TagClass = Tag + u"." + Class + u"#" + Id;
+}
+
+int TSectionBase::DrawLogic1(TCanvas&, int X, int Y, int, int, int, int, int, TIndentManager& IMgr, int& MaxWidth,
+                             int& Curs) {
+  int Clear = FDisplay == pdNone ? 0 : GetClearSpace(IMgr, Y);
+  StartCurs = Curs;
+  Len = 0;
+  MaxWidth = SectionHeight = DrawHeight = 0;
+  YDraw = ContentTop = ContentBot = DrawTop = DrawBot = Y + Clear;
+  DrawRect = TRect{X, Y + Clear, X, Y + Clear};
+  return Clear;
+}
+
+int TSectionBase::Draw1(TCanvas&, const TRect&, TIndentManager&, int, int, int) { return YDraw + SectionHeight; }
+
+void TSectionBase::MinMaxWidth(TCanvas&, int& Min, int& Max) { Min = Max = 0; }
+
+ThtguResultType TSectionBase::GetURL(TCanvas&, int, int, TUrlTarget&, TFormControlObj*&, ThtString&) { return 0; }
+
+bool TSectionBase::PtInDrawRect(int X, int Y, int& IX, int& IY) const {
+  if (FDisplay == pdNone) return false;
+  if (X < DrawRect.Left || X >= DrawRect.Right || Y < DrawRect.Top || Y >= DrawRect.Bottom) return false;
+  IX = X - DrawRect.Left;
+  IY = Y - DrawRect.Top;
+  return true;
+}
+
+bool TSectionBase::PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) {
+  if (!PtInDrawRect(X, Y, IX, IY)) return false;
+  Obj = this;
+  return true;
+}
+
+int TSectionBase::FindCursor(TCanvas&, int, int, int&, int&, int&, bool&) { return -1; }
+bool TSectionBase::CursorToXY(TCanvas&, int, int&, int&) { return false; }
+int TSectionBase::FindString(int, const ThtString&, bool) { return -1; }
+int TSectionBase::FindStringR(int, const ThtString&, bool) { return -1; }
+int TSectionBase::FindDocPos(int, bool) { return -1; }
+int TSectionBase::FindSourcePos(int) { return -1; }
+
+bool TSectionBase::GetChAtPos(int, ThtChar& Ch, TSectionBase*& Obj) {
+  Ch = 0;
+  Obj = nullptr;
+  return false;
+}
+
+void TSectionBase::AddSectionsToList() {
+  if (FDocument) FDocument->PositionList.push_back(this);
+}
+
+// ---- Lists
+
+TSectionBaseList::~TSectionBaseList() = default;
+
+bool TSectionBaseList::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
+  for (auto& S : FItems)
+    if (S->CursorToXY(Canvas, Cursor, X, Y)) return true;
+  return false;
+}
+
+int TSectionBaseList::FindDocPos(int SourcePos, bool Prev) {
+  if (Prev) {
+    for (auto It = FItems.rbegin(); It != FItems.rend(); ++It)
+      if (int P = (*It)->FindDocPos(SourcePos, true); P >= 0) return P;
+  } else {
+    for (auto& S : FItems)
+      if (int P = S->FindDocPos(SourcePos, false); P >= 0) return P;
+  }
+  return -1;
+}
+
+void TCellBasic::Add(std::unique_ptr<TSectionBase> Item, int TagIndex) {
+  if (!Item) return;
+  if (!Item->ReadyToAdd(TagIndex)) return;  // an empty text section goes away here
+  Item->FDocument = FDocument;
+  FItems.push_back(std::move(Item));
+}
+
+int TCellBasic::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlHt, int& ScrollWidth, int& Curs) {
+  StartCurs = Curs;
+  int H = 0;
+  ScrollWidth = 0;
+  for (size_t I = 0; I < FItems.size();) {
+    int MaxWidth = 0;
+    try {
+      H += FItems[I]->DrawLogic1(Canvas, 0, Y + H, 0, 0, Width, AHeight, BlHt, *IMgr, MaxWidth, Curs);
+      ScrollWidth = std::max(ScrollWidth, MaxWidth);
+      ++I;
+    } catch (const EProcessError&) {
+      // A section that cannot be laid out is dropped; the rest of the document still shows.
+      FItems.erase(FItems.begin() + long(I));
+    }
+  }
+  Len = Curs - StartCurs;
+  return H;
+}
+
+int TCellBasic::Draw(TCanvas& Canvas, const TRect& ARect, int, int X, int Y, int XRef, int YRef) {
+  int Result = Y;
+  for (auto& S : FItems) Result = S->Draw1(Canvas, ARect, *IMgr, X, XRef, YRef);
+  return Result;
+}
+
+void TCellBasic::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
+  Min = Max = 0;
+  for (auto& S : FItems) {
+    int Mn = 0, Mx = 0;
+    S->MinMaxWidth(Canvas, Mn, Mx);
+    Min = std::max(Min, Mn);
+    Max = std::max(Max, Mx);
+  }
+}
+
+ThtguResultType TCellBasic::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
+                                   ThtString& ATitle) {
+  for (auto& S : FItems)
+    if (ThtguResultType R = S->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle)) return R;
+  return 0;
+}
+
+int TCellBasic::FindCursor(TCanvas& Canvas, int X, int Y, int& XR, int& YR, int& CaretHt, bool& Intext) {
+  for (auto& S : FItems)
+    if (int P = S->FindCursor(Canvas, X, Y, XR, YR, CaretHt, Intext); P >= 0) return P;
+  return -1;
+}
+
+bool TCellBasic::PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) {
+  for (auto& S : FItems)
+    if (S->PtInObject(X, Y, Obj, IX, IY)) return true;
+  return false;
+}
+
+int TCellBasic::FindString(int From, const ThtString& ToFind, bool MatchCase) {
+  for (auto& S : FItems)
+    if (int P = S->FindString(From, ToFind, MatchCase); P >= 0) return P;
+  return -1;
+}
+
+int TCellBasic::FindStringR(int From, const ThtString& ToFind, bool MatchCase) {
+  for (auto It = FItems.rbegin(); It != FItems.rend(); ++It)
+    if (int P = (*It)->FindStringR(From, ToFind, MatchCase); P >= 0) return P;
+  return -1;
+}
+
+int TCellBasic::FindSourcePos(int DocPos) {
+  for (auto& S : FItems)
+    if (int P = S->FindSourcePos(DocPos); P >= 0) return P;
+  return -1;
+}
+
+bool TCellBasic::GetChAtPos(int Pos, ThtChar& Ch, TSectionBase*& Obj) {
+  Ch = 0;
+  Obj = nullptr;
+  if (Pos < StartCurs || Pos > StartCurs + Len) return false;
+  for (auto& S : FItems)
+    if (S->GetChAtPos(Pos, Ch, Obj)) return true;
+  return false;
+}
+
+void TCellBasic::CopyToClipboard() {
+  if (!FDocument) return;
+  for (auto& S : FItems) {
+    if (S->StartCurs >= FDocument->SelE) break;
+    if (S->StartCurs + S->Len > FDocument->SelB) S->CopyToClipboard();
+  }
+}
+
+void TCellBasic::AddSectionsToList() {
+  for (auto& S : FItems) S->AddSectionsToList();
+}
+
+ThtDisplayStyle TCellBasic::CalcDisplayExtern() const {
+  for (auto& S : FItems)
+    if (S->CalcDisplayExtern() != pdInline) return pdBlock;
+  return pdInline;
+}
+
+TCell::TCell(ThtDocument* Document, TBlock* OwnerBlock)
+    : TCellBasic(Document, OwnerBlock), FOwnIMgr(std::make_unique<TIndentManager>()) {
+  IMgr = FOwnIMgr.get();
+}
+
+int TCell::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlHt, int& ScrollWidth, int& Curs) {
+  IMgr->Init(0, Width);
+  const void* SavedID = IMgr->CurrentID;
+  IMgr->CurrentID = this;
+  int LI = IMgr->SetLeftIndent(0, Y);
+  int RI = IMgr->SetRightIndent(Width, Y);
+  int H = TCellBasic::DoLogic(Canvas, Y, Width, AHeight, BlHt, ScrollWidth, Curs);
+  IMgr->FreeLeftIndentRec(LI);
+  IMgr->FreeRightIndentRec(RI);
+  IMgr->CurrentID = SavedID;
+  // Floats taller than the content stretch the cell.
+  return std::max(H, IMgr->ImageBottom() - Y);
+}
+
+int TCell::Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X, int Y, int XRef, int YRef) {
+  IMgr->Reset(X);
+  IMgr->ClipWidth = ClipWidth;
+  DrawYY = Y;
+  return TCellBasic::Draw(Canvas, ARect, ClipWidth, X, Y, XRef, YRef);
+}
+
+// ---- Small sections and targets
+
+int TChPosObj::GetYPosition() const {
+  if (!FDocument) return 0;
+  int Pos = FDocument->FindDocPos(FChPos, false);
+  int X, Y;
+  if (Pos >= 0 && FDocument->CursorToXY(CurrentPlatform().ScreenCanvas(), Pos, X, Y)) return Y;
+  return 0;
+}
+
+int TPage::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) {
+  int R = TSectionBase::Draw1(Canvas, ARect, IMgr, X, XRef, YRef);
+  // While printing, a break well below the top of the page ends the page there.
+  if (FDocument && FDocument->Printing && YDraw > ARect.Top + 5 && YDraw < FDocument->PageBottom)
+    FDocument->PageBottom = YDraw;
+  return R;
+}
+
+TLineBreak::TLineBreak(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop)
+    : TSectionBase(Parent, Attributes, Prop) {
+  TLineBreak::TryGetClear(FClearing);
+}
+
+bool TLineBreak::TryGetClear(ThtClearStyle& Clr) const {
+  if (const TAttribute* A = FindAttribute(ClearSy)) {
+    if (TryStrToClearStyle(htLowerCase(A->Name), Clr)) return true;
+  }
+  return THtmlNode::TryGetClear(Clr);
+}
+
+}  // namespace quillon
