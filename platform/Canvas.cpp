@@ -287,6 +287,13 @@ void TCanvas::Polyline(const std::vector<TPoint>& Points) {
   DoPolyline(Points, P);
 }
 
+void TCanvas::StrokePath(const std::vector<TPoint>& Points, bool Closed, const TGeometricPen& Pen) {
+  if (Points.size() < 2 || Pen.Width < 1 || Pen.Style == psClear || Pen.Color == clNone) return;
+  TGeometricPen P = Pen;
+  P.Color = ColorToRGB(P.Color);
+  DoStrokePath(Points, Closed, P);
+}
+
 void TCanvas::DrawFocusRect(const TRect& R) {
   if (!R.IsEmpty()) DoFocusRect(R);
 }

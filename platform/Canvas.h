@@ -131,6 +131,11 @@ class TCanvas {
   void Polyline(const std::vector<TPoint>& Points);
   void DrawFocusRect(const TRect& R);
   void FillRegion(const TRegion& R, TColor C);
+  // Strokes the path through Points with Pen: one figure whose segments meet with the pen's joins,
+  // the pattern running on across the corners. Closed adds the segment back to the first point and
+  // joins there instead of ending with caps. Nothing for fewer than two points, a width below 1, a
+  // clear pen or no colour.
+  void StrokePath(const std::vector<TPoint>& Points, bool Closed, const TGeometricPen& Pen);
 
   // ---- Clipping. Regions are in device pixels; rectangles in logical units.
   void SelectClipRegion(const TRegion* R);
@@ -170,6 +175,8 @@ class TCanvas {
   virtual void DoEllipse(const TRect& R, const TBrush* Fill, const TPen* Outline) = 0;
   virtual void DoArc(const TRect& R, TPoint Start, TPoint End, const TPen& Pen) = 0;
   virtual void DoPolyline(const std::vector<TPoint>& Points, const TPen& Pen) = 0;
+  // At least two points; Pen.Width >= 1 and Pen.Style is not psClear.
+  virtual void DoStrokePath(const std::vector<TPoint>& Points, bool Closed, const TGeometricPen& Pen) = 0;
   virtual void DoFocusRect(const TRect& R) = 0;
   // R is in device pixels.
   virtual void DoFillRegion(const TRegion& R, TColor C) = 0;

@@ -116,6 +116,20 @@ struct TPen {
   int Width = 1;
 };
 
+// How a geometric pen ends an open path and joins its segments.
+enum TPenEndCap { pecRound, pecSquare, pecFlat };
+enum TPenJoin { pjRound, pjBevel, pjMiter };
+
+// A pen whose width is in logical units and whose dashes and dots scale with that width, for
+// stroked paths (dashed and dotted borders).
+struct TGeometricPen {
+  TColor Color = clBlack;
+  TPenStyle Style = psSolid;
+  int Width = 1;
+  TPenEndCap EndCap = pecRound;
+  TPenJoin Join = pjRound;
+};
+
 struct TBrush {
   TColor Color = clWhite;
   TBrushStyle Style = bsSolid;

@@ -31,6 +31,14 @@ std::string PenText(const TPen& P) {
   return "pen " + Hex(P.Color) + "/" + std::to_string(P.Width) + "/" + Styles[P.Style];
 }
 
+// "gpen #RRGGBB/width/style/cap/join".
+std::string GeometricPenText(const TGeometricPen& P) {
+  static const char* Caps[] = {"round", "square", "flat"};
+  static const char* Joins[] = {"round", "bevel", "miter"};
+  std::string S = PenText(TPen{P.Color, P.Style, P.Width});
+  return "g" + S + "/" + Caps[P.EndCap] + "/" + Joins[P.Join];
+}
+
 std::string FillText(const TBrush* B, const TPen* P) {
   std::string S;
   if (B) S += " fill " + Hex(B->Color);
@@ -117,6 +125,11 @@ void TFixedCanvas::DoArc(const TRect& R, TPoint Start, TPoint End, const TPen& P
 
 void TFixedCanvas::DoPolyline(const std::vector<TPoint>& Pts, const TPen& Pen) {
   Add("polyline" + Points(Pts) + " " + PenText(Pen));
+}
+
+// "strokepath (x,y) ... [closed] gpen ...": one line per figure, so a test sees how sides were joined.
+void TFixedCanvas::DoStrokePath(const std::vector<TPoint>& Pts, bool Closed, const TGeometricPen& Pen) {
+  Add("strokepath" + Points(Pts) + (Closed ? " closed " : " ") + GeometricPenText(Pen));
 }
 
 void TFixedCanvas::DoFocusRect(const TRect& R) { Add("focusrect " + Box(R)); }

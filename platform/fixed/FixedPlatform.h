@@ -30,7 +30,8 @@ class TFixedFont : public TPlatformFont {
 };
 
 // A recording canvas: Lines() lists what was drawn, one call per line. When it draws into a bitmap,
-// rectangles, regions, polygons, ellipses and bitmaps are also rasterised (text and lines are not).
+// rectangles, regions, polygons, ellipses and bitmaps are also rasterised (text, lines and stroked
+// paths are not).
 class TFixedCanvas : public TCanvas {
  public:
   TFixedCanvas(TFixedPlatform& Platform, int Width, int Height, int PixelsPerInch = fixedmetrics::PixelsPerInch,
@@ -49,6 +50,7 @@ class TFixedCanvas : public TCanvas {
   void DoEllipse(const TRect& R, const TBrush* Fill, const TPen* Outline) override;
   void DoArc(const TRect& R, TPoint Start, TPoint End, const TPen& Pen) override;
   void DoPolyline(const std::vector<TPoint>& Points, const TPen& Pen) override;
+  void DoStrokePath(const std::vector<TPoint>& Points, bool Closed, const TGeometricPen& Pen) override;
   void DoFocusRect(const TRect& R) override;
   void DoFillRegion(const TRegion& R, TColor C) override;
   void DoDrawText(const TPlatformFont& Font, const TFontDesc& Desc, int Baseline, ThtStringView Text, const int* Xs,

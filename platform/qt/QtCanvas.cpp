@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QPicture>
 #include <QScreen>
 #include <algorithm>
@@ -32,6 +33,25 @@ QPen ToQPen(const TPen& P) {
     default: break;
   }
   QPen Q(ToQColor(P.Color), std::max(P.Width, 1), S, Qt::SquareCap, Qt::MiterJoin);
+  return Q;
+}
+
+// Patterns in units of the pen width, chosen with the caps in mind: a square or round cap adds half
+// a width at each end of a dash, so dashes come out 3 widths long with 2 between and dots 1 across
+// with 1 between. Qt draws nothing for a dash of length 0, hence the tiny one of a capped dot.
+QPen ToQGeometricPen(const TGeometricPen& P) {
+  Qt::PenCapStyle Cap = P.EndCap == pecRound ? Qt::RoundCap : (P.EndCap == pecSquare ? Qt::SquareCap : Qt::FlatCap);
+  Qt::PenJoinStyle Join = P.Join == pjRound ? Qt::RoundJoin : (P.Join == pjBevel ? Qt::BevelJoin : Qt::MiterJoin);
+  QPen Q(QBrush(ToQColor(P.Color)), P.Width, Qt::SolidLine, Cap, Join);
+  const double Caps = P.EndCap == pecFlat ? 0 : 1;
+  const double Dash = 3 - Caps, Dot = std::max(1 - Caps, 1.0 / 64), Space = 2 + Caps, DotSpace = 2 - Dot;
+  switch (P.Style) {
+    case psDash: Q.setDashPattern({Dash, Space}); break;
+    case psDot: Q.setDashPattern({Dot, DotSpace}); break;
+    case psDashDot: Q.setDashPattern({Dash, Space, Dot, Space}); break;
+    case psDashDotDot: Q.setDashPattern({Dash, Space, Dot, Space, Dot, Space}); break;
+    default: break;
+  }
   return Q;
 }
 
@@ -219,6 +239,16 @@ void TQtCanvas::DoPolyline(const std::vector<TPoint>& Points, const TPen& Pen) {
   FPainter->setPen(ToQPen(Pen));
   FPainter->setBrush(Qt::NoBrush);
   FPainter->drawPolyline(ToQPolygon(Points));
+}
+
+void TQtCanvas::DoStrokePath(const std::vector<TPoint>& Points, bool Closed, const TGeometricPen& Pen) {
+  if (!FPainter) return;
+  QPainterPath Path(QPointF(Points[0].X, Points[0].Y));
+  for (size_t I = 1; I < Points.size(); ++I) Path.lineTo(Points[I].X, Points[I].Y);
+  if (Closed) Path.closeSubpath();
+  FPainter->setPen(ToQGeometricPen(Pen));
+  FPainter->setBrush(Qt::NoBrush);
+  FPainter->drawPath(Path);
 }
 
 void TQtCanvas::DoFocusRect(const TRect& R) {

@@ -62,6 +62,7 @@ class TQtCanvas : public TCanvas {
   void DoEllipse(const TRect& R, const TBrush* Fill, const TPen* Outline) override;
   void DoArc(const TRect& R, TPoint Start, TPoint End, const TPen& Pen) override;
   void DoPolyline(const std::vector<TPoint>& Points, const TPen& Pen) override;
+  void DoStrokePath(const std::vector<TPoint>& Points, bool Closed, const TGeometricPen& Pen) override;
   void DoFocusRect(const TRect& R) override;
   void DoFillRegion(const TRegion& R, TColor C) override;
   void DoDrawText(const TPlatformFont& Font, const TFontDesc& Desc, int Baseline, ThtStringView Text, const int* Xs,
