@@ -1,15 +1,100 @@
-// TBlock: the box of a block-level element.
+// TBlock: the box of a block-level element, with its content list; and TBlockCell, that list.
 #pragma once
+
+#include <optional>
 
 #include "layout/SectionBase.h"
 
 namespace quillon {
 
-// FIXME: margins, floats, positioning and painting of blocks arrive with block layout; until then a
-// block is a section that other nodes can name as their owner.
+// The content of a block: sections laid out one below the other.
+class TBlockCell : public TCellBasic {
+ public:
+  using TCellBasic::TCellBasic;
+  int DoLogicX(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int Width, int AHeight, int BlHt, int& ScrollWidth,
+               int& Curs);
+  int CellHeight = 0;
+  int TextWidth = 0;
+};
+
 class TBlock : public TSectionBase {
  public:
-  using TSectionBase::TSectionBase;
+  TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop);
+  ~TBlock() override;
+
+  // The width of a border whose style is set and whose width is not.
+  virtual int GetBorderWidth() const { return 3; }
+  virtual void ContentMinMaxWidth(TCanvas& Canvas, int& Min, int& Max) { MyCell->MinMaxWidth(Canvas, Min, Max); }
+  virtual void ConvMargArray(int BaseWidth, int BaseHeight, int& AutoCount);
+  virtual void DrawBlockBorder(TCanvas& Canvas, const TRect& BRect, const TRect& IRect);
+  // The content width for the available width AWidth.
+  virtual int FindWidth(TCanvas& Canvas, int AWidth, int AHeight, int AutoCount);
+  virtual bool IsTableBlock() const { return false; }
+
+  // Sibling margins collapse when the block is made; a block's margins with its children's when its
+  // content is complete.
+  void CollapseAdjoiningMargins();
+  void CollapseNestedMargins();
+
+  void MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) override;
+  int DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
+                 TIndentManager& IMgr, int& MaxWidth, int& Curs) override;
+  int Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) override;
+  virtual void DrawBlock(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int Y, int XRef, int YRef);
+  void DrawTheList(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X, int XRef, int YRef);
+  void DrawSort();
+
+  ThtguResultType GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
+                         ThtString& ATitle) override;
+  int FindCursor(TCanvas& Canvas, int X, int Y, int& XR, int& YR, int& CaretHt, bool& Intext) override;
+  bool PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) override;
+  int FindString(int From, const ThtString& ToFind, bool MatchCase) override;
+  int FindStringR(int From, const ThtString& ToFind, bool MatchCase) override;
+  int FindDocPos(int SourcePos, bool Prev) override;
+  int FindSourcePos(int DocPos) override;
+  bool GetChAtPos(int Pos, ThtChar& Ch, TSectionBase*& Obj) override;
+  bool CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) override;
+  void CopyToClipboard() override;
+  void AddSectionsToList() override;
+  ThtDisplayStyle CalcDisplayExtern() const override;
+
+  std::unique_ptr<TBlockCell> MyCell;
+  ThtVMarginArray MargArrayO;
+  ThtString BlockTitle;
+  ThtMarginArray MargArray;
+  TColor FGColor = clBlack;
+  bool HasBorderStyle = false;
+  PtPositionRec PRec;
+  ThtVisibilityStyle Visibility = viVisible;
+  bool BottomAuto = false;
+  bool BreakBefore = false, BreakAfter = false, KeepIntact = false;
+  bool HideOverflow = false;
+  ThtJustify Justify = Left;
+  int ContentWidth = 0;
+  int ClearAddon = 0;
+  bool NeedDoImageStuff = false;
+  int TopP = 0, LeftP = 0;
+  std::vector<TSectionBase*> DrawList;  // the content in painting order, not owned
+  int ClientContentBot = 0;
+  TRect MyRect;
+  std::unique_ptr<TIndentManager> MyIMgr;
+  TIndentManager* RefIMgr = nullptr;
+  int FContentLeft = 0;  // x of the content box at the last layout
+
+ protected:
+  bool Positioned() const {
+    return FPositioning == posRelative || FPositioning == posAbsolute || FPositioning == posFixed;
+  }
+
+ private:
+  int DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
+                       TIndentManager& IMgr, int& MaxWidth, int& Curs);
+  int GetClientContentBot(int Bot) const;
+  bool PageBreakStopsPainting(const TRect& ARect);
 };
+
+// Margins meeting each other: both positive give the larger, both negative the smaller, and one of
+// each their sum.
+int CollapseMargins(int A, int B);
 
 }  // namespace quillon

@@ -63,7 +63,7 @@ class THtmlNode : public TIDObject {
 
  protected:
   // A copy: the reader's property stack drops its sets when elements end.
-  std::shared_ptr<const TProperties> FProperties;
+  std::shared_ptr<TProperties> FProperties;
 };
 
 // Anything that takes part in layout. Document positions run from StartCurs for Len characters;

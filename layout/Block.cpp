@@ -1,0 +1,624 @@
+#include "layout/Block.h"
+
+#include <algorithm>
+
+#include "layout/Borders.h"
+#include "layout/Document.h"
+
+namespace quillon {
+
+int CollapseMargins(int A, int B) {
+  if (A >= 0 && B >= 0) return std::max(A, B);
+  if (A < 0 && B < 0) return std::min(A, B);
+  return A + B;
+}
+
+namespace {
+
+bool IsFloating(const TSectionBase& S) { return S.FFloating == aLeft || S.FFloating == aRight; }
+int AutoAsZero(int V) { return V == Auto ? 0 : V; }
+
+}  // namespace
+
+// ---- The content list
+
+int TBlockCell::DoLogicX(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int Width, int AHeight, int BlHt,
+                         int& ScrollWidth, int& Curs) {
+  StartCurs = Curs;
+  CellHeight = 0;
+  TextWidth = 0;
+  ScrollWidth = 0;
+  tcDrawTop = 990000;
+  tcContentBot = 0;
+  tcDrawBot = 0;
+  for (size_t I = 0; I < FItems.size();) {
+    TSectionBase& S = *FItems[I];
+    int MaxWidth = 0;
+    try {
+      CellHeight += S.DrawLogic1(Canvas, X, Y + CellHeight, XRef, YRef, Width, AHeight, BlHt, *IMgr, MaxWidth, Curs);
+    } catch (const EProcessError&) {
+      FItems.erase(FItems.begin() + long(I));
+      continue;
+    }
+    ScrollWidth = std::max(ScrollWidth, MaxWidth);
+    tcDrawTop = std::min(tcDrawTop, S.DrawTop);
+    auto* B = dynamic_cast<TBlock*>(&S);
+    if (!(B && B->FPositioning == posAbsolute)) tcContentBot = std::max(tcContentBot, S.ContentBot);
+    tcDrawBot = std::max(tcDrawBot, S.DrawBot);
+    ++I;
+  }
+  if (FOwnerBlock && FOwnerBlock->HideOverflow) ScrollWidth = Width;
+  Len = Curs - StartCurs;
+  return CellHeight;
+}
+
+// ---- Creation and margins
+
+TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop)
+    : TSectionBase(Parent, Attributes, Prop) {
+  MyCell = std::make_unique<TBlockCell>(FDocument, this);
+  if (FProperties) {
+    TProperties& P = *FProperties;
+    P.GetVMarginArray(MargArrayO);
+    HasBorderStyle = P.HasBorderStyle();
+    if (auto C = std::get_if<int32_t>(&P.Props[Color])) FGColor = TColor(uint32_t(*C));
+    P.GetBackgroundPos(FEmSize, FExSize, PRec);
+    Visibility = P.GetVisibility();
+    P.GetPageBreaks(BreakBefore, BreakAfter, KeepIntact);
+    if (Positioned()) ZIndex = 10 * P.GetZIndex();
+    if (ZIndex == 0 && (FPositioning == posAbsolute || IsFloating(*this))) ZIndex = 1;
+    HideOverflow = P.IsOverflowHidden();
+    const ThtString& Align = VarStr(P.Props[TextAlign]);
+    Justify = Align == u"right" ? Right : Align == u"center" ? Centered : Left;
+  } else {
+    for (int I = FirstBoxIndex; I <= LastBoxIndex; ++I) MargArrayO[I] = IntNull;
+    for (int I = BorderTopStyle; I <= BorderLeftStyle; ++I) MargArrayO[I] = int32_t(bssNone);
+  }
+  if (FAttributes) BlockTitle = FAttributes->TheTitle();
+  // FIXME: a "background-image" becomes a picture of the block once pictures can be loaded.
+  if (!IsInFlow()) {
+    MyIMgr = std::make_unique<TIndentManager>();
+    MyCell->IMgr = MyIMgr.get();
+  }
+  CollapseAdjoiningMargins();
+}
+
+TBlock::~TBlock() {
+  if (MyCell && MyCell->IMgr == MyIMgr.get()) MyCell->IMgr = nullptr;
+}
+
+void TBlock::CollapseAdjoiningMargins() {
+  ThtConvData CD = ConvData(100, 100, FEmSize, FExSize, GetBorderWidth());
+  ConvVertMargins(MargArrayO, CD, MargArray);
+  BottomAuto = CD.IsAutoParagraph[MarginBottom];
+  const bool TopAuto = CD.IsAutoParagraph[MarginTop];
+  if (MargArray[PaddingTop] != 0 || MargArray[BorderTopWidth] != 0) return;
+  if (FPositioning != posAbsolute) {
+    if (IsFloating(*this) || FDisplay == pdNone) return;
+    TSectionBase* Sibling = nullptr;
+    if (FOwnerCell) {
+      for (int I = FOwnerCell->Count() - 1; I >= 0; --I) {
+        TSectionBase& S = (*FOwnerCell)[I];
+        if (S.FDisplay == pdNone) continue;
+        if (auto* B = dynamic_cast<TBlock*>(&S); B && B->FPositioning == posAbsolute) continue;
+        Sibling = &S;
+        break;
+      }
+    }
+    if (Sibling) {
+      auto* SB = dynamic_cast<TBlock*>(Sibling);
+      if (SB && SB->IsTableBlock() && IsFloating(*SB) && TopAuto) {
+        MargArray[MarginTop] = 0;
+      } else if (SB) {
+        if (SB->FPositioning != posRelative && SB->FPositioning != posFixed) {
+          int B = SB->MargArray[MarginBottom];
+          SB->MargArray[MarginBottom] = 0;
+          MargArray[MarginTop] = CollapseMargins(B, MargArray[MarginTop]);
+        }
+      } else if (TopAuto && FOwnerBlock && FOwnerBlock->GetSymbol() == LISy &&
+                 (GetSymbol() == OLSy || GetSymbol() == ULSy)) {
+        MargArray[MarginTop] = 0;  // a list right after the text of a list item
+      }
+      return;
+    }
+    if (FOwnerBlock && FOwnerBlock->GetSymbol() == BodySy) {
+      MargArray[MarginTop] = std::max(0, MargArray[MarginTop] - FOwnerBlock->MargArray[MarginTop]);
+      return;
+    }
+  }
+  if (TopAuto) MargArray[MarginTop] = 0;
+}
+
+void TBlock::CollapseNestedMargins() {
+  if (FOwnerCell == static_cast<TCellBasic*>(FDocument)) return;
+  if (MargArray[piHeight] != 0 || MargArray[piMinHeight] != 0) return;
+  auto Skipped = [](TSectionBase& S) {
+    if (S.FDisplay == pdNone) return true;
+    auto* B = dynamic_cast<TBlock*>(&S);
+    return B && (B->FPositioning == posAbsolute || IsFloating(*B));
+  };
+  const int N = MyCell->Count();
+  int First = 0;
+  if (MargArray[BorderTopWidth] == 0) {
+    while (First < N && Skipped((*MyCell)[First])) ++First;
+    if (First < N) {
+      auto* B = dynamic_cast<TBlock*>(&(*MyCell)[First]);
+      if (B && B->FPositioning == posStatic && B->MargArray[PaddingTop] == 0) {
+        int M = B->MargArray[MarginTop];
+        B->MargArray[MarginTop] = 0;
+        MargArray[MarginTop] = CollapseMargins(MargArray[MarginTop], M);
+      }
+    }
+  } else {
+    First = 0;
+  }
+  if (MargArray[BorderBottomWidth] == 0) {
+    int Last = N - 1;
+    while (Last >= First && Last >= 0 && Skipped((*MyCell)[Last])) --Last;
+    if (Last >= 0 && Last >= First) {
+      auto* B = dynamic_cast<TBlock*>(&(*MyCell)[Last]);
+      if (B && B->FPositioning == posStatic && B->MargArray[PaddingBottom] == 0) {
+        int M = B->MargArray[MarginBottom];
+        B->MargArray[MarginBottom] = 0;
+        MargArray[MarginBottom] = CollapseMargins(MargArray[MarginBottom], M);
+      }
+    }
+  }
+}
+
+// ---- Widths
+
+void TBlock::ConvMargArray(int BaseWidth, int BaseHeight, int& AutoCount) {
+  quillon::ConvMargArray(MargArrayO, BaseWidth, BaseHeight, FEmSize, FExSize, GetBorderWidth(), AutoCount, MargArray);
+}
+
+void TBlock::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
+  if (FDisplay == pdNone || FPositioning == posAbsolute || FPositioning == posFixed) {
+    Min = Max = 0;
+    return;
+  }
+  int AutoCount;
+  ConvMargArray(0, 400, AutoCount);  // percentages count as 0
+  int CMin, CMax;
+  if (HideOverflow && MargArray[piWidth] > 20)
+    CMin = CMax = MargArray[piWidth];
+  else
+    ContentMinMaxWidth(Canvas, CMin, CMax);
+  const int LeftExtra = AutoAsZero(MargArray[MarginLeft]) + MargArray[BorderLeftWidth] + MargArray[PaddingLeft];
+  const int RightExtra = AutoAsZero(MargArray[MarginRight]) + MargArray[BorderRightWidth] + MargArray[PaddingRight];
+  const int W = AutoAsZero(MargArray[piWidth]);
+  if (W < 1) {
+    Min = LeftExtra + std::max(W, CMin) + RightExtra;
+    Max = LeftExtra + std::max(W, CMax) + RightExtra;
+  } else {
+    Min = Max = LeftExtra + W + RightExtra;
+  }
+}
+
+int TBlock::FindWidth(TCanvas& Canvas, int AWidth, int, int AutoCount) {
+  int CMin, CMax;
+  ContentMinMaxWidth(Canvas, CMin, CMax);
+  ThtMarginArray& M = MargArray;
+  const int BordPad = M[BorderLeftWidth] + M[BorderRightWidth] + M[PaddingLeft] + M[PaddingRight];
+  const bool Floating = IsFloating(*this);
+  auto BordWidth = [&] { return BordPad + AutoAsZero(M[MarginLeft]) + AutoAsZero(M[MarginRight]); };
+  auto CalcWidth = [&] {
+    if (FPositioning == posAbsolute && (FPositions[0] != Auto || FPositions[2] == Auto))
+      M[piWidth] = std::max(CMin, AWidth - BordWidth() - LeftP);
+    else if (FPositioning == posAbsolute)
+      M[piWidth] = CMax;
+    else if (!Floating)
+      M[piWidth] = std::max(CMin, AWidth - BordWidth());
+    else
+      M[piWidth] = std::min(CMax, AWidth - BordWidth());
+  };
+  auto CalcMargRt = [&] { M[MarginRight] = std::max(0, AWidth - BordPad - M[MarginLeft] - M[piWidth]); };
+  auto CalcMargLf = [&] { M[MarginLeft] = std::max(0, AWidth - BordPad - M[MarginRight] - M[piWidth]); };
+  const bool AutoWidth = M[piWidth] == Auto;
+  switch (AutoCount) {
+    case 0:
+      if ((Justify == Centered || Justify == Right) && FPositioning == posStatic && !Floating && M[MarginLeft] == 0 &&
+          M[MarginRight] == 0) {
+        ApplyBoxWidthSettings(M, CMin, CMax, FDocument && FDocument->FUseQuirksMode);
+        int Rest = std::max(0, AWidth - M[piWidth] - BordPad);
+        if (Justify == Centered)
+          M[MarginLeft] = M[MarginRight] = Rest / 2;
+        else
+          M[MarginLeft] = Rest;
+      }
+      break;
+    case 1:
+      if (!AutoWidth) {
+        if (M[MarginLeft] == Auto)
+          CalcMargLf();
+        else if (M[MarginRight] == Auto)
+          M[MarginRight] = 0, Floating ? void() : CalcMargRt();
+      } else {
+        ApplyBoxWidthSettings(M, CMin, CMax, FDocument && FDocument->FUseQuirksMode);
+        CalcWidth();
+      }
+      break;
+    case 2:
+      if (!AutoWidth) {
+        int Rest = std::max(0, AWidth - M[piWidth] - BordPad);
+        M[MarginLeft] = Rest / 2;
+        M[MarginRight] = Rest - Rest / 2;
+      } else {
+        if (M[MarginLeft] == Auto) M[MarginLeft] = 0;
+        if (M[MarginRight] == Auto) M[MarginRight] = 0;
+        ApplyBoxWidthSettings(M, CMin, CMax, FDocument && FDocument->FUseQuirksMode);
+        CalcWidth();
+      }
+      break;
+    default:
+      M[MarginLeft] = M[MarginRight] = 0;
+      ApplyBoxWidthSettings(M, CMin, CMax, FDocument && FDocument->FUseQuirksMode);
+      CalcWidth();
+      break;
+  }
+  return M[piWidth];
+}
+
+// ---- Layout
+
+int TBlock::GetClientContentBot(int Bot) const {
+  const int H = MargArray[piHeight];
+  if (H > 0 && !IsTableBlock()) return ContentTop + H;
+  return std::max({Bot, ContentTop, ContentTop + H});
+}
+
+int TBlock::DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
+                       TIndentManager& IMgr, int& MaxWidth, int& Curs) {
+  if (CalcDisplayIntern() == pdNone) {
+    StartCurs = Curs;
+    Len = 0;
+    SectionHeight = DrawHeight = ContentBot = DrawBot = MaxWidth = 0;
+    DrawRect = TRect{X, DrawTop, X + ContentWidth, DrawTop};
+    return 0;
+  }
+  return DrawLogicAsBlock(Canvas, X, Y, XRef, YRef, AWidth, AHeight, BlHt, IMgr, MaxWidth, Curs);
+}
+
+int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
+                             TIndentManager& IMgr, int& MaxWidth, int& Curs) {
+  ThtMarginArray& M = MargArray;
+  YDraw = Y;
+  const int X0 = X;
+  ClearAddon = GetClearSpace(IMgr, Y);
+  StartCurs = Curs;
+  MaxWidth = AWidth;
+  int AutoCount = 0;
+  ConvMargArray(AWidth, AHeight, AutoCount);
+  HasBorderStyle = false;
+  for (int I = BorderTopStyle; I <= BorderLeftStyle; ++I)
+    if (M[I] != int(bssNone)) HasBorderStyle = true;
+  ApplyBoxSettings(M, FDocument && FDocument->FUseQuirksMode);
+  ContentWidth = FindWidth(Canvas, AWidth, AHeight, AutoCount);
+  const int LeftExtra = AutoAsZero(M[MarginLeft]) + M[PaddingLeft] + M[BorderLeftWidth];
+  const int RightExtra = AutoAsZero(M[MarginRight]) + M[PaddingRight] + M[BorderRightWidth];
+  const int TotalWidth = LeftExtra + RightExtra + ContentWidth;
+
+  TRect Box{0, 0, AWidth, AHeight};
+  if (FPositioning == posAbsolute) {
+    if (TBlock* C = GetContainingBlock())
+      Box = TRect{C->FContentLeft, C->ContentTop, C->FContentLeft + C->ContentWidth,
+                  C->ContentTop + std::max(C->MargArray[piHeight], 0)};
+    else if (FDocument)
+      Box = FDocument->GetViewPort();
+  } else if (FPositioning == posFixed && FDocument) {
+    Box = FDocument->GetViewPort();
+  }
+
+  FIndent = LeftExtra;
+  TopP = LeftP = 0;
+  int YY;
+  if (FPositioning == posStatic || FPositioning == posRelative) {
+    if (FPositioning == posRelative) {
+      if (FPositions[0] != Auto) LeftP += FPositions[0];
+      if (FPositions[1] != Auto) TopP += FPositions[1];
+    }
+    if (FFloating == aLeft) {
+      YY = Y;
+      FIndent = IMgr.AlignLeft(YY, TotalWidth) + LeftExtra - X;
+    } else if (FFloating == aRight) {
+      YY = Y;
+      FIndent = IMgr.AlignRight(YY, TotalWidth) + LeftExtra - X;
+    } else {
+      YY = Y + ClearAddon;
+    }
+    DrawTop = YY + std::max(M[MarginTop], 0);
+  } else {
+    if (M[piLeft] != Auto)
+      X = Box.Left + M[piLeft];
+    else if (M[piRight] != Auto && M[piWidth] != Auto)
+      X = Box.Right - M[piRight] - M[piWidth];
+    LeftP = X;
+    if (M[piTop] != Auto)
+      Y = Box.Top + M[piTop];
+    else if (M[piBottom] != Auto && M[piHeight] != Auto && M[piHeight] > 0)
+      Y = Box.Bottom - M[piBottom] - M[piHeight];
+    TopP = Y;
+    YY = Y;
+    DrawTop = Y + std::max(M[MarginTop], 0);
+  }
+  X += FIndent;
+  FContentLeft = X;
+  ContentTop = DrawTop + M[PaddingTop] + M[BorderTopWidth];
+
+  TIndentManager* CM;
+  if (IsInFlow()) {
+    MyCell->IMgr = &IMgr;
+    CM = &IMgr;
+  } else {
+    RefIMgr = &IMgr;
+    if (!MyIMgr) MyIMgr = std::make_unique<TIndentManager>();
+    MyCell->IMgr = MyIMgr.get();
+    CM = MyIMgr.get();
+    CM->Init(0, ContentWidth);
+  }
+  const void* SavedID = CM->CurrentID;
+  CM->CurrentID = this;
+  const int LIndex = CM->SetLeftIndent(X, YY);
+  const int RIndex = CM->SetRightIndent(X + ContentWidth, YY);
+
+  const int ChildHeight = M[piHeight] > 0 ? M[piHeight] : (AHeight > 0 ? AHeight : BlHt);
+  int ScrollWidth = 0;
+  if (FPositioning == posRelative) {
+    int Yc = ContentTop + TopP;
+    MyCell->DoLogicX(Canvas, X, Yc, XRef, Yc, ContentWidth, M[piHeight], ChildHeight, ScrollWidth, Curs);
+    MaxWidth = ScrollWidth + LeftExtra + RightExtra + LeftP - AutoAsZero(M[MarginRight]) - X0;
+    ClientContentBot = GetClientContentBot(MyCell->tcContentBot - TopP);
+  } else if (FPositioning == posAbsolute || FPositioning == posFixed) {
+    MyCell->DoLogicX(Canvas, X, ContentTop, XRef + LeftP + AutoAsZero(M[MarginLeft]) + M[BorderLeftWidth],
+                     YRef + TopP + M[MarginTop] + M[BorderTopWidth], ContentWidth, M[piHeight], ChildHeight,
+                     ScrollWidth, Curs);
+    MaxWidth = ScrollWidth + LeftExtra + RightExtra + LeftP - AutoAsZero(M[MarginRight]) - X0;
+    ClientContentBot = std::max(GetClientContentBot(MyCell->tcContentBot), CM->ImageBottom());
+  } else {
+    MyCell->DoLogicX(Canvas, X, ContentTop, XRef, YRef, ContentWidth, M[piHeight], ChildHeight, ScrollWidth, Curs);
+    MaxWidth = FIndent + ScrollWidth + RightExtra;
+    ClientContentBot = GetClientContentBot(MyCell->tcContentBot);
+  }
+  Len = Curs - StartCurs;
+  ContentBot = ClientContentBot + M[PaddingBottom] + M[BorderBottomWidth] + M[MarginBottom];
+  if (IsInFlow() && ContentBot == ContentTop) {
+    // An empty block without margins, paddings and borders takes no room.
+    DrawTop = ContentTop = ClientContentBot = ContentBot = YY;
+  }
+  DrawBot = std::max(MyCell->tcDrawBot, ClientContentBot) + M[PaddingBottom] + M[BorderBottomWidth];
+  const int Height = ContentBot - Y;
+  // FIXME: a background picture is sized here once pictures can be loaded.
+  SectionHeight = Height;
+  CM->FreeRightIndentRec(RIndex);
+  CM->FreeLeftIndentRec(LIndex);
+  int Result = Height;
+  if (IsInFlow()) {
+    DrawHeight = std::max(IMgr.ImageBottom() - Y, SectionHeight);
+  } else {
+    DrawHeight = 0;
+    if (FFloating == aLeft)
+      IMgr.AddLeft(YY, ContentBot, TotalWidth);
+    else if (FFloating == aRight)
+      IMgr.AddRight(YY, ContentBot, TotalWidth);
+    Result = 0;  // a float or a positioned box takes no height in the flow
+  }
+  CM->CurrentID = SavedID;
+  if (DrawList.empty()) DrawSort();
+  const int Left = X - M[PaddingLeft] - M[BorderLeftWidth];
+  DrawRect = TRect{Left, DrawTop, Left + ContentWidth, DrawTop + SectionHeight};
+  return Result;
+}
+
+void TBlock::DrawSort() {
+  DrawList.clear();
+  for (int I = 0; I < MyCell->Count(); ++I) {
+    TSectionBase& S = (*MyCell)[I];
+    S.FOwnerBlock = this;
+    DrawList.push_back(&S);
+  }
+  // Negative z-index first, then the flow in document order, then positive z-index: a stable sort
+  // keeps document order within equal values.
+  std::stable_sort(DrawList.begin(), DrawList.end(),
+                   [](const TSectionBase* A, const TSectionBase* B) { return A->ZIndex < B->ZIndex; });
+}
+
+// ---- Painting
+
+bool TBlock::PageBreakStopsPainting(const TRect& ARect) {
+  ThtDocument& D = *FDocument;
+  const int T = YDraw, PageTop = ARect.Top, PageHeight = ARect.Height();
+  if (BreakBefore && !D.FirstPageItem) {
+    if (T + MargArray[MarginTop] > PageTop + D.YOff) {
+      D.PageBottom = std::min(D.PageBottom, T + MargArray[MarginTop]);
+      D.SkipDraw = true;
+      return true;
+    }
+  } else if (KeepIntact) {
+    if (PageTop < T - D.YOff && D.PageBottom < T + DrawHeight && DrawHeight - MargArray[MarginTop] < PageHeight) {
+      D.PageBottom = std::min(D.PageBottom, T + MargArray[MarginTop]);
+      return true;
+    }
+  } else if (BreakAfter) {
+    int Bottom = T + SectionHeight;
+    if (Bottom > PageTop + D.YOff && Bottom < D.PageBottom) D.PageBottom = Bottom;
+  }
+  return false;
+}
+
+int TBlock::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) {
+  if (CalcDisplayIntern() == pdNone) return 0;
+  const int Result = YDraw + SectionHeight;
+  if (Visibility == viHidden || !FDocument) return Result;
+  if (FDocument->SkipDraw) {
+    FDocument->SkipDraw = false;
+    return Result;
+  }
+  if (FDocument->Printing && FPositioning != posAbsolute && PageBreakStopsPainting(ARect)) return Result;
+  switch (FPositioning) {
+    case posRelative: DrawBlock(Canvas, ARect, IMgr, X + LeftP, YDraw + TopP, XRef, YRef); break;
+    case posAbsolute:
+    case posFixed: DrawBlock(Canvas, ARect, IMgr, LeftP, TopP, 0, 0); break;
+    default: DrawBlock(Canvas, ARect, IMgr, X, YDraw, XRef, YRef); break;
+  }
+  return Result;
+}
+
+void TBlock::DrawBlock(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int Y, int XRef, int YRef) {
+  ThtDocument& D = *FDocument;
+  const ThtMarginArray& M = MargArray;
+  const int YO = FPositioning == posFixed ? 0 : D.YOff;
+  const int CX = X + FIndent;
+  TRect Box;
+  Box.Right = CX + ContentWidth + M[PaddingRight] + M[BorderRightWidth];
+  if (!IsFloating(*this)) {
+    Box.Left = X + AutoAsZero(M[MarginLeft]);
+    Box.Top = Y + ClearAddon + M[MarginTop] - YO;
+    Box.Bottom = ContentBot - M[MarginBottom] + (FPositioning == posRelative ? TopP : 0) - YO;
+  } else {
+    Box.Left = CX - M[PaddingLeft] - M[BorderLeftWidth];
+    Box.Top = DrawTop - YO;
+    Box.Bottom = ContentBot - M[MarginBottom] - YO;
+  }
+  MyRect = Box;
+  const TRect Padding{Box.Left + M[BorderLeftWidth], Box.Top + M[BorderTopWidth], Box.Right - M[BorderRightWidth],
+                      Box.Bottom - M[BorderBottomWidth]};
+  const TRect Content{Padding.Left + M[PaddingLeft], Padding.Top + M[PaddingTop], Padding.Right - M[PaddingRight],
+                      Padding.Bottom - M[PaddingBottom]};
+  if (Box.Bottom > ARect.Top && Box.Top < ARect.Bottom) {
+    if (D.NoOutput) return;
+    // The background covers the padding box; painting starts two pixels above the area.
+    const TColor Bg = TColor(M[BackgroundColor]);
+    if (Bg != clNone && (!D.Printing)) {
+      const int FT = std::max(Padding.Top, ARect.Top - 2);
+      const int FB = std::min(Padding.Bottom, ARect.Bottom);
+      if (FB > FT) {
+        Canvas.SetBrush(TBrush{Bg, bsSolid});
+        Canvas.FillRect(TRect{Padding.Left, FT, Padding.Right, FB});
+      }
+    }
+  }
+  std::optional<TRegion> SavedClip;
+  const bool Clip = HideOverflow;
+  if (Clip) {
+    if (Canvas.HasClip()) SavedClip = Canvas.ClipRegion();
+    Canvas.IntersectClipRect(IsFloating(*this) ? Padding : Content);
+  }
+  const void* SavedID = IMgr.CurrentID;
+  IMgr.CurrentID = this;
+  int XRefc = XRef, YRefc = YRef;
+  switch (FPositioning) {
+    case posRelative:
+      XRefc = Box.Left + M[BorderLeftWidth] + M[PaddingLeft];
+      YRefc = Y + M[MarginTop] + M[BorderTopWidth] + M[PaddingTop];
+      break;
+    case posAbsolute:
+      XRefc = Box.Left + M[BorderLeftWidth];
+      YRefc = Y + M[MarginTop] + M[BorderTopWidth];
+      break;
+    case posFixed:
+      XRefc = Padding.Left;
+      YRefc = Padding.Top;
+      break;
+    default: break;
+  }
+  DrawTheList(Canvas, ARect, ContentWidth, CX, XRefc, YRefc);
+  IMgr.CurrentID = SavedID;
+  if (Clip) Canvas.SelectClipRegion(SavedClip ? &*SavedClip : nullptr);
+  if (HasBorderStyle && !(Box == Padding)) DrawBlockBorder(Canvas, Box, Padding);
+}
+
+void TBlock::DrawBlockBorder(TCanvas& Canvas, const TRect& BRect, const TRect& IRect) {
+  if (!HasBorderStyle || BRect == IRect) return;
+  const ThtMarginArray& M = MargArray;
+  const ThtColorArray C = htColors(TColor(M[BorderLeftColor]), TColor(M[BorderTopColor]), TColor(M[BorderRightColor]),
+                                   TColor(M[BorderBottomColor]));
+  const ThtBorderStyleArray S =
+      htStyles(ThtBorderStyle(M[BorderLeftStyle]), ThtBorderStyle(M[BorderTopStyle]),
+               ThtBorderStyle(M[BorderRightStyle]), ThtBorderStyle(M[BorderBottomStyle]));
+  DrawBorder(Canvas, BRect, IRect, C, S, TColor(M[BackgroundColor]), FDocument && FDocument->Printing,
+             AllStyleElements);
+}
+
+void TBlock::DrawTheList(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X, int XRef, int YRef) {
+  TIndentManager* CM = MyCell->IMgr;
+  if (!CM) return;
+  if (!IsInFlow() && RefIMgr) {
+    const void* Keep = CM->CurrentID;
+    CM->Reset(RefIMgr->LfEdge);
+    CM->CurrentID = Keep;
+  }
+  CM->ClipWidth = ClipWidth;
+  for (TSectionBase* S : DrawList) S->Draw1(Canvas, ARect, *CM, X, XRef, YRef);
+}
+
+// ---- Queries
+
+ThtguResultType TBlock::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
+                               ThtString& ATitle) {
+  if (FDisplay == pdNone) return 0;
+  ThtguResultType R = MyCell->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle);
+  const int YW = Y - (FDocument ? FDocument->YOff : 0);
+  if (!(R & guTitle) && !BlockTitle.empty() && X >= MyRect.Left && X < MyRect.Right && YW >= MyRect.Top &&
+      YW < MyRect.Bottom) {
+    ATitle = BlockTitle;
+    R |= guTitle;
+  }
+  return R;
+}
+
+int TBlock::FindCursor(TCanvas& Canvas, int X, int Y, int& XR, int& YR, int& CaretHt, bool& Intext) {
+  if (FDisplay == pdNone) return -1;
+  for (auto It = DrawList.rbegin(); It != DrawList.rend(); ++It)
+    if (int P = (*It)->FindCursor(Canvas, X, Y, XR, YR, CaretHt, Intext); P >= 0) return P;
+  return -1;
+}
+
+bool TBlock::PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) {
+  if (FDisplay == pdNone) return false;
+  for (auto It = DrawList.rbegin(); It != DrawList.rend(); ++It)
+    if ((*It)->PtInObject(X, Y, Obj, IX, IY)) return true;
+  return TSectionBase::PtInObject(X, Y, Obj, IX, IY);
+}
+
+int TBlock::FindString(int From, const ThtString& ToFind, bool MatchCase) {
+  return FDisplay == pdNone ? -1 : MyCell->FindString(From, ToFind, MatchCase);
+}
+
+int TBlock::FindStringR(int From, const ThtString& ToFind, bool MatchCase) {
+  return FDisplay == pdNone ? -1 : MyCell->FindStringR(From, ToFind, MatchCase);
+}
+
+int TBlock::FindDocPos(int SourcePos, bool Prev) {
+  return FDisplay == pdNone ? -1 : MyCell->TSectionBaseList::FindDocPos(SourcePos, Prev);
+}
+
+int TBlock::FindSourcePos(int DocPos) { return FDisplay == pdNone ? -1 : MyCell->FindSourcePos(DocPos); }
+
+bool TBlock::GetChAtPos(int Pos, ThtChar& Ch, TSectionBase*& Obj) {
+  if (FDisplay == pdNone) {
+    Ch = 0;
+    Obj = nullptr;
+    return false;
+  }
+  return MyCell->GetChAtPos(Pos, Ch, Obj);
+}
+
+bool TBlock::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
+  return FDisplay != pdNone && MyCell->CursorToXY(Canvas, Cursor, X, Y);
+}
+
+void TBlock::CopyToClipboard() {
+  // FIXME: a paragraph that ends before the selection does adds an empty line once the selection
+  // sink exists.
+  MyCell->CopyToClipboard();
+}
+
+void TBlock::AddSectionsToList() { MyCell->AddSectionsToList(); }
+
+ThtDisplayStyle TBlock::CalcDisplayExtern() const {
+  ThtDisplayStyle D = THtmlNode::CalcDisplayExtern();
+  if (D == pdInline) return MyCell->CalcDisplayExtern();
+  return D;
+}
+
+}  // namespace quillon

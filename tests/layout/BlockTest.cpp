@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "layout/Block.h"
+#include "layout/Document.h"
+#include "platform/Platform.h"
+
+using namespace quillon;
+
+namespace {
+
+// A content section of fixed height that takes the whole width offered.
+struct Box : TSectionBase {
+  int H;
+  int DrawnAtX = -1, DrawnAtY = -1;
+  std::vector<const Box*>* PaintLog = nullptr;
+  Box(TCellBasic* Parent, int AH) : TSectionBase(Parent, nullptr, nullptr), H(AH) {}
+  int DrawLogic1(TCanvas&, int, int Y, int, int, int AWidth, int, int, TIndentManager& IMgr, int& MaxWidth,
+                 int& Curs) override {
+    StartCurs = Curs;
+    YDraw = DrawTop = ContentTop = Y;
+    ContentBot = DrawBot = Y + H;
+    MaxWidth = std::min(AWidth, 50);
+    LeftAt = IMgr.LeftIndent(Y);
+    SectionHeight = H;
+    return H;
+  }
+  int Draw1(TCanvas&, const TRect&, TIndentManager&, int X, int, int) override {
+    DrawnAtX = X;
+    DrawnAtY = YDraw;
+    if (PaintLog) PaintLog->push_back(this);
+    return YDraw + H;
+  }
+  void MinMaxWidth(TCanvas&, int& Min, int& Max) override { Min = Max = 50; }
+  int LeftAt = -1;
+};
+
+struct Env {
+  ThtDocument Doc;
+  TPropStack Stack;
+  TCanvas& Canvas = CurrentPlatform().ScreenCanvas();
+  Env() {
+    Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
+                 1252, 0, 8, 8);
+    Stack.InitDefault(Doc.Styles, false);
+  }
+  // A block for element Sy with a style attribute, added to Parent's list.
+  TBlock& Block(TCellBasic& Parent, TElemSymb Sy, const char* Style = "") {
+    auto Attr = std::make_unique<TProperties>(false);
+    ParsePropertyStr(FromUtf8(Style), *Attr);
+    TProperties& P = Stack.PushElement(Doc.Styles, Sy, SymbToStr(Sy), u"", nullptr, Attr.get());
+    auto B = std::make_unique<TBlock>(&Parent, nullptr, &P);
+    Stack.Pop();
+    TBlock& Ref = *B;
+    Parent.Add(std::move(B), 0);
+    return Ref;
+  }
+  Box& Content(TBlock& B, int H) {
+    auto X = std::make_unique<Box>(B.MyCell.get(), H);
+    Box& Ref = *X;
+    B.MyCell->Add(std::move(X), 0);
+    return Ref;
+  }
+  int Layout(int Width = 600) {
+    int Scroll = 0, Curs = 0;
+    return Doc.DoLogic(Canvas, 0, Width, 400, 0, Scroll, Curs);
+  }
+};
+
+}  // namespace
+
+TEST(Blocks, CollapseMarginsRule) {
+  EXPECT_EQ(CollapseMargins(14, 14), 14);
+  EXPECT_EQ(CollapseMargins(20, -5), 15);
+  EXPECT_EQ(CollapseMargins(-10, -5), -10);
+  EXPECT_EQ(CollapseMargins(0, 7), 7);
+}
+
+TEST(Blocks, AutoMarginsCentreAFixedWidth) {
+  Env E;
+  TBlock& D = E.Block(E.Doc, DivSy, "width: 200px; margin: 0 auto; border: 1px solid; padding: 0 2px");
+  E.Content(D, 10);
+  E.Layout(600);
+  const int Rest = 600 - 200 - 2 - 4;
+  EXPECT_EQ(D.ContentWidth, 200);
+  EXPECT_EQ(D.MargArray[MarginLeft], Rest / 2);
+  EXPECT_EQ(D.MargArray[MarginRight], Rest - Rest / 2) << "the right margin takes the odd pixel";
+}
+
+TEST(Blocks, TextAlignCentresAFixedWidthBlock) {
+  Env E;
+  TBlock& D = E.Block(E.Doc, DivSy, "width: 100px; text-align: center");
+  E.Content(D, 10);
+  E.Layout(600);
+  EXPECT_EQ(D.MargArray[MarginLeft], 250);
+  EXPECT_EQ(D.MargArray[MarginRight], 250);
+}
+
+TEST(Blocks, ParagraphMarginsCollapse) {
+  Env E;
+  TBlock& P1 = E.Block(E.Doc, PSy);
+  E.Content(P1, 20);
+  TBlock& P2 = E.Block(E.Doc, PSy);
+  E.Content(P2, 20);
+  E.Layout();
+  EXPECT_EQ(P1.DrawTop, 0) << "the first paragraph's automatic top margin goes";
+  EXPECT_EQ(P2.DrawTop, 34) << "14 and 14 collapse to 14";
+  Env N;
+  TBlock& A = N.Block(N.Doc, DivSy, "margin-bottom: 20px");
+  N.Content(A, 10);
+  TBlock& B = N.Block(N.Doc, DivSy, "margin-top: -5px");
+  N.Content(B, 10);
+  N.Layout();
+  EXPECT_EQ(B.MargArray[MarginTop], 15);
+}
+
+TEST(Blocks, AnEmptyDivTakesNoRoom) {
+  Env E;
+  E.Block(E.Doc, DivSy);
+  TBlock& After = E.Block(E.Doc, DivSy);
+  E.Content(After, 10);
+  EXPECT_EQ(E.Layout(), 10);
+  EXPECT_EQ(After.DrawTop, 0);
+}
+
+TEST(Blocks, FloatsAndClearing) {
+  Env E;
+  TBlock& F = E.Block(E.Doc, DivSy, "float: left; width: 100px");
+  E.Content(F, 80);
+  TBlock& Beside = E.Block(E.Doc, DivSy);
+  Box& Text = E.Content(Beside, 20);
+  TBlock& Cleared = E.Block(E.Doc, DivSy, "clear: left");
+  E.Content(Cleared, 10);
+  E.Layout(600);
+  EXPECT_EQ(F.SectionHeight, 80);
+  EXPECT_EQ(Text.LeftAt, 100) << "text beside the float starts at its right";
+  EXPECT_EQ(Cleared.DrawTop, 80) << "just below the float's bottom";
+}
+
+TEST(Blocks, AbsolutePositionFromTheRight) {
+  Env E;
+  E.Doc.FViewPort = TRect{0, 0, 600, 400};
+  TBlock& Flow = E.Block(E.Doc, DivSy);
+  E.Content(Flow, 30);
+  TBlock& Abs = E.Block(E.Doc, DivSy, "position: absolute; right: 10px; top: 5px; width: 100px");
+  E.Content(Abs, 40);
+  EXPECT_EQ(E.Layout(600), 30) << "an absolutely positioned box takes no height in the flow";
+  EXPECT_EQ(Abs.LeftP, 600 - 10 - 100);
+  EXPECT_EQ(Abs.TopP, 5);
+  EXPECT_GT(Abs.ZIndex, 0);
+}
+
+TEST(Blocks, ZIndexOrdersPainting) {
+  Env E;
+  TBlock& Outer = E.Block(E.Doc, DivSy);
+  std::vector<const Box*> Log;
+  TBlock& A = E.Block(*Outer.MyCell, DivSy, "position: relative; z-index: 5");
+  TBlock& B = E.Block(*Outer.MyCell, DivSy, "position: relative; z-index: -1");
+  TBlock& C = E.Block(*Outer.MyCell, DivSy, "position: relative");
+  Box* Boxes[] = {&E.Content(A, 10), &E.Content(B, 10), &E.Content(C, 10)};
+  for (Box* X : Boxes) X->PaintLog = &Log;
+  E.Layout();
+  E.Doc.Draw(E.Canvas, TRect{0, 0, 600, 400}, 600, 0, 0, 0, 0);
+  ASSERT_EQ(Log.size(), 3u);
+  EXPECT_EQ(Log[0], Boxes[1]);
+  EXPECT_EQ(Log[1], Boxes[2]);
+  EXPECT_EQ(Log[2], Boxes[0]);
+}
+
+TEST(Blocks, MinMaxWidthsAddTheBox) {
+  Env E;
+  TBlock& D = E.Block(E.Doc, DivSy, "margin: 0 5px; padding: 0 3px; border: 2px solid");
+  E.Content(D, 10);
+  int Min, Max;
+  D.MinMaxWidth(E.Canvas, Min, Max);
+  EXPECT_EQ(Min, 50 + 2 * (5 + 3 + 2));
+  EXPECT_EQ(Max, Min);
+  TBlock& W = E.Block(E.Doc, DivSy, "width: 300px");
+  W.MinMaxWidth(E.Canvas, Min, Max);
+  EXPECT_EQ(Min, 300);
+}
+
+TEST(Blocks, NestedMarginsCollapseIntoTheParent) {
+  Env E;
+  TBlock& Outer = E.Block(E.Doc, DivSy);
+  E.Block(E.Doc, DivSy);  // the document is not the parent of what follows
+  TBlock& Parent = E.Block(*Outer.MyCell, DivSy, "margin-top: 5px");
+  TBlock& Child = E.Block(*Parent.MyCell, DivSy, "margin-top: 12px");
+  E.Content(Child, 10);
+  Parent.CollapseNestedMargins();
+  EXPECT_EQ(Parent.MargArray[MarginTop], 12);
+  EXPECT_EQ(Child.MargArray[MarginTop], 0);
+}
