@@ -54,7 +54,7 @@ int TBlockCell::DoLogicX(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int 
 
 // ---- Creation and margins
 
-TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop)
+TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, bool Collapse)
     : TSectionBase(Parent, Attributes, Prop) {
   MyCell = std::make_unique<TBlockCell>(FDocument, this);
   if (FProperties) {
@@ -80,7 +80,7 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
     MyIMgr = std::make_unique<TIndentManager>();
     MyCell->IMgr = MyIMgr.get();
   }
-  CollapseAdjoiningMargins();
+  if (Collapse) CollapseAdjoiningMargins();
 }
 
 TBlock::~TBlock() {

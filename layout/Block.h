@@ -19,7 +19,9 @@ class TBlockCell : public TCellBasic {
 
 class TBlock : public TSectionBase {
  public:
-  TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop);
+  // Collapse false leaves the sibling margins to the derived block, which first sets defaults of
+  // its own.
+  TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, bool Collapse = true);
   ~TBlock() override;
 
   // The width of a border whose style is set and whose width is not.

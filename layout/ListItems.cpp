@@ -1,0 +1,155 @@
+#include "layout/ListItems.h"
+
+#include <algorithm>
+
+#include "layout/Document.h"
+#include "platform/DisplayColors.h"
+
+namespace quillon {
+
+TBlockLI::TBlockLI(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, TElemSymb ListKind,
+                   bool Plain, ThtChar ListType, int ListNumb, int Level)
+    : TBlock(Parent, Attributes, Prop) {
+  ThtBulletStyle Given = lbBlank;
+  if (FProperties) Given = FProperties->GetListStyleType();
+  switch (ListKind) {
+    case OLSy:
+      FListType = Ordered;
+      FListStyleType = ListType == u'A'   ? lbUpperAlpha
+                       : ListType == u'I' ? lbUpperRoman
+                       : ListType == u'a' ? lbLowerAlpha
+                       : ListType == u'i' ? lbLowerRoman
+                                          : lbDecimal;
+      break;
+    case ULSy:
+    case DirSy:
+    case MenuSy:
+      FListType = Unordered;
+      if (ListType == u'c')
+        FListStyleType = lbCircle;
+      else if (ListType == u'd')
+        FListStyleType = lbDisc;
+      else if (ListType == u's')
+        FListStyleType = lbSquare;
+      else
+        FListStyleType = Level % 3 == 1 ? lbDisc : Level % 3 == 2 ? lbCircle : lbSquare;
+      break;
+    case DLSy: FListType = Definition; break;
+    default:
+      FListType = liAlone;
+      FListStyleType = lbDisc;
+      break;
+  }
+  if (Given != lbBlank) FListStyleType = Given;
+  if (FListType == Unordered && (Plain || FDisplay == pdInline)) FListStyleType = lbNone;
+  // The item's own left margin: none inside a list, room for the marker for a lone item.
+  const TPropValue& ML = MargArrayO[MarginLeft];
+  if (VarIsInt(ML)) {
+    const int32_t V = std::get<int32_t>(ML);
+    if (FListType == liAlone) {
+      if (V == IntNull || V == 0) MargArrayO[MarginLeft] = int32_t(16);
+    } else if (V == IntNull) {
+      MargArrayO[MarginLeft] = int32_t(0);
+    }
+  }
+  FListNumb = ListNumb;
+  if (FProperties) FListFont = std::make_unique<ThtFont>(FProperties->GetFont());
+  // FIXME: a "list-style-image" marker arrives with pictures.
+}
+
+int TBlockLI::DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
+                         TIndentManager& IMgr, int& MaxWidth, int& Curs) {
+  // The first text line inside the item reports its baseline here.
+  FirstLineHt = 0;
+  struct Restore {
+    ThtDocument* D;
+    int* Saved;
+    ~Restore() {
+      if (D) D->FirstLineHtPtr = Saved;
+    }
+  } Guard{FDocument, FDocument ? FDocument->FirstLineHtPtr : nullptr};
+  if (FDocument) FDocument->FirstLineHtPtr = &FirstLineHt;
+  int R = TBlock::DrawLogic1(Canvas, X, Y, XRef, YRef, AWidth, AHeight, BlHt, IMgr, MaxWidth, Curs);
+  if (FDocument) FDocument->FirstLineHtPtr = nullptr;
+  Guard.D = nullptr;
+  return R;
+}
+
+namespace {
+
+const char16_t* const LowerRoman[26] = {u"i",     u"ii",     u"iii",   u"iv",   u"v",    u"vi",    u"vii",
+                                        u"viii",  u"ix",     u"x",     u"xi",   u"xii",  u"xiii",  u"xiv",
+                                        u"xv",    u"xvi",    u"xvii",  u"xviii", u"xix", u"xx",    u"xxi",
+                                        u"xxii",  u"xxiii",  u"xxiv",  u"xxv",  u"xxvi"};
+
+}  // namespace
+
+ThtString TBlockLI::MarkerText() const {
+  ThtString S;
+  // Letters and roman numerals stop at the 26th; a number below 1 shows as the first.
+  const int N = std::clamp(FListNumb, 1, 26);
+  switch (FListStyleType) {
+    case lbDecimal: S = FromLatin1(std::to_string(FListNumb)); break;
+    case lbLowerAlpha: S = ThtString(1, ThtChar(u'a' + N - 1)); break;
+    case lbUpperAlpha: S = ThtString(1, ThtChar(u'A' + N - 1)); break;
+    case lbLowerRoman: S = LowerRoman[N - 1]; break;
+    case lbUpperRoman: S = htUpperCase(LowerRoman[N - 1]); break;
+    default: return S;
+  }
+  return S + u".";
+}
+
+int TBlockLI::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) {
+  const int Result = TBlock::Draw1(Canvas, ARect, IMgr, X, XRef, YRef);
+  if (!FDocument || FirstLineHt <= 0 || Visibility == viHidden || CalcDisplayIntern() == pdNone) return Result;
+  const int Y = FirstLineHt - FDocument->YOff;
+  if (Y < ARect.Top - 50 || Y > ARect.Bottom + 50) return Result;
+  if (FListType == None || FListType == Definition || FListStyleType == lbBlank || FListStyleType == lbNone)
+    return Result;
+  const int MX = X + FIndent;
+  const TColor C = FListFont ? ThemedColor(FListFont->Color, true) : clBlack;
+  switch (FListStyleType) {
+    case lbCircle:
+    case lbDisc:
+    case lbSquare: {
+      const TPen SavedPen = Canvas.Pen();
+      const TBrush SavedBrush = Canvas.Brush();
+      TPen P = SavedPen;
+      P.Color = C;
+      P.Style = psSolid;
+      Canvas.SetPen(P);
+      if (FListStyleType == lbCircle) {
+        Canvas.SetBrush(TBrush{C, bsClear});
+        Canvas.Ellipse(TRect{MX - 16, Y - 7, MX - 9, Y});
+      } else {
+        Canvas.SetBrush(TBrush{C, bsSolid});
+        if (FListStyleType == lbDisc)
+          Canvas.Ellipse(TRect{MX - 15, Y - 6, MX - 10, Y - 1});
+        else
+          Canvas.FillRect(TRect{MX - 15, Y - 6, MX - 10, Y - 1});
+      }
+      Canvas.SetPen(SavedPen);
+      Canvas.SetBrush(SavedBrush);
+      break;
+    }
+    default: {
+      const ThtString Text = MarkerText();
+      if (FListFont) {
+        TFontDesc F = FListFont->Desc();
+        F.Color = C;
+        Canvas.SetFont(F);
+      }
+      const TBkMode SavedMode = Canvas.BkMode();
+      const int SavedAlign = Canvas.TextAlign();
+      Canvas.SetBkMode(bkTransparent);
+      Canvas.SetTextAlign(TA_BASELINE);
+      Canvas.TextOut(MX - Canvas.TextWidth(Text) - 10, Y, Text);
+      Canvas.SetBkMode(SavedMode);
+      Canvas.SetTextAlign(SavedAlign);
+      break;
+    }
+  }
+  return Result;
+}
+
+}  // namespace quillon

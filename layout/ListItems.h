@@ -1,0 +1,41 @@
+// Lists and their items: the item paints its marker (bullet, number, letter, roman numeral) beside
+// its first line.
+#pragma once
+
+#include "layout/Block.h"
+#include "style/HtmlFonts.h"
+
+namespace quillon {
+
+// OL, UL, DIR, MENU and DL: blocks with nothing added.
+class TListBlock : public TBlock {
+ public:
+  using TBlock::TBlock;
+};
+
+enum ThtListType { None, Ordered, Unordered, Definition, liAlone };
+
+class TBlockLI : public TBlock {
+ public:
+  // ListKind is the list's symbol (liAloneSy for an item outside a list), ListType its one-letter
+  // type ("1", "a", "A", "i", "I", "c", "d", "s"), Plain an unstyled UL, Level the nesting depth
+  // (1 for an outermost list).
+  TBlockLI(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, TElemSymb ListKind,
+           bool Plain, ThtChar ListType, int ListNumb, int Level);
+
+  void SetListFont(const ThtFont& Font) { FListFont = std::make_unique<ThtFont>(Font); }
+  int DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
+                 TIndentManager& IMgr, int& MaxWidth, int& Curs) override;
+  int Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) override;
+
+  // The marker's text for numbered styles ("3.", "c.", "iv."); empty for bullets.
+  ThtString MarkerText() const;
+
+  ThtListType FListType = None;
+  int FListNumb = 0;
+  ThtBulletStyle FListStyleType = lbBlank;
+  std::unique_ptr<ThtFont> FListFont;
+  int FirstLineHt = 0;  // document y of the baseline of the item's first line
+};
+
+}  // namespace quillon
