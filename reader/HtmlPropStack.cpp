@@ -1,0 +1,29 @@
+#include "reader/HtmlPropStack.h"
+
+namespace quillon {
+
+TProperties& THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* StyleAttr, TAttributeList* Attributes,
+                                         const ThtString& APseudo) {
+  const ThtString& Tag = SymbToStr(Sym);
+  auto P = std::make_unique<TProperties>(this, UseQuirksMode);
+  P->PropSym = Sym;
+  P->Inherit(Tag, Last());
+  TProperties& Ref = *P;
+  Add(std::move(P));
+  Ref.Combine(*Styles, Sym, Tag, APseudo, StyleAttr, Attributes, Count() - 1);
+  return Ref;
+}
+
+void THtmlPropStack::PopProp() { Pop(); }
+
+void THtmlPropStack::PopAProp(TElemSymb Sym) {
+  int K = Count() - 1;
+  while (K >= 1 && GetProp(K).PropSym != Sym) --K;
+  if (K < 1) return;
+  // FIXME: an element with a border style ends its inline box here once inline boxes are drawn.
+  Delete(K);
+  if (K >= 2)
+    for (int I = K; I < Count(); ++I) GetProp(I).Update(GetProp(I - 1), *Styles, I);
+}
+
+}  // namespace quillon
