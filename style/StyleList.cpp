@@ -10,6 +10,8 @@ namespace quillon {
 TStyleList::~TStyleList() = default;
 
 void TStyleList::Clear() {
+  FLastEntry = nullptr;
+  FLastSelector.clear();
   FItems.clear();
   FDefProp = nullptr;
   SeqNo = 10;
@@ -46,7 +48,7 @@ void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop,
                                bool IsImportant) {
   ThtPropertyIndex Index;
   if (!TryStrToPropIndex(Prop, Index)) return;
-  TProperties* Entry = Find(Selector);
+  TProperties* Entry = (FLastEntry && Selector == FLastSelector) ? FLastEntry : Find(Selector);
   std::unique_ptr<TProperties> New;
   if (!Entry) {
     New = std::make_unique<TProperties>(FUseQuirksMode);
@@ -64,6 +66,10 @@ void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop,
   }
   Entry->AddPropertyByIndex(Index, Value, IsImportant);
   if (New) AddObject(Selector, std::move(New));
+  if (Entry != FLastEntry) {
+    FLastSelector = Selector;
+    FLastEntry = Entry;
+  }
   if (Selector.find(u":hover") != ThtString::npos) SetLinksActive(true);
   if (Selector == u"a") AddModifyProp(u"::link", Prop, Value, IsImportant);
   if (FUseQuirksMode && Selector == u"body" && Index == Color) FixupTableColor(*Entry);

@@ -46,6 +46,9 @@ class TStyleList : public TStyleRuleSink {
 
  private:
   TEntries FItems;
+  // The entry the last declaration went to: a rule's declarations all go to the same entries.
+  ThtString FLastSelector;
+  TProperties* FLastEntry = nullptr;
   int64_t SeqNo = 10;  // 64 bits: a sheet cannot run the numbers out
   bool FLinksActive = false;
 };

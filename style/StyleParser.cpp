@@ -9,19 +9,19 @@ namespace quillon {
 
 namespace {
 
-const char16_t* const MediaWords[] = {u"all",    u"braille", u"embossed", u"handheld", u"print",
+constexpr ThtStringView MediaWords[] = {u"all",    u"braille", u"embossed", u"handheld", u"print",
                                       u"projection", u"screen", u"speech",  u"tty",      u"tv"};
 constexpr ThtMediaTypes AvailableMedia = (1u << mtAll) | (1u << mtScreen);
 
-const char16_t* const BorderStyleWords[] = {u"none",   u"solid", u"dashed", u"dotted", u"double",
+constexpr ThtStringView BorderStyleWords[] = {u"none",   u"solid", u"dashed", u"dotted", u"double",
                                             u"groove", u"inset", u"outset", u"ridge"};
 
 // By position: style (0-1), weight (2-5), variant (6), size (7-15).
-const char16_t* const FontWords[] = {u"italic",   u"oblique", u"normal", u"bolder",  u"lighter", u"bold",
+constexpr ThtStringView FontWords[] = {u"italic",   u"oblique", u"normal", u"bolder",  u"lighter", u"bold",
                                      u"small-caps", u"larger", u"smaller", u"xx-small", u"x-small", u"small",
                                      u"medium",   u"large",   u"x-large", u"xx-large"};
 
-const char16_t* const ShorthandWords[] = {u"margin",      u"padding",      u"border-width",  u"border",
+constexpr ThtStringView ShorthandWords[] = {u"margin",      u"padding",      u"border-width",  u"border",
                                           u"border-top",  u"border-right", u"border-bottom", u"border-left",
                                           u"font",        u"background",   u"list-style",    u"border-color",
                                           u"border-style", u"border-spacing"};
@@ -33,7 +33,8 @@ const char16_t* const Sides[] = {u"top", u"right", u"bottom", u"left"};
 bool IsQuote(ThtChar C) { return C == u'"' || C == u'\''; }
 bool Contains(ThtStringView S, ThtStringView Sub) { return S.find(Sub) != ThtStringView::npos; }
 
-int IndexOf(const char16_t* const* Words, size_t N, ThtStringView W) {
+// The word lists are string views, so that a comparison does not first measure the word.
+int IndexOf(const ThtStringView* Words, size_t N, ThtStringView W) {
   for (size_t I = 0; I < N; ++I)
     if (W == Words[I]) return int(I);
   return -1;
