@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Controls.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
 
@@ -57,6 +58,11 @@ class TPlatform {
   virtual std::unique_ptr<TBitmap> CreateBitmap(int W, int H, TPixelFormat F = pf24bit) = 0;
   // A metafile recording a page of W × H pixels at PixelsPerInch.
   virtual std::unique_ptr<TMetafile> CreateMetafile(int W, int H, int PixelsPerInch) = 0;
+
+  // ---- Controls
+  // A control of Kind inside Parent (a panel, or the viewer's paint window wrapped as a control);
+  // it starts parked, hidden from view.
+  virtual std::unique_ptr<TControl> CreateControl(TControlKind Kind, TControl* Parent) = 0;
 
   // ---- Event loop
   virtual std::unique_ptr<TTimer> CreateTimer() = 0;

@@ -1,5 +1,7 @@
 #include "platform/fixed/FixedPlatform.h"
 
+#include "platform/fixed/FixedControl.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -288,6 +290,10 @@ std::unique_ptr<TMetafile> TFixedPlatform::CreateMetafile(int W, int H, int Pixe
 }
 
 std::unique_ptr<TTimer> TFixedPlatform::CreateTimer() { return std::make_unique<TFixedTimer>(*this); }
+
+std::unique_ptr<TControl> TFixedPlatform::CreateControl(TControlKind Kind, TControl* Parent) {
+  return std::make_unique<TFixedControl>(*this, Kind, Parent);
+}
 
 void TFixedPlatform::SetClipboardText(ThtStringView Text) {
   FClipboardText = ThtString(Text);

@@ -141,6 +141,9 @@ class TFixedPlatform : public TPlatform {
   std::unique_ptr<TBitmap> CreateBitmap(int W, int H, TPixelFormat F = pf24bit) override;
   std::unique_ptr<TMetafile> CreateMetafile(int W, int H, int PixelsPerInch) override;
   std::unique_ptr<TTimer> CreateTimer() override;
+  std::unique_ptr<TControl> CreateControl(TControlKind Kind, TControl* Parent) override;
+  TControl* FocusedControl() const { return FFocused; }
+  void SetFocusedControl(TControl* C) { FFocused = C; }
   void PostCall(std::function<void()> Call) override { FPosted.push_back(std::move(Call)); }
   void SetClipboardText(ThtStringView Text) override;
   ThtString ClipboardText() const override { return FClipboardText; }
@@ -177,6 +180,7 @@ class TFixedPlatform : public TPlatform {
   bool FClipboardBitmap = false;
   std::vector<std::vector<ThtString>> FLaunches;
   bool FLaunchResult = true;
+  TControl* FFocused = nullptr;
 };
 
 }  // namespace quillon

@@ -81,6 +81,7 @@ class TQtPlatform : public TPlatform {
   std::unique_ptr<TBitmap> CreateBitmap(int W, int H, TPixelFormat F = pf24bit) override;
   std::unique_ptr<TMetafile> CreateMetafile(int W, int H, int PixelsPerInch) override;
   std::unique_ptr<TTimer> CreateTimer() override;
+  std::unique_ptr<TControl> CreateControl(TControlKind Kind, TControl* Parent) override;
   void PostCall(std::function<void()> Call) override;
   void SetClipboardText(ThtStringView Text) override;
   ThtString ClipboardText() const override;
