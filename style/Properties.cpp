@@ -292,36 +292,44 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
   if (FUseQuirksMode && (Tag == u"td" || Tag == u"th")) OldSize = FDefPointSize;
   const bool NoHoverVisited = P.empty() || (P != u"hover" && P != u"visited");
 
-  if (Tag == u"a" && (P == u"link" || P == u"visited")) MergeItems(Styles, u"::" + P, false);
-  if (NoHoverVisited) MergeItems(Styles, Tag, false);
+  // Every key is built in one buffer: a look-up costs no allocation.
+  ThtString Buf;
+  Buf.reserve(64);
+  auto K = [&Buf](std::initializer_list<ThtStringView> Parts) -> ThtStringView {
+    Buf.clear();
+    for (ThtStringView Part : Parts) Buf += Part;
+    return Buf;
+  };
+  if (Tag == u"a" && (P == u"link" || P == u"visited")) MergeItems(Styles, K({u"::", P}), false);
+  if (NoHoverVisited) MergeItems(Styles, K({Tag}), false);
   MergeAttrs(Attr);
-  if (!P.empty()) MergeItems(Styles, u":" + P, false);
+  if (!P.empty()) MergeItems(Styles, K({u":", P}), false);
   if (NoHoverVisited && !Cl.empty()) {
-    MergeItems(Styles, u"." + Cl, false);
-    MergeItems(Styles, Tag + u"." + Cl, false);
+    MergeItems(Styles, K({u".", Cl}), false);
+    MergeItems(Styles, K({Tag, u".", Cl}), false);
   }
   if (!P.empty()) {
-    MergeItems(Styles, Tag + u":" + P, false);
+    MergeItems(Styles, K({Tag, u":", P}), false);
     if (!Cl.empty()) {
-      MergeItems(Styles, u"." + Cl + u":" + P, false);
-      MergeItems(Styles, Tag + u"." + Cl + u":" + P, false);
+      MergeItems(Styles, K({u".", Cl, u":", P}), false);
+      MergeItems(Styles, K({Tag, u".", Cl, u":", P}), false);
     }
   }
   // Selector keys list the pseudo-class before the ID (element, classes, pseudo-classes, IDs), so a
   // rule such as "a#x:hover" is looked up as "a:hover#x".
   if (!I.empty()) {
-    MergeItems(Styles, u"#" + I, false);
-    MergeItems(Styles, Tag + u"#" + I, false);
-    if (!Cl.empty()) MergeItems(Styles, u"." + Cl + u"#" + I, false);
+    MergeItems(Styles, K({u"#", I}), false);
+    MergeItems(Styles, K({Tag, u"#", I}), false);
+    if (!Cl.empty()) MergeItems(Styles, K({u".", Cl, u"#", I}), false);
     if (!P.empty()) {
-      MergeItems(Styles, u":" + P + u"#" + I, false);
-      MergeItems(Styles, Tag + u":" + P + u"#" + I, false);
+      MergeItems(Styles, K({u":", P, u"#", I}), false);
+      MergeItems(Styles, K({Tag, u":", P, u"#", I}), false);
     }
     if (!Cl.empty()) {
-      MergeItems(Styles, Tag + u"." + Cl + u"#" + I, false);
+      MergeItems(Styles, K({Tag, u".", Cl, u"#", I}), false);
       if (!P.empty()) {
-        MergeItems(Styles, u"." + Cl + u":" + P + u"#" + I, false);
-        MergeItems(Styles, Tag + u"." + Cl + u":" + P + u"#" + I, false);
+        MergeItems(Styles, K({u".", Cl, u":", P, u"#", I}), false);
+        MergeItems(Styles, K({Tag, u".", Cl, u":", P, u"#", I}), false);
       }
     }
   }
@@ -330,32 +338,32 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
   FMatchClass = &Cl;
   FMatchID = &I;
   FMatchPseudo = &P;
-  if (NoHoverVisited) MergeContextuals(Styles, Tag + u" ", Idx);
-  if (!P.empty()) MergeContextuals(Styles, u":" + P + u" ", Idx);
+  if (NoHoverVisited) MergeContextuals(Styles, K({Tag, u" "}), Idx);
+  if (!P.empty()) MergeContextuals(Styles, K({u":", P, u" "}), Idx);
   if (NoHoverVisited && !Cl.empty()) {
-    MergeContextuals(Styles, u"." + Cl + u" ", Idx);
-    MergeContextuals(Styles, Tag + u"." + Cl + u" ", Idx);
+    MergeContextuals(Styles, K({u".", Cl, u" "}), Idx);
+    MergeContextuals(Styles, K({Tag, u".", Cl, u" "}), Idx);
   }
   if (!P.empty()) {
-    MergeContextuals(Styles, Tag + u":" + P + u" ", Idx);
+    MergeContextuals(Styles, K({Tag, u":", P, u" "}), Idx);
     if (!Cl.empty()) {
-      MergeContextuals(Styles, u"." + Cl + u":" + P + u" ", Idx);
-      MergeContextuals(Styles, Tag + u"." + Cl + u":" + P + u" ", Idx);
+      MergeContextuals(Styles, K({u".", Cl, u":", P, u" "}), Idx);
+      MergeContextuals(Styles, K({Tag, u".", Cl, u":", P, u" "}), Idx);
     }
   }
   if (!I.empty()) {
-    MergeContextuals(Styles, u"#" + I + u" ", Idx);
-    MergeContextuals(Styles, Tag + u"#" + I + u" ", Idx);
-    if (!Cl.empty()) MergeContextuals(Styles, u"." + Cl + u"#" + I + u" ", Idx);
+    MergeContextuals(Styles, K({u"#", I, u" "}), Idx);
+    MergeContextuals(Styles, K({Tag, u"#", I, u" "}), Idx);
+    if (!Cl.empty()) MergeContextuals(Styles, K({u".", Cl, u"#", I, u" "}), Idx);
     if (!P.empty()) {
-      MergeContextuals(Styles, u":" + P + u"#" + I + u" ", Idx);
-      MergeContextuals(Styles, Tag + u":" + P + u"#" + I + u" ", Idx);
+      MergeContextuals(Styles, K({u":", P, u"#", I, u" "}), Idx);
+      MergeContextuals(Styles, K({Tag, u":", P, u"#", I, u" "}), Idx);
     }
     if (!Cl.empty()) {
-      MergeContextuals(Styles, Tag + u"." + Cl + u"#" + I + u" ", Idx);
+      MergeContextuals(Styles, K({Tag, u".", Cl, u"#", I, u" "}), Idx);
       if (!P.empty()) {
-        MergeContextuals(Styles, u"." + Cl + u":" + P + u"#" + I + u" ", Idx);
-        MergeContextuals(Styles, Tag + u"." + Cl + u":" + P + u"#" + I + u" ", Idx);
+        MergeContextuals(Styles, K({u".", Cl, u":", P, u"#", I, u" "}), Idx);
+        MergeContextuals(Styles, K({Tag, u".", Cl, u":", P, u"#", I, u" "}), Idx);
       }
     }
   }
@@ -418,7 +426,7 @@ void TProperties::MergeAttrs(TAttributeList* Attr) {
   }
 }
 
-void TProperties::MergeItems(TStyleList& Styles, const ThtString& Key, bool Reverse) {
+void TProperties::MergeItems(TStyleList& Styles, ThtStringView Key, bool Reverse) {
   auto [First, Last] = Styles.Entries().equal_range(Key);
   if (Reverse) {
     for (auto It = Last; It != First;) Merge(*(--It)->second, true);
@@ -427,7 +435,7 @@ void TProperties::MergeItems(TStyleList& Styles, const ThtString& Key, bool Reve
   }
 }
 
-void TProperties::MergeContextuals(TStyleList& Styles, const ThtString& Prefix, int Idx) {
+void TProperties::MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int Idx) {
   const auto& E = Styles.Entries();
   for (auto It = E.lower_bound(Prefix); It != E.end() && TextStartsWith(Prefix, It->first); ++It)
     if (!CheckForContextual(It->first, *It->second, Idx)) break;

@@ -139,8 +139,8 @@ class TProperties : public TStylePropertySink {
   void CombineX(TStyleList& Styles, const ThtString& Tag, const ThtString& AClass, const ThtString& AnID,
                 const ThtString& APseudo, TProperties* AStyle, TAttributeList* Attr, int ParentIndexInPropStack);
   void MergeAttrs(TAttributeList* Attr);
-  void MergeItems(TStyleList& Styles, const ThtString& Key, bool Reverse);
-  void MergeContextuals(TStyleList& Styles, const ThtString& Prefix, int ParentIndexInPropStack);
+  void MergeItems(TStyleList& Styles, ThtStringView Key, bool Reverse);
+  void MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int ParentIndexInPropStack);
   bool CheckForContextual(const ThtString& Key, const TProperties& Rule, int ParentIndexInPropStack);
   void Merge(const TProperties& Source, bool Reverse = false);
   void CalcLinkFontInfo(TStyleList& Styles, int I);

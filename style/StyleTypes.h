@@ -44,13 +44,41 @@ constexpr int32_t AutoParagraph = -12348766;  // the default paragraph margin: 1
 // far more often than they are made, so the text is shared, never copied.
 class TPropString {
  public:
-  TPropString(ThtString S) : P(std::make_shared<const ThtString>(std::move(S))) {}
+  TPropString(ThtString S) : P(new TRep{1, std::move(S)}) {}
   TPropString(const char16_t* S) : TPropString(ThtString(S)) {}
-  const ThtString& str() const { return *P; }
-  bool operator==(const TPropString& O) const { return P == O.P || *P == *O.P; }
+  TPropString(const TPropString& O) : P(O.P) { ++P->Count; }
+  TPropString(TPropString&& O) noexcept : P(O.P) { O.P = nullptr; }
+  TPropString& operator=(const TPropString& O) {
+    if (P != O.P) {
+      ++O.P->Count;
+      Release();
+      P = O.P;
+    }
+    return *this;
+  }
+  TPropString& operator=(TPropString&& O) noexcept {
+    if (this != &O) {
+      Release();
+      P = O.P;
+      O.P = nullptr;
+    }
+    return *this;
+  }
+  ~TPropString() { Release(); }
+  const ThtString& str() const { return P->S; }
+  bool operator==(const TPropString& O) const { return P == O.P || P->S == O.P->S; }
 
  private:
-  std::shared_ptr<const ThtString> P;
+  // The count is not atomic: property sets live on the one thread that reads and lays out the
+  // document, and every element copies dozens of values from its parent.
+  struct TRep {
+    int Count;
+    ThtString S;
+  };
+  void Release() {
+    if (P && --P->Count == 0) delete P;
+  }
+  TRep* P;
 };
 
 // A property value: empty, an integer, a real number or a string, as it was written.
