@@ -6,12 +6,16 @@
 
 namespace quillon {
 
-ThtDocument::ThtDocument(bool AUseQuirksMode) : TCell(this, nullptr), FUseQuirksMode(AUseQuirksMode), Styles(AUseQuirksMode) {}
+ThtDocument::ThtDocument(bool AUseQuirksMode)
+    : TCell(this, nullptr), FUseQuirksMode(AUseQuirksMode), Styles(AUseQuirksMode) {}
 
 ThtDocument::~ThtDocument() {
   // The ID list names sections; it goes first, so that nothing is looked up while they go.
   IDNameList.Clear();
   PositionList.clear();
+  // Link runs leave the link list as their sections go; an empty list makes that cheap.
+  LinkList.clear();
+  ActiveLink = nullptr;
   FItems.clear();
 }
 
@@ -25,6 +29,8 @@ void ThtDocument::Clear() {
     Styles.Clear();
     Styles.FUseQuirksMode = FUseQuirksMode;
   }
+  LinkList.clear();
+  ActiveLink = nullptr;
   FItems.clear();
   SectionCount = 0;
 }
@@ -108,5 +114,56 @@ void ThtDocument::SetYOffset(int Y) {
   YOff = Y;
   YOffChange = true;
 }
+
+// ---- Text sections: selected text
+
+namespace {
+bool IsMarker(ThtChar C) { return C == 2 || C == 4 || C == 8; }
+}  // namespace
+
+void TSelTextCount::AddText(ThtStringView S) {
+  for (ThtChar C : S)
+    if (!IsMarker(C)) ++Leng;
+}
+
+void TSelTextCount::AddTextCR(ThtStringView S) {
+  AddText(S);
+  Leng += 2;
+}
+
+void TSelTextBuf::AddText(ThtStringView S) {
+  for (ThtChar C : S)
+    if (!IsMarker(C)) {
+      Text += C;
+      ++Leng;
+    }
+}
+
+void TSelTextBuf::AddTextCR(ThtStringView S) {
+  AddText(S);
+  Text += u"\r\n";
+  Leng += 2;
+}
+
+int ThtDocument::CopyToBuffer(TSelTextCount& Sink) {
+  if (SelE <= SelB) return Sink.Terminate();
+  TSelTextCount* Saved = CB;
+  CB = &Sink;
+  CopyToClipboard();
+  CB = Saved;
+  return Sink.Terminate();
+}
+
+ThtString ThtDocument::GetSelText() {
+  TSelTextBuf B;
+  CopyToBuffer(B);
+  return B.Text;
+}
+
+int ThtDocument::GetSelLength() {
+  TSelTextCount C;
+  return CopyToBuffer(C);
+}
+// ---- end of text-section additions
 
 }  // namespace quillon

@@ -9,6 +9,30 @@
 
 namespace quillon {
 
+class TFontObj;
+
+// ---- Text sections: selected-text sinks
+// Receives the selected text, section by section. This one only counts; marker characters
+// (placeholders 2, 4 and 8) are not text.
+class TSelTextCount {
+ public:
+  virtual ~TSelTextCount() = default;
+  virtual void AddText(ThtStringView S);
+  // The text, then a line end.
+  virtual void AddTextCR(ThtStringView S);
+  virtual int Terminate() { return Leng; }
+  int Leng = 0;
+};
+
+// Collects the selected text.
+class TSelTextBuf : public TSelTextCount {
+ public:
+  void AddText(ThtStringView S) override;
+  void AddTextCR(ThtStringView S) override;
+  ThtString Text;
+};
+// ---- end of text-section additions
+
 class ThtDocument : public TCell {
  public:
   explicit ThtDocument(bool AUseQuirksMode = false);
@@ -65,6 +89,20 @@ class ThtDocument : public TCell {
   int SectionCount = 0, CycleNumber = 0, TableNestLevel = 0;
   int ProgressStart = 75;
   bool InLogic2 = false;
+
+  // ---- Text sections: reading state, links, hover, printing colours and selected text
+  TPropStack FPropStack;            // the open elements while reading
+  bool FNoBreak = false;            // inside NOBR
+  bool StopTab = false;             // too many links for each to get a tab stop
+  std::vector<TFontObj*> LinkList;  // not owned: the link font runs, in document order
+  TFontObj* ActiveLink = nullptr;   // the link run under the mouse
+  bool PrintMonoBlack = true, PrintTableBackground = false;
+  TSelTextCount* CB = nullptr;  // the sink CopyToClipboard writes to, while it runs
+  // Runs CopyToClipboard over the selection into Sink; returns its Terminate.
+  int CopyToBuffer(TSelTextCount& Sink);
+  ThtString GetSelText();
+  int GetSelLength();
+  // ---- end of text-section additions
 };
 
 }  // namespace quillon

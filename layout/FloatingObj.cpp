@@ -1,0 +1,50 @@
+#include "layout/FloatingObj.h"
+
+#include <algorithm>
+
+namespace quillon {
+
+TBlockBase::TBlockBase(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, int Position)
+    : TSectionBase(Parent, Attributes, Prop) {
+  if (FDisplay == pdUnassigned) FDisplay = pdBlock;
+  StartCurs = Position;
+}
+
+TFloatingObj::TFloatingObj(TCellBasic* Parent, int Position, const TAttributeList* Attributes, const TProperties* Prop)
+    : TBlockBase(Parent, Attributes, Prop, Position) {}
+
+int TFloatingObjList::GetObjectAt(int Posn, TFloatingObj*& Obj) const {
+  auto It = std::lower_bound(FItems.begin(), FItems.end(), Posn,
+                             [](const std::unique_ptr<TFloatingObj>& O, int P) { return O->StartCurs < P; });
+  if (It == FItems.end()) {
+    Obj = nullptr;
+    return 99999999;
+  }
+  Obj = It->get();
+  return Obj->StartCurs - Posn;
+}
+
+TFloatingObj* TFloatingObjList::FindObject(int Posn) const {
+  TFloatingObj* Obj;
+  return GetObjectAt(Posn, Obj) == 0 ? Obj : nullptr;
+}
+
+void TFloatingObjList::Decrement(int N) {
+  for (auto It = FItems.rbegin(); It != FItems.rend() && (*It)->StartCurs > N; ++It) --(*It)->StartCurs;
+}
+
+void TFloatingObjList::Remap(const std::vector<int>& Removed) {
+  for (auto& O : FItems)
+    if (O->StartCurs >= 0 && O->StartCurs < int(Removed.size())) O->StartCurs -= Removed[size_t(O->StartCurs)];
+}
+
+bool TFloatingObjList::PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) const {
+  for (auto& O : FItems)
+    if (O->PtInDrawRect(X, Y, IX, IY)) {
+      Obj = O.get();
+      return true;
+    }
+  return false;
+}
+
+}  // namespace quillon

@@ -1,0 +1,71 @@
+// Inline objects that sit in a text section at a placeholder character and may float: the common
+// base of images, form controls, panels, progress bars and meters.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "layout/SectionBase.h"
+
+namespace quillon {
+
+class TFontObj;
+
+// A box that starts at a document position. Blocks and inline objects share it.
+// FIXME: block layout may want this base in its own header; it lives here until then.
+class TBlockBase : public TSectionBase {
+ public:
+  TBlockBase(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, int Position = 0);
+};
+
+class TFloatingObj : public TBlockBase {
+ public:
+  // Position is the object's character position in its section.
+  TFloatingObj(TCellBasic* Parent, int Position, const TAttributeList* Attributes, const TProperties* Prop);
+
+  int GetYPosition() const override { return DrawYY; }
+
+  virtual int GetClientHeight() const = 0;
+  virtual int GetClientWidth() const = 0;
+  virtual void SetClientHeight(int Value) = 0;
+  virtual void SetClientWidth(int Value) = 0;
+  // Sizes the object for a line of AvailableWidth; percentages resolve against it.
+  virtual void DrawLogicInline(TCanvas& Canvas, TFontObj* FO, int AvailableWidth, int AvailableHeight) = 0;
+  // Paints the object with its client area's top-left at (X, Y), window coordinates.
+  virtual void DrawInline(TCanvas& Canvas, int X, int Y, int YBaseline, TFontObj* FO) = 0;
+
+  int TotalHeight() const { return GetClientHeight() + VSpaceT + VSpaceB; }
+  int TotalWidth() const { return GetClientWidth() + HSpaceL + HSpaceR; }
+  bool IsFloating() const { return FFloating == aLeft || FFloating == aRight; }
+
+  ThtAlignmentStyle VertAlign = aBottom;
+  int HSpaceL = 0, HSpaceR = 0, VSpaceT = 0, VSpaceB = 0;
+  bool PercentWidth = false, PercentHeight = false;
+  int DrawYY = 0, DrawXX = 0;  // where layout put the object, document coordinates
+};
+
+// The objects of one section, owned, in the order of their positions (StartCurs).
+class TFloatingObjList {
+ public:
+  int Count() const { return int(FItems.size()); }
+  bool Empty() const { return FItems.empty(); }
+  TFloatingObj& operator[](int I) const { return *FItems[size_t(I)]; }
+  void Add(std::unique_ptr<TFloatingObj> Obj) { FItems.push_back(std::move(Obj)); }
+  void Clear() { FItems.clear(); }
+
+  // The first object at or after Posn and its distance from Posn; 99999999 and null when none.
+  int GetObjectAt(int Posn, TFloatingObj*& Obj) const;
+  // The object exactly at Posn, or null.
+  TFloatingObj* FindObject(int Posn) const;
+  // A character before the object at position N went away: every later object moves down by one.
+  void Decrement(int N);
+  // Shifts every object by the number of characters removed before it (Removed[p]: removed
+  // characters below position p).
+  void Remap(const std::vector<int>& Removed);
+  bool PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) const;
+
+ private:
+  std::vector<std::unique_ptr<TFloatingObj>> FItems;
+};
+
+}  // namespace quillon

@@ -1,0 +1,220 @@
+// TSection: a run of inline content between two block boundaries — characters, font runs and
+// links, inline objects and forced line breaks — and its breaking into lines, painting and
+// queries.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "layout/Borders.h"
+#include "layout/FloatingObj.h"
+#include "reader/TokenObj.h"
+
+namespace quillon {
+
+class TSection;
+
+// Whether a line may break after a character.
+enum ThtTextWrap : uint8_t {
+  twNo,       // no break after this character
+  twYes,      // a break is allowed
+  twSoft,     // a soft hyphen followed: breaking shows "-"
+  twOptional  // a WBR element followed
+};
+
+// Placeholder characters in a section's text.
+constexpr ThtChar ImgPan = 4;  // image, frame, panel, progress bar, meter
+constexpr ThtChar FmCtl = 2;   // form control
+constexpr ThtChar BrkCh = 8;   // forced line break
+constexpr ThtChar ShyChar = 0xAD;
+
+// A run of consecutive source positions: text position Pos came from source position Index.
+struct ThtIndexObj {
+  int Pos;
+  int Index;
+};
+
+// One laid-out line.
+struct ThtLineRec {
+  int Start = 0;  // first character, relative to the section
+  int SpaceBefore = 0, SpaceAfter = 0;
+  int LineHt = 0;     // text height
+  int LineImgHt = 0;  // everything the line takes vertically: space before, text, space after
+  int Ln = 0;         // characters, trailing spaces and a forced break included
+  int Descent = 0;
+  int LineIndent = 0;  // x of the text relative to the indent manager's origin
+  int DrawXX = 0;      // x of the text, document coordinates
+  int DrawWidth = 0;   // room between the edges
+  int DrawY = 0;
+  int Spaces = 0, Extra = 0;  // justification: Extra pixels over Spaces spaces
+  std::vector<std::unique_ptr<ThtBorderRec>> BorderList;
+  bool FirstDraw = false, Drawn = false;
+  bool Shy = false;  // ends at a soft hyphen
+  int Baseline() const { return DrawY + SpaceBefore + LineHt - Descent; }
+};
+
+// One font run of a section; a link run carries its target and the fonts of its states.
+class TFontObj {
+ public:
+  TFontObj(TSection* ASection, const ThtFont& AFont, int Position);
+  ~TFontObj();
+
+  void SetVisited(bool Value);
+  void SetHover(bool Value);
+  bool Visited() const { return FVisited; }
+  bool Hover() const { return FHover; }
+  // SetHover for every run of the document's link list that belongs to this link.
+  void SetAllHovers(std::vector<TFontObj*>& List, bool Value);
+  bool IsLink() const { return UrlTarget.IsUrl(); }
+  // The measured values follow TheFont.
+  void FontChanged();
+
+  TUrlTarget UrlTarget;
+  TSection* FSection;
+  int Pos;
+  ThtString Title;
+  std::unique_ptr<ThtFont> TheFont;
+  std::unique_ptr<TFontInfoArray> FIArray;  // link runs: normal, visited, hover, both
+  bool Active = false;
+  int FYValue = 0;  // y of the last line the run was laid out on
+  int FontHeight = 0, tmHeight = 0, tmMaxCharWidth = 0, Overhang = 0, Descent = 0;
+  ThtAlignmentStyle SScript = aNone;
+  // FIXME: a link's keyboard focus (the invisible tab control) comes with the form controls.
+
+ private:
+  void SelectStateFont();
+  bool FVisited = false, FHover = false;
+};
+
+// The font runs of a section, owned, ordered by Pos; the first starts at 0.
+class TFontList {
+ public:
+  int Count() const { return int(FItems.size()); }
+  TFontObj& operator[](int I) const { return *FItems[size_t(I)]; }
+  TFontObj& Last() const { return *FItems.back(); }
+  void Add(std::unique_ptr<TFontObj> F) { FItems.push_back(std::move(F)); }
+  void ReplaceLast(std::unique_ptr<TFontObj> F) { FItems.back() = std::move(F); }
+  // The run holding Posn and how many of its characters lie from Posn on; for a position beyond
+  // the text, the last run and 0.
+  TFontObj* GetFontObjAt(int Posn, int& Count) const;
+  int IndexAt(int Posn) const;
+  ThtFont* GetFontAt(int Posn, int& OHang) const;
+  // Shifts every run by the number of characters removed before it (Removed[p]: removed
+  // characters below position p) and drops runs left empty.
+  void Remap(const std::vector<int>& Removed);
+
+ private:
+  std::vector<std::unique_ptr<TFontObj>> FItems;
+};
+
+class TSection : public TSectionBase {
+ public:
+  // Prop is the element's computed set (the innermost open element). FirstItem: the section
+  // starts its block, so the text indent applies.
+  TSection(TCellBasic* Parent, const TAttributeList* Attributes, TProperties* Prop, const TUrlTarget* AnURL,
+           bool FirstItem);
+  ~TSection() override;
+
+  // ---- Building
+  virtual void AddTokenObj(const TTokenObj& T);
+  virtual void AddChar(ThtChar C, int Index);
+  // A forced line break (the br element).
+  void AddBr(int Index);
+  // The last character may break (WBR).
+  void AddOpBrk();
+  // Later text goes in Prop's font, keeping the current link.
+  void ChangeFont(TProperties& Prop);
+  // Later text is, or stops being, a link to AnURL.
+  void HRef(bool IsHRef, const TUrlTarget& AnURL, TProperties& Prop);
+  // Takes an object placed at the current end: an image-like object (placeholder 4) or a form
+  // control (placeholder 2).
+  void AddImage(std::unique_ptr<TFloatingObj> Obj, int Index);
+  void AddFormControl(std::unique_ptr<TFloatingObj> Obj, int Index);
+  virtual void ProcessText(int TagIndex);
+  void Finish();
+  // Before a section is discarded: its link runs leave the document's link list.
+  void CheckFree();
+  bool ReadyToAdd(int TagIndex) override;
+  bool Finished() const { return FFinished; }
+
+  // ---- Layout and queries
+  void MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) override;
+  int DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
+                 TIndentManager& IMgr, int& MaxWidth, int& Curs) override;
+  int Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) override;
+  ThtguResultType GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
+                         ThtString& ATitle) override;
+  bool PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) override;
+  int FindCursor(TCanvas& Canvas, int X, int Y, int& XR, int& YR, int& CaretHt, bool& Intext) override;
+  bool CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) override;
+  int FindString(int From, const ThtString& ToFind, bool MatchCase) override;
+  int FindStringR(int From, const ThtString& ToFind, bool MatchCase) override;
+  int FindDocPos(int SourcePos, bool Prev) override;
+  int FindSourcePos(int DocPos) override;
+  bool GetChAtPos(int Pos, ThtChar& Ch, TSectionBase*& Obj) override;
+  void CopyToClipboard() override;
+
+  // Character classes of line breaking.
+  static bool WrapChar(ThtChar C) { return C > 0x2FFF; }
+  static bool CanWrapAfter(ThtChar C) { return C == u'-' || C == u'/' || C == u'?'; }
+  static bool CanWrap(ThtChar C) {
+    return C == FmCtl || C == ImgPan || C == BrkCh || C == u' ' || CanWrapAfter(C) || WrapChar(C);
+  }
+
+  ThtString BuffS;
+  std::vector<int> XP;  // source index per character, while building
+  std::vector<ThtIndexObj> SIndexList;
+  std::vector<ThtTextWrap> Brk;
+  TFontList Fonts;
+  TFloatingObjList Images, FormControls;
+  std::vector<std::unique_ptr<ThtLineRec>> Lines;
+  ThtJustify Justify = Left;
+  ThtWhiteSpaceStyle WhiteSpaceStyle = wsNormal;
+  bool BreakWord = false;
+  int LineHeight = -1;  // -1: normal
+  int FirstLineIndent = 0;
+  int FLPercent = 0;
+  int TextWidth = 0;
+  int StoredMin = -1, StoredMax = -1;
+  int SectionNumber = 0;
+  ThtString AnchorName;
+
+ private:
+  struct TFit;
+  // ---- building
+  void AppendText(ThtStringView S, const int32_t* Indices, ThtTextWrap W);
+  ThtTextWrap NewCharWrap() const;
+  void StartRun(std::unique_ptr<TFontObj> F);
+  void RemoveChars(const std::vector<char>& Drop);
+  void RemoveChar(int I);
+  // ---- measuring
+  // Per-character advances of [Start, Start + Count): text run by run (the run's overhang on its
+  // last character), in-flow objects by their total width, floats and forced breaks 0.
+  void Advances(TCanvas& Canvas, int Start, int Count, std::vector<int>& Adv) const;
+  int FindTextWidth(TCanvas& Canvas, int Start, int Count) const;
+  int HyphenWidth(TCanvas& Canvas, int At) const;
+  bool BreakAfter(int I) const;
+  void SizeObjects(TCanvas& Canvas, int AvailableWidth);
+  // ---- layout
+  TFit FindCountThatFits1(TCanvas& Canvas, int Start, int Y, bool FirstLine, bool NoLimit, TIndentManager& IMgr,
+                          int& NextBr, int& FloatsPlaced);
+  int ChooseBreak(TCanvas& Canvas, int Start, int N, int Remaining);
+  int ForwardBreak(int Start, int Remaining) const;
+  int AddEmptyLine(int Y, int Height);
+  int LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstLine, bool LastLine, TIndentManager& IMgr);
+  // ---- painting and queries
+  void DrawLine(TCanvas& Canvas, const ThtLineRec& L, int XLine, int YOffset);
+  void DrawObject(TCanvas& Canvas, TFloatingObj& Obj, bool IsControl, const ThtLineRec& L, int X, int YOffset,
+                  TFontObj* FO);
+  void DrawCaret(TCanvas& Canvas, TIndentManager& IMgr, int YOffset);
+  const ThtLineRec* LineAtY(int Y) const;
+  const ThtLineRec* LineOfPos(int I) const;
+  // Justified advances of a line's drawn characters.
+  void LineAdvances(TCanvas& Canvas, const ThtLineRec& L, std::vector<int>& Adv) const;
+  int DrawnCount(const ThtLineRec& L) const;
+
+  bool FFinished = false;
+  int FLayoutLf = 0;  // the indent manager's origin at layout, for floats painted elsewhere
+};
+
+}  // namespace quillon
