@@ -921,18 +921,9 @@ int TProperties::GetTextIndent(bool& IsPercent) {
   return LengthConv(S, false, 0, Em, Em, 0);  // an "ex" counts as an em here
 }
 
-int TProperties::GetBorderSpacingHorz() {
-  if (!VarIsStr(Props[BorderSpacingHorz])) return -1;
-  const ThtString& S = VarStr(Props[BorderSpacingHorz]);
-  double V;
-  ThtString Units;
-  if (decodeSize(S, V, Units) && Units.empty()) return int(std::lround(V));
-  return LengthConv(S, true, GetEmSize(), GetEmSize(), GetExSize(), -1);
-}
-
-int TProperties::GetBorderSpacingVert() {
-  if (!VarIsStr(Props[BorderSpacingVert])) return -1;
-  const ThtString& S = VarStr(Props[BorderSpacingVert]);
+int TProperties::GetBorderSpacing(ThtPropertyIndex Index) {
+  if (!VarIsStr(Props[Index])) return -1;
+  const ThtString& S = VarStr(Props[Index]);
   double V;
   ThtString Units;
   if (decodeSize(S, V, Units) && Units.empty()) return int(std::lround(V));

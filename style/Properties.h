@@ -99,8 +99,8 @@ class TProperties : public TStylePropertySink {
   ThtString GetListStyleImage() const;
   int GetLineHeight(int NewHeight);
   int GetTextIndent(bool& IsPercent);
-  int GetBorderSpacingHorz();
-  int GetBorderSpacingVert();
+  int GetBorderSpacingHorz() { return GetBorderSpacing(BorderSpacingHorz); }
+  int GetBorderSpacingVert() { return GetBorderSpacing(BorderSpacingVert); }
   bool HasBorderSpacing() const;
   bool HasBorderWidth() const;
   bool GetBorderStyle(ThtPropertyIndex Index, ThtBorderStyle& Style) const;
@@ -144,6 +144,8 @@ class TProperties : public TStylePropertySink {
   bool CheckForContextual(const ThtString& Key, const TProperties& Rule, int ParentIndexInPropStack);
   void Merge(const TProperties& Source, bool Reverse = false);
   void CalcLinkFontInfo(TStyleList& Styles, int I);
+  // A spacing in pixels: a plain number is rounded, a length converted; -1 when unset.
+  int GetBorderSpacing(ThtPropertyIndex Index);
   void UpdateLinkFonts(int Index, const TPropValue& Value);
   std::unique_ptr<ThtFont> TheFont;
   // The indices a rule sets, so that merging it visits only those; made when first merged and
