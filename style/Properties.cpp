@@ -563,8 +563,11 @@ void TProperties::Merge(const TProperties& Source, bool Reverse) {
   static const ThtString Inherit = u"inherit";
   if (!Source.FSetListValid) {
     Source.FSetList.clear();
-    for (int I = 0; I < PropCount; ++I)
-      if (!VarIsEmpty(Source.Props[size_t(I)])) Source.FSetList.push_back(uint8_t(I));
+    // Unset values never merge: empty ones, and the "not set" marker of the box values.
+    for (int I = 0; I < PropCount; ++I) {
+      const TPropValue& V = Source.Props[size_t(I)];
+      if (!VarIsEmpty(V) && !(IsBoxIndex(I) && VarIsIntNull(V))) Source.FSetList.push_back(uint8_t(I));
+    }
     Source.FSetListValid = true;
   }
   FSetListValid = false;
