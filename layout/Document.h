@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "layout/SectionBase.h"
+#include "reader/HtmlPropStack.h"
 #include "style/StyleList.h"
 
 namespace quillon {
@@ -91,7 +92,7 @@ class ThtDocument : public TCell {
   bool InLogic2 = false;
 
   // ---- Text sections: reading state, links, hover, printing colours and selected text
-  TPropStack FPropStack;            // the open elements while reading
+  THtmlPropStack FPropStack;        // the open elements while reading
   bool FNoBreak = false;            // inside NOBR
   bool StopTab = false;             // too many links for each to get a tab stop
   std::vector<TFontObj*> LinkList;  // not owned: the link font runs, in document order

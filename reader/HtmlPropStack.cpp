@@ -22,8 +22,8 @@ void THtmlPropStack::PopAProp(TElemSymb Sym) {
   if (K < 1) return;
   // FIXME: an element with a border style ends its inline box here once inline boxes are drawn.
   Delete(K);
-  if (K >= 2)
-    for (int I = K; I < Count(); ++I) GetProp(I).Update(GetProp(I - 1), *Styles, I);
+  // Entry 0 is a parent like any other: "<b><i></b>" without a body tag re-inherits too.
+  for (int I = K; I < Count(); ++I) GetProp(I).Update(GetProp(I - 1), *Styles, I);
 }
 
 }  // namespace quillon

@@ -1,0 +1,135 @@
+// THtmlBuilder: turns the tokenizer's stream into the document model — blocks for block-level
+// elements, text sections for inline content — keeping a stack of the open elements' property
+// sets in the document.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "layout/Document.h"
+#include "layout/LayoutTypes.h"
+#include "reader/HtmlParser.h"
+
+namespace quillon {
+
+class TBlock;
+class TBodyBlock;
+class TSection;
+
+// A background sound (SRC, loop count); Terminate stops the one playing.
+using TSoundType = std::function<void(void* Sender, const ThtString& SRC, int Loop, bool Terminate)>;
+using TMetaType =
+    std::function<void(void* Sender, const ThtString& HttpEq, const ThtString& Name, const ThtString& Content)>;
+using TLinkType = std::function<void(void* Sender, const ThtString& Rel, const ThtString& Rev, const ThtString& Href)>;
+
+class THtmlBuilder : public THtmlParser {
+ public:
+  explicit THtmlBuilder(TBuffer* ADoc);
+  ~THtmlBuilder() override;
+
+  // Reads the whole buffer into Document, whose fonts have been set. Never throws on malformed
+  // input; a failure while reading stops the pass and keeps what was built.
+  void ParseHtml(ThtDocument& Document);
+
+  int PropCodePage() const override;
+  bool PropIsPre() const override;
+  void AddIDPosition(const ThtString& ID, int32_t Pos) override;
+
+  // Handlers of head elements and sounds.
+  // FIXME: raised once BGSOUND, META and LINK are read; now those elements are passed over.
+  TSoundType SoundEvent;
+  TMetaType MetaEvent;
+  TLinkType LinkEvent;
+
+  // The body's margins when its tag gives none (the viewer's settings).
+  int MarginWidth = 10, MarginHeight = 5;
+
+  // Block constructs open at once. Deeper elements join their parent's content: reading and layout
+  // both recurse per level, and a hostile document must not exhaust the stack.
+  static constexpr int MaxBlockDepth = 500;
+  // Property sets on the stack beyond which inline elements are no longer opened: each closing out
+  // of order recomputes every set above it.
+  static constexpr int MaxPropDepth = 1500;
+  // Above this many links they get no tab stops of their own.
+  static constexpr int MaxTabLinks = 400;
+
+  // ---- Building state, valid during ParseHtml
+  ThtDocument* FDocument = nullptr;
+  TBodyBlock* BodyBlock = nullptr;
+  TCellBasic* SectionList = nullptr;  // receives new sections
+  std::unique_ptr<TSection> Section;  // the open text section
+  TUrlTarget CurrentURLTarget;
+  int BaseFontSize = 3;
+  int ListLevel = 0, TableLevel = 0;
+  bool FNoBreak = false;
+
+ private:
+  THtmlPropStack& PropStack() const { return FDocument->FPropStack; }
+  TProperties& TopProp() const { return FDocument->FPropStack.Last(); }
+
+  void ParseInit(ThtDocument& Document);
+  void CountLinks();
+  void ResetReadingState();
+
+  // ---- Property sets
+  // Pushes Sym with the current tag's attributes; a STYLE attribute that does not parse adds nothing.
+  TProperties& PushNewProp(TElemSymb Sym, const ThtString& Pseudo = ThtString());
+  void PopAProp(TElemSymb Sym) { PropStack().PopAProp(Sym); }
+  void PushHtmlPropsIfAny();
+  ThtString FindAlignment() const;
+  void CheckForAlign();
+  void SetNoBreak(bool Value);
+
+  // ---- Sections and blocks
+  void OpenSection();
+  void CloseSection();
+  void DiscardSection();
+  // Adds a block to the receiving list and makes its cell the receiving list.
+  template <class TB>
+  TB* EnterBlock(std::unique_ptr<TB> Block);
+  void LeaveBlock(TBlock* Block);
+  // A block's content is complete: the automatic bottom margin of its last child moves to it, and
+  // margins collapse with the children's.
+  void FinishBlockMargins(TBlock* Block);
+  // The current tag opens one more block construct; false (the tag is passed over) at the limit.
+  bool EnterConstruct();
+
+  // ---- Reading
+  void DoBody(TElemSymbSet TermSet);
+  void DoBodyTag();
+  void DoCommonSy();
+  void DoInlineStart();
+  void DoInlineEnd();
+  void ChangeTheFont(TElemSymb Sym, bool Pre);
+  void DoA();
+  void DoAEnd();
+  void DoBr(TElemSymbSet TermSet);
+  void DoHR();
+  void DoPage();
+  void DoHeading();
+  void DoPre();
+  void DoP(TElemSymbSet TermSet);
+  void DoDivEtc(TElemSymb Sym, TElemSymbSet TermSet);
+  void DoDiv(TElemSymb Sym, TElemSymbSet TermSet);
+  void DoCenter(TElemSymbSet TermSet);
+  void DoForms(TElemSymbSet TermSet);
+  void DoFieldset(TElemSymbSet TermSet);
+  void DoLegend(TElemSymbSet TermSet);
+  void DoLists(TElemSymb Sym, TElemSymbSet TermSet);
+  void DoListItem(TElemSymb BlockType, TElemSymb Sym, int LineCount, ThtChar Index, bool Plain, TElemSymbSet TermSet);
+  // Passes over elements whose objects are not built yet.
+  void SkipTextArea();
+  void SkipSelect();
+  void DoTitle();
+  void DoBase();
+  void DoMeta();
+  void DoXml();
+  // The raw content of STYLE and SCRIPT, up to and including the end tag.
+  void SkipRawContent();
+
+  std::unique_ptr<TAttributeList> FHtmlAttributes;  // an HTML start tag's, until the first element
+  int FBlockDepth = 0;
+  int FLinkCount = 0;  // numbers the links: the font runs of one link share it
+};
+
+}  // namespace quillon

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "layout/Document.h"
+#include "layout/ListItems.h"
+#include "layout/Section.h"
+#include "layout/SpecialBlocks.h"
+#include "platform/Platform.h"
+#include "reader/HtmlBuilder.h"
+
+using namespace quillon;
+
+namespace {
+
+// A document built from HTML with the default fonts.
+struct Built {
+  TBuffer Buf;
+  ThtDocument Doc;
+  THtmlBuilder Builder;
+  explicit Built(const std::string& Html)
+      : Buf(std::vector<uint8_t>(Html.begin(), Html.end()), 65001, u"test.htm"), Builder(&Buf) {
+    Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
+                 1252, 0, 8, 8);
+    Builder.ParseHtml(Doc);
+  }
+  TBodyBlock& Body() const {
+    EXPECT_EQ(Doc.Count(), 1);
+    return dynamic_cast<TBodyBlock&>(Doc[0]);
+  }
+  TCellBasic& BodyCell() const { return *Body().MyCell; }
+  int Layout(int Width = 600) {
+    int Scroll = 0, Curs = 0;
+    return Doc.DoLogic(CurrentPlatform().ScreenCanvas(), 0, Width, 400, 0, Scroll, Curs);
+  }
+};
+
+// The text of a section without the space that closing it appends.
+std::u16string Text(const TSectionBase& S) {
+  auto* T = dynamic_cast<const TSection*>(&S);
+  if (!T) return u"<not text>";
+  std::u16string R = T->BuffS;
+  while (!R.empty() && R.back() == u' ') R.pop_back();
+  return R;
+}
+
+// The texts of a cell's items, blocks shown by their kind and content.
+std::u16string Describe(const TCellBasic& Cell);
+
+std::u16string DescribeItem(const TSectionBase& S) {
+  if (auto* LI = dynamic_cast<const TBlockLI*>(&S))
+    return u"li" + FromLatin1(std::to_string(LI->FListNumb)) + u"(" + Describe(*LI->MyCell) + u")";
+  if (auto* L = dynamic_cast<const TListBlock*>(&S)) return u"list(" + Describe(*L->MyCell) + u")";
+  if (auto* F = dynamic_cast<const TFieldsetBlock*>(&S))
+    return u"fieldset[" + Describe(*F->FLegend) + u"](" + Describe(*F->MyCell) + u")";
+  if (dynamic_cast<const THRBlock*>(&S)) return u"hr";
+  if (auto* B = dynamic_cast<const TBlock*>(&S)) return u"block(" + Describe(*B->MyCell) + u")";
+  if (dynamic_cast<const TLineBreak*>(&S)) return u"br";
+  if (dynamic_cast<const TPage*>(&S)) return u"page";
+  return Text(S);
+}
+
+std::u16string Describe(const TCellBasic& Cell) {
+  std::u16string R;
+  for (int I = 0; I < Cell.Count(); ++I) {
+    if (I) R += u" ";
+    R += DescribeItem(Cell[I]);
+  }
+  return R;
+}
+
+// The font style of the character at Pos of a section.
+TFontStyles StyleAt(const TSection& S, int Pos) {
+  int Count;
+  return S.Fonts.GetFontObjAt(Pos, Count)->TheFont->Style;
+}
+
+std::string Repeat(const std::string& S, int N) {
+  std::string R;
+  R.reserve(S.size() * size_t(N));
+  for (int I = 0; I < N; ++I) R += S;
+  return R;
+}
+
+}  // namespace
+
+TEST(Builder, BlocksEndImplicitly) {
+  struct Case {
+    const char* Html;
+    const char16_t* Tree;
+  } Cases[] = {
+      {"<p>a<p>b", u"block(a) block(b)"},
+      {"<p>a<div>b</div>c", u"block(a) block(b) c"},
+      {"<div>a<p>b</div>c", u"block(a block(b)) c"},
+      {"<ul><li>a<li>b</ul>", u"list(li1(a) li2(b))"},
+      {"<ol start=5><li>a<li value=9>b<li>c</ol>", u"list(li5(a) li9(b) li10(c))"},
+      {"<ol start=-3><li>a</ol>", u"list(li1(a))"},
+      {"<ul></ul>x", u"list() x"},
+      {"<ul><li></ul>", u"list(li1(\u00A0))"},
+      {"<ul><li>a<ul><li>b</ul>c</ul>d", u"list(li1(a list(li1(b)) c)) d"},
+      {"<dl><dt>t<dd>d</dl>", u"list(li1(t) li2(d))"},
+      {"<form>a<form>b</form>c", u"block(a) block(b) c"},
+      {"<fieldset><legend>L</legend>c</fieldset>", u"fieldset[L](c)"},
+      {"<blockquote>q</blockquote>after", u"list(q) after"},
+      {"a<hr>b", u"a hr b"},
+      {"a<br clear=all>b", u"a br b"},
+      {"<h1>T</h1>x", u"block(T) x"},
+      {"<center>a</center>b", u"a b"},
+      {"<table><tr><td>a<td>b<tr><td>c</table>d", u"ab c d"},
+  };
+  for (const Case& C : Cases) {
+    Built B(C.Html);
+    EXPECT_EQ(Describe(B.BodyCell()), C.Tree) << C.Html;
+  }
+}
+
+TEST(Builder, LoneItemsAndListKinds) {
+  Built B("<li>a</li><ul type=square><li>b</ul><ol type=a><li>c</ol>");
+  auto& Cell = B.BodyCell();
+  ASSERT_EQ(Cell.Count(), 3);
+  auto* Alone = dynamic_cast<TBlockLI*>(&Cell[0]);
+  ASSERT_NE(Alone, nullptr);
+  EXPECT_EQ(Alone->FListType, liAlone);
+  auto* Square = dynamic_cast<TBlockLI*>(&(*dynamic_cast<TListBlock&>(Cell[1]).MyCell)[0]);
+  ASSERT_NE(Square, nullptr);
+  EXPECT_EQ(Square->FListType, Unordered);
+  EXPECT_EQ(Square->FListStyleType, lbSquare);
+  auto* Alpha = dynamic_cast<TBlockLI*>(&(*dynamic_cast<TListBlock&>(Cell[2]).MyCell)[0]);
+  ASSERT_NE(Alpha, nullptr);
+  EXPECT_EQ(Alpha->FListType, Ordered);
+  EXPECT_EQ(Alpha->MarkerText(), u"a.");
+}
+
+TEST(Builder, InlineElementsClosedOutOfOrder) {
+  for (const char* Html : {"<body><b>x<i>y</b>z</i>w", "<b>x<i>y</b>z</i>w"}) {
+    Built B(Html);
+    ASSERT_EQ(B.BodyCell().Count(), 1);
+    auto& S = dynamic_cast<TSection&>(B.BodyCell()[0]);
+    ASSERT_EQ(Text(S), u"xyzw");
+    EXPECT_EQ(StyleAt(S, 0) & (fsBold | fsItalic), fsBold) << Html;
+    EXPECT_EQ(StyleAt(S, 1) & (fsBold | fsItalic), fsBold | fsItalic) << Html;
+    EXPECT_EQ(StyleAt(S, 2) & (fsBold | fsItalic), fsItalic) << Html << ": z keeps italic but not bold";
+    EXPECT_EQ(StyleAt(S, 3) & (fsBold | fsItalic), 0) << Html;
+  }
+}
+
+TEST(Builder, FontSizesAreClampedAndRelativeToTheBaseFont) {
+  // Each pair must give the same font: the first is written relative or out of range.
+  struct Case {
+    const char* Given;
+    const char* Same;
+  } Cases[] = {
+      {"<font size=+2>x", "<font size=5>x"},
+      {"<font size=9>x", "<font size=7>x"},
+      {"<font size=0>x", "<font size=1>x"},
+      {"<font size=-9>x", "<font size=1>x"},
+      {"<basefont size=5><font size=-1>x", "<font size=4>x"},
+  };
+  auto HeightOf = [](const char* Html) {
+    Built B(Html);
+    auto& S = dynamic_cast<TSection&>(B.BodyCell()[0]);
+    int Count;
+    return S.Fonts.GetFontObjAt(0, Count)->TheFont->Height;
+  };
+  EXPECT_NE(HeightOf("<font size=5>x"), HeightOf("x")) << "the comparison would prove nothing";
+  EXPECT_NE(HeightOf("<font size=7>x"), HeightOf("<font size=6>x"));
+  for (const Case& C : Cases) EXPECT_EQ(HeightOf(C.Given), HeightOf(C.Same)) << C.Given;
+}
+
+TEST(Builder, BodyMarginsAndTheSecondBody) {
+  struct Case {
+    const char* Html;
+    int Left;
+  } Cases[] = {
+      {"<body leftmargin=500>x", 200},
+      {"<body marginwidth=-4>x", 0},
+      {"<body marginwidth=30>x", 30},
+      {"<body leftmargin=7>a<body leftmargin=50>b", 7},
+      {"<body>x", THtmlBuilder(nullptr).MarginWidth},
+  };
+  for (const Case& C : Cases) {
+    Built B(C.Html);
+    B.Layout();
+    EXPECT_EQ(B.Body().MargArray[MarginLeft], C.Left) << C.Html;
+  }
+  Built Two("<body bgcolor=red>a<body bgcolor=blue>b");
+  EXPECT_EQ(Describe(Two.BodyCell()), u"ab") << "the second body changes nothing";
+  EXPECT_EQ(Two.Doc.BackGround & 0xFFFFFF, 0x0000FFu) << "red, red in the low byte";
+}
+
+TEST(Builder, TextBeforeTheBodyTagIsKept) {
+  Built B("before<body>after");
+  EXPECT_EQ(Describe(B.BodyCell()), u"beforeafter");
+}
+
+TEST(Builder, AnchorsAndLinks) {
+  Built B("<a name=\"#top\">x</a> <a href=\"a.htm\">link</a> plain");
+  EXPECT_NE(dynamic_cast<TChPosObj*>(B.Doc.IDNameList.Find(u"TOP")), nullptr);
+  EXPECT_EQ(B.Doc.IDNameList.Find(u"#top"), nullptr);
+  ASSERT_EQ(B.BodyCell().Count(), 1);
+  auto& S = dynamic_cast<TSection&>(B.BodyCell()[0]);
+  EXPECT_EQ(S.AnchorName, u"TOP");
+  const int At = int(Text(S).find(u"link"));
+  const int Plain = int(Text(S).find(u"plain"));
+  int Count;
+  EXPECT_EQ(S.Fonts.GetFontObjAt(At, Count)->UrlTarget.Url, u"a.htm");
+  EXPECT_FALSE(S.Fonts.GetFontObjAt(Plain, Count)->IsLink());
+  EXPECT_FALSE(B.Doc.StopTab);
+}
+
+TEST(Builder, ManyLinksLoseTheirTabStops) {
+  for (int N : {400, 401}) {
+    Built B(Repeat("<a href=x.htm>l</a> ", N));
+    EXPECT_EQ(B.Doc.StopTab, N > 400) << N;
+    EXPECT_EQ(int(B.Doc.LinkList.size()), N) << "the counting pass leaves the building pass whole";
+  }
+}
+
+TEST(Builder, HeadingsTakeTheirAlignment) {
+  Built B("<h1><center>Title</center></h1><h2 align=right>R</h2><h3>Plain</h3>");
+  auto& Cell = B.BodyCell();
+  ASSERT_EQ(Cell.Count(), 3);
+  ThtJustify Expected[] = {Centered, Right, Left};
+  for (int I = 0; I < 3; ++I) {
+    auto& H = dynamic_cast<TBlock&>(Cell[I]);
+    ASSERT_EQ(H.MyCell->Count(), 1);
+    EXPECT_EQ(dynamic_cast<TSection&>((*H.MyCell)[0]).Justify, Expected[I]) << I;
+  }
+}
+
+TEST(Builder, PreformattedLines) {
+  struct Case {
+    const char* Html;
+    std::vector<std::u16string> Lines;
+  } Cases[] = {
+      {"<pre>\nline 1\nline  2\n</pre>", {u"line 1", u"line  2"}},
+      {"<pre>a\n\nb</pre>", {u"a", u"", u"b"}},
+      {"<pre>a<br>b</pre>", {u"a", u"b"}},
+      {"<pre>x<b>y</b>\n&lt;z</pre>", {u"xy", u"<z"}},
+  };
+  for (const Case& C : Cases) {
+    Built B(C.Html);
+    ASSERT_EQ(B.BodyCell().Count(), 1) << C.Html;
+    auto& Pre = dynamic_cast<TBlock&>(B.BodyCell()[0]);
+    ASSERT_EQ(Pre.MyCell->Count(), int(C.Lines.size())) << C.Html;
+    for (int I = 0; I < Pre.MyCell->Count(); ++I) {
+      auto& S = dynamic_cast<TSection&>((*Pre.MyCell)[I]);
+      EXPECT_EQ(S.WhiteSpaceStyle, wsPre);
+      EXPECT_EQ(Text(S), C.Lines[size_t(I)]) << C.Html << " line " << I;
+    }
+  }
+}
+
+TEST(Builder, BreaksSplitTheText) {
+  Built B("a<br>b<br>");
+  auto& Cell = B.BodyCell();
+  ASSERT_EQ(Cell.Count(), 2);
+  EXPECT_EQ(dynamic_cast<TSection&>(Cell[0]).BuffS.substr(0, 1), u"a");
+  EXPECT_EQ(dynamic_cast<TSection&>(Cell[1]).BuffS.substr(0, 1), u"b");
+}
+
+TEST(Builder, RawContentAndHeadElementsStayOutOfTheText) {
+  Built B(
+      "<html><head><title>The title</title><style>p{color:red}</style>"
+      "<script>if (a<b) x=\"</p>\";</script></head><body><p>text</p></body></html>");
+  EXPECT_EQ(Describe(B.BodyCell()), u"block(text)");
+  EXPECT_EQ(B.Builder.GetTitle(), u"The title");
+}
+
+TEST(Builder, FailuresKeepWhatWasBuilt) {
+  Built Comment("<p>kept<!-- never closed");
+  EXPECT_EQ(Describe(Comment.BodyCell()), u"block(kept)");
+  Built Style("<p style=\"color:;;{{}\">a</p><p style=\"}}}\">b");
+  EXPECT_EQ(Describe(Style.BodyCell()), u"block(a) block(b)");
+}
+
+// Nesting far deeper than the builder opens blocks: reading, layout and painting must all finish.
+TEST(Builder, DeepNestingIsBounded) {
+  const int N = 100000;
+  for (const char* Open : {"<div>", "<ul><li>", "<blockquote>", "<h1><div>"}) {
+    Built B(Repeat(Open, N) + "deep");
+    int Depth = 0;
+    const TCellBasic* Cell = &B.BodyCell();
+    while (Cell->Count() > 0) {
+      auto* Blk = dynamic_cast<const TBlock*>(&(*Cell)[0]);
+      if (!Blk) break;
+      Cell = Blk->MyCell.get();
+      ++Depth;
+    }
+    EXPECT_LE(Depth, 2 * THtmlBuilder::MaxBlockDepth) << Open;
+    EXPECT_EQ(Describe(*Cell), u"deep") << Open;
+    EXPECT_GT(B.Layout(800), 0) << Open;
+    TCanvas& Canvas = CurrentPlatform().ScreenCanvas();
+    B.Doc.Draw(Canvas, TRect{0, 0, 800, 600}, 800, 0, 0, 0, 0);
+  }
+}
