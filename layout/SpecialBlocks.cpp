@@ -56,6 +56,8 @@ int TBodyBlock::DrawLogic1(TCanvas& Canvas, int, int Y, int, int, int AWidth, in
   IMgr.CurrentID = SavedID;
   MaxWidth = std::max(IMgr.Width, std::max(ContentWidth, ScrollWidth) + M[MarginLeft] + M[MarginRight]);
   if (DrawList.empty()) DrawSort();
+  const int Left = X - M[PaddingLeft] - M[BorderLeftWidth];
+  DrawRect = TRect{Left, DrawTop, Left + ContentWidth, DrawTop + SectionHeight};
   return SectionHeight;
 }
 

@@ -28,5 +28,8 @@ bool ParseIntOption(const std::string& S, int Min, int Max, int& Value);
 
 int RunTokens(const std::vector<std::string>& Args);
 int RunStyles(const std::vector<std::string>& Args);
+int RunLayout(const std::vector<std::string>& Args);
+int RunRender(const std::vector<std::string>& Args);
+int RunBench(const std::vector<std::string>& Args);
 
 }  // namespace quillon::cli

@@ -1,5 +1,9 @@
 // quillon-cli: the engine from the command line, one subcommand per stage.
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +15,13 @@ const char* const Usage =
     "usage: quillon-cli COMMAND [ARGS]\n"
     "commands:\n"
     "  tokens FILE [--codepage N]   the token stream the tokenizer produces\n"
-    "  styles FILE                  the computed property set of every element\n";
+    "  styles FILE                  the computed property set of every element\n"
+    "  layout FILE [--width N] [--fixed] [--json]\n"
+    "                               the laid-out document, one line per block and section\n"
+    "  render FILE -o OUT.png [--width N] [--height N]\n"
+    "                               the document painted into a PNG\n"
+    "  bench FILE [--runs N] [--width N] [--fixed]\n"
+    "                               reading, styling and layout timed N times\n";
 
 }  // namespace
 
@@ -23,8 +33,24 @@ int main(int argc, char** argv) {
   }
   std::string Command = argv[1];
   std::vector<std::string> Args(argv + 2, argv + argc);
+  // The commands that measure or draw with real fonts need the Qt application; no display is
+  // needed, the offscreen platform serves.
+  std::unique_ptr<QGuiApplication> App;
+  if (Command == "layout" || Command == "render" || Command == "bench") {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+      QString Dir = QDir::tempPath() + QStringLiteral("/quillon-runtime-%1").arg(QCoreApplication::applicationPid());
+      QDir().mkpath(Dir);
+      QFile::setPermissions(Dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+      qputenv("XDG_RUNTIME_DIR", Dir.toUtf8());
+    }
+    App = std::make_unique<QGuiApplication>(argc, argv);
+  }
   if (Command == "tokens") return RunTokens(Args);
   if (Command == "styles") return RunStyles(Args);
+  if (Command == "layout") return RunLayout(Args);
+  if (Command == "render") return RunRender(Args);
+  if (Command == "bench") return RunBench(Args);
   if (Command == "--help" || Command == "-h" || Command == "help") {
     std::cout << Usage;
     return 0;

@@ -1,0 +1,1 @@
+layout @FIXTURES@/layout/floats.html --fixed --width 400

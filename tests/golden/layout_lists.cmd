@@ -1,0 +1,1 @@
+layout @FIXTURES@/layout/lists.html --fixed --width 400

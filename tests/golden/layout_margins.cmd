@@ -1,0 +1,1 @@
+layout @FIXTURES@/layout/margins.html --fixed --width 400

@@ -1,0 +1,1 @@
+layout @FIXTURES@/layout/positioning.html --fixed --width 400 --json

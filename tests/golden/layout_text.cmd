@@ -1,0 +1,1 @@
+layout @FIXTURES@/layout/text.html --fixed --width 400

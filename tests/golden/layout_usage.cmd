@@ -1,0 +1,2 @@
+layout
+exit 2

@@ -1,0 +1,2 @@
+render @FIXTURES@/layout/floats.html
+exit 2

@@ -1,0 +1,255 @@
+// quillon-cli layout FILE [--width N] [--fixed] [--json]: the laid-out document, one line per block
+// and section, indented by depth, with its class, tag#id, border box in document coordinates and
+// its lines of text:
+//
+//   TBodyBlock body at (10,5) size 780x44
+//     TBlock p#intro at (10,5) size 780x20
+//       TSection at (10,5) size 780x20
+//         line at (10,5) height 20 "Hello, world"
+//
+// With --json instead: {"ID": {"x": X, "y": Y, "width": W, "height": H}} for every element with an
+// id whose box the layout knows.
+// quillon-cli render FILE -o OUT.png [--width N] [--height N]: the document painted by the Qt
+// backend into a PNG.
+// quillon-cli bench FILE [--runs N] [--width N] [--fixed]: reading, styling and layout N times;
+// the last line is "median_ms=<number> peak_rss_kb=<number>".
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include <QImage>
+
+#include "layout/Block.h"
+#include "layout/ListItems.h"
+#include "layout/Section.h"
+#include "layout/SpecialBlocks.h"
+#include "platform/Platform.h"
+#include "platform/qt/QtPlatform.h"
+#include "tools/cli/CliCommon.h"
+#include "tools/cli/DocumentLoader.h"
+
+namespace quillon::cli {
+
+namespace {
+
+const char* ClassName(const TSectionBase& S) {
+  if (dynamic_cast<const TBodyBlock*>(&S)) return "TBodyBlock";
+  if (dynamic_cast<const TBlockLI*>(&S)) return "TBlockLI";
+  if (dynamic_cast<const TListBlock*>(&S)) return "TListBlock";
+  if (dynamic_cast<const THRBlock*>(&S)) return "THRBlock";
+  if (dynamic_cast<const TFieldsetBlock*>(&S)) return "TFieldsetBlock";
+  if (dynamic_cast<const TBlock*>(&S)) return "TBlock";
+  if (dynamic_cast<const TSection*>(&S)) return "TSection";
+  if (dynamic_cast<const THorzLine*>(&S)) return "THorzLine";
+  if (dynamic_cast<const TPage*>(&S)) return "TPage";
+  if (dynamic_cast<const TLineBreak*>(&S)) return "TLineBreak";
+  return "TSectionBase";
+}
+
+std::string TagId(const TSectionBase& S) {
+  std::string R;
+  if (const TProperties* P = S.Properties()) R = ToUtf8(P->PropTag);
+  if (!S.FHtmlId.empty()) R += "#" + ToUtf8(S.FHtmlId);
+  return R;
+}
+
+// The border box of a laid-out block: inside its margins; a relatively positioned block where it is
+// painted.
+TRect BorderBox(const TBlock& B) {
+  const ThtMarginArray& M = B.MargArray;
+  const int Left = B.DrawRect.Left + (B.FPositioning == posRelative ? B.LeftP : 0);
+  const int Right = Left + M[PaddingLeft] + M[BorderLeftWidth] + B.ContentWidth + M[PaddingRight] + M[BorderRightWidth];
+  const int Bottom = B.ContentBot - std::max(M[MarginBottom], 0);
+  const int Shift = B.FPositioning == posRelative ? B.TopP : 0;
+  return TRect{Left, B.DrawTop + Shift, Right, std::max(Bottom, B.DrawTop) + Shift};
+}
+
+TRect BoxOf(const TSectionBase& S) {
+  if (auto* B = dynamic_cast<const TBlock*>(&S)) return BorderBox(*B);
+  // A text section: as wide as its widest line.
+  if (auto* T = dynamic_cast<const TSection*>(&S))
+    return TRect{S.DrawRect.Left, S.YDraw, S.DrawRect.Left + T->TextWidth, S.YDraw + S.SectionHeight};
+  return TRect{S.DrawRect.Left, S.YDraw, std::max(S.DrawRect.Right, S.DrawRect.Left), S.YDraw + S.SectionHeight};
+}
+
+std::string Quote(ThtStringView Text) {
+  ThtString T;
+  for (ThtChar C : Text) T += C == 8 ? u'\n' : (C == 4 || C == 2) ? u'\uFFFC' : C;
+  return "\"" + Escape(ToUtf8(T)) + "\"";
+}
+
+void DumpCell(const TCellBasic& Cell, int Depth, std::ostream& Out);
+
+void DumpSection(const TSectionBase& S, int Depth, std::ostream& Out) {
+  const TRect R = BoxOf(S);
+  const std::string Indent(size_t(2 * Depth), ' ');
+  Out << Indent << ClassName(S);
+  if (std::string T = TagId(S); !T.empty()) Out << ' ' << T;
+  Out << " at (" << R.Left << ',' << R.Top << ") size " << R.Width() << 'x' << R.Height();
+  if (S.FFloating == aLeft || S.FFloating == aRight) Out << " float";
+  if (S.FPositioning == posAbsolute || S.FPositioning == posFixed) Out << " abs";
+  if (S.FPositioning == posRelative) Out << " rel";
+  Out << '\n';
+  if (auto* Sec = dynamic_cast<const TSection*>(&S)) {
+    for (const auto& L : Sec->Lines) {
+      Out << Indent << "  line at (" << L->DrawXX << ',' << L->DrawY << ") height " << L->LineImgHt << ' '
+          << Quote(ThtStringView(Sec->BuffS).substr(size_t(L->Start), size_t(L->Ln))) << '\n';
+    }
+  } else if (auto* F = dynamic_cast<const TFieldsetBlock*>(&S)) {
+    Out << Indent << "  legend\n";
+    DumpCell(*F->FLegend, Depth + 2, Out);
+    DumpCell(*F->MyCell, Depth + 1, Out);
+  } else if (auto* B = dynamic_cast<const TBlock*>(&S)) {
+    DumpCell(*B->MyCell, Depth + 1, Out);
+  }
+}
+
+void DumpCell(const TCellBasic& Cell, int Depth, std::ostream& Out) {
+  for (const auto& S : Cell.Items()) DumpSection(*S, Depth, Out);
+}
+
+void CollectIds(const TCellBasic& Cell, std::map<std::string, TRect>& Boxes) {
+  for (const auto& S : Cell.Items()) {
+    if (!S->FHtmlId.empty() && dynamic_cast<const TBlock*>(S.get())) Boxes.emplace(ToUtf8(S->FHtmlId), BoxOf(*S));
+    if (auto* B = dynamic_cast<const TBlock*>(S.get())) CollectIds(*B->MyCell, Boxes);
+  }
+  // FIXME: inline elements with an id (the union of their pieces on the lines) are not listed yet.
+}
+
+struct TOptions {
+  std::string File, Output;
+  int Width = 800, Height = 0, Runs = 10;
+  bool Fixed = false, Json = false;
+};
+
+// Parses the options a command allows; false (with the message given) on wrong usage.
+bool ParseOptions(const std::vector<std::string>& Args, const std::string& Usage, bool AllowOutput, TOptions& O) {
+  for (size_t I = 0; I < Args.size(); ++I) {
+    const std::string& A = Args[I];
+    auto Number = [&](int& Into, int Min, int Max) {
+      return I + 1 < Args.size() && ParseIntOption(Args[++I], Min, Max, Into);
+    };
+    bool Ok = true;
+    if (A == "--width")
+      Ok = Number(O.Width, 1, 100000);
+    else if (A == "--height")
+      Ok = Number(O.Height, 1, 100000);
+    else if (A == "--runs")
+      Ok = Number(O.Runs, 1, 100000);
+    else if (A == "--fixed")
+      O.Fixed = true;
+    else if (A == "--json")
+      O.Json = true;
+    else if (A == "-o" && AllowOutput && I + 1 < Args.size())
+      O.Output = Args[++I];
+    else if (O.File.empty() && !A.empty() && A[0] != '-')
+      O.File = A;
+    else
+      Ok = false;
+    if (!Ok) {
+      ReportError("usage: " + Usage);
+      return false;
+    }
+  }
+  if (O.File.empty() || (AllowOutput && O.Output.empty())) {
+    ReportError("usage: " + Usage);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunLayout(const std::vector<std::string>& Args) {
+  TOptions O;
+  if (!ParseOptions(Args, "quillon-cli layout FILE [--width N] [--fixed] [--json]", false, O)) return ExitUsage;
+  std::string Error;
+  auto Bytes = ReadFileBytes(O.File, Error);
+  if (!Bytes) {
+    ReportError("cannot read '" + O.File + "': " + Error);
+    return ExitUnreadable;
+  }
+  auto Platform = UsePlatform(O.Fixed);
+  TLoadedDocument L = LoadDocument(std::move(*Bytes), O.File, O.Width);
+  std::ostringstream Out;
+  if (O.Json) {
+    std::map<std::string, TRect> Boxes;
+    CollectIds(*L.Document, Boxes);
+    Out << '{';
+    bool First = true;
+    for (const auto& [Id, R] : Boxes) {
+      Out << (First ? "" : ", ") << '"' << Escape(Id) << "\": {\"x\": " << R.Left << ", \"y\": " << R.Top
+          << ", \"width\": " << R.Width() << ", \"height\": " << R.Height() << '}';
+      First = false;
+    }
+    Out << "}\n";
+  } else {
+    Out << "document width " << O.Width << " height " << L.Height << '\n';
+    DumpCell(*L.Document, 0, Out);
+  }
+  std::cout << Out.str();
+  SetCurrentPlatform(nullptr);
+  return 0;
+}
+
+int RunRender(const std::vector<std::string>& Args) {
+  TOptions O;
+  if (!ParseOptions(Args, "quillon-cli render FILE -o OUT.png [--width N] [--height N]", true, O)) return ExitUsage;
+  std::string Error;
+  auto Bytes = ReadFileBytes(O.File, Error);
+  if (!Bytes) {
+    ReportError("cannot read '" + O.File + "': " + Error);
+    return ExitUnreadable;
+  }
+  auto Platform = UsePlatform(false);
+  TLoadedDocument L = LoadDocument(std::move(*Bytes), O.File, O.Width);
+  const int Height = O.Height > 0 ? O.Height : std::clamp(L.Height, 1, 20000);
+  auto Bitmap = CurrentPlatform().CreateBitmap(O.Width, Height);
+  TCanvas& C = Bitmap->Canvas();
+  C.SetBrush(TBrush{L.Document->BackGround, bsSolid});
+  C.FillRect(TRect{0, 0, O.Width, Height});
+  L.Document->Draw(C, TRect{0, 0, O.Width, Height}, O.Width, 0, 0, 0, 0);
+  const QImage& Img = static_cast<TQtBitmap&>(*Bitmap).Image();
+  if (!Img.save(QString::fromStdString(O.Output), "PNG")) {
+    ReportError("cannot write '" + O.Output + "'");
+    SetCurrentPlatform(nullptr);
+    return ExitUnreadable;
+  }
+  SetCurrentPlatform(nullptr);
+  return 0;
+}
+
+int RunBench(const std::vector<std::string>& Args) {
+  TOptions O;
+  if (!ParseOptions(Args, "quillon-cli bench FILE [--runs N] [--width N] [--fixed]", false, O)) return ExitUsage;
+  std::string Error;
+  auto Bytes = ReadFileBytes(O.File, Error);
+  if (!Bytes) {
+    ReportError("cannot read '" + O.File + "': " + Error);
+    return ExitUnreadable;
+  }
+  auto Platform = UsePlatform(O.Fixed);
+  std::vector<double> Times;
+  for (int I = 0; I < O.Runs; ++I) {
+    std::vector<uint8_t> Copy = *Bytes;  // the file is read once; each run starts from its bytes
+    auto T0 = std::chrono::steady_clock::now();
+    TLoadedDocument L = LoadDocument(std::move(Copy), O.File, O.Width);
+    auto T1 = std::chrono::steady_clock::now();
+    Times.push_back(std::chrono::duration<double, std::milli>(T1 - T0).count());
+    std::cout << "run " << I + 1 << " ms=" << Times.back() << " height=" << L.Height << '\n';
+  }
+  std::sort(Times.begin(), Times.end());
+  const double Median = Times.size() % 2 ? Times[Times.size() / 2]
+                                         : (Times[Times.size() / 2 - 1] + Times[Times.size() / 2]) / 2;
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  std::cout << "median_ms=" << Median << " peak_rss_kb=" << Usage.ru_maxrss << '\n';
+  SetCurrentPlatform(nullptr);
+  return 0;
+}
+
+}  // namespace quillon::cli
