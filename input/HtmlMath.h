@@ -42,4 +42,27 @@ inline int32_t Round(long double V) {
   return ClampToInt(F);
 }
 
+// Lengths in layout stay within 2^24 pixels either way, so that the sums and differences of the
+// handful of lengths that make up a box cannot overflow 32 bits. The special markers of box values
+// (auto, unset) lie inside this range.
+constexpr int MaxLayoutLength = 1 << 24;
+inline int ClampLength(int64_t V) {
+  return V > MaxLayoutLength ? MaxLayoutLength : (V < -MaxLayoutLength ? -MaxLayoutLength : int(V));
+}
+
+// Positions that accumulate (line after line, section after section) saturate at 2^30, so that a
+// document of absurd heights stays finite and adding a few box lengths to a position cannot overflow.
+constexpr int MaxLayoutPosition = 1 << 30;
+inline int SatAdd(int A, int B) {
+  const int64_t R = int64_t(A) + B;
+  return R > MaxLayoutPosition ? MaxLayoutPosition : (R < -MaxLayoutPosition ? -MaxLayoutPosition : int(R));
+}
+// A real number of pixels held to the length range and rounded.
+inline int RoundLength(double V) {
+  if (!(V == V)) return 0;  // not a number
+  if (V > MaxLayoutLength) return MaxLayoutLength;
+  if (V < -MaxLayoutLength) return -MaxLayoutLength;
+  return int(std::lround(V));
+}
+
 }  // namespace quillon

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/HtmlMath.h"
 #include "layout/Borders.h"
 #include "layout/Document.h"
 
@@ -35,7 +36,8 @@ int TBlockCell::DoLogicX(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int 
     TSectionBase& S = *FItems[I];
     int MaxWidth = 0;
     try {
-      CellHeight += S.DrawLogic1(Canvas, X, Y + CellHeight, XRef, YRef, Width, AHeight, BlHt, *IMgr, MaxWidth, Curs);
+      CellHeight = SatAdd(CellHeight, S.DrawLogic1(Canvas, X, SatAdd(Y, CellHeight), XRef, YRef, Width, AHeight, BlHt,
+                                                   *IMgr, MaxWidth, Curs));
     } catch (const EProcessError&) {
       FItems.erase(FItems.begin() + long(I));
       continue;

@@ -883,7 +883,7 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
             O.DrawYY < Y + H)
           O.DrawYY = Y + H;
       }
-    Y += H;
+    Y = SatAdd(Y, H);
     Start += N;
     First = false;
   }

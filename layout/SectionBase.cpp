@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/HtmlMath.h"
 #include "layout/Block.h"
 #include "layout/Document.h"
 #include "platform/Platform.h"
@@ -189,7 +190,7 @@ int TCellBasic::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlHt
   for (size_t I = 0; I < FItems.size();) {
     int MaxWidth = 0;
     try {
-      H += FItems[I]->DrawLogic1(Canvas, 0, Y + H, 0, 0, Width, AHeight, BlHt, *IMgr, MaxWidth, Curs);
+      H = SatAdd(H, FItems[I]->DrawLogic1(Canvas, 0, SatAdd(Y, H), 0, 0, Width, AHeight, BlHt, *IMgr, MaxWidth, Curs));
       ScrollWidth = std::max(ScrollWidth, MaxWidth);
       ++I;
     } catch (const EProcessError&) {

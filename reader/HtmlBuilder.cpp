@@ -1,5 +1,7 @@
 #include "reader/HtmlBuilder.h"
 
+#include <climits>
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -99,9 +101,9 @@ int Clamp(int V, int Lo, int Hi) { return std::min(std::max(V, Lo), Hi); }
 // The HTML font size 1 to 7 that a FONT or BASEFONT SIZE gives; "+n" and "-n" are relative.
 int FontSizeOf(const TAttribute& A, int BaseFontSize) {
   ThtString S = htTrim(A.Name);
-  int Size = A.Value;
-  if (S.size() >= 2 && (S[0] == u'+' || S[0] == u'-')) Size = BaseFontSize + A.Value;
-  return Clamp(Size, 1, 7);
+  int64_t Size = A.Value;
+  if (S.size() >= 2 && (S[0] == u'+' || S[0] == u'-')) Size = int64_t(BaseFontSize) + A.Value;
+  return int(std::clamp<int64_t>(Size, 1, 7));
 }
 
 }  // namespace
@@ -1052,7 +1054,7 @@ void THtmlBuilder::DoLists(TElemSymb Sym, TElemSymbSet TermSet) {
     } else if (Sy == LISy || Sy == DDSy || Sy == DTSy) {
       if (TAttribute* A = Attributes.Find(ValueSy); Sy == LISy && A && A->Value != 0) Number = A->Value;
       DoListItem(Sym, Sy, Number, Index, Plain, TermSet);
-      ++Number;
+      if (Number < INT_MAX) ++Number;
     } else {
       Next();
     }

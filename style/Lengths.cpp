@@ -84,7 +84,7 @@ int LengthConv(ThtStringView S, bool Relative, int Base, int EmSize, int ExSize,
     R = V * ExSize;
   else
     return Default;
-  return Trunc(R);
+  return ClampLength(Trunc(R));
 }
 
 double StrToLength(ThtStringView S, bool Relative, double PercentBase, double EmBase, double Default) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "input/CodePages.h"
+#include "input/HtmlMath.h"
 #include "style/Colors.h"
 #include "style/FontSizes.h"
 #include "style/Lengths.h"
@@ -905,7 +906,7 @@ int TProperties::GetLineHeight(int NewHeight) {
   const ThtString& S = VarStr(Props[LineHeight]);
   double V;
   ThtString Units;
-  if (decodeSize(S, V, Units) && Units.empty()) return int(std::lround(double(NewHeight) * V));
+  if (decodeSize(S, V, Units) && Units.empty()) return RoundLength(double(NewHeight) * V);
   int Em = GetEmSize();
   return LengthConv(S, true, Em, Em, GetExSize(), -1);
 }
@@ -918,7 +919,7 @@ int TProperties::GetTextIndent(bool& IsPercent) {
     IsPercent = true;
     double V;
     ThtString Units;
-    return decodeSize(S, V, Units) ? int(V) : 0;
+    return decodeSize(S, V, Units) ? RoundLength(std::trunc(V)) : 0;
   }
   int Em = GetEmSize();
   return LengthConv(S, false, 0, Em, Em, 0);  // an "ex" counts as an em here
@@ -929,7 +930,7 @@ int TProperties::GetBorderSpacing(ThtPropertyIndex Index) {
   const ThtString& S = VarStr(Props[Index]);
   double V;
   ThtString Units;
-  if (decodeSize(S, V, Units) && Units.empty()) return int(std::lround(V));
+  if (decodeSize(S, V, Units) && Units.empty()) return RoundLength(V);
   return LengthConv(S, true, GetEmSize(), GetEmSize(), GetExSize(), -1);
 }
 
@@ -1052,7 +1053,20 @@ bool HeightBased(int I) {
 
 }  // namespace
 
+namespace {
+void ConvMargPropRaw(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M);
+}
+
 void ConvMargProp(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M) {
+  ConvMargPropRaw(I, VM, CD, M);
+  // Given numbers (attributes) are held to the same range as converted lengths; colours are not
+  // lengths.
+  const bool IsColor = I == BackgroundColor || (I >= BorderTopColor && I <= BorderLeftColor);
+  if (!IsColor) M[I] = ClampLength(M[I]);
+}
+
+namespace {
+void ConvMargPropRaw(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M) {
   const TPropValue& V = VM[I];
   const int Base = HeightBased(I) ? CD.BaseHeight : CD.BaseWidth;
   auto Len = [&](int Default) { return LengthConv(VarStr(V), false, Base, CD.EmSize, CD.ExSize, Default); };
@@ -1139,6 +1153,8 @@ void ConvMargProp(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginAr
     default: M[I] = Str ? Len(0) : ((Null || !VarIsInt(V)) ? 0 : IntV); return;
   }
 }
+
+}  // namespace
 
 void ConvMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,
                    int BorderWidth, int& AutoCount, ThtMarginArray& M) {

@@ -1,0 +1,28 @@
+// Reads arbitrary bytes as an HTML document, lays it out at a width chosen by the first byte and
+// paints it with the deterministic backend.
+#include <cstddef>
+#include <cstdint>
+
+#include "layout/Document.h"
+#include "platform/Platform.h"
+#include "reader/HtmlBuilder.h"
+
+using namespace quillon;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size < 1) return 0;
+  const int Width = 1 + (Data[0] & 0x7F) * 8;
+  TBuffer Buf(std::vector<uint8_t>(Data + 1, Data + Size), u"fuzz.html");
+  THtmlBuilder Reader(&Buf);
+  ThtDocument Doc(Reader.ShouldUseQuirksMode());
+  Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
+               Buf.CodePage(), 1, 5, 10);
+  Reader.ParseHtml(Doc);
+  TCanvas& Canvas = CurrentPlatform().ScreenCanvas();
+  int Scroll = 0, Curs = 0;
+  Doc.DoLogic(Canvas, 0, Width, 600, 0, Scroll, Curs);
+  Doc.Draw(Canvas, TRect{0, 0, Width, 600}, Width, 0, 0, 0, 0);
+  int X, Y;
+  Doc.CursorToXY(Canvas, Doc.Len / 2, X, Y);
+  return 0;
+}

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "layout/Document.h"
+#include "platform/Platform.h"
+#include "reader/HtmlBuilder.h"
+
+using namespace quillon;
+
+namespace {
+
+// Reads, lays out and paints a document; the sanitizers of the test build catch any overflow.
+int LayOutAndPaint(const std::string& Html, int Width) {
+  TBuffer Buf(std::vector<uint8_t>(Html.begin(), Html.end()), u"hostile.html");
+  THtmlBuilder Reader(&Buf);
+  ThtDocument Doc(Reader.ShouldUseQuirksMode());
+  Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
+               Buf.CodePage(), 1, 5, 10);
+  Reader.ParseHtml(Doc);
+  TCanvas& Canvas = CurrentPlatform().ScreenCanvas();
+  int Scroll = 0, Curs = 0;
+  int H = Doc.DoLogic(Canvas, 0, Width, 600, 0, Scroll, Curs);
+  Doc.Draw(Canvas, TRect{0, 0, Width, 600}, Width, 0, 0, 0, 0);
+  return H;
+}
+
+std::string Fixture(const char* Name) {
+  std::ifstream In(std::string(QUILLON_FIXTURES) + "/hostile/" + Name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(HostileDocuments, HugeValuesStayWithinRange) {
+  for (const char* Name : {"huge-lengths.html", "huge-values.html"}) {
+    const std::string Html = Fixture(Name);
+    ASSERT_FALSE(Html.empty()) << Name;
+    for (int Width : {1, 400, 100000}) {
+      int H = LayOutAndPaint(Html, Width);
+      EXPECT_GE(H, 0) << Name;
+      EXPECT_LE(H, 1 << 30) << Name;
+    }
+  }
+}
+
+TEST(HostileDocuments, ManyTallLinesSaturate) {
+  std::string Html = "<p style=\"line-height: 16000000px\">";
+  for (int I = 0; I < 300; ++I) Html += "x<br>";
+  EXPECT_EQ(LayOutAndPaint(Html, 300), 1 << 30) << "the height stops growing rather than wrapping around";
+}
