@@ -23,6 +23,7 @@ void ThtDocument::Clear() {
   if (!IsCopy) {
     IDNameList.Clear();
     PositionList.clear();
+    InlineList.Clear();
   }
   SelB = SelE = 0;
   if (!IsCopy) {
@@ -65,6 +66,7 @@ int ThtDocument::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlH
   TableNestLevel = 0;
   InLogic2 = false;
   Canvas.SetTextJustification(0, 0);
+  InlineList.NeedsConverting = true;
   int H = TCell::DoLogic(Canvas, Y, Width, AHeight, BlHt, ScrollWidth, Curs);
   if (!IsCopy && PositionList.empty()) AddSectionsToList();
   return H;
@@ -108,6 +110,48 @@ bool ThtDocument::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
 
 void ThtDocument::AddChPosObjectToIDNameList(const ThtString& S, int Pos) {
   IDNameList.AddObject(S, std::make_unique<TChPosObj>(this, Pos));
+}
+
+void ThtDocument::ProcessInlines(int SIndex, TProperties& Prop, bool Start) {
+  if (Start) {
+    ThtInlineRec R;
+    R.StartBDoc = SIndex;
+    R.EndB = 999999;
+    R.EndBDoc = 999999999;
+    R.ID = Prop.ID;
+    ThtVMarginArray VM;
+    Prop.GetVMarginArray(VM);
+    int AutoCount;
+    ConvMargArray(VM, 200, 200, Prop.GetEmSize(), Prop.GetExSize(), 3, AutoCount, R.MargArray);
+    InlineList.Add(std::move(R));
+    return;
+  }
+  for (int I = InlineList.Count() - 1; I >= 0; --I)
+    if (InlineList[I].ID == Prop.ID) {
+      InlineList[I].EndBDoc = SIndex;
+      return;
+    }
+}
+
+void TInlineList::Convert() {
+  for (auto& R : FItems) {
+    R.StartB = FOwner.FindDocPos(R.StartBDoc, false);
+    R.EndB = FOwner.FindDocPos(R.EndBDoc, false);
+    if (R.StartB == R.EndB) --R.StartB;
+  }
+  NeedsConverting = false;
+}
+
+int TInlineList::GetStartB(int I) {
+  if (I < 0 || I >= Count()) return 99999999;
+  if (NeedsConverting) Convert();
+  return FItems[size_t(I)].StartB;
+}
+
+int TInlineList::GetEndB(int I) {
+  if (I < 0 || I >= Count()) return 99999999;
+  if (NeedsConverting) Convert();
+  return FItems[size_t(I)].EndB;
 }
 
 void ThtDocument::SetYOffset(int Y) {

@@ -34,6 +34,35 @@ class TSelTextBuf : public TSelTextCount {
 };
 // ---- end of text-section additions
 
+// An inline element with a border style: where it starts and ends, and its box values.
+struct ThtInlineRec {
+  int StartB = 0, EndB = 0;          // document positions, converted after each layout
+  int64_t ID = 0;                    // the element's property set
+  int StartBDoc = 0, EndBDoc = 0;    // source positions
+  ThtMarginArray MargArray;          // background colour, border widths, colours and styles
+};
+
+class ThtDocument;
+
+class TInlineList {
+ public:
+  explicit TInlineList(ThtDocument& Owner) : FOwner(Owner) {}
+  int Count() const { return int(FItems.size()); }
+  ThtInlineRec& operator[](int I) { return FItems[size_t(I)]; }
+  void Add(ThtInlineRec R) { FItems.push_back(std::move(R)); }
+  void Clear() { FItems.clear(); }
+  // The document positions of record I; 99999999 outside the list. The source positions are
+  // converted once after each layout.
+  int GetStartB(int I);
+  int GetEndB(int I);
+  bool NeedsConverting = true;
+
+ private:
+  void Convert();
+  ThtDocument& FOwner;
+  std::vector<ThtInlineRec> FItems;
+};
+
 class ThtDocument : public TCell {
  public:
   explicit ThtDocument(bool AUseQuirksMode = false);
@@ -61,6 +90,8 @@ class ThtDocument : public TCell {
   void SetYOffset(int Y);
   TRect GetViewPort() const { return Printing ? FPageArea : FViewPort; }
   int NextSectionNumber() { return ++SectionCount; }
+  // An inline element with a border style starts (Start) or ends at source position SIndex.
+  void ProcessInlines(int SIndex, TProperties& Prop, bool Start);
 
   // Mode and owner
   bool FUseQuirksMode;
@@ -86,6 +117,7 @@ class ThtDocument : public TCell {
   // Lists
   TIDObjectList IDNameList;
   std::vector<TSectionBase*> PositionList;  // not owned: the sections in document order, for scrolling
+  TInlineList InlineList{*this};
   // Layout state
   int SectionCount = 0, CycleNumber = 0, TableNestLevel = 0;
   int ProgressStart = 75;

@@ -935,9 +935,51 @@ void TSection::DrawObject(TCanvas& Canvas, TFloatingObj& Obj, bool IsControl, co
   Obj.DrawInline(Canvas, X + Obj.HSpaceL, Top, Baseline, FO);
 }
 
+// The bordered inline elements on a line: their background and border, under the text. An element
+// split over lines is open where it goes on.
+void TSection::DrawInlineBorders(TCanvas& Canvas, const ThtLineRec& L, int XLine, int YOffset) {
+  ThtDocument* Doc = FDocument;
+  if (!Doc || Doc->InlineList.Count() == 0) return;
+  const int Drawn = DrawnCount(L);
+  const int LineStart = StartCurs + L.Start, LineEnd = LineStart + Drawn;
+  std::vector<int> Adv;
+  bool Measured = false;
+  const int Baseline = L.Baseline() - YOffset;
+  for (int I = 0; I < Doc->InlineList.Count(); ++I) {
+    const int SB = Doc->InlineList.GetStartB(I), EB = Doc->InlineList.GetEndB(I);
+    if (EB <= LineStart || SB >= LineEnd) continue;
+    if (!Measured) {
+      LineAdvances(Canvas, L, Adv);
+      Measured = true;
+    }
+    ThtBorderRec R;
+    R.BStart = std::max(SB, LineStart) - StartCurs;
+    R.BEnd = std::min(EB, LineEnd) - StartCurs;
+    R.OpenStart = SB < LineStart;
+    R.OpenEnd = EB > LineEnd;
+    R.MargArray = Doc->InlineList[I].MargArray;
+    int X1 = XLine, X2 = XLine;
+    for (int K = 0; K < R.BEnd - L.Start && K < int(Adv.size()); ++K) {
+      if (K < R.BStart - L.Start) X1 += Adv[size_t(K)];
+      X2 += Adv[size_t(K)];
+    }
+    // From the highest ascent (plus 1) to the lowest descent of the runs it covers.
+    int Top = Baseline, Bottom = Baseline;
+    for (int P = R.BStart; P < R.BEnd;) {
+      int Count;
+      TFontObj* FO = Fonts.GetFontObjAt(P, Count);
+      if (!FO) break;
+      Top = std::min(Top, Baseline - (FO->tmHeight - FO->Descent) + 1);
+      Bottom = std::max(Bottom, Baseline + FO->Descent);
+      P += std::max(Count, 1);
+    }
+    R.BRect = TRect{X1, Top, X2, Bottom};
+    R.DrawTheBorder(Canvas, 0, 0, Doc->Printing, AllStyleElements);
+  }
+}
+
 void TSection::DrawLine(TCanvas& Canvas, const ThtLineRec& L, int XLine, int YOffset) {
-  // FIXME: inline borders (ThtBorderRec per line) need the document's list of bordered inline
-  // elements, which does not exist yet.
+  DrawInlineBorders(Canvas, L, XLine, YOffset);
   ThtDocument* Doc = FDocument;
   bool HasSel = Doc && !Doc->IsCopy && Doc->SelE > Doc->SelB;
   int SelB = HasSel ? Doc->SelB - StartCurs : 0, SelE = HasSel ? Doc->SelE - StartCurs : 0;

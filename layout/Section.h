@@ -212,6 +212,7 @@ class TSection : public TSectionBase {
   // Justified advances of a line's drawn characters.
   void LineAdvances(TCanvas& Canvas, const ThtLineRec& L, std::vector<int>& Adv) const;
   int DrawnCount(const ThtLineRec& L) const;
+  void DrawInlineBorders(TCanvas& Canvas, const ThtLineRec& L, int XLine, int YOffset);
 
   bool FFinished = false;
   int FLayoutLf = 0;  // the indent manager's origin at layout, for floats painted elsewhere

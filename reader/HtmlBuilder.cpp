@@ -577,7 +577,7 @@ void THtmlBuilder::DoInlineStart() {
   if (PropStack().Count() < MaxPropDepth) {
     TProperties& P = PushNewProp(Sy);
     P.SetFontBG();
-    // FIXME: an element with a border style starts an inline box here (ProcessInlines).
+    if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
     if (Section) Section->ChangeFont(P);
   }
   Next();
@@ -620,7 +620,7 @@ void THtmlBuilder::ChangeTheFont(TElemSymb Sym, bool Pre) {
   if (PropStack().Count() >= MaxPropDepth) return;
   TProperties& P = PushNewProp(FontSy);
   P.SetFontBG();
-  // FIXME: a bordered FONT starts an inline box here (ProcessInlines).
+  if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
   if (HaveColor) P.Assign(int32_t(Col | PalRelative), Color);
   if (Size > 0) P.Assign(Pre ? PreFontConv[size_t(Size)] : FontConv[size_t(Size)], FontSize);
   if (!Face.empty()) P.Assign(TPropString(ReadFontName(Face)), FontFamily);

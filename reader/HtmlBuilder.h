@@ -74,7 +74,11 @@ class THtmlBuilder : public THtmlParser {
   // ---- Property sets
   // Pushes Sym with the current tag's attributes; a STYLE attribute that does not parse adds nothing.
   TProperties& PushNewProp(TElemSymb Sym, const ThtString& Pseudo = ThtString());
-  void PopAProp(TElemSymb Sym) { PropStack().PopAProp(Sym); }
+  // The stack learns where the element ends: a bordered inline box ends there.
+  void PopAProp(TElemSymb Sym) {
+    PropStack().SIndex = SIndex;
+    PropStack().PopAProp(Sym);
+  }
   void PushHtmlPropsIfAny();
   ThtString FindAlignment() const;
   void CheckForAlign();

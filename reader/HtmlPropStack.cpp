@@ -1,5 +1,7 @@
 #include "reader/HtmlPropStack.h"
 
+#include "layout/Document.h"
+
 namespace quillon {
 
 TProperties& THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* StyleAttr, TAttributeList* Attributes,
@@ -20,7 +22,7 @@ void THtmlPropStack::PopAProp(TElemSymb Sym) {
   int K = Count() - 1;
   while (K >= 1 && GetProp(K).PropSym != Sym) --K;
   if (K < 1) return;
-  // FIXME: an element with a border style ends its inline box here once inline boxes are drawn.
+  if (Document && GetProp(K).HasBorderStyle()) Document->ProcessInlines(SIndex, GetProp(K), false);
   Delete(K);
   // Entry 0 is a parent like any other: "<b><i></b>" without a body tag re-inherits too.
   for (int I = K; I < Count(); ++I) GetProp(I).Update(GetProp(I - 1), *Styles, I);
