@@ -1,5 +1,7 @@
 #include "layout/Document.h"
 
+#include "layout/Section.h"
+
 #include <algorithm>
 
 #include "style/FontSizes.h"
@@ -81,6 +83,27 @@ int ThtDocument::Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X,
   int Result = TCell::Draw(Canvas, ARect, ClipWidth, X, Y, XRef, YRef);
   YOffChange = XOffChange = false;
   return Result;
+}
+
+ThtguResultType ThtDocument::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg,
+                                    TFormControlObj*& FormControl, ThtString& ATitle) {
+  TFontObj* Old = ActiveLink;
+  ActiveLink = nullptr;
+  const ThtguResultType R = TCell::GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle);
+  if (LinksActive && ActiveLink != Old) {
+    if (Old) Old->SetAllHovers(LinkList, false);
+    if (ActiveLink) ActiveLink->SetAllHovers(LinkList, true);
+    if (OnInvalidate) OnInvalidate();
+  }
+  return R;
+}
+
+void ThtDocument::CancelActives() {
+  if (ActiveLink) {
+    ActiveLink->SetAllHovers(LinkList, false);
+    ActiveLink = nullptr;
+    if (OnInvalidate) OnInvalidate();
+  }
 }
 
 TSectionBase* ThtDocument::FindSectionAtPosition(int Pos, int& TopPos, int& Index) const {

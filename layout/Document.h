@@ -79,6 +79,11 @@ class ThtDocument : public TCell {
 
   int DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlHt, int& ScrollWidth, int& Curs) override;
   int Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X, int Y, int XRef, int YRef) override;
+  // What lies under a point; the link under it lights up (all its runs) when hover effects are on.
+  ThtguResultType GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
+                         ThtString& ATitle) override;
+  // The mouse left the document: no link stays lit.
+  void CancelActives();
 
   // The last section of the position list that starts at or above Pos, with its top in TopPos.
   TSectionBase* FindSectionAtPosition(int Pos, int& TopPos, int& Index) const;
@@ -114,6 +119,8 @@ class ThtDocument : public TCell {
   ThtString PreFontName = u"Courier New";
   bool LinksActive = false;
   std::function<void(TColor)> OnBackgroundChange;
+  // The paint window must be painted again (a link lit or went dark).
+  std::function<void()> OnInvalidate;
   // Lists
   TIDObjectList IDNameList;
   std::vector<TSectionBase*> PositionList;  // not owned: the sections in document order, for scrolling
