@@ -1,8 +1,7 @@
 #include "reader/HtmlBuilder.h"
 
-#include <climits>
-
 #include <algorithm>
+#include <climits>
 #include <initializer_list>
 
 #include "input/CodePages.h"
@@ -333,10 +332,7 @@ void THtmlBuilder::DoBody(TElemSymbSet TermSet) {
       case TitleElemSy: DoTitle(); break;
       case BaseSy: DoBase(); break;
       case MetaSy: DoMeta(); break;
-      case LinkElemSy:
-        // FIXME: linked style sheets and the link handler come with the head elements.
-        Next();
-        break;
+      case LinkElemSy: DoStyleLink(); break;
       case BgSoundSy:
         PushHtmlPropsIfAny();
         // FIXME: the background sound goes to SoundEvent with the head elements.
@@ -484,8 +480,11 @@ void THtmlBuilder::DoCommonSy() {
       Next();
       break;
     case StyleSy:
+      DoStyle();
+      Next();
+      break;
     case ScriptSy:
-      // FIXME: style elements go to the style list and scripts to the document's script handler.
+      // FIXME: scripts go to the document's script handler.
       SkipRawContent();
       Next();
       break;
@@ -805,7 +804,7 @@ void THtmlBuilder::DoPre() {
     }
     if (Sy == PreEndSy || Sy == TableSy || Sy == THEndSy || Sy == TDEndSy || Sy == EofSy) break;
     switch (Sy) {
-      case StyleSy:
+      case StyleSy: DoStyle(); break;
       case ScriptSy: SkipRawContent(); break;
       case FontSy:
       case BaseFontSy:
@@ -1160,8 +1159,79 @@ void THtmlBuilder::DoMeta() {
     }
   }
   if (CP != -1 && !(Doc->State() & bsFixedCodePage) && CP != Doc->CodePage()) Doc->SetCodePage(CP);
-  // FIXME: MetaEvent and the refresh meta element come with the head elements.
+  if (MetaEvent) {
+    ThtString HttpEq, Name, Content;
+    if (TAttribute* A = Attributes.Find(HttpEqSy)) HttpEq = A->Name;
+    if (TAttribute* A = Attributes.Find(NameSy)) Name = A->Name;
+    if (TAttribute* A = Attributes.Find(ContentSy)) {
+      Content = A->Name;
+    } else if (TAttribute* A = Attributes.Find(CharSetSy)) {
+      HttpEq = u"content-type";
+      Content = A->Name;
+    }
+    MetaEvent(this, HttpEq, Name, Content);
+  }
   Next();
+}
+
+void THtmlBuilder::DoStyleLink() {
+  ThtString Url, Rel, Rev;
+  bool IsSheet = false;
+  for (int I = 0; I < Attributes.Count(); ++I) {
+    const TAttribute& A = Attributes[I];
+    if (A.Which == HrefSy) {
+      Url = A.Name;
+    } else if (A.Which == RelSy) {
+      Rel = A.Name;
+      IsSheet = htLowerCase(htTrim(Rel)) == u"stylesheet";
+    } else if (A.Which == RevSy) {
+      Rev = A.Name;
+    } else if (A.Which == MediaSy && A.Name.find(u"screen") == ThtString::npos &&
+               A.Name.find(u"all") == ThtString::npos) {
+      IsSheet = false;  // a sheet for print or speech only; later attributes are not read
+      break;
+    }
+  }
+  Url = htTrim(Url);
+  if (IsSheet && !Url.empty() && StyleSheetRequest && FLinkedSheets < MaxLinkedSheets) {
+    ++FLinkedSheets;
+    try {
+      ThtString Path;
+      if (std::unique_ptr<TBuffer> Sheet = StyleSheetRequest(Url, Path)) {
+        ThtChar C = SpcChar;
+        quillon::DoStyle(FDocument->Styles, C, *Sheet, Path, true, FUseQuirksMode);
+      }
+    } catch (const std::exception&) {
+      // A sheet that cannot be read or understood keeps the rules read before the failure.
+    }
+  }
+  if (LinkEvent) LinkEvent(this, Rel, Rev, Url);
+  Next();
+}
+
+void THtmlBuilder::DoStyle() {
+  if (TAttribute* T = Attributes.Find(TypeSy); T && htLowerCase(htTrim(T->Name)) != u"text/css") {
+    SkipRawContent();  // not a style sheet
+    return;
+  }
+  if (LCh != GreaterChar || IsXhtmlEndSy) {
+    SkipRawContent();  // "<style/>" has no content
+    return;
+  }
+  // The sheet parser reads on from the ">" in the same buffer and stops at the "<" of the end tag
+  // (with the buffer just after it) or at the end of input.
+  ThtChar C = 0;
+  try {
+    quillon::DoStyle(FDocument->Styles, C, *Doc, ThtString(), false, FUseQuirksMode);
+  } catch (const EParseError&) {
+    C = 0;
+  }
+  if (C == LessChar) {
+    if (!InInclude()) SIndex = int32_t(Doc->Position()) - 1;
+    LCh = LessChar;
+  } else {
+    GetCh();  // the end of an include gives way to the buffer it interrupted
+  }
 }
 
 void THtmlBuilder::DoXml() {

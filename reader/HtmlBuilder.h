@@ -21,6 +21,9 @@ using TSoundType = std::function<void(void* Sender, const ThtString& SRC, int Lo
 using TMetaType =
     std::function<void(void* Sender, const ThtString& HttpEq, const ThtString& Name, const ThtString& Content)>;
 using TLinkType = std::function<void(void* Sender, const ThtString& Rel, const ThtString& Rev, const ThtString& Href)>;
+// Supplies a linked style sheet: a buffer on its content, or nullptr when it cannot be had, and in
+// Path the folder its own addresses are relative to.
+using TStyleSheetRequest = std::function<std::unique_ptr<TBuffer>(const ThtString& Url, ThtString& Path)>;
 
 class THtmlBuilder : public THtmlParser {
  public:
@@ -35,11 +38,17 @@ class THtmlBuilder : public THtmlParser {
   bool PropIsPre() const override;
   void AddIDPosition(const ThtString& ID, int32_t Pos) override;
 
-  // Handlers of head elements and sounds.
-  // FIXME: raised once BGSOUND, META and LINK are read; now those elements are passed over.
+  // Handlers of head elements and sounds. MetaEvent is raised for every META element and LinkEvent
+  // for every LINK element; StyleSheetRequest reads the style sheets LINK elements name.
+  // FIXME: SoundEvent is raised once BGSOUND is read; now it is passed over.
   TSoundType SoundEvent;
   TMetaType MetaEvent;
   TLinkType LinkEvent;
+  TStyleSheetRequest StyleSheetRequest;
+
+  // Linked style sheets read per document at most: a hostile page naming one sheet over and over
+  // must not multiply its rules without end.
+  static constexpr int MaxLinkedSheets = 256;
 
   // The body's margins when its tag gives none (the viewer's settings).
   int MarginWidth = 10, MarginHeight = 5;
@@ -127,12 +136,16 @@ class THtmlBuilder : public THtmlParser {
   void DoTitle();
   void DoBase();
   void DoMeta();
+  void DoStyleLink();
+  // A STYLE element's content goes to the document's style list.
+  void DoStyle();
   void DoXml();
   // The raw content of STYLE and SCRIPT, up to and including the end tag.
   void SkipRawContent();
 
   std::unique_ptr<TAttributeList> FHtmlAttributes;  // an HTML start tag's, until the first element
   int FBlockDepth = 0;
+  int FLinkedSheets = 0;
   int FLinkCount = 0;  // numbers the links: the font runs of one link share it
 };
 

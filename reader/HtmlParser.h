@@ -51,6 +51,8 @@ class THtmlParser {
   ThtString GetEntityStr(int CodePage);
   static bool IsWhiteSpace(ThtChar Ch) { return Ch == 9 || Ch == 10 || Ch == 12 || Ch == 13 || Ch == 32; }
 
+  // True while an included buffer is being read.
+  bool InInclude() const { return !DocStack.empty(); }
   // Where the builder's state is not there yet, these give what the innermost property set would:
   // the code page in force and whether white space is preserved.
   virtual int PropCodePage() const { return Doc ? Doc->CodePage() : 0; }

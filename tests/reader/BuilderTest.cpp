@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ struct Built {
   TBuffer Buf;
   ThtDocument Doc;
   THtmlBuilder Builder;
-  explicit Built(const std::string& Html)
+  explicit Built(const std::string& Html, const std::function<void(THtmlBuilder&)>& Setup = nullptr)
       : Buf(std::vector<uint8_t>(Html.begin(), Html.end()), 65001, u"test.htm"), Builder(&Buf) {
+    if (Setup) Setup(Builder);
     Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
                  1252, 0, 8, 8);
     Builder.ParseHtml(Doc);
@@ -266,6 +268,55 @@ TEST(Builder, RawContentAndHeadElementsStayOutOfTheText) {
       "<script>if (a<b) x=\"</p>\";</script></head><body><p>text</p></body></html>");
   EXPECT_EQ(Describe(B.BodyCell()), u"block(text)");
   EXPECT_EQ(B.Builder.GetTitle(), u"The title");
+}
+
+// Rules from style elements and linked sheets apply to the elements after them; sheets of another
+// type or medium, and sheets that cannot be had, change nothing.
+TEST(Builder, StyleElementsAndLinkedSheets) {
+  std::vector<std::u16string> Asked, Links, Metas;
+  auto Setup = [&](THtmlBuilder& R) {
+    R.StyleSheetRequest = [&](const ThtString& Url, ThtString& Path) -> std::unique_ptr<TBuffer> {
+      Asked.push_back(Url);
+      if (Url != u"s.css") return nullptr;
+      Path = u"/sheets";
+      std::string Css = "p.x { margin-left: 70px } div { margin-top: 33px }";
+      return std::make_unique<TBuffer>(std::vector<uint8_t>(Css.begin(), Css.end()), 65001, u"s.css");
+    };
+    R.LinkEvent = [&](void*, const ThtString& Rel, const ThtString&, const ThtString& Href) {
+      Links.push_back(Rel + u":" + Href);
+    };
+    R.MetaEvent = [&](void*, const ThtString& HttpEq, const ThtString& Name, const ThtString& Content) {
+      Metas.push_back(HttpEq + u"|" + Name + u"|" + Content);
+    };
+  };
+  Built B(
+      "<head><meta name=author content=Me><meta charset=utf-8>"
+      "<link rel=StyleSheet href=\"s.css\"><link rel=stylesheet media=print href=print.css>"
+      "<link rel=stylesheet href=missing.css><link rel=icon href=i.png>"
+      "<style><!-- p.big { margin-left: 40px } --></style>"
+      "<style type=text/x-other>p { margin-left: 300px }</style><style/></head>"
+      "<p class=big>one</p><p class=x>two</p><div>three</div>"
+      "<style>p.late { margin-left: 9px }</style><p class=late>four",
+      Setup);
+  B.Layout();
+  EXPECT_EQ(Describe(B.BodyCell()), u"block(one) block(two) block(three) block(four)");
+  const int Expected[][2] = {{40, 0}, {70, 0}, {0, 33}, {9, 0}};
+  for (int I = 0; I < 4; ++I) {
+    auto& Blk = dynamic_cast<TBlock&>(B.BodyCell()[I]);
+    EXPECT_EQ(Blk.MargArray[MarginLeft], Expected[I][0]) << I;
+    EXPECT_EQ(Blk.MargArray[MarginTop] == 33, Expected[I][1] == 33) << I;
+  }
+  EXPECT_EQ(Asked, (std::vector<std::u16string>{u"s.css", u"missing.css"})) << "the print sheet is not asked for";
+  // A medium that is not for the screen ends the reading of the tag's attributes: its HREF is unread.
+  EXPECT_EQ(Links, (std::vector<std::u16string>{u"StyleSheet:s.css", u"stylesheet:", u"stylesheet:missing.css",
+                                                u"icon:i.png"}));
+  EXPECT_EQ(Metas, (std::vector<std::u16string>{u"|author|Me", u"content-type||utf-8"}));
+}
+
+// A style element never closed reads its rules to the end of the document and loses nothing before it.
+TEST(Builder, UnclosedStyleElement) {
+  Built B("<p>kept</p><style>p { margin-left: 5px }");
+  EXPECT_EQ(Describe(B.BodyCell()), u"block(kept)");
 }
 
 TEST(Builder, FailuresKeepWhatWasBuilt) {

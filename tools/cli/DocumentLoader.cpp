@@ -1,6 +1,10 @@
 #include "tools/cli/DocumentLoader.h"
 
+#include <cstdio>
+#include <filesystem>
+
 #include "input/CodePages.h"
+#include "input/UrlPaths.h"
 #include "platform/Platform.h"
 #include "platform/fixed/FixedPlatform.h"
 #include "platform/qt/QtPlatform.h"
@@ -18,10 +22,43 @@ std::unique_ptr<TPlatform> UsePlatform(bool Fixed) {
   return Platform;
 }
 
+namespace {
+
+// Linked style sheets larger than this are not read.
+constexpr uintmax_t MaxSheetBytes = 64u << 20;
+
+// A style sheet named by a LINK element, read from the file it names relative to the document's
+// folder. Only regular files are read, so that "/dev/zero" or a pipe cannot stall the reader.
+std::unique_ptr<TBuffer> ReadLinkedSheet(const ThtString& Folder, const ThtString& Url, ThtString& Path) {
+  if (IsFullUrl(Url) && htLowerCase(Url.substr(0, 5)) != u"file:") return nullptr;
+  const ThtString File = CombineFileName(Folder, UrlToFileName(Url));
+  const std::string Utf8 = ToUtf8(File);
+  std::error_code Ec;
+  if (!std::filesystem::is_regular_file(Utf8, Ec)) return nullptr;
+  const uintmax_t Size = std::filesystem::file_size(Utf8, Ec);
+  if (Ec || Size > MaxSheetBytes) return nullptr;
+  std::FILE* F = std::fopen(Utf8.c_str(), "rb");
+  if (!F) return nullptr;
+  std::vector<uint8_t> Bytes(static_cast<size_t>(Size));
+  const size_t Read = std::fread(Bytes.data(), 1, Bytes.size(), F);
+  std::fclose(F);
+  Bytes.resize(Read);
+  const size_t Slash = File.find_last_of(u'/');
+  Path = Slash == ThtString::npos ? ThtString() : File.substr(0, Slash);
+  return std::make_unique<TBuffer>(std::move(Bytes), File);
+}
+
+}  // namespace
+
 TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name, int Width) {
   TLoadedDocument L;
   L.Buffer = std::make_unique<TBuffer>(std::move(Bytes), FromUtf8(Name));
   THtmlBuilder Reader(L.Buffer.get());
+  const size_t Slash = Name.find_last_of('/');
+  const ThtString Folder = FromUtf8(Slash == std::string::npos ? std::string(".") : Name.substr(0, Slash));
+  Reader.StyleSheetRequest = [Folder](const ThtString& Url, ThtString& Path) {
+    return ReadLinkedSheet(Folder, Url, Path);
+  };
   const bool Quirks = Reader.ShouldUseQuirksMode();
   L.Document = std::make_unique<ThtDocument>(Quirks);
   ThtDocument& D = *L.Document;

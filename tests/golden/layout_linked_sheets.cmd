@@ -1,0 +1,1 @@
+layout @FIXTURES@/layout/linked-sheets.html --fixed --width 400
