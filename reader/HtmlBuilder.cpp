@@ -131,6 +131,7 @@ void THtmlBuilder::AddIDPosition(const ThtString& ID, int32_t Pos) {
 void THtmlBuilder::ParseInit(ThtDocument& Document) {
   FDocument = &Document;
   SectionList = &Document;
+  FLinkedSheets.clear();
   FUseQuirksMode = Document.FUseQuirksMode;
   THtmlPropStack& PS = Document.FPropStack;
   PS.Document = &Document;
@@ -1193,8 +1194,7 @@ void THtmlBuilder::DoStyleLink() {
     }
   }
   Url = htTrim(Url);
-  if (IsSheet && !Url.empty() && StyleSheetRequest && FLinkedSheets < MaxLinkedSheets) {
-    ++FLinkedSheets;
+  if (IsSheet && !Url.empty() && StyleSheetRequest && FLinkedSheets.insert(Url).second) {
     try {
       ThtString Path;
       if (std::unique_ptr<TBuffer> Sheet = StyleSheetRequest(Url, Path)) {

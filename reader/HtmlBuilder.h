@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "layout/Document.h"
 #include "layout/LayoutTypes.h"
@@ -45,10 +46,6 @@ class THtmlBuilder : public THtmlParser {
   TMetaType MetaEvent;
   TLinkType LinkEvent;
   TStyleSheetRequest StyleSheetRequest;
-
-  // Linked style sheets read per document at most: a hostile page naming one sheet over and over
-  // must not multiply its rules without end.
-  static constexpr int MaxLinkedSheets = 256;
 
   // The body's margins when its tag gives none (the viewer's settings).
   int MarginWidth = 10, MarginHeight = 5;
@@ -145,7 +142,8 @@ class THtmlBuilder : public THtmlParser {
 
   std::unique_ptr<TAttributeList> FHtmlAttributes;  // an HTML start tag's, until the first element
   int FBlockDepth = 0;
-  int FLinkedSheets = 0;
+  // The linked sheets asked for: each is read once per document, however often it is linked.
+  std::set<ThtString> FLinkedSheets;
   int FLinkCount = 0;  // numbers the links: the font runs of one link share it
 };
 

@@ -292,6 +292,7 @@ TEST(Builder, StyleElementsAndLinkedSheets) {
   Built B(
       "<head><meta name=author content=Me><meta charset=utf-8>"
       "<link rel=StyleSheet href=\"s.css\"><link rel=stylesheet media=print href=print.css>"
+      "<link rel=stylesheet href=s.css>"
       "<link rel=stylesheet href=missing.css><link rel=icon href=i.png>"
       "<style><!-- p.big { margin-left: 40px } --></style>"
       "<style type=text/x-other>p { margin-left: 300px }</style><style/></head>"
@@ -306,10 +307,11 @@ TEST(Builder, StyleElementsAndLinkedSheets) {
     EXPECT_EQ(Blk.MargArray[MarginLeft], Expected[I][0]) << I;
     EXPECT_EQ(Blk.MargArray[MarginTop] == 33, Expected[I][1] == 33) << I;
   }
-  EXPECT_EQ(Asked, (std::vector<std::u16string>{u"s.css", u"missing.css"})) << "the print sheet is not asked for";
+  EXPECT_EQ(Asked, (std::vector<std::u16string>{u"s.css", u"missing.css"}))
+      << "the print sheet is not asked for, and a sheet linked twice is read once";
   // A medium that is not for the screen ends the reading of the tag's attributes: its HREF is unread.
-  EXPECT_EQ(Links, (std::vector<std::u16string>{u"StyleSheet:s.css", u"stylesheet:", u"stylesheet:missing.css",
-                                                u"icon:i.png"}));
+  EXPECT_EQ(Links, (std::vector<std::u16string>{u"StyleSheet:s.css", u"stylesheet:", u"stylesheet:s.css",
+                                                u"stylesheet:missing.css", u"icon:i.png"}));
   EXPECT_EQ(Metas, (std::vector<std::u16string>{u"|author|Me", u"content-type||utf-8"}));
 }
 

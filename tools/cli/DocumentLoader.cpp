@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "input/CodePages.h"
 #include "input/UrlPaths.h"
@@ -29,9 +30,12 @@ constexpr uintmax_t MaxSheetBytes = 64u << 20;
 
 // A style sheet named by a LINK element, read from the file it names relative to the document's
 // folder. Only regular files are read, so that "/dev/zero" or a pipe cannot stall the reader.
-std::unique_ptr<TBuffer> ReadLinkedSheet(const ThtString& Folder, const ThtString& Url, ThtString& Path) {
+// A file already read ("a.css" and "./a.css") is not read again.
+std::unique_ptr<TBuffer> ReadLinkedSheet(const ThtString& Folder, const ThtString& Url, ThtString& Path,
+                                         std::set<ThtString>& Seen) {
   if (IsFullUrl(Url) && htLowerCase(Url.substr(0, 5)) != u"file:") return nullptr;
   const ThtString File = CombineFileName(Folder, UrlToFileName(Url));
+  if (!Seen.insert(File).second) return nullptr;
   const std::string Utf8 = ToUtf8(File);
   std::error_code Ec;
   if (!std::filesystem::is_regular_file(Utf8, Ec)) return nullptr;
@@ -56,8 +60,9 @@ TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name
   THtmlBuilder Reader(L.Buffer.get());
   const size_t Slash = Name.find_last_of('/');
   const ThtString Folder = FromUtf8(Slash == std::string::npos ? std::string(".") : Name.substr(0, Slash));
-  Reader.StyleSheetRequest = [Folder](const ThtString& Url, ThtString& Path) {
-    return ReadLinkedSheet(Folder, Url, Path);
+  auto Read = std::make_shared<std::set<ThtString>>();
+  Reader.StyleSheetRequest = [Folder, Read](const ThtString& Url, ThtString& Path) {
+    return ReadLinkedSheet(Folder, Url, Path, *Read);
   };
   const bool Quirks = Reader.ShouldUseQuirksMode();
   L.Document = std::make_unique<ThtDocument>(Quirks);
