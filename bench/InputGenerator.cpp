@@ -15,9 +15,9 @@ struct Lcg {
   }
 };
 
-const char* const Words[] = {"the",    "quick",   "brown", "fox",     "jumps", "over",   "lazy",  "dog",
-                             "viewer", "engine",  "layout", "section", "block", "inline", "float", "table",
-                             "café",   "naïve",   "Grüße", "日本語",  "текст", "λόγος",  "a",     "of"};
+const char* const Words[] = {"the",    "quick",  "brown",  "fox",     "jumps", "over",   "lazy",  "dog",
+                             "viewer", "engine", "layout", "section", "block", "inline", "float", "table",
+                             "café",   "naïve",  "Grüße",  "日本語",  "текст", "λόγος",  "a",     "of"};
 
 void Sentence(std::string& Out, Lcg& R) {
   int N = 5 + int(R.Next() % 12);
@@ -41,13 +41,12 @@ std::string GenerateHtml(size_t Bytes) {
   Lcg R;
   std::string Out;
   Out.reserve(Bytes + 4096);
-  Out += "<!DOCTYPE html>\n<html>\n<head><title>Benchmark document</title>\n"
-         "<style>p { margin: 0 0 1em 0 } .note { color: #336699 }</style></head>\n<body>\n";
+  Out +=
+      "<!DOCTYPE html>\n<html>\n<head><title>Benchmark document</title>\n"
+      "<style>p { margin: 0 0 1em 0 } .note { color: #336699 }</style></head>\n<body>\n";
   while (Out.size() < Bytes) {
     switch (R.Next() % 8) {
-      case 0:
-        Out += "<h2 id=\"s" + std::to_string(Out.size()) + "\">Heading</h2>\n";
-        break;
+      case 0: Out += "<h2 id=\"s" + std::to_string(Out.size()) + "\">Heading</h2>\n"; break;
       case 1: {
         Out += "<ul class=\"list\">\n";
         for (int I = 0, N = 2 + int(R.Next() % 5); I < N; ++I) {
@@ -68,13 +67,80 @@ std::string GenerateHtml(size_t Bytes) {
         Out += "</table>\n";
         break;
       }
-      case 3:
-        Out += "<!-- a comment that the reader drops -->\n";
-        break;
+      case 3: Out += "<!-- a comment that the reader drops -->\n"; break;
       default:
         Out += "<p class=\"note\" style=\"text-indent: 2em\">";
         for (int I = 0, N = 1 + int(R.Next() % 4); I < N; ++I) Sentence(Out, R);
         Out += "</p>\n";
+    }
+  }
+  Out += "</body>\n</html>\n";
+  return Out;
+}
+
+namespace {
+
+void Paragraph(std::string& Out, Lcg& R) {
+  Out += "<p>";
+  for (int I = 0, N = 1 + int(R.Next() % 4); I < N; ++I) {
+    switch (R.Next() % 6) {
+      case 0:
+        Out += "<i>";
+        Sentence(Out, R);
+        Out += "</i>";
+        break;
+      case 1:
+        Out += "<span class=\"note\">";
+        Sentence(Out, R);
+        Out += "</span>";
+        break;
+      default: Sentence(Out, R);
+    }
+  }
+  Out += "</p>\n";
+}
+
+void List(std::string& Out, Lcg& R, int Depth) {
+  const bool Ordered = R.Next() % 3 == 0;
+  Out += Ordered ? "<ol>\n" : "<ul>\n";
+  for (int I = 0, N = 2 + int(R.Next() % 5); I < N; ++I) {
+    Out += "<li>";
+    Sentence(Out, R);
+    if (Depth < 2 && R.Next() % 6 == 0) List(Out, R, Depth + 1);
+    Out += "</li>\n";
+  }
+  Out += Ordered ? "</ol>\n" : "</ul>\n";
+}
+
+void Division(std::string& Out, Lcg& R, int Depth) {
+  Out += "<div class=\"box\">\n";
+  for (int I = 0, N = 1 + int(R.Next() % 4); I < N; ++I) {
+    if (Depth < 4 && R.Next() % 4 == 0)
+      Division(Out, R, Depth + 1);
+    else if (R.Next() % 3 == 0)
+      List(Out, R, 0);
+    else
+      Paragraph(Out, R);
+  }
+  Out += "</div>\n";
+}
+
+}  // namespace
+
+std::string GenerateLayoutHtml(size_t Bytes) {
+  Lcg R;
+  std::string Out;
+  Out.reserve(Bytes + 8192);
+  Out +=
+      "<!DOCTYPE html>\n<html>\n<head><title>Layout benchmark</title>\n"
+      "<style>p { margin: 0 0 0.8em 0 } .note { color: #336699 } div.box { margin-left: 12px }</style>"
+      "</head>\n<body>\n";
+  while (Out.size() < Bytes) {
+    switch (R.Next() % 6) {
+      case 0: Out += "<h2>Heading " + std::to_string(Out.size()) + "</h2>\n"; break;
+      case 1: List(Out, R, 0); break;
+      case 2: Division(Out, R, 0); break;
+      default: Paragraph(Out, R);
     }
   }
   Out += "</body>\n</html>\n";

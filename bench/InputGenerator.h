@@ -10,4 +10,8 @@ namespace quillon::bench {
 // comments and some non-ASCII text, in a fixed pseudo-random mix (the same on every run).
 std::string GenerateHtml(size_t Bytes);
 
+// A UTF-8 HTML document of about Bytes bytes for layout: headings, paragraphs with b, i, a and
+// span, divisions nested up to four deep, and lists, nested at times. Same on every run.
+std::string GenerateLayoutHtml(size_t Bytes);
+
 }  // namespace quillon::bench

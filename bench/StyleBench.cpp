@@ -11,10 +11,16 @@ using namespace quillon;
 namespace {
 
 const char* const Tags[] = {"p", "div", "span", "a", "li", "ul", "td", "h2", "em", "b"};
-const char* const Props[] = {"color: #336699", "margin: 0 0 1em 2px", "font: italic bold 12px/1.4 Arial, serif",
-                             "border: 1px solid red", "background: #fff url(x.png) no-repeat right top",
-                             "padding: 2px 4px", "text-decoration: underline", "font-size: 1.2em",
-                             "list-style: square inside", "width: 50%"};
+const char* const Props[] = {"color: #336699",
+                             "margin: 0 0 1em 2px",
+                             "font: italic bold 12px/1.4 Arial, serif",
+                             "border: 1px solid red",
+                             "background: #fff url(x.png) no-repeat right top",
+                             "padding: 2px 4px",
+                             "text-decoration: underline",
+                             "font-size: 1.2em",
+                             "list-style: square inside",
+                             "width: 50%"};
 
 // A sheet of N rules mixing simple, class, ID, grouped and contextual selectors.
 std::string GenerateSheet(size_t Rules) {
@@ -55,8 +61,8 @@ BENCHMARK(BM_ParseStyleSheet1MB)->Unit(benchmark::kMillisecond);
 
 void BM_Cascade100kElements(benchmark::State& State) {
   TStyleList Styles;
-  Styles.Initialize(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, true, 1252, 0,
-                    5, 10);
+  Styles.Initialize(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, true, 1252, 0, 5,
+                    10);
   std::string Css = GenerateSheet(500);
   TBuffer Sheet(std::vector<uint8_t>(Css.begin(), Css.end()), 65001, u"bench.css");
   ThtChar C;

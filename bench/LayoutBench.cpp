@@ -1,0 +1,38 @@
+// Reading, styling and laying out generated documents of 1 MB and 5 MB at width 800 with the
+// deterministic backend, as `quillon-cli bench --fixed` does for a file.
+#include <benchmark/benchmark.h>
+
+#include "bench/InputGenerator.h"
+#include "layout/Document.h"
+#include "platform/fixed/FixedPlatform.h"
+#include "reader/HtmlBuilder.h"
+
+using namespace quillon;
+
+namespace {
+
+void LayoutDocument(benchmark::State& State, size_t Bytes) {
+  const std::string Html = bench::GenerateLayoutHtml(Bytes);
+  TFixedPlatform Platform;
+  SetCurrentPlatform(&Platform);
+  for (auto _ : State) {
+    TBuffer Buf(std::vector<uint8_t>(Html.begin(), Html.end()), u"bench.html");
+    THtmlBuilder Reader(&Buf);
+    ThtDocument Doc(Reader.ShouldUseQuirksMode());
+    Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
+                 Buf.CodePage(), 0, 5, 10);
+    Doc.FViewPort = TRect{0, 0, 800, 600};
+    Reader.ParseHtml(Doc);
+    int Scroll = 0, Curs = 0;
+    benchmark::DoNotOptimize(Doc.DoLogic(Platform.ScreenCanvas(), 0, 800, 600, 0, Scroll, Curs));
+  }
+  SetCurrentPlatform(nullptr);
+  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Html.size()));
+}
+
+void BM_Layout1MB(benchmark::State& State) { LayoutDocument(State, 1 << 20); }
+void BM_Layout5MB(benchmark::State& State) { LayoutDocument(State, 5 << 20); }
+BENCHMARK(BM_Layout1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Layout5MB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
