@@ -214,6 +214,55 @@ void THtmlBuilder::ParseHtml(ThtDocument& Document) {
   FHtmlAttributes.reset();
 }
 
+void THtmlBuilder::ParseText(ThtDocument& Document) {
+  ParseInit(Document);
+  TIncludeType SavedInclude = std::move(IncludeEvent);
+  IncludeEvent = nullptr;
+  InScript = true;  // no comments, "<!" or "<%" blocks
+  Attributes.Clear();
+  try {
+    GetCh();
+    DoText();
+  } catch (const std::exception&) {
+    // Reading stops quietly; the lines read so far stay.
+  }
+  IncludeEvent = std::move(SavedInclude);
+  InScript = false;
+  Attributes.Clear();
+  CloseSection();
+  SectionList = nullptr;
+  PropStack().Clear();
+  CurrentURLTarget.Clear();
+}
+
+void THtmlBuilder::DoText() {
+  CloseSection();
+  PushNewProp(PreSy);
+  TBlock* Block = EnterBlock(std::make_unique<TBlock>(SectionList, &Attributes, &TopProp()));
+  OpenSection();
+  // Characters are handed to the section in runs of at most about 200.
+  LCToken.Clear();
+  auto Flush = [this] {
+    if (LCToken.Count() == 0) return;
+    Section->AddTokenObj(LCToken);
+    LCToken.Clear();
+  };
+  for (; LCh != 0; GetCh()) {
+    if (LCh == CrChar) {
+      Flush();
+      CloseSection();
+      OpenSection();
+    } else {
+      LCToken.AddUnicodeChar(LCh, SIndex);
+      if (LCToken.Count() > 200) Flush();
+    }
+  }
+  Flush();
+  CloseSection();
+  PopAProp(PreSy);
+  LeaveBlock(Block);
+}
+
 // ---- Property sets
 
 TProperties& THtmlBuilder::PushNewProp(TElemSymb Sym, const ThtString& Pseudo) {

@@ -34,6 +34,9 @@ class THtmlBuilder : public THtmlParser {
   // Reads the whole buffer into Document, whose fonts have been set. Never throws on malformed
   // input; a failure while reading stops the pass and keeps what was built.
   void ParseHtml(ThtDocument& Document);
+  // Shows the whole buffer as preformatted text, one line per line of the file: no tags,
+  // comments or character references are interpreted.
+  void ParseText(ThtDocument& Document);
 
   int PropCodePage() const override;
   bool PropIsPre() const override;
@@ -137,6 +140,7 @@ class THtmlBuilder : public THtmlParser {
   // A STYLE element's content goes to the document's style list.
   void DoStyle();
   void DoXml();
+  void DoText();
   // The raw content of STYLE and SCRIPT, up to and including the end tag.
   void SkipRawContent();
 

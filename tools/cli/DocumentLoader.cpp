@@ -54,7 +54,7 @@ std::unique_ptr<TBuffer> ReadLinkedSheet(const ThtString& Folder, const ThtStrin
 
 }  // namespace
 
-TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name, int Width) {
+TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name, int Width, bool Text) {
   TLoadedDocument L;
   L.Buffer = std::make_unique<TBuffer>(std::move(Bytes), FromUtf8(Name));
   THtmlBuilder Reader(L.Buffer.get());
@@ -72,7 +72,10 @@ TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name
   D.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
              L.Buffer->CodePage(), CodePageToCharSet(L.Buffer->CodePage()), 5, 10);
   D.FViewPort = TRect{0, 0, Width, 600};
-  Reader.ParseHtml(D);
+  if (Text)
+    Reader.ParseText(D);
+  else
+    Reader.ParseHtml(D);
   int Curs = 0;
   L.Height = D.DoLogic(CurrentPlatform().ScreenCanvas(), 0, Width, 600, 0, L.ScrollWidth, Curs);
   return L;

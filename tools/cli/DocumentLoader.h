@@ -19,8 +19,8 @@ struct TLoadedDocument {
 };
 
 // Reads Bytes (the file Name) with the viewer's default fonts and colours and lays it out for
-// Width pixels on the current platform's screen canvas.
-TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name, int Width);
+// Width pixels on the current platform's screen canvas; as plain text when Text is set.
+TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name, int Width, bool Text = false);
 
 // The deterministic backend, or the Qt backend, made current while the result lives. The Qt
 // backend needs the application object that main() makes for the commands that draw.

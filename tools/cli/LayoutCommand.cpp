@@ -15,13 +15,12 @@
 // the last line is "median_ms=<number> peak_rss_kb=<number>".
 #include <sys/resource.h>
 
+#include <QImage>
 #include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <map>
 #include <sstream>
-
-#include <QImage>
 
 #include "layout/Block.h"
 #include "layout/ListItems.h"
@@ -123,7 +122,7 @@ void CollectIds(const TCellBasic& Cell, std::map<std::string, TRect>& Boxes) {
 struct TOptions {
   std::string File, Output;
   int Width = 800, Height = 0, Runs = 10;
-  bool Fixed = false, Json = false;
+  bool Fixed = false, Json = false, Text = false;
 };
 
 // Parses the options a command allows; false (with the message given) on wrong usage.
@@ -142,6 +141,8 @@ bool ParseOptions(const std::vector<std::string>& Args, const std::string& Usage
       Ok = Number(O.Runs, 1, 100000);
     else if (A == "--fixed")
       O.Fixed = true;
+    else if (A == "--text")
+      O.Text = true;
     else if (A == "--json")
       O.Json = true;
     else if (A == "-o" && AllowOutput && I + 1 < Args.size())
@@ -166,7 +167,8 @@ bool ParseOptions(const std::vector<std::string>& Args, const std::string& Usage
 
 int RunLayout(const std::vector<std::string>& Args) {
   TOptions O;
-  if (!ParseOptions(Args, "quillon-cli layout FILE [--width N] [--fixed] [--json]", false, O)) return ExitUsage;
+  if (!ParseOptions(Args, "quillon-cli layout FILE [--width N] [--fixed] [--json] [--text]", false, O))
+    return ExitUsage;
   std::string Error;
   auto Bytes = ReadFileBytes(O.File, Error);
   if (!Bytes) {
@@ -174,7 +176,7 @@ int RunLayout(const std::vector<std::string>& Args) {
     return ExitUnreadable;
   }
   auto Platform = UsePlatform(O.Fixed);
-  TLoadedDocument L = LoadDocument(std::move(*Bytes), O.File, O.Width);
+  TLoadedDocument L = LoadDocument(std::move(*Bytes), O.File, O.Width, O.Text);
   std::ostringstream Out;
   if (O.Json) {
     std::map<std::string, TRect> Boxes;
@@ -198,7 +200,8 @@ int RunLayout(const std::vector<std::string>& Args) {
 
 int RunRender(const std::vector<std::string>& Args) {
   TOptions O;
-  if (!ParseOptions(Args, "quillon-cli render FILE -o OUT.png [--width N] [--height N]", true, O)) return ExitUsage;
+  if (!ParseOptions(Args, "quillon-cli render FILE -o OUT.png [--width N] [--height N] [--text]", true, O))
+    return ExitUsage;
   std::string Error;
   auto Bytes = ReadFileBytes(O.File, Error);
   if (!Bytes) {
@@ -206,7 +209,7 @@ int RunRender(const std::vector<std::string>& Args) {
     return ExitUnreadable;
   }
   auto Platform = UsePlatform(false);
-  TLoadedDocument L = LoadDocument(std::move(*Bytes), O.File, O.Width);
+  TLoadedDocument L = LoadDocument(std::move(*Bytes), O.File, O.Width, O.Text);
   const int Height = O.Height > 0 ? O.Height : std::clamp(L.Height, 1, 20000);
   auto Bitmap = CurrentPlatform().CreateBitmap(O.Width, Height);
   TCanvas& C = Bitmap->Canvas();
@@ -225,7 +228,8 @@ int RunRender(const std::vector<std::string>& Args) {
 
 int RunBench(const std::vector<std::string>& Args) {
   TOptions O;
-  if (!ParseOptions(Args, "quillon-cli bench FILE [--runs N] [--width N] [--fixed]", false, O)) return ExitUsage;
+  if (!ParseOptions(Args, "quillon-cli bench FILE [--runs N] [--width N] [--fixed] [--text]", false, O))
+    return ExitUsage;
   std::string Error;
   auto Bytes = ReadFileBytes(O.File, Error);
   if (!Bytes) {
@@ -237,14 +241,14 @@ int RunBench(const std::vector<std::string>& Args) {
   for (int I = 0; I < O.Runs; ++I) {
     std::vector<uint8_t> Copy = *Bytes;  // the file is read once; each run starts from its bytes
     auto T0 = std::chrono::steady_clock::now();
-    TLoadedDocument L = LoadDocument(std::move(Copy), O.File, O.Width);
+    TLoadedDocument L = LoadDocument(std::move(Copy), O.File, O.Width, O.Text);
     auto T1 = std::chrono::steady_clock::now();
     Times.push_back(std::chrono::duration<double, std::milli>(T1 - T0).count());
     std::cout << "run " << I + 1 << " ms=" << Times.back() << " height=" << L.Height << '\n';
   }
   std::sort(Times.begin(), Times.end());
-  const double Median = Times.size() % 2 ? Times[Times.size() / 2]
-                                         : (Times[Times.size() / 2 - 1] + Times[Times.size() / 2]) / 2;
+  const double Median =
+      Times.size() % 2 ? Times[Times.size() / 2] : (Times[Times.size() / 2 - 1] + Times[Times.size() / 2]) / 2;
   rusage Usage{};
   getrusage(RUSAGE_SELF, &Usage);
   std::cout << "median_ms=" << Median << " peak_rss_kb=" << Usage.ru_maxrss << '\n';

@@ -16,12 +16,13 @@ const char* const Usage =
     "commands:\n"
     "  tokens FILE [--codepage N]   the token stream the tokenizer produces\n"
     "  styles FILE                  the computed property set of every element\n"
-    "  layout FILE [--width N] [--fixed] [--json]\n"
+    "  layout FILE [--width N] [--fixed] [--json] [--text]\n"
     "                               the laid-out document, one line per block and section\n"
-    "  render FILE -o OUT.png [--width N] [--height N]\n"
+    "  render FILE -o OUT.png [--width N] [--height N] [--text]\n"
     "                               the document painted into a PNG\n"
-    "  bench FILE [--runs N] [--width N] [--fixed]\n"
-    "                               reading, styling and layout timed N times\n";
+    "  bench FILE [--runs N] [--width N] [--fixed] [--text]\n"
+    "                               reading, styling and layout timed N times\n"
+    "  (--text reads FILE as plain text)\n";
 
 }  // namespace
 

@@ -24,9 +24,7 @@ namespace quillon::cli {
 
 namespace {
 
-bool IsColorIndex(int I) {
-  return I == Color || I == BackgroundColor || (I >= BorderTopColor && I <= BorderLeftColor);
-}
+bool IsColorIndex(int I) { return I == Color || I == BackgroundColor || (I >= BorderTopColor && I <= BorderLeftColor); }
 
 std::string FormatValue(int I, const TPropValue& V) {
   if (auto S = std::get_if<TPropString>(&V)) return ToUtf8(S->str());
@@ -157,7 +155,8 @@ class TStyleWalker {
     TAttribute* Rel = Parser.Attributes.Find(RelSy);
     TAttribute* Href = Parser.Attributes.Find(HrefSy);
     if (!Rel || !Href || htLowerCase(Rel->Name).find(u"stylesheet") == ThtString::npos) return;
-    ThtString Folder = FromUtf8(Path.substr(0, Path.find_last_of('/') == std::string::npos ? 0 : Path.find_last_of('/')));
+    ThtString Folder =
+        FromUtf8(Path.substr(0, Path.find_last_of('/') == std::string::npos ? 0 : Path.find_last_of('/')));
     ThtString File = CombineFileName(Folder, UrlToFileName(Href->Name));
     if (!Loaded.insert(File).second) return;  // a sheet is read once per document
     std::string Error;

@@ -124,8 +124,8 @@ int RunTokens(const std::vector<std::string>& Args) {
         if (Parser.LCToken.Count() > 0)
           Out << "text @" << Parser.LCToken.I(1) << " \"" << Escape(ToUtf8(Parser.LCToken.S())) << "\"\n";
       } else {
-        bool IsEnd = Parser.Sy != CommandSy && EndSymbToSymb(Parser.Sy) != Parser.Sy &&
-                     EndSymbFromSymb(Parser.Sy) == Parser.Sy;
+        bool IsEnd =
+            Parser.Sy != CommandSy && EndSymbToSymb(Parser.Sy) != Parser.Sy && EndSymbFromSymb(Parser.Sy) == Parser.Sy;
         Out << (IsEnd ? "end " : "tag ") << SymbolIdent(Parser.Sy) << " @" << Parser.TagIndex;
         for (int I = 0; I < Parser.Attributes.Count(); ++I) {
           const TAttribute& A = Parser.Attributes[I];

@@ -1,0 +1,1 @@
+layout @FIXTURES@/layout/plain.txt --fixed --width 2000 --text
