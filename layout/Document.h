@@ -36,10 +36,10 @@ class TSelTextBuf : public TSelTextCount {
 
 // An inline element with a border style: where it starts and ends, and its box values.
 struct ThtInlineRec {
-  int StartB = 0, EndB = 0;          // document positions, converted after each layout
-  int64_t ID = 0;                    // the element's property set
-  int StartBDoc = 0, EndBDoc = 0;    // source positions
-  ThtMarginArray MargArray;          // background colour, border widths, colours and styles
+  int StartB = 0, EndB = 0;        // document positions, converted after each layout
+  int64_t ID = 0;                  // the element's property set
+  int StartBDoc = 0, EndBDoc = 0;  // source positions
+  ThtMarginArray MargArray;        // background colour, border widths, colours and styles
 };
 
 class ThtDocument;
@@ -121,6 +121,11 @@ class ThtDocument : public TCell {
   std::function<void(TColor)> OnBackgroundChange;
   // The paint window must be painted again (a link lit or went dark).
   std::function<void()> OnInvalidate;
+  // Receives each SCRIPT element's name, type, source and raw text as the document is read;
+  // nothing is executed.
+  std::function<void(void* Sender, const ThtString& Name, const ThtString& ContentType, const ThtString& Src,
+                     const ThtString& Script)>
+      ScriptEvent;
   // Lists
   TIDObjectList IDNameList;
   std::vector<TSectionBase*> PositionList;  // not owned: the sections in document order, for scrolling

@@ -385,8 +385,7 @@ void THtmlBuilder::DoBody(TElemSymbSet TermSet) {
       case LinkElemSy: DoStyleLink(); break;
       case BgSoundSy:
         PushHtmlPropsIfAny();
-        // FIXME: the background sound goes to SoundEvent with the head elements.
-        Next();
+        DoSound();
         break;
       case BodySy:
         PushHtmlPropsIfAny();
@@ -534,8 +533,7 @@ void THtmlBuilder::DoCommonSy() {
       Next();
       break;
     case ScriptSy:
-      // FIXME: scripts go to the document's script handler.
-      SkipRawContent();
+      DoScript();
       Next();
       break;
     case FontSy:
@@ -855,7 +853,7 @@ void THtmlBuilder::DoPre() {
     if (Sy == PreEndSy || Sy == TableSy || Sy == THEndSy || Sy == TDEndSy || Sy == EofSy) break;
     switch (Sy) {
       case StyleSy: DoStyle(); break;
-      case ScriptSy: SkipRawContent(); break;
+      case ScriptSy: DoScript(); break;
       case FontSy:
       case BaseFontSy:
         ChangeTheFont(Sy, true);
@@ -1292,7 +1290,7 @@ void THtmlBuilder::DoXml() {
   Next();
 }
 
-void THtmlBuilder::SkipRawContent() {
+void THtmlBuilder::SkipRawContent(ThtString* Text) {
   // The tokenizer stops on the ">" of these two tags, so that their content is read raw.
   if (LCh != GreaterChar) return;
   if (IsXhtmlEndSy) {
@@ -1309,11 +1307,45 @@ void THtmlBuilder::SkipRawContent() {
       ++Matched;
     else
       Matched = C == LessChar ? 1 : 0;
+    if (Text) {
+      if (LCh == CrChar)
+        *Text += u"\r\n";
+      else
+        *Text += LCh;
+    }
     GetCh();
   }
+  // The end tag read so far is not part of the text.
+  if (Text && Matched == EndTag.size()) Text->resize(Text->size() - EndTag.size());
   while (LCh != GreaterChar && LCh != 0) GetCh();
   InScript = false;
   if (LCh == GreaterChar) GetCh();
+}
+
+void THtmlBuilder::DoScript() {
+  if (!FDocument->ScriptEvent || IsXhtmlEndSy) {
+    SkipRawContent();
+    return;
+  }
+  auto Value = [this](TAttrSymb A) {
+    TAttribute* T = Attributes.Find(A);
+    return T ? T->Name : ThtString();
+  };
+  ThtString ContentType = Value(TypeSy);
+  if (!Attributes.Find(TypeSy)) ContentType = Value(LanguageSy);
+  const ThtString Name = Value(NameSy), Src = Value(SrcSy);
+  ThtString Script;
+  SkipRawContent(&Script);
+  FDocument->ScriptEvent(this, Name, ContentType, Src, Script);
+}
+
+void THtmlBuilder::DoSound() {
+  TAttribute* Src = Attributes.Find(SrcSy);
+  if (SoundEvent && Src) {
+    TAttribute* Loop = Attributes.Find(LoopSy);
+    SoundEvent(this, Src->Name, Loop ? Loop->Value : 1, false);
+  }
+  Next();
 }
 
 }  // namespace quillon

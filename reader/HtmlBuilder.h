@@ -42,9 +42,9 @@ class THtmlBuilder : public THtmlParser {
   bool PropIsPre() const override;
   void AddIDPosition(const ThtString& ID, int32_t Pos) override;
 
-  // Handlers of head elements and sounds. MetaEvent is raised for every META element and LinkEvent
-  // for every LINK element; StyleSheetRequest reads the style sheets LINK elements name.
-  // FIXME: SoundEvent is raised once BGSOUND is read; now it is passed over.
+  // Handlers of head elements and sounds. MetaEvent is raised for every META element, LinkEvent
+  // for every LINK element and SoundEvent for a BGSOUND with a source; StyleSheetRequest reads the
+  // style sheets LINK elements name. Scripts go to the document's ScriptEvent.
   TSoundType SoundEvent;
   TMetaType MetaEvent;
   TLinkType LinkEvent;
@@ -141,8 +141,11 @@ class THtmlBuilder : public THtmlParser {
   void DoStyle();
   void DoXml();
   void DoText();
-  // The raw content of STYLE and SCRIPT, up to and including the end tag.
-  void SkipRawContent();
+  // The raw content of STYLE and SCRIPT, up to and including the end tag; into Text when given,
+  // each line end as CR LF.
+  void SkipRawContent(ThtString* Text = nullptr);
+  void DoScript();
+  void DoSound();
 
   std::unique_ptr<TAttributeList> FHtmlAttributes;  // an HTML start tag's, until the first element
   int FBlockDepth = 0;

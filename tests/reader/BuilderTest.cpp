@@ -20,9 +20,10 @@ struct Built {
   TBuffer Buf;
   ThtDocument Doc;
   THtmlBuilder Builder;
-  explicit Built(const std::string& Html, const std::function<void(THtmlBuilder&)>& Setup = nullptr)
+  // Setup sets handlers before reading.
+  explicit Built(const std::string& Html, const std::function<void(THtmlBuilder&, ThtDocument&)>& Setup = nullptr)
       : Buf(std::vector<uint8_t>(Html.begin(), Html.end()), 65001, u"test.htm"), Builder(&Buf) {
-    if (Setup) Setup(Builder);
+    if (Setup) Setup(Builder, Doc);
     Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
                  1252, 0, 8, 8);
     Builder.ParseHtml(Doc);
@@ -274,7 +275,7 @@ TEST(Builder, RawContentAndHeadElementsStayOutOfTheText) {
 // type or medium, and sheets that cannot be had, change nothing.
 TEST(Builder, StyleElementsAndLinkedSheets) {
   std::vector<std::u16string> Asked, Links, Metas;
-  auto Setup = [&](THtmlBuilder& R) {
+  auto Setup = [&](THtmlBuilder& R, ThtDocument&) {
     R.StyleSheetRequest = [&](const ThtString& Url, ThtString& Path) -> std::unique_ptr<TBuffer> {
       Asked.push_back(Url);
       if (Url != u"s.css") return nullptr;
@@ -313,6 +314,35 @@ TEST(Builder, StyleElementsAndLinkedSheets) {
   EXPECT_EQ(Links, (std::vector<std::u16string>{u"StyleSheet:s.css", u"stylesheet:", u"stylesheet:s.css",
                                                 u"stylesheet:missing.css", u"icon:i.png"}));
   EXPECT_EQ(Metas, (std::vector<std::u16string>{u"|author|Me", u"content-type||utf-8"}));
+}
+
+// Scripts reach the document's handler as raw text, never as markup; sounds reach the sound handler.
+TEST(Builder, ScriptsAndSounds) {
+  struct Script {
+    std::u16string Name, Type, Src, Text;
+    bool operator==(const Script&) const = default;
+  };
+  std::vector<Script> Scripts;
+  std::vector<std::u16string> Sounds;
+  auto Setup = [&](THtmlBuilder& R, ThtDocument& D) {
+    R.SoundEvent = [&](void*, const ThtString& Src, int Loop, bool Terminate) {
+      Sounds.push_back(Src + u":" + FromLatin1(std::to_string(Loop)) + (Terminate ? u"!" : u""));
+    };
+    D.ScriptEvent = [&](void*, const ThtString& Name, const ThtString& Type, const ThtString& Src,
+                        const ThtString& Text) {
+      Scripts.push_back({Name, Type, Src, Text});
+    };
+  };
+  Built B(
+      "<head><script type=text/javascript name=one>if (a<b) x=\"</p>\";\nnext();</SCRIPT ></head>"
+      "<bgsound src=a.wav loop=3><bgsound src=b.wav><bgsound loop=2>"
+      "<p>text<script language=vbscript src=\"s.vbs\"/>more<script>never closed <b>",
+      Setup);
+  ASSERT_EQ(Scripts.size(), 2u) << "a self-closing script has no content to hand over";
+  EXPECT_EQ(Scripts[0], (Script{u"one", u"text/javascript", u"", u"if (a<b) x=\"</p>\";\r\nnext();"}));
+  EXPECT_EQ(Scripts[1], (Script{u"", u"", u"", u"never closed <b>"}));
+  EXPECT_EQ(Sounds, (std::vector<std::u16string>{u"a.wav:3", u"b.wav:1"}));
+  EXPECT_EQ(Describe(B.BodyCell()), u"block(textmore)");
 }
 
 // A style element never closed reads its rules to the end of the document and loses nothing before it.
