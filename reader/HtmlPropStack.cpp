@@ -13,6 +13,7 @@ TProperties& THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* StyleAttr, 
   TProperties& Ref = *P;
   Add(std::move(P));
   Ref.Combine(*Styles, Sym, Tag, APseudo, StyleAttr, Attributes, Count() - 1);
+  if (OnPushed) OnPushed(Ref, GetProp(Count() - 2), Count() - 1);
   return Ref;
 }
 

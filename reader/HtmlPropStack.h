@@ -2,6 +2,8 @@
 // innermost last; entry 0 is the document's default set and stays.
 #pragma once
 
+#include <functional>
+
 #include "style/StyleList.h"
 
 namespace quillon {
@@ -12,8 +14,9 @@ class THtmlPropStack : public TPropStack {
  public:
   // Opens an element: its set inherits from the innermost one and goes through the cascade.
   // StyleAttr holds the properties of its style attribute, if any.
-  TProperties& PushNewProp(TElemSymb Sym, TProperties* StyleAttr, TAttributeList* Attributes,
-                           const ThtString& APseudo);
+  TProperties& PushNewProp(TElemSymb Sym, TProperties* StyleAttr, TAttributeList* Attributes, const ThtString& APseudo);
+  // Told of every set an element opens, once computed (quillon-cli styles lists them).
+  std::function<void(const TProperties& Pushed, const TProperties& Parent, int Depth)> OnPushed;
   // Removes the innermost set (never entry 0).
   void PopProp();
   // Closes the nearest open element Sym, wherever it is: the sets above it are computed again

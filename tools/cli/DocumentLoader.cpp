@@ -54,23 +54,29 @@ std::unique_ptr<TBuffer> ReadLinkedSheet(const ThtString& Folder, const ThtStrin
 
 }  // namespace
 
+void SetDefaultFonts(ThtDocument& D, int CodePage) {
+  D.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
+             CodePage, CodePageToCharSet(CodePage), 5, 10);
+}
+
+void SetLinkedSheetReader(THtmlBuilder& Reader, const std::string& Name) {
+  const size_t Slash = Name.find_last_of('/');
+  const ThtString Folder = FromUtf8(Slash == std::string::npos ? std::string(".") : Name.substr(0, Slash));
+  auto Seen = std::make_shared<std::set<ThtString>>();
+  Reader.StyleSheetRequest = [Folder, Seen](const ThtString& Url, ThtString& Path) {
+    return ReadLinkedSheet(Folder, Url, Path, *Seen);
+  };
+}
+
 TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name, int Width, bool Text) {
   TLoadedDocument L;
   L.Buffer = std::make_unique<TBuffer>(std::move(Bytes), FromUtf8(Name));
   THtmlBuilder Reader(L.Buffer.get());
-  const size_t Slash = Name.find_last_of('/');
-  const ThtString Folder = FromUtf8(Slash == std::string::npos ? std::string(".") : Name.substr(0, Slash));
-  auto Read = std::make_shared<std::set<ThtString>>();
-  Reader.StyleSheetRequest = [Folder, Read](const ThtString& Url, ThtString& Path) {
-    return ReadLinkedSheet(Folder, Url, Path, *Read);
-  };
+  SetLinkedSheetReader(Reader, Name);
   const bool Quirks = Reader.ShouldUseQuirksMode();
   L.Document = std::make_unique<ThtDocument>(Quirks);
   ThtDocument& D = *L.Document;
-  // The viewer's defaults: its fonts, black text on white, blue links, purple visited ones, and
-  // margins of 10 and 5 pixels.
-  D.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
-             L.Buffer->CodePage(), CodePageToCharSet(L.Buffer->CodePage()), 5, 10);
+  SetDefaultFonts(D, L.Buffer->CodePage());
   D.FViewPort = TRect{0, 0, Width, 600};
   if (Text)
     Reader.ParseText(D);

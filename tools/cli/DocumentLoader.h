@@ -8,6 +8,7 @@
 #include "input/HtmlBuffer.h"
 #include "layout/Document.h"
 #include "platform/Platform.h"
+#include "reader/HtmlBuilder.h"
 
 namespace quillon::cli {
 
@@ -21,6 +22,13 @@ struct TLoadedDocument {
 // Reads Bytes (the file Name) with the viewer's default fonts and colours and lays it out for
 // Width pixels on the current platform's screen canvas; as plain text when Text is set.
 TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name, int Width, bool Text = false);
+
+// The viewer's default fonts and colours: its fonts, black text on white, blue links, purple
+// visited ones, and margins of 10 and 5 pixels.
+void SetDefaultFonts(ThtDocument& D, int CodePage);
+
+// Linked style sheets are read from the files they name relative to the document Name.
+void SetLinkedSheetReader(THtmlBuilder& Reader, const std::string& Name);
 
 // The deterministic backend, or the Qt backend, made current while the result lives. The Qt
 // backend needs the application object that main() makes for the commands that draw.
