@@ -1,0 +1,1 @@
+layout @FIXTURES@/layout/css-boxes.html --fixed --width 400 --json
