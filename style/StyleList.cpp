@@ -13,6 +13,7 @@ void TStyleList::Clear() {
   FLastEntry = nullptr;
   FLastSelector.clear();
   FItems.clear();
+  FFirst.clear();
   FDefProp = nullptr;
   SeqNo = 10;
 }
@@ -27,7 +28,9 @@ TProperties& TStyleList::AddObject(const ThtString& Key, std::unique_ptr<TProper
   Props->PropTag = Key;
   Props->FDefPointSize = FDefPointSize;
   TProperties& Ref = *Props;
-  FItems.emplace(htLowerCase(Key), std::move(Props));  // after the entries with an equal key
+  ThtString Lower = htLowerCase(Key);
+  FFirst.try_emplace(Lower, &Ref);
+  FItems.emplace(std::move(Lower), std::move(Props));  // after the entries with an equal key
   return Ref;
 }
 
@@ -40,8 +43,8 @@ TProperties& TStyleList::AddDuplicate(const ThtString& Tag, const TProperties& P
 }
 
 TProperties* TStyleList::Find(ThtStringView Key) const {
-  auto It = FItems.find(Key);
-  return It == FItems.end() ? nullptr : It->second.get();
+  auto It = FFirst.find(Key);
+  return It == FFirst.end() ? nullptr : It->second;
 }
 
 void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop, const ThtString& Value,
@@ -139,10 +142,8 @@ void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontN
 
   if (FUseQuirksMode) {
     // Tables do not inherit the body's font in quirks mode.
-    TProperties& Td = Add(u"td", {{FontSize, PointSize},
-                                  {FontStyle, Str(u"none")},
-                                  {FontWeight, Str(u"normal")},
-                                  {Color, Col(AColor)}});
+    TProperties& Td = Add(
+        u"td", {{FontSize, PointSize}, {FontStyle, Str(u"none")}, {FontWeight, Str(u"normal")}, {Color, Col(AColor)}});
     TProperties& Table = AddDuplicate(u"table", Td);
     TProperties& Th = AddDuplicate(u"th", Table);
     Th.Props[FontWeight] = Str(u"bold");
@@ -166,10 +167,12 @@ void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontN
             {MarginBottom, AP},
             {MarginLeft, IntNull},
             {PaddingLeft, int32_t(40)}});
-  Add(u"dl", {{ListStyleType, Str(u"none")}, {MarginTop, int32_t(0)}, {MarginBottom, int32_t(0)}, {MarginLeft, int32_t(0)}});
+  Add(u"dl",
+      {{ListStyleType, Str(u"none")}, {MarginTop, int32_t(0)}, {MarginBottom, int32_t(0)}, {MarginLeft, int32_t(0)}});
   Add(u"dd", {{MarginTop, int32_t(0)}, {MarginBottom, int32_t(0)}, {MarginLeft, int32_t(40)}});
   Add(u"blockquote", {{MarginTop, AP}, {MarginBottom, int32_t(14)}, {MarginLeft, int32_t(40)}});
-  for (const char16_t* C : {u"code", u"tt", u"kbd", u"samp"}) Add(C, {{FontFamily, PreFontName}, {FontSize, Str(u"0.83em")}});
+  for (const char16_t* C : {u"code", u"tt", u"kbd", u"samp"})
+    Add(C, {{FontFamily, PreFontName}, {FontSize, Str(u"0.83em")}});
   for (const char16_t* B : {u"b", u"strong"}) Add(B, {{FontWeight, Str(u"bold")}});
   if (!FUseQuirksMode) {
     Add(u"th", {{FontWeight, Str(u"bold")}});
@@ -195,13 +198,15 @@ void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontN
   Control(u"input", u"Arial Unicode MS, Arial");
   Control(u"select", u"Arial Unicode MS, Arial");
   Control(u"textarea", PreFontName);  // multi-line fields show fixed-pitch text here
-  Add(u"hr", {{MarginLeft, int32_t(0)}, {MarginRight, int32_t(0)}, {MarginTop, int32_t(10)}, {MarginBottom, int32_t(10)}});
+  Add(u"hr",
+      {{MarginLeft, int32_t(0)}, {MarginRight, int32_t(0)}, {MarginTop, int32_t(10)}, {MarginBottom, int32_t(10)}});
   const char16_t* const HeadingSizes[] = {u"2em", u"1.5em", u"1.17em", u"1em", u"1em", u"1em"};
   const char16_t* const HeadingMargins[] = {u"1.67em", u"1.5em", u"1.12em"};
   for (int H = 0; H < 6; ++H) {
     TPropValue Margin = H < 3 ? TPropValue(int32_t(19)) : Str(HeadingMargins[H - 3]);
     ThtString Key = u"h" + ThtString(1, ThtChar(u'1' + H));
-    Add(Key, {{FontSize, Str(HeadingSizes[H])}, {MarginTop, Margin}, {MarginBottom, Margin}, {FontWeight, Str(u"bolder")}});
+    Add(Key,
+        {{FontSize, Str(HeadingSizes[H])}, {MarginTop, Margin}, {MarginBottom, Margin}, {FontWeight, Str(u"bolder")}});
   }
   Add(u"mark", {{FontStyle, Str(u"none")}, {BackgroundColor, Col(0x00FFFF)}, {Color, Col(clBlack)}}, true);
   for (const char16_t* A : {u"abbr", u"acronym"})

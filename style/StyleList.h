@@ -3,6 +3,8 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "style/Properties.h"
 
@@ -46,6 +48,12 @@ class TStyleList : public TStyleRuleSink {
 
  private:
   TEntries FItems;
+  // The first entry of each key, for Find: a sheet's declarations look their selector up one by one.
+  struct TKeyHash {
+    using is_transparent = void;
+    size_t operator()(ThtStringView S) const { return std::hash<ThtStringView>()(S); }
+  };
+  std::unordered_map<ThtString, TProperties*, TKeyHash, std::equal_to<>> FFirst;
   // The entry the last declaration went to: a rule's declarations all go to the same entries.
   ThtString FLastSelector;
   TProperties* FLastEntry = nullptr;
