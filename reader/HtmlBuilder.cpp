@@ -6,9 +6,9 @@
 
 #include "input/CodePages.h"
 #include "layout/Block.h"
+#include "layout/BodyRuleFieldsetBlocks.h"
 #include "layout/ListItems.h"
 #include "layout/Section.h"
-#include "layout/SpecialBlocks.h"
 #include "platform/DisplayColors.h"
 #include "style/Colors.h"
 #include "style/FontSizes.h"

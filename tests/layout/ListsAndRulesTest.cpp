@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "layout/BodyRuleFieldsetBlocks.h"
 #include "layout/ListItems.h"
-#include "layout/SpecialBlocks.h"
 #include "platform/fixed/FixedPlatform.h"
 #include "tests/layout/LayoutFixture.h"
 
@@ -39,8 +39,8 @@ TEST(ListItems, NumbersLettersAndRomanNumerals) {
     ThtChar Type;
     int Numb;
     const char16_t* Marker;
-  } Cases[] = {{u'1', 7, u"7."},    {u'1', 1000, u"1000."}, {u'a', 27, u"z."}, {u'a', 3, u"c."},
-               {u'A', 2, u"B."},    {u'I', 4, u"IV."},      {u'i', 26, u"xxvi."}, {u'i', 0, u"i."}};
+  } Cases[] = {{u'1', 7, u"7."}, {u'1', 1000, u"1000."}, {u'a', 27, u"z."},    {u'a', 3, u"c."},
+               {u'A', 2, u"B."}, {u'I', 4, u"IV."},      {u'i', 26, u"xxvi."}, {u'i', 0, u"i."}};
   for (auto& C : Cases) EXPECT_EQ(Item(E, OLSy, C.Type, C.Numb, 1)->MarkerText(), C.Marker) << ToUtf8(C.Marker);
   EXPECT_EQ(Item(E, OLSy, u'a', 2, 1, "list-style-type: upper-roman")->MarkerText(), u"II.");
 }

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "layout/BodyRuleFieldsetBlocks.h"
 #include "layout/Document.h"
 #include "layout/ListItems.h"
 #include "layout/Section.h"
-#include "layout/SpecialBlocks.h"
 #include "platform/Platform.h"
 #include "reader/HtmlBuilder.h"
 

@@ -33,6 +33,13 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& Path, std::
   return Bytes;
 }
 
+std::optional<std::vector<uint8_t>> ReadInputFile(const std::string& Path) {
+  std::string Error;
+  auto Bytes = ReadFileBytes(Path, Error);
+  if (!Bytes) ReportError("cannot read '" + Path + "': " + Error);
+  return Bytes;
+}
+
 void ReportError(const std::string& Message) { std::cerr << "quillon-cli: " << Message << '\n'; }
 
 std::string Escape(const std::string& Utf8) {

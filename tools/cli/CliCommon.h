@@ -15,6 +15,8 @@ constexpr int ExitUsage = 2;
 
 // The whole file, or nothing with Error set to the reason.
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& Path, std::string& Error);
+// The command's input file, or nothing after reporting "cannot read 'PATH': REASON".
+std::optional<std::vector<uint8_t>> ReadInputFile(const std::string& Path);
 // Prints "quillon-cli: MESSAGE" on standard error.
 void ReportError(const std::string& Message);
 // Text for a dump: quotes, backslashes and control characters escaped.

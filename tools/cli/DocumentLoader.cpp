@@ -1,6 +1,5 @@
 #include "tools/cli/DocumentLoader.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -10,6 +9,7 @@
 #include "platform/fixed/FixedPlatform.h"
 #include "platform/qt/QtPlatform.h"
 #include "reader/HtmlBuilder.h"
+#include "tools/cli/CliCommon.h"
 
 namespace quillon::cli {
 
@@ -41,15 +41,12 @@ std::unique_ptr<TBuffer> ReadLinkedSheet(const ThtString& Folder, const ThtStrin
   if (!std::filesystem::is_regular_file(Utf8, Ec)) return nullptr;
   const uintmax_t Size = std::filesystem::file_size(Utf8, Ec);
   if (Ec || Size > MaxSheetBytes) return nullptr;
-  std::FILE* F = std::fopen(Utf8.c_str(), "rb");
-  if (!F) return nullptr;
-  std::vector<uint8_t> Bytes(static_cast<size_t>(Size));
-  const size_t Read = std::fread(Bytes.data(), 1, Bytes.size(), F);
-  std::fclose(F);
-  Bytes.resize(Read);
+  std::string Error;
+  std::optional<std::vector<uint8_t>> Bytes = ReadFileBytes(Utf8, Error);
+  if (!Bytes) return nullptr;
   const size_t Slash = File.find_last_of(u'/');
   Path = Slash == ThtString::npos ? ThtString() : File.substr(0, Slash);
-  return std::make_unique<TBuffer>(std::move(Bytes), File);
+  return std::make_unique<TBuffer>(std::move(*Bytes), File);
 }
 
 }  // namespace

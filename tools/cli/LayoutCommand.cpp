@@ -23,9 +23,9 @@
 #include <sstream>
 
 #include "layout/Block.h"
+#include "layout/BodyRuleFieldsetBlocks.h"
 #include "layout/ListItems.h"
 #include "layout/Section.h"
-#include "layout/SpecialBlocks.h"
 #include "platform/Platform.h"
 #include "platform/qt/QtPlatform.h"
 #include "tools/cli/CliCommon.h"
@@ -169,12 +169,8 @@ int RunLayout(const std::vector<std::string>& Args) {
   TOptions O;
   if (!ParseOptions(Args, "quillon-cli layout FILE [--width N] [--fixed] [--json] [--text]", false, O))
     return ExitUsage;
-  std::string Error;
-  auto Bytes = ReadFileBytes(O.File, Error);
-  if (!Bytes) {
-    ReportError("cannot read '" + O.File + "': " + Error);
-    return ExitUnreadable;
-  }
+  auto Bytes = ReadInputFile(O.File);
+  if (!Bytes) return ExitUnreadable;
   auto Platform = UsePlatform(O.Fixed);
   TLoadedDocument L = LoadDocument(std::move(*Bytes), O.File, O.Width, O.Text);
   std::ostringstream Out;
@@ -202,12 +198,8 @@ int RunRender(const std::vector<std::string>& Args) {
   TOptions O;
   if (!ParseOptions(Args, "quillon-cli render FILE -o OUT.png [--width N] [--height N] [--text]", true, O))
     return ExitUsage;
-  std::string Error;
-  auto Bytes = ReadFileBytes(O.File, Error);
-  if (!Bytes) {
-    ReportError("cannot read '" + O.File + "': " + Error);
-    return ExitUnreadable;
-  }
+  auto Bytes = ReadInputFile(O.File);
+  if (!Bytes) return ExitUnreadable;
   auto Platform = UsePlatform(false);
   TLoadedDocument L = LoadDocument(std::move(*Bytes), O.File, O.Width, O.Text);
   const int Height = O.Height > 0 ? O.Height : std::clamp(L.Height, 1, 20000);
@@ -230,12 +222,8 @@ int RunBench(const std::vector<std::string>& Args) {
   TOptions O;
   if (!ParseOptions(Args, "quillon-cli bench FILE [--runs N] [--width N] [--fixed] [--text]", false, O))
     return ExitUsage;
-  std::string Error;
-  auto Bytes = ReadFileBytes(O.File, Error);
-  if (!Bytes) {
-    ReportError("cannot read '" + O.File + "': " + Error);
-    return ExitUnreadable;
-  }
+  auto Bytes = ReadInputFile(O.File);
+  if (!Bytes) return ExitUnreadable;
   auto Platform = UsePlatform(O.Fixed);
   std::vector<double> Times;
   for (int I = 0; I < O.Runs; ++I) {

@@ -78,12 +78,8 @@ int RunStyles(const std::vector<std::string>& Args) {
     ReportError("usage: quillon-cli styles FILE");
     return ExitUsage;
   }
-  std::string Error;
-  auto Bytes = ReadFileBytes(Args[0], Error);
-  if (!Bytes) {
-    ReportError("cannot read '" + Args[0] + "': " + Error);
-    return ExitUnreadable;
-  }
+  auto Bytes = ReadInputFile(Args[0]);
+  if (!Bytes) return ExitUnreadable;
   auto Platform = UsePlatform(true);  // fonts are made, never drawn: the deterministic backend serves
   TBuffer Doc(std::move(*Bytes), FromUtf8(Args[0]));
   THtmlBuilder Reader(&Doc);

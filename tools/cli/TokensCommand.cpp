@@ -75,12 +75,8 @@ int RunTokens(const std::vector<std::string>& Args) {
     ReportError("usage: quillon-cli tokens FILE [--codepage N]");
     return ExitUsage;
   }
-  std::string Error;
-  auto Bytes = ReadFileBytes(File, Error);
-  if (!Bytes) {
-    ReportError("cannot read '" + File + "': " + Error);
-    return ExitUnreadable;
-  }
+  auto Bytes = ReadInputFile(File);
+  if (!Bytes) return ExitUnreadable;
   ThtString Name = FromUtf8(File);
   TBuffer Doc = HaveCodePage ? TBuffer(std::move(*Bytes), CodePage, Name) : TBuffer(std::move(*Bytes), Name);
   THtmlParser Parser(&Doc);

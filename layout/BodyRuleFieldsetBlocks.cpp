@@ -1,4 +1,4 @@
-#include "layout/SpecialBlocks.h"
+#include "layout/BodyRuleFieldsetBlocks.h"
 
 #include <algorithm>
 
