@@ -10,6 +10,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "reader/HtmlBuilder.h"
 #include "tools/cli/CliCommon.h"
+#include "viewer/LocalFiles.h"
 
 namespace quillon::cli {
 
@@ -23,34 +24,6 @@ std::unique_ptr<TPlatform> UsePlatform(bool Fixed) {
   return Platform;
 }
 
-namespace {
-
-// Linked style sheets larger than this are not read.
-constexpr uintmax_t MaxSheetBytes = 64u << 20;
-
-// A style sheet named by a LINK element, read from the file it names relative to the document's
-// folder. Only regular files are read, so that "/dev/zero" or a pipe cannot stall the reader.
-// A file already read ("a.css" and "./a.css") is not read again.
-std::unique_ptr<TBuffer> ReadLinkedSheet(const ThtString& Folder, const ThtString& Url, ThtString& Path,
-                                         std::set<ThtString>& Seen) {
-  if (IsFullUrl(Url) && htLowerCase(Url.substr(0, 5)) != u"file:") return nullptr;
-  const ThtString File = CombineFileName(Folder, UrlToFileName(Url));
-  if (!Seen.insert(File).second) return nullptr;
-  const std::string Utf8 = ToUtf8(File);
-  std::error_code Ec;
-  if (!std::filesystem::is_regular_file(Utf8, Ec)) return nullptr;
-  const uintmax_t Size = std::filesystem::file_size(Utf8, Ec);
-  if (Ec || Size > MaxSheetBytes) return nullptr;
-  std::string Error;
-  std::optional<std::vector<uint8_t>> Bytes = ReadFileBytes(Utf8, Error);
-  if (!Bytes) return nullptr;
-  const size_t Slash = File.find_last_of(u'/');
-  Path = Slash == ThtString::npos ? ThtString() : File.substr(0, Slash);
-  return std::make_unique<TBuffer>(std::move(*Bytes), File);
-}
-
-}  // namespace
-
 void SetDefaultFonts(ThtDocument& D, int CodePage) {
   D.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
              CodePage, CodePageToCharSet(CodePage), 5, 10);
@@ -61,7 +34,11 @@ void SetLinkedSheetReader(THtmlBuilder& Reader, const std::string& Name) {
   const ThtString Folder = FromUtf8(Slash == std::string::npos ? std::string(".") : Name.substr(0, Slash));
   auto Seen = std::make_shared<std::set<ThtString>>();
   Reader.StyleSheetRequest = [Folder, Seen](const ThtString& Url, ThtString& Path) {
-    return ReadLinkedSheet(Folder, Url, Path, *Seen);
+    if (IsFullUrl(Url) && htLowerCase(Url.substr(0, 5)) != u"file:") return std::unique_ptr<TBuffer>();
+    // A file already read ("a.css" and "./a.css") is not read again.
+    const ThtString File = CombineFileName(Folder, UrlToFileName(Url));
+    if (!Seen->insert(File).second) return std::unique_ptr<TBuffer>();
+    return ReadLinkedSheet(File, Path);
   };
 }
 

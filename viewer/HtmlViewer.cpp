@@ -1,0 +1,1013 @@
+#include "viewer/HtmlViewer.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "input/CodePages.h"
+#include "input/UrlPaths.h"
+#include "platform/DisplayColors.h"
+#include "platform/qt/QtPlatform.h"
+#include "viewer/LocalFiles.h"
+#include "viewer/PaintPanel.h"
+
+namespace quillon {
+
+// ---- TViewerBase
+
+TViewerBase::TViewerBase(QWidget* Parent) : ThtControlBase(Parent) {}
+
+void TViewerBase::SetServerRoot(const ThtString& Value) {
+  ThtString S = htTrim(Value);
+  if (!S.empty() && (S.back() == u'/' || S.back() == u'\\')) S.pop_back();
+  FServerRoot = S;
+}
+
+// ---- THtmlViewer: creation
+
+namespace {
+
+// The vertical and horizontal small changes of the scroll bars.
+constexpr int VSmallChange = 16, HSmallChange = 15;
+
+// Turns the "<img src=…>" of an image document into valid markup for any file name.
+ThtString EscapeAttribute(const ThtString& S) {
+  ThtString R;
+  for (char16_t C : S) {
+    if (C == u'"')
+      R += u"&quot;";
+    else if (C == u'&')
+      R += u"&amp;";
+    else
+      R += C;
+  }
+  return R;
+}
+
+}  // namespace
+
+THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
+  FViewerState.Include(vsCreating);
+  ViewerPlatform();
+  setFocusPolicy(Qt::StrongFocus);
+  resize(150, 150);
+  FBorderPanel = new QFrame(this);
+  FBorderPanel->setObjectName("BorderPanel");
+  FPaintPanel = new TPaintPanel(this, this);
+  FPaintPanel->setFocusProxy(this);
+  FVScrollBar = new QScrollBar(Qt::Vertical, this);
+  FHScrollBar = new QScrollBar(Qt::Horizontal, this);
+  sbWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FVScrollBar);
+  for (QScrollBar* B : {FVScrollBar, FHScrollBar}) {
+    B->hide();
+    B->setFocusPolicy(Qt::NoFocus);
+  }
+  FVScrollBar->setSingleStep(VSmallChange);
+  FHScrollBar->setSingleStep(HSmallChange);
+  connect(FVScrollBar, &QScrollBar::valueChanged, this, [this](int V) { ScrollVert(V); });
+  connect(FHScrollBar, &QScrollBar::valueChanged, this, [this](int V) { ScrollHorz(V); });
+
+  FSectionList = std::make_unique<ThtDocument>(false);
+  FSectionList->OnBackgroundChange = [this](TColor C) { BackgroundChange(C); };
+  FSectionList->OnInvalidate = [this] { FPaintPanel->update(); };
+  FSectionList->ScriptEvent = [this](void*, const ThtString& Name, const ThtString& Type, const ThtString& Src,
+                                     const ThtString& Script) {
+    if (OnScript) OnScript(this, Name, Type, Src, Script);
+  };
+  FSectionList->ShowImages = true;
+  SetHtOptions(FOptions);
+
+  FHTMLTimer = new QTimer(this);
+  FHTMLTimer->setInterval(200);
+  FImagesInserted = new QTimer(this);
+  FImagesInserted->setInterval(100);
+  setCursor(Qt::IBeamCursor);
+  FPaintPanel->setCursor(Qt::IBeamCursor);
+  DrawBorder();
+  FViewerState.Exclude(vsCreating);
+}
+
+THtmlViewer::~THtmlViewer() {
+  FViewerState.Exclude(vsMiddleScrollOn);
+  FSectionList.reset();
+  FDocument.reset();
+}
+
+// ---- Settings
+
+void THtmlViewer::SetDefBackground(TColor Value) {
+  if (IsProcessing()) return;
+  TViewerBase::SetDefBackground(Value);
+  FSectionList->BackGround = Value;
+  FPaintPanel->SetColor(Value);
+  FPaintPanel->update();
+}
+
+void THtmlViewer::BackgroundChange(TColor C) { FPaintPanel->SetColor(C); }
+
+void THtmlViewer::SetHotSpotColor(TColor Value) {
+  TViewerBase::SetHotSpotColor(Value);
+  FSectionList->HotSpotColor = Value;
+}
+
+void THtmlViewer::SetVisitedColor(TColor Value) {
+  TViewerBase::SetVisitedColor(Value);
+  FSectionList->LinkVisitedColor = Value;
+}
+
+void THtmlViewer::SetActiveColor(TColor Value) {
+  TViewerBase::SetActiveColor(Value);
+  FSectionList->LinkActiveColor = Value;
+}
+
+void THtmlViewer::SetPreFontName(const ThtString& Value) {
+  if (htLowerCase(Value) == htLowerCase(FPreFontName)) return;
+  TViewerBase::SetPreFontName(Value);
+  FSectionList->PreFontName = Value;
+}
+
+void THtmlViewer::SetVisitedMaxCount(int Value) {
+  Value = std::max(Value, 0);
+  if (Value == FVisitedMaxCount) return;
+  TViewerBase::SetVisitedMaxCount(Value);
+  if (Value > 0) {
+    while (FVisited.size() > Value) FVisited.removeLast();
+  } else {
+    FVisited.clear();
+    FPaintPanel->update();
+  }
+}
+
+void THtmlViewer::SetImageCacheCount(int Value) { TViewerBase::SetImageCacheCount(ClampImageCacheCount(Value)); }
+
+void THtmlViewer::SetNoSelect(bool Value) {
+  if (Value == FNoSelect) return;
+  TViewerBase::SetNoSelect(Value);
+  if (Value) {
+    FSectionList->SelB = FSectionList->SelE = -1;
+    FPaintPanel->update();
+  }
+}
+
+void THtmlViewer::SetPrintScale(double Value) { TViewerBase::SetPrintScale(ClampPrintScale(Value)); }
+
+void THtmlViewer::SetScrollBars(TScrollStyle Value) {
+  if (Value == FScrollBars) return;
+  FScrollBars = Value;
+  if (FViewerState.Contains(vsCreating)) return;
+  SetProcessing(true);
+  DoLogic();
+  SetProcessing(false);
+  FPaintPanel->update();
+}
+
+void THtmlViewer::SetBorderStyle(THTMLBorderStyle Value) {
+  if (Value == FBorderStyle) return;
+  FBorderStyle = Value;
+  DrawBorder();
+  // The border's room changes the room of the document.
+  if (!FViewerState.Contains(vsCreating) && !IsProcessing()) Layout();
+}
+
+bool THtmlViewer::ViewImages() const { return FSectionList->ShowImages; }
+
+void THtmlViewer::SetViewImages(bool Value) {
+  if (IsProcessing() || Value == FSectionList->ShowImages) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  SetProcessing(true);
+  FSectionList->ShowImages = Value;
+  if (FSectionList->Count() > 0) {
+    const int64_t Pos = Position();
+    DoLogic();
+    SetPosition(Pos);
+    FPaintPanel->update();
+  }
+  QApplication::restoreOverrideCursor();
+  SetProcessing(false);
+}
+
+void THtmlViewer::SetHtOptions(THtmlViewerOptions Value) {
+  FOptions = Value;
+  ThtDocument& D = *FSectionList;
+  D.LinksActive = Value.Contains(htOverLinksActive);
+  D.PrintTableBackground = Value.Contains(htPrintTableBackground) || Value.Contains(htPrintBackground);
+  D.PrintMonoBlack = Value.Contains(htPrintMonochromeBlack);
+  D.ShowDummyCaret = Value.Contains(htShowDummyCaret);
+}
+
+int THtmlViewer::DocumentCodePage() const { return FDocument ? FDocument->CodePage() : FCodePage; }
+
+ThtString THtmlViewer::DocumentSource() {
+  if (!FDocument) return ThtString();
+  const int64_t Saved = FDocument->Position();
+  ThtString S = FDocument->AsString();
+  FDocument->SetPosition(Saved);
+  return S;
+}
+
+int THtmlViewer::SelLength() const { return FSectionList->GetSelLength(); }
+
+ThtString THtmlViewer::SelText() const { return FSectionList->GetSelText(); }
+
+// ---- Processing state and progress
+
+void THtmlViewer::SetProcessing(bool Value) {
+  if (FViewerState.Contains(vsProcessing) == Value) return;
+  FViewerState.Set(vsProcessing, Value);
+  if (OnProcessing) OnProcessing(this, Value);
+}
+
+void THtmlViewer::htProgressInit() {
+  if (OnProgress) OnProgress(this, prStarting, 0);
+}
+
+void THtmlViewer::htProgress(int Percent) {
+  if (OnProgress) OnProgress(this, prRunning, Percent);
+}
+
+void THtmlViewer::htProgressEnd() {
+  if (OnProgress) OnProgress(this, prEnding, 100);
+}
+
+// ---- Loading
+
+void THtmlViewer::LoadFromFile(const ThtString& FileName, ThtDocType DocType) {
+  if (IsProcessing() || FileName.empty()) return;
+  const ThtString OldFile = FCurrentFile;
+  const ThtDocType OldType = FCurrentFileType;
+  LoadFile(FileName, DocType);
+  // FIXME: the history of documents shown before comes with link navigation; until then the old
+  // document is only remembered as visited.
+  if ((FCurrentFile != OldFile || FCurrentFileType != OldType) && !OldFile.empty()) {
+    const QString Old = ToQString(OldFile);
+    FVisited.removeAll(Old);
+    FVisited.prepend(Old);
+    while (FVisitedMaxCount >= 0 && FVisited.size() > FVisitedMaxCount) FVisited.removeLast();
+  }
+}
+
+void THtmlViewer::LoadFile(const ThtString& FileName, ThtDocType DocType) {
+  ThtString Name = FileName, Dest;
+  const size_t Hash = Name.find(u'#');
+  if (Hash != ThtString::npos) {
+    Dest = Name.substr(Hash);
+    Name.resize(Hash);
+  }
+  if (!Name.empty()) Name = ExpandFileName(Name);
+  std::error_code Ec;
+  const std::string Path = ToUtf8(Name);
+  if (Name.empty() || !std::filesystem::exists(Path, Ec)) throw EhtLoadError(CantLocateMessage(Name));
+  std::string Error;
+  std::unique_ptr<std::istream> Stream = OpenLocalFile(Path, Error);
+  if (!Stream) throw EhtLoadError(Error.empty() ? CantLocateMessage(Name) : Error);
+  LoadStream(Name + Dest, Stream.get(), DocType);
+}
+
+void THtmlViewer::LoadFromString(const ThtString& S, const ThtString& Reference, ThtDocType DocType) {
+  if (IsProcessing()) return;
+  auto Buffer = std::make_unique<TBuffer>(ThtStringView(S), Reference, CP_UTF16LE);
+  LoadDocument(std::move(Buffer), Reference, DocType);
+}
+
+void THtmlViewer::LoadFromStream(std::istream& AStream, const ThtString& Reference, ThtDocType DocType) {
+  LoadStream(Reference, &AStream, DocType);
+}
+
+void THtmlViewer::LoadFromDocument(std::unique_ptr<TBuffer> Document, const ThtString& Reference, ThtDocType DocType) {
+  LoadDocument(std::move(Document), Reference, DocType);
+}
+
+void THtmlViewer::LoadStream(const ThtString& Name, std::istream* Stream, ThtDocType DocType) {
+  if (IsProcessing() || !Stream) return;
+  Stream->clear();
+  Stream->seekg(0);
+  if (DocType == HTMLType || DocType == TextType || DocType == XHtmlType) {
+    LoadDocument(std::make_unique<TBuffer>(*Stream, Name), Name, DocType);
+    return;
+  }
+  // A picture is shown as a document of that one image, whose source is the stream itself.
+  ThtString NameOnly = Name;
+  const size_t Hash = NameOnly.find(u'#');
+  if (Hash != ThtString::npos) NameOnly.resize(Hash);
+  const ThtString Html = u"<img src=\"" + EscapeAttribute(NameOnly) + u"\">";
+  FImageStream = Stream;
+  try {
+    LoadDocument(std::make_unique<TBuffer>(ThtStringView(Html), Name, CP_UTF16LE), Name, HTMLType);
+  } catch (...) {
+    FImageStream = nullptr;
+    throw;
+  }
+  FImageStream = nullptr;
+}
+
+void THtmlViewer::SetFonts(ThtDocument& D) {
+  D.SetFonts(FFontName, FPreFontName, FFontSize, FFontColor, FHotSpotColor, FVisitedColor, FOverColor, FBackGround,
+             FOptions.Contains(htOverLinksActive), !FOptions.Contains(htNoLinkUnderline), FCodePage, FCharset,
+             FMarginHeight, FMarginWidth);
+}
+
+void THtmlViewer::InitLoad() {
+  FSectionList->Clear();
+  SetFonts(*FSectionList);
+}
+
+void THtmlViewer::LoadDocument(std::unique_ptr<TBuffer> Document, const ThtString& Reference, ThtDocType DocType) {
+  if (IsProcessing()) return;
+  ThtString Name = Reference, Dest;
+  const size_t Hash = Name.find(u'#');
+  if (Hash != ThtString::npos) {
+    Dest = Name.substr(Hash);
+    Name.resize(Hash);
+  }
+  if (DocType == ImgType) throw EhtException("LoadDocument with DocType = 'ImgType' not supported.");
+  if (!Document) throw EhtException("LoadDocument requires document to load. Parameter 'Document' must not be nil.");
+  SetProcessing(true);
+  const ThtString OldFile = FCurrentFile;
+  const bool CursorChanged = FLoadCursor != Qt::ArrowCursor;
+  if (CursorChanged) QApplication::setOverrideCursor(FLoadCursor);
+  bool Reading = false;
+  auto CleanUp = [&] {
+    if (Reading) {
+      FPaintPanel->update();
+      htProgressEnd();
+    }
+    FViewerState.Exclude(vsDontDraw);
+    if (CursorChanged) QApplication::restoreOverrideCursor();
+    SetProcessing(false);
+  };
+  try {
+    FViewerState.Include(vsDontDraw);
+    FRefreshDelay = 0;
+    FSectionList->ProgressStart = 75;
+    htProgressInit();
+    Reading = true;
+    bool Quirks = false;
+    if (DocType == HTMLType) {
+      if (FQuirksMode == qmDetect) {
+        THtmlParser Scan(Document.get());
+        Quirks = Scan.ShouldUseQuirksMode();
+      } else if (FQuirksMode == qmQuirks) {
+        Quirks = true;
+      }
+    }
+    FSectionList->SetQuirksMode(Quirks);
+    InitLoad();
+    FCaretPos = 0;
+    Sel1 = -1;
+    if (OnSoundRequest) OnSoundRequest(this, ThtString(), 0, true);
+    FDocument = std::move(Document);
+    FCurrentFile = Name;
+    FCurrentFileType = DocType;
+    if (OnParseBegin) {
+      OnParseBegin(this, FDocument);
+      if (!FDocument) FDocument = std::make_unique<TBuffer>(ThtStringView(), Name, CP_UTF16LE);
+    }
+    Parse(DocType);
+    if (!PositionTo(Dest) && (FCurrentFile.empty() || FCurrentFile != OldFile)) {
+      ScrollTo(0);
+      SetHScrollBarPosition(0);
+    }
+  } catch (...) {
+    CleanUp();
+    throw;
+  }
+  CleanUp();
+  if (FRefreshDelay > 0 && OnMetaRefresh) OnMetaRefresh(this, FRefreshDelay, FRefreshURL);
+}
+
+void THtmlViewer::SetupBuilder(THtmlBuilder& Reader) {
+  Reader.CallingObject = this;
+  Reader.ProgressStart = FSectionList->ProgressStart;
+  Reader.htProgress = [this](int Percent) { htProgress(Percent); };
+  Reader.MarginWidth = FMarginWidth;
+  Reader.MarginHeight = FMarginHeight;
+  if (OnInclude)
+    Reader.IncludeEvent = [this](void*, const ThtString& Command, const std::vector<ThtString>& Params,
+                                 std::unique_ptr<TBuffer>& Doc) { OnInclude(this, Command, Params, Doc); };
+  if (OnSoundRequest)
+    Reader.SoundEvent = [this](void*, const ThtString& Src, int Loop, bool Terminate) {
+      OnSoundRequest(this, Src, Loop, Terminate);
+    };
+  Reader.MetaEvent = [this](void*, const ThtString& HttpEq, const ThtString& Name, const ThtString& Content) {
+    HandleMeta(HttpEq, Name, Content);
+  };
+  if (OnLink)
+    Reader.LinkEvent = [this](void*, const ThtString& Rel, const ThtString& Rev, const ThtString& Href) {
+      OnLink(this, Rel, Rev, Href);
+    };
+  // Linked style sheets: from the application's stream handler when it has one, else from the
+  // files they name. Each sheet is read once per document.
+  auto Seen = std::make_shared<std::set<ThtString>>();
+  Reader.StyleSheetRequest = [this, Seen](const ThtString& Url, ThtString& Path) -> std::unique_ptr<TBuffer> {
+    if (OnhtStreamRequest) {
+      std::unique_ptr<TBuffer> Stream;
+      OnhtStreamRequest(this, Url, Stream);
+      if (Stream) {
+        if (OnhtStreamRequested) {
+          std::unique_ptr<TBuffer> Done;
+          OnhtStreamRequested(this, Url, Done);
+        }
+        return Stream;
+      }
+    }
+    const ThtString File = HtmlExpandFilename(Url);
+    if (IsFullUrl(File) && htLowerCase(File.substr(0, 5)) != u"file:") return nullptr;
+    if (!Seen->insert(File).second) return nullptr;
+    return ReadLinkedSheet(File, Path);
+  };
+}
+
+void THtmlViewer::Parse(ThtDocType DocType) {
+  THtmlBuilder Reader(FDocument.get());
+  SetupBuilder(Reader);
+  Reader.FIsXHTML = DocType == XHtmlType;
+  if (DocType == HTMLType || DocType == XHtmlType)
+    Reader.ParseHtml(*FSectionList);
+  else
+    Reader.ParseText(*FSectionList);
+  Parsed(Reader.GetTitle(), Reader.FBase, Reader.FBaseTarget);
+}
+
+void THtmlViewer::Parsed(const ThtString& Title, const ThtString& Base, const ThtString& BaseTarget) {
+  FTitle = Title;
+  FBase = Base.empty() ? FBaseEx : Base;
+  FBaseTarget = BaseTarget;
+  if (OnParseEnd) OnParseEnd(this);
+  if (FViewerState.Contains(vsDontDraw)) DoLogic();
+}
+
+void THtmlViewer::HandleMeta(const ThtString& HttpEq, const ThtString& Name, const ThtString& Content) {
+  if (OnMeta) OnMeta(this, HttpEq, Name, Content);
+  if (!OnMetaRefresh || htLowerCase(HttpEq) != u"refresh") return;
+  const size_t Semi = Content.find(u';');
+  const ThtString Num = htTrim(Content.substr(0, Semi));
+  int D = -1;
+  if (!Num.empty() && Num.size() <= 9 &&
+      std::all_of(Num.begin(), Num.end(), [](char16_t C) { return C >= u'0' && C <= u'9'; }))
+    D = std::stoi(ToUtf8(Num));
+  if (D < 0) return;
+  const size_t U = htLowerCase(Content).find(u"url=");
+  FRefreshURL = U == ThtString::npos ? ThtString() : Content.substr(U + 4);
+  FRefreshDelay = D == 0 ? 1 : D;
+}
+
+void THtmlViewer::Reload() {
+  if (FCurrentFile.empty()) return;
+  const int64_t Pos = Position();
+  LoadFromFile(FCurrentFile, FCurrentFileType);
+  SetPosition(Pos);
+}
+
+void THtmlViewer::Reformat() {
+  Layout();
+  FPaintPanel->repaint();
+  // The hover state follows what now lies under the mouse.
+  const QPoint P = FPaintPanel->mapFromGlobal(QCursor::pos());
+  if (FPaintPanel->rect().contains(P)) HTMLMouseMove(0, P.x(), P.y());
+}
+
+void THtmlViewer::Clear() {
+  if (IsProcessing()) return;
+  FHTMLTimer->stop();
+  FImagesInserted->stop();
+  FSectionList->Clear();
+  FDocument.reset();
+  FCurrentFile.clear();
+  FCurrentFileType = HTMLType;
+  SetFonts(*FSectionList);
+  FBase.clear();
+  FBaseEx.clear();
+  FBaseTarget.clear();
+  FTitle.clear();
+  FMaxVertical = FScrollWidth = 0;
+  FVScrollBar->hide();
+  FHScrollBar->hide();
+  FSectionList->SetYOffset(0);
+  FCaretPos = 0;
+  Sel1 = -1;
+  if (OnSoundRequest) OnSoundRequest(this, ThtString(), 0, true);
+  DoScrollBars();
+  FPaintPanel->update();
+}
+
+// ---- Layout and the scroll-bar decision
+
+TScrollRoom THtmlViewer::Room() const {
+  TScrollRoom R;
+  R.ControlWidth = width();
+  R.ControlHeight = height();
+  R.BorderWidth2 = FBorderStyle == htNone ? 0 : 2;
+  R.SbWidth = sbWidth;
+  R.ScrollBars = FScrollBars;
+  R.ShowVScroll = FOptions.Contains(htShowVScroll);
+  return R;
+}
+
+TLayoutPassResult THtmlViewer::LayoutPass(int Width, int Height) {
+  ThtDocument& D = *FSectionList;
+  D.FViewPort = TRect{0, 0, std::max(Width, 0), std::max(Height, 0)};
+  int ScrollWidth = 0, Curs = 0;
+  const int H = D.DoLogic(ViewerPlatform().ScreenCanvas(), 0, std::max(Width, 0), Height, 0, ScrollWidth, Curs);
+  return TLayoutPassResult{ScrollWidth, H};
+}
+
+void THtmlViewer::DoLogic() {
+  const bool WasDontDraw = FViewerState.Contains(vsDontDraw);
+  FViewerState.Include(vsDontDraw);
+  const TScrollRoom R = Room();
+  const int Height = GetScrollInfo(R, 0, 0).VHeight;
+  const TLayoutPassResult Res = LayoutWithScrollBars(R, [&](int W) { return LayoutPass(W, Height); });
+  FScrollWidth = Res.ScrollWidth;
+  FMaxVertical = Res.MaxVertical;
+  FViewerState.Set(vsDontDraw, WasDontDraw);
+  DoScrollBars();
+}
+
+void THtmlViewer::Layout() {
+  if (IsProcessing()) return;
+  SetProcessing(true);
+  const int64_t Pos = Position();
+  FSectionList->ProgressStart = 0;
+  htProgressInit();
+  try {
+    DoLogic();
+    SetPosition(Pos);
+  } catch (...) {
+    htProgressEnd();
+    SetProcessing(false);
+    throw;
+  }
+  htProgressEnd();
+  SetProcessing(false);
+}
+
+void THtmlViewer::DoScrollBars() {
+  FScrollWidth = std::min(FScrollWidth, 100000);
+  const TScrollInfo R = GetScrollInfo(Room(), FScrollWidth, FMaxVertical);
+  FBorderPanel->setGeometry(0, 0, width(), height());
+  FBorderPanel->setVisible(R.BWidth > 0);
+  FPaintPanel->setGeometry(R.BWidth, R.BWidth, std::max(R.HWidth, 0), std::max(R.VHeight, 0));
+  const QRect P = FPaintPanel->geometry();
+  // The bars' positions are the document's offsets; setting their ranges must not scroll it.
+  const QSignalBlocker BlockV(FVScrollBar), BlockH(FHScrollBar);
+  FHScrollBar->setVisible(R.HBar);
+  if (R.HBar) {
+    FHScrollBar->setGeometry(P.left(), P.top() + P.height(), P.width(), sbWidth);
+    FHScrollBar->raise();
+  }
+  FHScrollBar->setPageStep(std::max(R.HWidth - HSmallChange, 16));
+  FHScrollBar->setEnabled(R.HWidth < FScrollWidth);
+  FHScrollBar->setRange(0, std::max(FScrollWidth - std::min(R.HWidth, FScrollWidth), 0));
+  FVScrollBar->setVisible(R.VBar);
+  if (R.VBar) {
+    FVScrollBar->setGeometry(P.left() + P.width(), P.top(), sbWidth, P.height());
+    FVScrollBar->raise();
+  }
+  FVScrollBar->setPageStep(std::max(R.VHeight - VSmallChange, 16));
+  FVScrollBar->setEnabled(R.VHeight < FMaxVertical);
+  FVScrollBar->setRange(0, std::max(FMaxVertical - std::min(R.VHeight, FMaxVertical), 0));
+  // A range that shrank moved the bars: the document follows them.
+  if (FSectionList->YOff != FVScrollBar->value()) FSectionList->SetYOffset(FVScrollBar->value());
+  FPaintPanel->raise();
+  FVScrollBar->raise();
+  FHScrollBar->raise();
+}
+
+void THtmlViewer::resizeEvent(QResizeEvent* E) {
+  THtBase::resizeEvent(E);
+  if (FViewerState.Contains(vsCreating)) return;
+  if (IsProcessing())
+    DoScrollBars();
+  else
+    Layout();
+  ScrollTo(FVScrollBar->value());
+  SetHScrollBarPosition(std::min(FHScrollBar->value(), std::max(HScrollBarRange(), 0)));
+}
+
+// ---- Scrolling
+
+int THtmlViewer::VScrollBarPosition() const { return FVScrollBar->value(); }
+
+int THtmlViewer::VScrollBarRange() const { return FMaxVertical - FPaintPanel->height(); }
+
+int THtmlViewer::HScrollBarPosition() const { return FHScrollBar->value(); }
+
+int THtmlViewer::HScrollBarRange() const { return FScrollWidth - FPaintPanel->width(); }
+
+void THtmlViewer::SetVScrollBarPosition(int Value) {
+  const int V = ClampScroll(Value, FMaxVertical, FPaintPanel->height());
+  if (V != FVScrollBar->value()) ScrollTo(V);
+}
+
+void THtmlViewer::SetHScrollBarPosition(int Value) {
+  const int V = ClampScroll(Value, FScrollWidth, FPaintPanel->width());
+  if (V == FHScrollBar->value()) return;
+  const QSignalBlocker Block(FHScrollBar);
+  FHScrollBar->setValue(V);
+  FSectionList->XOffChange = true;
+  FPaintPanel->update();
+}
+
+void THtmlViewer::ScrollTo(int Y) {
+  Y = ClampScroll(Y, FMaxVertical, FPaintPanel->height());
+  {
+    const QSignalBlocker Block(FVScrollBar);
+    FVScrollBar->setValue(Y);
+  }
+  FSectionList->SetYOffset(Y);
+  FPaintPanel->update();
+}
+
+void THtmlViewer::ApplyVertical(int NewPos, int OldPos, bool MovePixels) {
+  {
+    const QSignalBlocker Block(FVScrollBar);
+    FVScrollBar->setValue(NewPos);
+  }
+  FSectionList->SetYOffset(NewPos);
+  if (FViewerState.Contains(vsBGFixed) || !MovePixels)
+    FPaintPanel->update();
+  else
+    // The pixels still valid move; only the uncovered strip is painted.
+    FPaintPanel->scroll(0, OldPos - NewPos);
+}
+
+void THtmlViewer::ScrollVert(int Position) {
+  const int Old = FSectionList->YOff;
+  const int New = ClampScroll(Position, FMaxVertical, FPaintPanel->height());
+  if (New == Old) return;
+  ApplyVertical(New, Old, true);
+}
+
+void THtmlViewer::ScrollHorz(int Position) {
+  const int New = ClampScroll(Position, FScrollWidth, FPaintPanel->width());
+  if (New != Position) {
+    const QSignalBlocker Block(FHScrollBar);
+    FHScrollBar->setValue(New);
+  }
+  FSectionList->XOffChange = true;
+  FPaintPanel->update();
+}
+
+void THtmlViewer::ScrollXY(int Dx, int Dy) {
+  if (Dy != 0) ScrollVert(int(std::clamp<int64_t>(int64_t(FVScrollBar->value()) + Dy, INT32_MIN, INT32_MAX)));
+  if (Dx != 0) {
+    const int H = ClampScroll(int64_t(FHScrollBar->value()) + Dx, FScrollWidth, FPaintPanel->width());
+    const QSignalBlocker Block(FHScrollBar);
+    FHScrollBar->setValue(H);
+    ScrollHorz(H);
+  }
+}
+
+int64_t THtmlViewer::Position() const {
+  int Top = 0, Index = -1;
+  const int Pos = FVScrollBar->value();
+  if (FSectionList->FindSectionAtPosition(Pos, Top, Index)) return EncodePosition(Index, Top, Pos);
+  return Pos;
+}
+
+void THtmlViewer::SetPosition(int64_t Value) {
+  const auto& List = FSectionList->PositionList;
+  const int Y = DecodePosition(Value, int(List.size()), [&](int I) { return List[size_t(I)]->GetYPosition(); });
+  if (Y >= 0) ScrollTo(Y);
+}
+
+// ---- Painting
+
+void THtmlViewer::HTMLPaint(TCanvas& Canvas, const TRect& ARect) {
+  ThtDocument& D = *FSectionList;
+  if (D.Printing) return;
+  // FIXME: background images come with images; the background is the panel's colour until then.
+  FViewerState.Exclude(vsBGFixed);
+  Canvas.FillRect(ARect);
+  D.Draw(Canvas, ARect, 100000, -FHScrollBar->value(), 0, 0, 0);
+}
+
+std::unique_ptr<ThtDocument> THtmlViewer::ReadCopy(int Width, int Height, int& ScrollWidth, int& DocHeight) {
+  auto Copy = std::make_unique<ThtDocument>(FSectionList->FUseQuirksMode);
+  SetFonts(*Copy);
+  Copy->BackGround = FSectionList->BackGround;
+  ScrollWidth = DocHeight = 0;
+  if (FDocument) {
+    TBuffer Source(*FDocument);
+    Source.SetPosition(0);
+    THtmlBuilder Reader(&Source);
+    Reader.MarginWidth = FMarginWidth;
+    Reader.MarginHeight = FMarginHeight;
+    auto Seen = std::make_shared<std::set<ThtString>>();
+    Reader.StyleSheetRequest = [this, Seen](const ThtString& Url, ThtString& Path) -> std::unique_ptr<TBuffer> {
+      const ThtString File = HtmlExpandFilename(Url);
+      if (IsFullUrl(File) && htLowerCase(File.substr(0, 5)) != u"file:") return nullptr;
+      if (!Seen->insert(File).second) return nullptr;
+      return ReadLinkedSheet(File, Path);
+    };
+    Reader.FIsXHTML = FCurrentFileType == XHtmlType;
+    if (FCurrentFileType == HTMLType || FCurrentFileType == XHtmlType)
+      Reader.ParseHtml(*Copy);
+    else
+      Reader.ParseText(*Copy);
+  }
+  Copy->FViewPort = TRect{0, 0, Width, Height};
+  int Curs = 0;
+  DocHeight = Copy->DoLogic(ViewerPlatform().ScreenCanvas(), 0, Width, Height, 300, ScrollWidth, Curs);
+  return Copy;
+}
+
+void THtmlViewer::Draw(TCanvas& Canvas, int YTop, int FormatWidth, int Width, int Height) {
+  int ScrollW = 0, H = 0;
+  std::unique_ptr<ThtDocument> Copy = ReadCopy(FormatWidth, Height, ScrollW, H);
+  Canvas.SetBrush(TBrush{ThemedColor(FPaintPanel->Color()), bsSolid});
+  Canvas.FillRect(TRect{0, 0, Width, Height});
+  Copy->SetYOffset(std::max(0, YTop));
+  Copy->Draw(Canvas, TRect{0, 0, Width, Height}, 100000, 0, 0, 0, 0);
+}
+
+QSize THtmlViewer::FullDisplaySize(int FormatWidth) {
+  if (FormatWidth < 1) return QSize(0, 0);
+  int ScrollW = 0, H = 0;
+  ReadCopy(FormatWidth, 300, ScrollW, H);
+  return QSize(ScrollW, H);
+}
+
+void THtmlViewer::DrawBorder() {
+  const bool Show = (hasFocus() && FBorderStyle == htFocused) || FBorderStyle == htSingle;
+  // The border's room stays the same whether it shows or not, so focus never moves the document.
+  FBorderPanel->setStyleSheet(Show ? "QFrame#BorderPanel { border: 1px solid palette(dark); }"
+                                   : "QFrame#BorderPanel { border: 1px solid palette(window); }");
+}
+
+void THtmlViewer::focusInEvent(QFocusEvent* E) {
+  THtBase::focusInEvent(E);
+  DrawBorder();
+}
+
+void THtmlViewer::focusOutEvent(QFocusEvent* E) {
+  THtBase::focusOutEvent(E);
+  DrawBorder();
+}
+
+void THtmlViewer::Repaint() {
+  FPaintPanel->update();
+  DrawBorder();
+  update();
+}
+
+void THtmlViewer::PaintWindow() {
+  FPaintPanel->repaint();
+  FBorderPanel->repaint();
+  FVScrollBar->repaint();
+  FHScrollBar->repaint();
+}
+
+// ---- Keys
+
+void THtmlViewer::keyPressEvent(QKeyEvent* E) {
+  int Key = 0;
+  switch (E->key()) {
+    case Qt::Key_Space: Key = vkSpace; break;
+    case Qt::Key_PageUp: Key = vkPrior; break;
+    case Qt::Key_PageDown: Key = vkNext; break;
+    case Qt::Key_End: Key = vkEnd; break;
+    case Qt::Key_Home: Key = vkHome; break;
+    case Qt::Key_Left: Key = vkLeft; break;
+    case Qt::Key_Up: Key = vkUp; break;
+    case Qt::Key_Right: Key = vkRight; break;
+    case Qt::Key_Down: Key = vkDown; break;
+    case Qt::Key_F5: Key = vkF5; break;
+    default: THtBase::keyPressEvent(E); return;
+  }
+  KeyDown(Key, ShiftBits(E->modifiers()));
+  E->accept();
+}
+
+bool THtmlViewer::event(QEvent* E) {
+  // The arrow keys and Tab-free navigation keys are the viewer's, not the focus chain's.
+  if (E->type() == QEvent::ShortcutOverride) {
+    auto* K = static_cast<QKeyEvent*>(E);
+    if (K->key() == Qt::Key_Space || K->key() == Qt::Key_Home || K->key() == Qt::Key_End) {
+      E->accept();
+      return true;
+    }
+  }
+  return THtBase::event(E);
+}
+
+void THtmlViewer::KeyDown(int Key, unsigned Shift) {
+  if (FViewerState.Contains(vsMiddleScrollOn)) {
+    EndMiddleScroll();
+    return;
+  }
+  if (Key == vkF5 && (Shift & (ssShift | ssAlt | ssCtrl)) == 0) {
+    Reload();
+    return;
+  }
+  const int P = FVScrollBar->value();
+  const int N =
+      KeyScrollPosition(Key, Shift, P, VSmallChange, FVScrollBar->pageStep(), FMaxVertical, FPaintPanel->height());
+  if (N != P) ApplyVertical(N, P, std::abs(N - P) == VSmallChange);
+  const int Q = FHScrollBar->value();
+  const int NQ = KeyScrollHorizontal(Key, Shift, Q, HSmallChange, FScrollWidth, FPaintPanel->width());
+  if (NQ != Q) {
+    const QSignalBlocker Block(FHScrollBar);
+    FHScrollBar->setValue(NQ);
+    FSectionList->XOffChange = true;
+    FPaintPanel->update();
+  }
+}
+
+// ---- Wheel and gestures
+
+void THtmlViewer::HTMLMouseWheel(unsigned /*Shift*/, int WheelDelta, bool& Handled) {
+  Handled = FPaintPanel->height() < FMaxVertical;
+  if (!Handled) return;
+  // Touchpads send parts of a notch; they add up to whole notches before anything scrolls.
+  const int Notches = FWheel.Add(WheelDelta);
+  const int Lines = QApplication::wheelScrollLines();
+  int Pos = FVScrollBar->value();
+  for (int I = 0; I < std::abs(Notches); ++I) Pos = WheelScrollPosition(Pos, Notches > 0 ? 120 : -120, Lines);
+  if (Notches != 0) SetVScrollBarPosition(Pos);
+}
+
+void THtmlViewer::wheelEvent(QWheelEvent* E) {
+  if (FOptions.Contains(htNoWheelMouse)) {
+    E->ignore();
+    return;
+  }
+  bool Handled = false;
+  HTMLMouseWheel(ShiftBits(E->modifiers()), E->angleDelta().y(), Handled);
+  E->setAccepted(Handled);
+}
+
+void THtmlViewer::HtmlGesture(int Dx, int Dy) { ScrollXY(Dx, Dy); }
+
+// ---- Mouse
+
+void THtmlViewer::EndMiddleScroll() {
+  FViewerState.Exclude(vsMiddleScrollOn);
+  FPaintPanel->setCursor(cursor());
+}
+
+void THtmlViewer::HTMLMouseDown(Qt::MouseButton Button, unsigned /*Shift*/, int /*X*/, int Y) {
+  setFocus(Qt::MouseFocusReason);
+  if (FViewerState.Contains(vsMiddleScrollOn)) {
+    EndMiddleScroll();
+    return;
+  }
+  if (Button == Qt::MiddleButton && !FOptions.Contains(htNoWheelMouse)) {
+    FViewerState.Include(vsMiddleScrollOn);
+    MiddleY = Y;
+    FPaintPanel->setCursor(Qt::SizeVerCursor);
+    return;
+  }
+  if (Button == Qt::LeftButton) FViewerState.Include(vsLeftButtonDown);
+}
+
+void THtmlViewer::ControlMouseMove(unsigned Shift, int X, int Y) {
+  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+
+void THtmlViewer::HTMLMouseMove(unsigned Shift, int X, int Y) {
+  ControlMouseMove(Shift, X, Y);
+  if (FViewerState.Contains(vsMiddleScrollOn)) {
+    if (std::abs(Y - MiddleY) > 20 && !FViewerState.Contains(vsMouseScrolling)) {
+      FViewerState.Include(vsMouseScrolling);
+      QTimer::singleShot(0, this, [this] { WMMouseScroll(); });
+    }
+    return;
+  }
+  if (FViewerState.Contains(vsLeftButtonDown) && !FViewerState.Contains(vsMouseScrolling) &&
+      (Y <= 0 || Y >= height())) {
+    FViewerState.Include(vsMouseScrolling);
+    QTimer::singleShot(0, this, [this] { WMMouseScroll(); });
+  }
+  // What lies under the mouse: a link changes the cursor and the status line.
+  TUrlTarget Target;
+  TFormControlObj* Control = nullptr;
+  ThtString Title;
+  const ThtguResultType R = FSectionList->GetURL(ViewerPlatform().ScreenCanvas(), X + FHScrollBar->value(),
+                                                 Y + FSectionList->YOff, Target, Control, Title);
+  const ThtString NewUrl = (R & guUrl) ? Target.Url : ThtString();
+  FTitleAttr = (R & guTitle) ? Title : ThtString();
+  FTarget = (R & guUrl) ? Target.Target : ThtString();
+  FPaintPanel->setCursor((R & guUrl) ? Qt::PointingHandCursor : cursor().shape());
+  if (NewUrl != FURL) {
+    FURL = NewUrl;
+    if (OnHotSpotCovered) OnHotSpotCovered(this, FURL);
+  }
+}
+
+void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned /*Shift*/, int X, int Y) {
+  if (FViewerState.Contains(vsMiddleScrollOn)) {
+    if (Button != Qt::MiddleButton || Y != MiddleY) EndMiddleScroll();
+    return;
+  }
+  const bool WasLeft = FViewerState.Contains(vsLeftButtonDown);
+  FViewerState.Exclude(vsLeftButtonDown);
+  if (Button == Qt::RightButton && OnRightClick) {
+    TRightClickParameters P;
+    P.URL = FURL;
+    P.Target = FTarget;
+    P.ImageX = X;
+    P.ImageY = Y;
+    OnRightClick(this, P);
+    return;
+  }
+  if (Button == Qt::LeftButton && WasLeft && !FURL.empty()) {
+    bool Handled = false;
+    const ThtString Url = FURL;
+    if (OnHotSpotClick) OnHotSpotClick(this, Url, Handled);
+    // FIXME: following links to other documents comes with navigation; a fragment of this
+    // document is scrolled to already.
+    if (!Handled && !Url.empty() && Url[0] == u'#') PositionTo(Url);
+  }
+}
+
+void THtmlViewer::WMMouseScroll() {
+  QPoint P = FPaintPanel->mapFromGlobal(QCursor::pos());
+  FScrollClock.invalidate();
+  auto Continue = [&] {
+    const bool Drag = FViewerState.Contains(vsMouseScrolling) && FViewerState.Contains(vsLeftButtonDown) &&
+                      (P.y() <= 0 || P.y() > height());
+    const bool Middle = FViewerState.Contains(vsMiddleScrollOn) && std::abs(P.y() - MiddleY) > 20;
+    return (Drag || Middle) && FSectionList;
+  };
+  while (Continue()) {
+    if (!FScrollClock.isValid() || FScrollClock.elapsed() > 100) {
+      FScrollClock.start();
+      int Step;
+      if (FViewerState.Contains(vsLeftButtonDown)) {
+        Step = DragScrollStep(P.y(), height(), VSmallChange);
+      } else {
+        Step = MiddleScrollStep(P.y() - MiddleY);
+        // Qt has no downward arrow cursor; the two-way one shows either direction.
+        FPaintPanel->setCursor(P.y() > MiddleY ? Qt::SizeVerCursor : Qt::UpArrowCursor);
+      }
+      ScrollTo(ClampScroll(int64_t(FVScrollBar->value()) + Step, FMaxVertical, FPaintPanel->height()));
+      FPaintPanel->repaint();
+      P = FPaintPanel->mapFromGlobal(QCursor::pos());
+    }
+    // Mouse moves and button releases must get through while this loop runs.
+    for (int I = 0; I < 4; ++I) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    P = FPaintPanel->mapFromGlobal(QCursor::pos());
+  }
+  FViewerState.Exclude(vsMouseScrolling);
+  if (FViewerState.Contains(vsMiddleScrollOn)) FPaintPanel->setCursor(Qt::SizeVerCursor);
+}
+
+// ---- Names and files
+
+ThtString THtmlViewer::HtmlExpandFilename(const ThtString& Filename) {
+  const ThtString Lower = htLowerCase(Filename);
+  const size_t Scheme = Lower.find(u"://");
+  if (Scheme != ThtString::npos && Scheme > 1 && Lower.find(u"file://") == ThtString::npos) return Filename;
+  ThtString R;
+  if (!FServerRoot.empty() && !Filename.empty() && Filename[0] == u'/')
+    R = FServerRoot + UrlToFileName(Filename);
+  else
+    R = UrlToFileName(Filename);
+  if (!IsAbsoluteFileName(R) && htLowerCase(FBase) != u"dospath") {
+    ThtString Folder;
+    if (!FBase.empty()) {
+      Folder = UrlToFileName(FBase);
+      // A base names a document or a folder ending in "/": its folder is what names are relative to.
+      const size_t Slash = Folder.find_last_of(u'/');
+      Folder = Slash == ThtString::npos ? ThtString() : Folder.substr(0, Slash);
+    } else {
+      const size_t Slash = FCurrentFile.find_last_of(u'/');
+      Folder = Slash == ThtString::npos ? ThtString() : FCurrentFile.substr(0, Slash);
+    }
+    R = Folder.empty() ? ExpandFileName(R) : CombineFileName(Folder, R);
+  }
+  if (OnFilenameExpanded) OnFilenameExpanded(this, R);
+  return R;
+}
+
+bool THtmlViewer::PositionTo(ThtString Dest) {
+  if (Dest.empty()) return false;
+  if (Dest[0] == u'#') Dest.erase(0, 1);
+  if (Dest.empty()) return false;
+  TIDObject* Obj = FSectionList->IDNameList.Find(Dest);
+  if (!Obj) return false;
+  ScrollTo(Obj->GetYPosition());
+  SetHScrollBarPosition(0);
+  return true;
+}
+
+// ---- Form submission
+
+void THtmlViewer::SubmitForm(const ThtString& Action, const ThtString& Target, const ThtString& EncType,
+                             const ThtString& Method, std::vector<ThtString> Results) {
+  if (!OnFormSubmit) return;
+  // Delivered on the next turn of the event loop, so that the submitting click finishes first.
+  QPointer<THtmlViewer> Self(this);
+  QTimer::singleShot(0, this, [Self, Action, Target, EncType, Method, Results = std::move(Results)]() mutable {
+    if (Self && Self->OnFormSubmit) Self->OnFormSubmit(Self, Action, Target, EncType, Method, std::move(Results));
+  });
+}
+
+}  // namespace quillon

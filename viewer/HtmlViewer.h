@@ -1,0 +1,375 @@
+// THtmlViewer: the control that shows one HTML document. It owns the decoded input and the laid-out
+// document, reads the one into the other, lays the document out for its width with the scroll-bar
+// decision, paints it through its paint panel and scrolls it with bars, keys, wheel and gestures.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "input/HtmlBuffer.h"
+#include "layout/Document.h"
+#include "platform/Graphics.h"
+#include "reader/HtmlBuilder.h"
+#include "viewer/ViewerTypes.h"
+
+class QScrollBar;
+class QTimer;
+
+namespace quillon {
+
+class TPaintPanel;
+class THtmlViewer;
+class TCanvas;
+class TQtPlatform;
+
+// ---- Event handler types. Sender is the viewer that raises the event.
+enum ThtProgressStage { prStarting, prRunning, prEnding };
+using TParseEvent = std::function<void(THtmlViewer* Sender, std::unique_ptr<TBuffer>& Source)>;
+using TNotifyEvent = std::function<void(THtmlViewer* Sender)>;
+using TProcessingEvent = std::function<void(THtmlViewer* Sender, bool ProcessingOn)>;
+using ThtProgressEvent = std::function<void(THtmlViewer* Sender, ThtProgressStage Stage, int PercentDone)>;
+using TViewerSoundEvent = std::function<void(THtmlViewer* Sender, const ThtString& SRC, int Loop, bool Terminate)>;
+using TViewerIncludeEvent = std::function<void(THtmlViewer* Sender, const ThtString& Command,
+                                               const std::vector<ThtString>& Params, std::unique_ptr<TBuffer>& Doc)>;
+using TViewerLinkEvent =
+    std::function<void(THtmlViewer* Sender, const ThtString& Rel, const ThtString& Rev, const ThtString& Href)>;
+using TViewerMetaEvent =
+    std::function<void(THtmlViewer* Sender, const ThtString& HttpEq, const ThtString& Name, const ThtString& Content)>;
+using TMetaRefreshType = std::function<void(THtmlViewer* Sender, int Delay, const ThtString& URL)>;
+using TViewerScriptEvent = std::function<void(THtmlViewer* Sender, const ThtString& Name, const ThtString& ContentType,
+                                              const ThtString& Src, const ThtString& Script)>;
+using THotSpotEvent = std::function<void(THtmlViewer* Sender, const ThtString& SRC)>;
+using THotSpotClickEvent = std::function<void(THtmlViewer* Sender, const ThtString& SRC, bool& Handled)>;
+using TFilenameExpanded = std::function<void(THtmlViewer* Sender, ThtString& Filename)>;
+// The results list is the handler's from then on.
+using TFormSubmitEvent =
+    std::function<void(THtmlViewer* Sender, const ThtString& Action, const ThtString& Target, const ThtString& EncType,
+                       const ThtString& Method, std::vector<ThtString> Results)>;
+using TGetStreamEvent =
+    std::function<void(THtmlViewer* Sender, const ThtString& SRC, std::unique_ptr<TBuffer>& Stream)>;
+// The image under a right click: whether there is one and whether it has a picture.
+struct TRightClickParameters {
+  ThtString URL, Target;
+  void* Image = nullptr;  // the image object under the click, when there is one
+  int ImageX = 0, ImageY = 0;
+  ThtString ClickWord;
+};
+using TRightClickEvent = std::function<void(THtmlViewer* Sender, const TRightClickParameters& Parameters)>;
+using TMouseMoveEvent = std::function<void(THtmlViewer* Sender, unsigned Shift, int X, int Y)>;
+
+// The windowed control every viewer kind derives from.
+class ThtControlBase : public QFrame {
+  Q_OBJECT
+ public:
+  explicit ThtControlBase(QWidget* Parent) : QFrame(Parent) {}
+};
+
+// The settings and events every viewer kind shares. Setters are virtual so that the viewer can
+// pass a change on to its document.
+class TViewerBase : public ThtControlBase {
+  Q_OBJECT
+ public:
+  explicit TViewerBase(QWidget* Parent);
+
+  virtual bool GetUseQuirksMode() const { return FQuirksMode == qmQuirks; }
+  virtual void SetQuirksMode(THtQuirksMode Value) { FQuirksMode = Value; }
+  virtual void SetActiveColor(TColor Value) { FOverColor = Value; }
+  virtual void SetCharset(int Value) { FCharset = uint8_t(Value); }
+  virtual void SetCodePage(int Value) { FCodePage = Value; }
+  virtual void SetDefBackground(TColor Value) { FBackGround = Value; }
+  virtual void SetFontColor(TColor Value) { FFontColor = Value; }
+  virtual void SetFontName(const ThtString& Value) { FFontName = Value; }
+  virtual void SetFontSize(int Value) { FFontSize = Value; }
+  virtual void SetHistoryMaxCount(int Value) { FHistoryMaxCount = Value; }
+  virtual void SetHotSpotColor(TColor Value) { FHotSpotColor = Value; }
+  virtual void SetImageCacheCount(int Value) { FImageCacheCount = Value; }
+  virtual void SetLoadCursor(Qt::CursorShape Value) { FLoadCursor = Value; }
+  virtual void SetMarginHeight(int Value) { FMarginHeight = Value; }
+  virtual void SetMarginWidth(int Value) { FMarginWidth = Value; }
+  virtual void SetNoSelect(bool Value) { FNoSelect = Value; }
+  virtual void SetPreFontName(const ThtString& Value) { FPreFontName = Value; }
+  virtual void SetPrintMarginBottom(double Value) { FPrintMarginBottom = Value; }
+  virtual void SetPrintMarginLeft(double Value) { FPrintMarginLeft = Value; }
+  virtual void SetPrintMarginRight(double Value) { FPrintMarginRight = Value; }
+  virtual void SetPrintMarginTop(double Value) { FPrintMarginTop = Value; }
+  virtual void SetPrintMaxHPages(int Value) { FPrintMaxHPages = Value; }
+  virtual void SetPrintScale(double Value) { FPrintScale = Value; }
+  // Blanks and one trailing path delimiter are dropped.
+  virtual void SetServerRoot(const ThtString& Value);
+  virtual void SetVisitedColor(TColor Value) { FVisitedColor = Value; }
+  virtual void SetVisitedMaxCount(int Value) { FVisitedMaxCount = Value; }
+  virtual void Load(const ThtString& Url) = 0;
+
+  THtQuirksMode QuirksMode() const { return FQuirksMode; }
+  int CharSet() const { return FCharset; }
+  int CodePage() const { return FCodePage; }
+  TColor DefBackground() const { return FBackGround; }
+  TColor DefFontColor() const { return FFontColor; }
+  const ThtString& DefFontName() const { return FFontName; }
+  int DefFontSize() const { return FFontSize; }
+  TColor DefHotSpotColor() const { return FHotSpotColor; }
+  TColor DefOverLinkColor() const { return FOverColor; }
+  const ThtString& DefPreFontName() const { return FPreFontName; }
+  TColor DefVisitedLinkColor() const { return FVisitedColor; }
+  int HistoryMaxCount() const { return FHistoryMaxCount; }
+  int ImageCacheCount() const { return FImageCacheCount; }
+  Qt::CursorShape LoadCursor() const { return FLoadCursor; }
+  int MarginHeight() const { return FMarginHeight; }
+  int MarginWidth() const { return FMarginWidth; }
+  bool NoSelect() const { return FNoSelect; }
+  double PrintMarginLeft() const { return FPrintMarginLeft; }
+  double PrintMarginRight() const { return FPrintMarginRight; }
+  double PrintMarginTop() const { return FPrintMarginTop; }
+  double PrintMarginBottom() const { return FPrintMarginBottom; }
+  int PrintMaxHPages() const { return FPrintMaxHPages; }
+  double PrintScale() const { return FPrintScale; }
+  const ThtString& ServerRoot() const { return FServerRoot; }
+  int VisitedMaxCount() const { return FVisitedMaxCount; }
+
+  // Events shared by every viewer kind.
+  TParseEvent OnParseBegin;
+  TNotifyEvent OnParseEnd, OnHistoryChange;
+  TProcessingEvent OnProcessing;
+  ThtProgressEvent OnProgress;
+  TViewerSoundEvent OnSoundRequest;
+  TViewerIncludeEvent OnInclude;
+  TViewerLinkEvent OnLink;
+  TViewerMetaEvent OnMeta;
+  TViewerScriptEvent OnScript;
+
+ protected:
+  TColor FBackGround = clBtnFace, FHotSpotColor = 0x00FF0000, FVisitedColor = 0x00800080, FOverColor = 0x00FF0000;
+  uint8_t FCharset = 1;
+  int FCodePage = 0;
+  TColor FFontColor = clBtnText;
+  ThtString FFontName = u"Serif", FPreFontName = u"Monospace";
+  int FFontSize = 12;
+  int FHistoryMaxCount = 0, FImageCacheCount = 5, FVisitedMaxCount = 50;
+  Qt::CursorShape FLoadCursor = Qt::WaitCursor;
+  int FMarginWidth = 10, FMarginHeight = 5;
+  bool FNoSelect = false;
+  double FPrintMarginLeft = 2.0, FPrintMarginRight = 2.0, FPrintMarginTop = 2.0, FPrintMarginBottom = 2.0;
+  int FPrintMaxHPages = 2;
+  double FPrintScale = 1.0;
+  ThtString FServerRoot;
+  THtQuirksMode FQuirksMode = qmStandards;
+};
+
+class THtmlViewerBase : public TViewerBase {
+  Q_OBJECT
+ public:
+  using TViewerBase::TViewerBase;
+  virtual ThtString HtmlExpandFilename(const ThtString& Filename) = 0;
+  virtual bool ShowFocusRect() const = 0;
+  virtual void ControlMouseMove(unsigned Shift, int X, int Y) = 0;
+  virtual void htProgress(int Percent) = 0;
+};
+
+class THtBase : public THtmlViewerBase {
+  Q_OBJECT
+ public:
+  using THtmlViewerBase::THtmlViewerBase;
+};
+
+class THtmlViewer : public THtBase {
+  Q_OBJECT
+ public:
+  explicit THtmlViewer(QWidget* Parent = nullptr);
+  ~THtmlViewer() override;
+
+  // ---- Loading. Every load is refused while one runs.
+  void Load(const ThtString& Url) override { LoadFromFile(Url, HTMLType); }
+  // A file, with an optional "#name" to scroll to; the document shown before enters the history.
+  void LoadFromFile(const ThtString& FileName, ThtDocType DocType = HTMLType);
+  void LoadFromString(const ThtString& S, const ThtString& Reference = ThtString(), ThtDocType DocType = HTMLType);
+  void LoadFromStream(std::istream& AStream, const ThtString& Reference, ThtDocType DocType = HTMLType);
+  // The buffer becomes the viewer's.
+  void LoadFromDocument(std::unique_ptr<TBuffer> Document, const ThtString& Reference, ThtDocType DocType = HTMLType);
+  void LoadStream(const ThtString& Name, std::istream* Stream, ThtDocType DocType);
+  void LoadDocument(std::unique_ptr<TBuffer> Document, const ThtString& Reference, ThtDocType DocType);
+  void Reload();
+  void Reformat();
+  virtual void Clear();
+  void Layout();
+  // Lays out at the control's size, deciding the scroll bars.
+  void DoLogic();
+
+  // ---- State
+  bool IsProcessing() const { return FViewerState.Contains(vsProcessing); }
+  void SetProcessing(bool Value);
+  void SetViewerStateBit(THtmlViewerStateBit Bit, bool Value) { FViewerState.Set(Bit, Value); }
+  THtmlViewerState ViewerState() const { return FViewerState; }
+
+  // ---- Settings that reach the document
+  void SetDefBackground(TColor Value) override;
+  void SetHotSpotColor(TColor Value) override;
+  void SetVisitedColor(TColor Value) override;
+  void SetActiveColor(TColor Value) override;
+  void SetPreFontName(const ThtString& Value) override;
+  void SetVisitedMaxCount(int Value) override;
+  void SetImageCacheCount(int Value) override;
+  void SetNoSelect(bool Value) override;
+  void SetPrintScale(double Value) override;
+  void SetScrollBars(TScrollStyle Value);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetBorderStyle(THTMLBorderStyle Value);
+  THTMLBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetViewImages(bool Value);
+  bool ViewImages() const;
+  void SetHtOptions(THtmlViewerOptions Value);
+  THtmlViewerOptions HtOptions() const { return FOptions; }
+
+  // ---- Read-mostly properties
+  const ThtString& Base() const { return FBase; }
+  void SetBase(const ThtString& Value) { FBase = FBaseEx = Value; }
+  const ThtString& BaseTarget() const { return FBaseTarget; }
+  int CaretPos() const { return FCaretPos; }
+  void SetCaretPos(int Value) {
+    if (Value >= 0) FCaretPos = Value;
+  }
+  const ThtString& CurrentFile() const { return FCurrentFile; }
+  ThtDocType CurrentFileType() const { return FCurrentFileType; }
+  int DocumentCodePage() const;
+  ThtString DocumentSource();
+  const ThtString& DocumentTitle() const { return FTitle; }
+  ThtDocument& SectionList() const { return *FSectionList; }
+  int MaxVertical() const { return FMaxVertical; }
+  int ScrollWidth() const { return FScrollWidth; }
+  // The link under the mouse, its target and its title attribute.
+  const ThtString& URL() const { return FURL; }
+  const ThtString& Target() const { return FTarget; }
+  const ThtString& TitleAttr() const { return FTitleAttr; }
+  const QStringList& Visited() const { return FVisited; }
+  int SelLength() const;
+  ThtString SelText() const;
+
+  // ---- Scrolling
+  int64_t Position() const;
+  void SetPosition(int64_t Value);
+  int VScrollBarPosition() const;
+  void SetVScrollBarPosition(int Value);
+  int VScrollBarRange() const;
+  int HScrollBarPosition() const;
+  void SetHScrollBarPosition(int Value);
+  int HScrollBarRange() const;
+  void ScrollTo(int Y);
+  void ScrollXY(int Dx, int Dy);
+  QScrollBar* VScrollBar() const { return FVScrollBar; }
+  QScrollBar* HScrollBar() const { return FHScrollBar; }
+  TPaintPanel* PaintPanel() const { return FPaintPanel; }
+
+  // ---- Painting
+  // Paints the rectangle ARect of the visible area onto Canvas (panel coordinates).
+  void HTMLPaint(TCanvas& Canvas, const TRect& ARect);
+  // The document laid out at FormatWidth, painted from document y YTop into Width × Height.
+  void Draw(TCanvas& Canvas, int YTop, int FormatWidth, int Width, int Height);
+  // Width and height of the document laid out at FormatWidth.
+  QSize FullDisplaySize(int FormatWidth);
+  void DrawBorder();
+  void Repaint();
+  void PaintWindow();
+
+  // ---- Input, as the paint panel passes it on
+  void KeyDown(int Key, unsigned Shift);
+  // One wheel event from the paint panel; Handled tells whether the viewer could scroll.
+  void HTMLMouseWheel(unsigned Shift, int WheelDelta, bool& Handled);
+  virtual void HTMLMouseDown(Qt::MouseButton Button, unsigned Shift, int X, int Y);
+  virtual void HTMLMouseMove(unsigned Shift, int X, int Y);
+  virtual void HTMLMouseUp(Qt::MouseButton Button, unsigned Shift, int X, int Y);
+  // A pan gesture moved from the previous point by (Dx, Dy).
+  void HtmlGesture(int Dx, int Dy);
+
+  // ---- Links and names
+  ThtString HtmlExpandFilename(const ThtString& Filename) override;
+  // Scrolls to the element named Dest ("#name" or "name"); false when there is none.
+  bool PositionTo(ThtString Dest);
+  bool ShowFocusRect() const override { return !FOptions.Contains(htNoFocusRect); }
+  void ControlMouseMove(unsigned Shift, int X, int Y) override;
+  void htProgress(int Percent) override;
+  void htProgressInit();
+  void htProgressEnd();
+
+  // ---- Form submission, delivered after the submitting click has been handled
+  void SubmitForm(const ThtString& Action, const ThtString& Target, const ThtString& EncType, const ThtString& Method,
+                  std::vector<ThtString> Results);
+
+  // ---- Events of this control
+  TMetaRefreshType OnMetaRefresh;
+  THotSpotEvent OnHotSpotCovered;
+  THotSpotClickEvent OnHotSpotClick;
+  TFilenameExpanded OnFilenameExpanded;
+  TFormSubmitEvent OnFormSubmit;
+  TGetStreamEvent OnhtStreamRequest, OnhtStreamRequested;
+  TRightClickEvent OnRightClick;
+  TMouseMoveEvent OnMouseMove;
+  // Hover timer of links (its work comes with link navigation).
+  QTimer* HTMLTimer() const { return FHTMLTimer; }
+
+ protected:
+  void resizeEvent(QResizeEvent* E) override;
+  void keyPressEvent(QKeyEvent* E) override;
+  void focusInEvent(QFocusEvent* E) override;
+  void focusOutEvent(QFocusEvent* E) override;
+  void wheelEvent(QWheelEvent* E) override;
+  bool event(QEvent* E) override;
+
+  virtual void HandleMeta(const ThtString& HttpEq, const ThtString& Name, const ThtString& Content);
+  virtual void InitLoad();
+  virtual void LoadFile(const ThtString& FileName, ThtDocType DocType);
+
+ private:
+  friend class TPaintPanel;
+  TScrollRoom Room() const;
+  TLayoutPassResult LayoutPass(int Width, int Height);
+  void DoScrollBars();
+  void Parse(ThtDocType DocType);
+  void Parsed(const ThtString& Title, const ThtString& Base, const ThtString& BaseTarget);
+  void SetFonts(ThtDocument& D);
+  void SetupBuilder(THtmlBuilder& Reader);
+  void ScrollVert(int Position);
+  void ScrollHorz(int Position);
+  void ApplyVertical(int NewPos, int OldPos, bool OneLine);
+  void WMMouseScroll();
+  void EndMiddleScroll();
+  void BackgroundChange(TColor C);
+  // A new document made from the current buffer, laid out at Width (painting and measuring
+  // copies leave the shown document alone).
+  std::unique_ptr<ThtDocument> ReadCopy(int Width, int Height, int& ScrollWidth, int& DocHeight);
+
+  QFrame* FBorderPanel = nullptr;
+  TPaintPanel* FPaintPanel = nullptr;
+  QTimer* FHTMLTimer = nullptr;
+  QScrollBar* FHScrollBar = nullptr;
+  QScrollBar* FVScrollBar = nullptr;
+  int sbWidth = 16;
+  QStringList FVisited;
+  ThtString FBase, FBaseEx, FBaseTarget;
+  THTMLBorderStyle FBorderStyle = htFocused;
+  TScrollStyle FScrollBars = ssBoth;
+  THtmlViewerOptions FOptions{htPrintTableBackground, htPrintMonochromeBlack};
+  THtmlViewerState FViewerState;
+  std::unique_ptr<ThtDocument> FSectionList;
+  ThtString FCurrentFile;
+  ThtDocType FCurrentFileType = HTMLType;
+  std::unique_ptr<TBuffer> FDocument;
+  int FRefreshDelay = 0;
+  ThtString FRefreshURL, FTitle;
+  int FCaretPos = 0;
+  int FMaxVertical = 0, FScrollWidth = 0;
+  QTimer* FImagesInserted = nullptr;
+  bool FImagesReformat = false;
+  ThtString FTarget, FURL, FTitleAttr;
+  int MiddleY = 0;
+  bool NoJump = false;
+  int Sel1 = -1;
+  std::istream* FImageStream = nullptr;
+  TWheelAccumulator FWheel;
+  QElapsedTimer FScrollClock;
+};
+
+}  // namespace quillon
