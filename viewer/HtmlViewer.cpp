@@ -206,6 +206,7 @@ int THtmlViewer::DocumentCodePage() const { return FDocument ? FDocument->CodePa
 ThtString THtmlViewer::DocumentSource() {
   if (!FDocument) return ThtString();
   const int64_t Saved = FDocument->Position();
+  FDocument->SetPosition(FDocument->BomLength());
   ThtString S = FDocument->AsString();
   FDocument->SetPosition(Saved);
   return S;

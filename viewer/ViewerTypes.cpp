@@ -86,7 +86,11 @@ TLayoutPassResult LayoutWithScrollBars(const TScrollRoom& Room, const std::funct
     ++Count;
     Res = Pass(Width);
   };
-  const TScrollInfo R0 = GetScrollInfo(Room, 0, 0);
+  // The room without any bar: the passes below take a vertical bar's room off themselves, also
+  // when the bar is always shown (taking it off twice would leave a gap of one bar's width).
+  TScrollRoom Bare = Room;
+  Bare.ShowVScroll = false;
+  const TScrollInfo R0 = GetScrollInfo(Bare, 0, 0);
   const bool Vertical = Room.ScrollBars == ssVertical || Room.ScrollBars == ssBoth;
   bool NeedsVBar = false;
   if (!Vertical) {

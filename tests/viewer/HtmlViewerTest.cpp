@@ -1,0 +1,265 @@
+// The viewer widget on the offscreen platform: loading and its events, errors, scrolling and
+// painting.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <sstream>
+
+#include "platform/qt/QtPlatform.h"
+#include "viewer/HtmlViewer.h"
+#include "viewer/PaintPanel.h"
+
+namespace quillon {
+namespace {
+
+ThtString U(const QString& S) { return FromQString(S); }
+
+// Paragraphs enough to fill many windows, each with an id.
+QByteArray LongDocument(int Paragraphs = 200) {
+  QByteArray S = "<html><head><title>Long one</title></head><body>";
+  for (int I = 0; I < Paragraphs; ++I)
+    S += "<p id=\"p" + QByteArray::number(I) + "\">Paragraph " + QByteArray::number(I) + "</p>";
+  return S + "</body></html>";
+}
+
+class ViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    V = std::make_unique<THtmlViewer>();
+    V->resize(400, 300);
+    V->show();
+    QApplication::processEvents();
+  }
+  QString Write(const QString& Name, const QByteArray& Bytes) {
+    QFile F(Dir.filePath(Name));
+    F.open(QIODevice::WriteOnly);
+    F.write(Bytes);
+    return F.fileName();
+  }
+  void Key(int Key, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    QKeyEvent E(QEvent::KeyPress, Key, M);
+    QApplication::sendEvent(V.get(), &E);
+  }
+  QTemporaryDir Dir;
+  std::unique_ptr<THtmlViewer> V;
+};
+
+TEST_F(ViewerTest, LoadingRaisesItsEventsInOrder) {
+  std::vector<std::string> Events;
+  V->OnProcessing = [&](THtmlViewer*, bool On) { Events.push_back(On ? "processing on" : "processing off"); };
+  V->OnProgress = [&](THtmlViewer*, ThtProgressStage S, int P) {
+    if (S != prRunning) Events.push_back("progress " + std::to_string(P));
+  };
+  V->OnParseBegin = [&](THtmlViewer*, std::unique_ptr<TBuffer>& B) {
+    Events.push_back(B ? "parse begin" : "no buffer");
+  };
+  V->OnParseEnd = [&](THtmlViewer*) { Events.push_back("parse end"); };
+  V->OnSoundRequest = [&](THtmlViewer*, const ThtString& Src, int, bool Terminate) {
+    if (Src.empty() && Terminate) Events.push_back("sound off");
+  };
+  V->LoadFromString(u"<title>Hello</title><p>Text</p>", u"mem.htm");
+  const std::vector<std::string> Expected = {"processing on", "progress 0",   "sound off",     "parse begin",
+                                             "parse end",     "progress 100", "processing off"};
+  EXPECT_EQ(Events, Expected);
+  EXPECT_EQ(V->DocumentTitle(), u"Hello");
+  EXPECT_EQ(V->CurrentFile(), u"mem.htm");
+  EXPECT_GT(V->MaxVertical(), 0);
+  EXPECT_FALSE(V->IsProcessing());
+}
+
+TEST_F(ViewerTest, LoadsAreRefusedWhileOneRuns) {
+  int Loads = 0;
+  V->OnParseEnd = [&](THtmlViewer* Sender) {
+    ++Loads;
+    Sender->LoadFromString(u"<p>nested</p>", u"other.htm");  // ignored: a load is running
+    Sender->Clear();                                         // likewise
+  };
+  V->LoadFromString(u"<p>first</p>", u"first.htm");
+  EXPECT_EQ(Loads, 1);
+  EXPECT_EQ(V->CurrentFile(), u"first.htm");
+  EXPECT_FALSE(V->DocumentSource().empty());
+}
+
+TEST_F(ViewerTest, ErrorsCarryTheirMessages) {
+  const QString Missing = Dir.filePath("missing.htm");
+  try {
+    V->LoadFromFile(U(Missing));
+    FAIL() << "no exception";
+  } catch (const EhtLoadError& E) {
+    EXPECT_EQ(std::string(E.what()), "Can't locate '" + Missing.toStdString() + "'.");
+  }
+  try {
+    V->LoadDocument(std::make_unique<TBuffer>(ThtStringView(u"x"), u"x"), u"x.gif", ImgType);
+    FAIL() << "no exception";
+  } catch (const EhtException& E) {
+    EXPECT_STREQ(E.what(), "LoadDocument with DocType = 'ImgType' not supported.");
+  }
+  try {
+    V->LoadDocument(nullptr, u"x.htm", HTMLType);
+    FAIL() << "no exception";
+  } catch (const EhtException& E) {
+    EXPECT_STREQ(E.what(), "LoadDocument requires document to load. Parameter 'Document' must not be nil.");
+  }
+  // Nothing is left half done: the viewer loads the next document.
+  EXPECT_FALSE(V->IsProcessing());
+  V->LoadFromString(u"<p>fine</p>");
+  EXPECT_GT(V->MaxVertical(), 0);
+}
+
+TEST_F(ViewerTest, FragmentScrollsToItsTargetAndReloadKeepsThePosition) {
+  const QString Page = Write("page.htm", LongDocument());
+  V->LoadFromFile(U(Page + "#p120"));
+  EXPECT_EQ(V->CurrentFile(), U(Page));
+  const int Target = V->SectionList().IDNameList.Find(u"p120")->GetYPosition();
+  EXPECT_GT(Target, 0);
+  EXPECT_EQ(V->VScrollBarPosition(), Target);
+  V->SetVScrollBarPosition(Target + 37);
+  V->Reload();
+  EXPECT_EQ(V->VScrollBarPosition(), Target + 37);
+  // Another file without a fragment starts at the top.
+  const QString Other = Write("other.htm", LongDocument(100));
+  V->LoadFromFile(U(Other));
+  EXPECT_EQ(V->VScrollBarPosition(), 0);
+  EXPECT_TRUE(V->Visited().contains(Page));
+}
+
+TEST_F(ViewerTest, ScrollBarsFollowTheDocument) {
+  V->LoadFromString(u"<p>short</p>");
+  EXPECT_FALSE(V->VScrollBar()->isVisible());
+  EXPECT_FALSE(V->HScrollBar()->isVisible());
+  EXPECT_EQ(V->PaintPanel()->width(), 398);  // the border's room only
+
+  V->LoadFromString(FromQString(QString::fromUtf8(LongDocument())));
+  EXPECT_TRUE(V->VScrollBar()->isVisible());
+  EXPECT_FALSE(V->HScrollBar()->isVisible());
+  EXPECT_EQ(V->PaintPanel()->width(), 398 - V->VScrollBar()->width());
+  EXPECT_EQ(V->VScrollBarRange(), V->MaxVertical() - V->PaintPanel()->height());
+
+  V->LoadFromString(u"<div style=\"width: 3000px\">wide</div>");
+  EXPECT_TRUE(V->HScrollBar()->isVisible());
+  V->SetHScrollBarPosition(100000);
+  EXPECT_EQ(V->HScrollBarPosition(), V->ScrollWidth() - V->PaintPanel()->width());
+}
+
+TEST_F(ViewerTest, KeysAndWheelScroll) {
+  V->LoadFromString(FromQString(QString::fromUtf8(LongDocument())));
+  const int Range = V->VScrollBarRange();
+  ASSERT_GT(Range, 1000);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(V->VScrollBarPosition(), 16);
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(V->VScrollBarPosition(), 16 + V->VScrollBar()->pageStep());
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(V->VScrollBarPosition(), Range);
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(V->VScrollBarPosition(), Range);
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(V->VScrollBarPosition(), 0);
+
+  // One notch down scrolls the system's lines × 16 pixels; a touchpad's thirds add up to a notch.
+  const int Step = 16 * QApplication::wheelScrollLines();
+  bool Handled = false;
+  V->HTMLMouseWheel(0, -120, Handled);
+  EXPECT_TRUE(Handled);
+  EXPECT_EQ(V->VScrollBarPosition(), Step);
+  for (int I = 0; I < 3; ++I) V->HTMLMouseWheel(0, -40, Handled);
+  EXPECT_EQ(V->VScrollBarPosition(), 2 * Step);
+  // The document follows the bar.
+  EXPECT_EQ(V->SectionList().YOff, 2 * Step);
+
+  // A document shorter than the window takes no wheel.
+  V->LoadFromString(u"<p>short</p>");
+  V->HTMLMouseWheel(0, -120, Handled);
+  EXPECT_FALSE(Handled);
+  EXPECT_EQ(V->VScrollBarPosition(), 0);
+}
+
+TEST_F(ViewerTest, MiddleButtonModeEndsOnAKey) {
+  V->LoadFromString(FromQString(QString::fromUtf8(LongDocument())));
+  V->HTMLMouseDown(Qt::MiddleButton, 0, 10, 100);
+  V->HTMLMouseUp(Qt::MiddleButton, 0, 10, 100);  // released where pressed: the mode stays
+  EXPECT_TRUE(V->ViewerState().Contains(vsMiddleScrollOn));
+  Key(Qt::Key_Down);  // ends the mode and does not scroll
+  EXPECT_FALSE(V->ViewerState().Contains(vsMiddleScrollOn));
+  EXPECT_EQ(V->VScrollBarPosition(), 0);
+}
+
+// The darkest pixel's row in a band of the image, or -1 when the band is blank.
+int InkRow(const QImage& Img, int Left, int Right) {
+  for (int Y = 0; Y < Img.height(); ++Y)
+    for (int X = Left; X < Right && X < Img.width(); ++X)
+      if (qGray(Img.pixel(X, Y)) < 128) return Y;
+  return -1;
+}
+
+TEST_F(ViewerTest, PaintingPutsInkWhereTheTextIs) {
+  V->SetDefBackground(clWhite);
+  V->SetFontColor(clBlack);
+  V->LoadFromString(
+      u"<body style=\"margin: 0\"><div style=\"height: 100px\"></div><p style=\"margin: 0\">"
+      u"XXXXXXXX</p></body>");
+  QApplication::processEvents();
+  QImage Img = V->PaintPanel()->grab().toImage();
+  ASSERT_FALSE(Img.isNull());
+  const int Row = InkRow(Img, 0, 60);
+  EXPECT_GE(Row, 100);
+  EXPECT_LT(Row, 130);
+  // The top hundred pixels are the background colour.
+  EXPECT_EQ(Img.pixelColor(5, 50), QColor(Qt::white));
+
+  // Scrolled by 50 pixels, the text moves up by 50.
+  V->LoadFromString(
+      u"<body style=\"margin: 0\"><div style=\"height: 100px\"></div><p style=\"margin: 0\">"
+      u"XXXXXXXX</p><div style=\"height: 2000px\"></div></body>");
+  V->SetVScrollBarPosition(50);
+  Img = V->PaintPanel()->grab().toImage();
+  EXPECT_EQ(InkRow(Img, 0, 60), Row - 50);
+}
+
+TEST_F(ViewerTest, ImageDocumentNameIsEscaped) {
+  // A picture's name with a double quote and an ampersand stays one attribute value.
+  std::istringstream Picture("not really a picture");
+  V->LoadFromStream(Picture, u"/tmp/a\"b&c.png", ImgType);
+  EXPECT_EQ(V->CurrentFile(), u"/tmp/a\"b&c.png");
+  EXPECT_EQ(V->DocumentSource(), u"<img src=\"/tmp/a&quot;b&amp;c.png\">");
+  EXPECT_EQ(V->CurrentFileType(), HTMLType);
+}
+
+TEST_F(ViewerTest, SettingsAreClamped) {
+  V->SetImageCacheCount(25);
+  EXPECT_EQ(V->ImageCacheCount(), 20);
+  V->SetImageCacheCount(-3);
+  EXPECT_EQ(V->ImageCacheCount(), 0);
+  V->SetPrintScale(10);
+  EXPECT_EQ(V->PrintScale(), 8.0);
+  V->SetPrintScale(0.1);
+  EXPECT_EQ(V->PrintScale(), 0.125);
+  V->SetServerRoot(u"  /srv/site/  ");
+  EXPECT_EQ(V->ServerRoot(), u"/srv/site");
+  EXPECT_EQ(V->HtmlExpandFilename(u"/pics/a%20b.gif"), u"/srv/site/pics/a b.gif");
+  EXPECT_EQ(V->HtmlExpandFilename(u"http://example.org/x"), u"http://example.org/x");
+}
+
+TEST_F(ViewerTest, MetaRefreshIsReportedAfterTheLoad) {
+  int Delay = -1;
+  ThtString Url;
+  V->OnMetaRefresh = [&](THtmlViewer*, int D, const ThtString& U) {
+    Delay = D;
+    Url = U;
+  };
+  V->LoadFromString(u"<meta http-equiv=\"Refresh\" content=\"0; URL=next.htm\"><p>x</p>");
+  EXPECT_EQ(Delay, 1);  // a delay of 0 waits one second
+  EXPECT_EQ(Url, u"next.htm");
+  Delay = -1;
+  V->LoadFromString(u"<meta http-equiv=\"refresh\" content=\"soon\"><p>x</p>");
+  EXPECT_EQ(Delay, -1);
+}
+
+}  // namespace
+}  // namespace quillon
