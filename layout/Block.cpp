@@ -32,6 +32,8 @@ int TBlockCell::DoLogicX(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int 
   tcDrawTop = 990000;
   tcContentBot = 0;
   tcDrawBot = 0;
+  tcPaintTop = INT32_MAX / 2;
+  tcPaintBot = INT32_MIN / 2;
   for (size_t I = 0; I < FItems.size();) {
     TSectionBase& S = *FItems[I];
     int MaxWidth = 0;
@@ -47,6 +49,8 @@ int TBlockCell::DoLogicX(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int 
     auto* B = dynamic_cast<TBlock*>(&S);
     if (!(B && B->FPositioning == posAbsolute)) tcContentBot = std::max(tcContentBot, S.ContentBot);
     tcDrawBot = std::max(tcDrawBot, S.DrawBot);
+    tcPaintTop = std::min(tcPaintTop, B ? B->PaintTop : std::min(S.DrawTop, S.YDraw));
+    tcPaintBot = std::max(tcPaintBot, B ? B->PaintBot : std::max(S.DrawBot, S.ContentBot));
     ++I;
   }
   if (FOwnerBlock && FOwnerBlock->HideOverflow) ScrollWidth = Width;
@@ -408,7 +412,31 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
   if (DrawList.empty()) DrawSort();
   const int Left = X - M[PaddingLeft] - M[BorderLeftWidth];
   DrawRect = TRect{Left, DrawTop, Left + ContentWidth, DrawTop + SectionHeight};
+  SetPaintExtent();
   return Result;
+}
+
+void TBlock::SetPaintExtent() {
+  const ThtMarginArray& M = MargArray;
+  if (FPositioning == posFixed) {
+    // Painted where the window is, wherever that is in the document.
+    PaintTop = INT32_MIN / 2;
+    PaintBot = INT32_MAX / 2;
+    return;
+  }
+  // An absolutely placed block paints at its offset; any other at its place in the flow.
+  const int Y = FPositioning == posAbsolute ? TopP : YDraw;
+  int64_t Top = std::min({DrawTop, Y, Y + M[MarginTop]});
+  int64_t Bot = std::max({DrawBot, ContentBot, Y + SectionHeight});
+  if (FPositioning == posRelative) {
+    // Its own box moves by the offset; its content was laid out there already.
+    Top = std::min(Top, Top + TopP);
+    Bot = std::max(Bot, Bot + TopP);
+  }
+  Top = std::min<int64_t>(Top, MyCell->tcPaintTop);
+  Bot = std::max<int64_t>(Bot, MyCell->tcPaintBot);
+  PaintTop = int(std::clamp<int64_t>(Top, INT32_MIN / 2, INT32_MAX / 2));
+  PaintBot = int(std::clamp<int64_t>(Bot, INT32_MIN / 2, INT32_MAX / 2));
 }
 
 void TBlock::DrawSort() {
@@ -456,6 +484,12 @@ int TBlock::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int
     return Result;
   }
   if (FDocument->Printing && FPositioning != posAbsolute && PageBreakStopsPainting(ARect)) return Result;
+  // Far from the area to paint: nothing of the block or inside it can show. The slack covers
+  // glyphs reaching beyond their lines and the background painted above the area.
+  constexpr int Slack = 32;
+  if (!FDocument->Printing && (int64_t(PaintBot) - FDocument->YOff < int64_t(ARect.Top) - Slack ||
+                               int64_t(PaintTop) - FDocument->YOff > int64_t(ARect.Bottom) + Slack))
+    return Result;
   switch (FPositioning) {
     case posRelative: DrawBlock(Canvas, ARect, IMgr, X + LeftP, YDraw + TopP, XRef, YRef); break;
     case posAbsolute:
@@ -534,9 +568,8 @@ void TBlock::DrawBlockBorder(TCanvas& Canvas, const TRect& BRect, const TRect& I
   const ThtMarginArray& M = MargArray;
   const ThtColorArray C = htColors(TColor(M[BorderLeftColor]), TColor(M[BorderTopColor]), TColor(M[BorderRightColor]),
                                    TColor(M[BorderBottomColor]));
-  const ThtBorderStyleArray S =
-      htStyles(ThtBorderStyle(M[BorderLeftStyle]), ThtBorderStyle(M[BorderTopStyle]),
-               ThtBorderStyle(M[BorderRightStyle]), ThtBorderStyle(M[BorderBottomStyle]));
+  const ThtBorderStyleArray S = htStyles(ThtBorderStyle(M[BorderLeftStyle]), ThtBorderStyle(M[BorderTopStyle]),
+                                         ThtBorderStyle(M[BorderRightStyle]), ThtBorderStyle(M[BorderBottomStyle]));
   DrawBorder(Canvas, BRect, IRect, C, S, TColor(M[BackgroundColor]), FDocument && FDocument->Printing,
              AllStyleElements);
 }

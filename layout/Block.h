@@ -78,6 +78,10 @@ class TBlock : public TSectionBase {
   int TopP = 0, LeftP = 0;
   std::vector<TSectionBase*> DrawList;  // the content in painting order, not owned
   int ClientContentBot = 0;
+  // The rows of the document this block and everything inside it may paint on, positioned
+  // descendants included, so that painting passes over blocks far from the visible band. Blocks
+  // that do not know theirs paint everywhere.
+  int PaintTop = INT32_MIN / 2, PaintBot = INT32_MAX / 2;
   TRect MyRect;
   std::unique_ptr<TIndentManager> MyIMgr;
   TIndentManager* RefIMgr = nullptr;
@@ -92,6 +96,7 @@ class TBlock : public TSectionBase {
   int DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
                        TIndentManager& IMgr, int& MaxWidth, int& Curs);
   int GetClientContentBot(int Bot) const;
+  void SetPaintExtent();
   bool PageBreakStopsPainting(const TRect& ARect);
 };
 

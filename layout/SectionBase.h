@@ -151,6 +151,8 @@ class TCellBasic : public TSectionBaseList {
   bool BkGnd = false;
   TColor BkColor = clNone;
   int tcDrawTop = 0, tcContentBot = 0, tcDrawBot = 0;
+  // What the items and everything inside them paint, top and bottom, in document coordinates.
+  int tcPaintTop = 0, tcPaintBot = 0;
 };
 
 // A cell with its own indent manager.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/layout/LayoutFixture.h"
 
 using namespace quillon;
@@ -100,6 +102,44 @@ TEST(Blocks, ZIndexOrdersPainting) {
   EXPECT_EQ(Log[0], Boxes[1]);
   EXPECT_EQ(Log[1], Boxes[2]);
   EXPECT_EQ(Log[2], Boxes[0]);
+}
+
+// Painting a band of the document passes over blocks far from it, but not over what their
+// positioned descendants paint inside the band.
+TEST(Blocks, PaintingSkipsBlocksAwayFromTheBand) {
+  Env E;
+  std::vector<const Box*> Log;
+  TBlock& Top = E.Block(E.Doc, DivSy);
+  Box& TopBox = E.Content(Top, 100);
+  TBlock& Far = E.Block(E.Doc, DivSy);
+  Box& FarBox = E.Content(Far, 5000);
+  // Deep inside a block that starts at 5100, a relative box shifted up into the band at 1000.
+  TBlock& Late = E.Block(E.Doc, DivSy);
+  E.Content(Late, 100);
+  TBlock& Shifted = E.Block(*Late.MyCell, DivSy, "position: relative; top: -4150px");
+  Box& ShiftedBox = E.Content(Shifted, 20);
+  // And one placed absolutely at 1000, written after everything.
+  TBlock& Tail = E.Block(E.Doc, DivSy);
+  E.Content(Tail, 100);
+  TBlock& Abs = E.Block(*Tail.MyCell, DivSy, "position: absolute; top: 1000px");
+  Box& AbsBox = E.Content(Abs, 20);
+  for (Box* X : {&TopBox, &FarBox, &ShiftedBox, &AbsBox}) X->PaintLog = &Log;
+  E.Layout();
+  ASSERT_EQ(Shifted.YDraw + Shifted.TopP, 5200 - 4150);
+
+  auto Painted = [&](int YOff, const Box& B) {
+    Log.clear();
+    E.Doc.SetYOffset(YOff);
+    E.Doc.Draw(E.Canvas, TRect{0, 0, 600, 400}, 600, 0, 0, 0, 0);
+    return std::find(Log.begin(), Log.end(), &B) != Log.end();
+  };
+  EXPECT_TRUE(Painted(0, TopBox));
+  EXPECT_FALSE(Painted(2000, TopBox));
+  EXPECT_TRUE(Painted(2000, FarBox));  // it spans the band
+  EXPECT_TRUE(Painted(900, ShiftedBox));
+  EXPECT_FALSE(Painted(6000, ShiftedBox));
+  EXPECT_TRUE(Painted(900, AbsBox));
+  EXPECT_FALSE(Painted(6000, AbsBox));
 }
 
 TEST(Blocks, MinMaxWidthsAddTheBox) {
