@@ -37,10 +37,6 @@ const TMetricAlias MetricAliases[] = {
     {u"Cambria", {u"Caladea"}},
 };
 
-QString FontKey(const TFontDesc& F) {
-  return ToQString(htLowerCase(F.Name)) + QStringLiteral("|%1|%2|%3").arg(F.Height).arg(F.Style).arg(F.CharSet);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- TQtBitmap
@@ -226,9 +222,17 @@ bool TQtPlatform::IsFontInstalled(ThtStringView Family) const {
 }
 
 std::shared_ptr<const TPlatformFont> TQtPlatform::GetFont(const TFontDesc& F) {
-  auto& Slot = FFonts[FontKey(F).toStdString()];
+  // Names differing in case only get faces of their own: the same face, made once more.
+  auto& Slot = FFonts[TFaceKey{F.Name, F.Height, F.Style, F.CharSet}];
   if (!Slot) Slot = std::make_shared<TQtFont>(F);
   return Slot;
+}
+
+size_t TQtPlatform::TFaceHash::operator()(const TFaceKey& K) const {
+  size_t H = std::hash<ThtString>()(K.Name);
+  H = H * 31 + size_t(K.Height);
+  H = H * 31 + size_t(K.Style);
+  return H * 31 + size_t(K.CharSet);
 }
 
 TCanvas& TQtPlatform::ScreenCanvas() {

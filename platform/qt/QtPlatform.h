@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/Platform.h"
 #include "platform/qt/QtCanvas.h"
@@ -92,7 +93,19 @@ class TQtPlatform : public TPlatform {
 
  private:
   void LoadFamilies() const;
-  std::map<std::string, std::shared_ptr<const TPlatformFont>> FFonts;
+  // Faces by the part of their description that selects them. Looked up for every run of text
+  // measured, so the key is hashed as it stands, without building a string.
+  struct TFaceKey {
+    ThtString Name;
+    int Height;
+    TFontStyles Style;
+    int CharSet;
+    bool operator==(const TFaceKey&) const = default;
+  };
+  struct TFaceHash {
+    size_t operator()(const TFaceKey& K) const;
+  };
+  std::unordered_map<TFaceKey, std::shared_ptr<const TPlatformFont>, TFaceHash> FFonts;
   std::unique_ptr<TQtCanvas> FScreen;
   mutable std::vector<ThtString> FFamilies;
   mutable std::set<ThtString> FLowerFamilies;
