@@ -222,6 +222,19 @@ TEST_F(ViewerTest, PaintingPutsInkWhereTheTextIs) {
   EXPECT_EQ(InkRow(Img, 0, 60), Row - 50);
 }
 
+TEST_F(ViewerTest, BodyBackgroundFillsTheWindow) {
+  V->SetDefBackground(clWhite);
+  V->LoadFromString(u"<body bgcolor=\"#336699\"><p>x</p></body>");
+  QApplication::processEvents();
+  QImage Img = V->PaintPanel()->grab().toImage();
+  // Below the text, where the document paints nothing, the body's colour shows.
+  EXPECT_EQ(Img.pixelColor(Img.width() - 5, Img.height() - 5), QColor(0x33, 0x66, 0x99));
+  // The next document without one has the viewer's default again.
+  V->LoadFromString(u"<p>x</p>");
+  Img = V->PaintPanel()->grab().toImage();
+  EXPECT_EQ(Img.pixelColor(Img.width() - 5, Img.height() - 5), QColor(Qt::white));
+}
+
 TEST_F(ViewerTest, ImageDocumentNameIsEscaped) {
   // A picture's name with a double quote and an ampersand stays one attribute value.
   std::istringstream Picture("not really a picture");
