@@ -240,17 +240,8 @@ void THtmlViewer::htProgressEnd() {
 
 void THtmlViewer::LoadFromFile(const ThtString& FileName, ThtDocType DocType) {
   if (IsProcessing() || FileName.empty()) return;
-  const ThtString OldFile = FCurrentFile;
-  const ThtDocType OldType = FCurrentFileType;
+  // FIXME: the document shown before enters the history once navigation keeps one.
   LoadFile(FileName, DocType);
-  // FIXME: the history of documents shown before comes with link navigation; until then the old
-  // document is only remembered as visited.
-  if ((FCurrentFile != OldFile || FCurrentFileType != OldType) && !OldFile.empty()) {
-    const QString Old = ToQString(OldFile);
-    FVisited.removeAll(Old);
-    FVisited.prepend(Old);
-    while (FVisitedMaxCount >= 0 && FVisited.size() > FVisitedMaxCount) FVisited.removeLast();
-  }
 }
 
 void THtmlViewer::LoadFile(const ThtString& FileName, ThtDocType DocType) {

@@ -126,7 +126,6 @@ TEST_F(ViewerTest, FragmentScrollsToItsTargetAndReloadKeepsThePosition) {
   const QString Other = Write("other.htm", LongDocument(100));
   V->LoadFromFile(U(Other));
   EXPECT_EQ(V->VScrollBarPosition(), 0);
-  EXPECT_TRUE(V->Visited().contains(Page));
 }
 
 TEST_F(ViewerTest, ScrollBarsFollowTheDocument) {
