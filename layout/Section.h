@@ -179,6 +179,9 @@ class TSection : public TSectionBase {
   int SectionNumber = 0;
   ThtString AnchorName;
 
+  // Width of the characters [Start, Start + Count), relative to the section, as they are drawn.
+  int FindTextWidth(TCanvas& Canvas, int Start, int Count) const;
+
  private:
   struct TFit;
   // ---- building
@@ -191,7 +194,6 @@ class TSection : public TSectionBase {
   // Per-character advances of [Start, Start + Count): text run by run (the run's overhang on its
   // last character), in-flow objects by their total width, floats and forced breaks 0.
   void Advances(TCanvas& Canvas, int Start, int Count, std::vector<int>& Adv) const;
-  int FindTextWidth(TCanvas& Canvas, int Start, int Count) const;
   int HyphenWidth(TCanvas& Canvas, int At) const;
   bool BreakAfter(int I) const;
   void SizeObjects(TCanvas& Canvas, int AvailableWidth);

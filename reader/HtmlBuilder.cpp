@@ -921,6 +921,8 @@ void THtmlBuilder::DoPre() {
     DiscardSection();
   else
     CloseSection();
+  // Inline elements left open end where the block ends.
+  PropStack().SIndex = SIndex;
   while (PropStack().Count() >= Depth && PropStack().Count() > 1) PropStack().PopProp();
   LeaveBlock(Block);
   if (Sy == PreEndSy) Next();

@@ -17,13 +17,17 @@ TProperties& THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* StyleAttr, 
   return Ref;
 }
 
-void THtmlPropStack::PopProp() { Pop(); }
+void THtmlPropStack::PopProp() {
+  if (OnClosed && Count() > 1) OnClosed(Last(), SIndex);
+  Pop();
+}
 
 void THtmlPropStack::PopAProp(TElemSymb Sym) {
   int K = Count() - 1;
   while (K >= 1 && GetProp(K).PropSym != Sym) --K;
   if (K < 1) return;
   if (Document && GetProp(K).HasBorderStyle()) Document->ProcessInlines(SIndex, GetProp(K), false);
+  if (OnClosed) OnClosed(GetProp(K), SIndex);
   Delete(K);
   // Entry 0 is a parent like any other: "<b><i></b>" without a body tag re-inherits too.
   for (int I = K; I < Count(); ++I) GetProp(I).Update(GetProp(I - 1), *Styles, I);

@@ -17,6 +17,8 @@ class THtmlPropStack : public TPropStack {
   TProperties& PushNewProp(TElemSymb Sym, TProperties* StyleAttr, TAttributeList* Attributes, const ThtString& APseudo);
   // Told of every set an element opens, once computed (quillon-cli styles lists them).
   std::function<void(const TProperties& Pushed, const TProperties& Parent, int Depth)> OnPushed;
+  // Told of every set as its element closes, with the source position where it ends (SIndex).
+  std::function<void(const TProperties& Closed, int32_t SIndex)> OnClosed;
   // Removes the innermost set (never entry 0).
   void PopProp();
   // Closes the nearest open element Sym, wherever it is: the sets above it are computed again

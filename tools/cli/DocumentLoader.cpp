@@ -42,7 +42,8 @@ void SetLinkedSheetReader(THtmlBuilder& Reader, const std::string& Name) {
   };
 }
 
-TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name, int Width, bool Text) {
+TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name, int Width, bool Text,
+                             const std::function<void(ThtDocument&)>& BeforeParse) {
   TLoadedDocument L;
   L.Buffer = std::make_unique<TBuffer>(std::move(Bytes), FromUtf8(Name));
   THtmlBuilder Reader(L.Buffer.get());
@@ -52,6 +53,7 @@ TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name
   ThtDocument& D = *L.Document;
   SetDefaultFonts(D, L.Buffer->CodePage());
   D.FViewPort = TRect{0, 0, Width, 600};
+  if (BeforeParse) BeforeParse(D);
   if (Text)
     Reader.ParseText(D);
   else

@@ -1,6 +1,7 @@
 // Reading a file into a laid-out document for the commands that need one.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@ struct TLoadedDocument {
 
 // Reads Bytes (the file Name) with the viewer's default fonts and colours and lays it out for
 // Width pixels on the current platform's screen canvas; as plain text when Text is set.
-TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name, int Width, bool Text = false);
+// BeforeParse, when given, sees the document before anything is read into it.
+TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name, int Width, bool Text = false,
+                             const std::function<void(ThtDocument&)>& BeforeParse = nullptr);
 
 // The viewer's default fonts and colours: its fonts, black text on white, blue links, purple
 // visited ones, and margins of 10 and 5 pixels.

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "layout/Block.h"
@@ -116,7 +117,60 @@ void CollectIds(const TCellBasic& Cell, std::map<std::string, TRect>& Boxes) {
     if (!S->FHtmlId.empty() && dynamic_cast<const TBlock*>(S.get())) Boxes.emplace(ToUtf8(S->FHtmlId), BoxOf(*S));
     if (auto* B = dynamic_cast<const TBlock*>(S.get())) CollectIds(*B->MyCell, Boxes);
   }
-  // FIXME: inline elements with an id (the union of their pieces on the lines) are not listed yet.
+}
+
+// An inline element with an ID: where it ends in the source (it starts where its ID was read).
+struct TInlineSpan {
+  ThtString Id;
+  int32_t End = -1;
+};
+
+// Records the end of every element with an ID as the document is read.
+void WatchInlineIds(ThtDocument& D, std::vector<TInlineSpan>& Spans) {
+  D.FPropStack.OnClosed = [&Spans](const TProperties& P, int32_t SIndex) {
+    if (!P.PropID.empty()) Spans.push_back(TInlineSpan{P.PropID, SIndex});
+  };
+}
+
+// Adds to R the boxes of the characters From .. To (document positions, To excluded) on the lines
+// of every text section inside Cell: one box per line, as high as the line's text.
+void UnitePieces(TCanvas& Canvas, const TCellBasic& Cell, int From, int To, std::optional<TRect>& R) {
+  for (const auto& S : Cell.Items()) {
+    if (auto* B = dynamic_cast<const TBlock*>(S.get())) {
+      UnitePieces(Canvas, *B->MyCell, From, To, R);
+      continue;
+    }
+    auto* T = dynamic_cast<const TSection*>(S.get());
+    if (!T || T->StartCurs >= To || T->StartCurs + T->Len <= From) continue;
+    for (const auto& LP : T->Lines) {
+      const ThtLineRec& L = *LP;
+      const int LineStart = T->StartCurs + L.Start;
+      int A = std::max(From, LineStart), E = std::min(To, LineStart + L.Ln);
+      // Blanks where a line breaks are not part of any box.
+      while (E > A && T->BuffS[size_t(E - 1 - T->StartCurs)] == u' ') --E;
+      if (A >= E) continue;
+      const int X = L.DrawXX + T->FindTextWidth(Canvas, L.Start, A - LineStart);
+      const int W = T->FindTextWidth(Canvas, A - T->StartCurs, E - A);
+      const TRect Piece{X, L.DrawY + L.SpaceBefore, X + W, L.DrawY + L.SpaceBefore + L.LineHt};
+      if (!R)
+        R = Piece;
+      else
+        R = TRect{std::min(R->Left, Piece.Left), std::min(R->Top, Piece.Top), std::max(R->Right, Piece.Right),
+                  std::max(R->Bottom, Piece.Bottom)};
+    }
+  }
+}
+
+// The inline elements' boxes: the union of their pieces on the lines.
+void CollectInlineIds(ThtDocument& D, const std::vector<TInlineSpan>& Spans, std::map<std::string, TRect>& Boxes) {
+  for (const TInlineSpan& Span : Spans) {
+    auto* Place = dynamic_cast<TChPosObj*>(D.IDNameList.Find(Span.Id));
+    if (!Place || Boxes.count(ToUtf8(Span.Id))) continue;
+    const int From = D.FindDocPos(Place->FChPos, false), To = D.FindDocPos(Span.End, false);
+    std::optional<TRect> R;
+    UnitePieces(CurrentPlatform().ScreenCanvas(), D, From, To, R);
+    if (R) Boxes.emplace(ToUtf8(Span.Id), *R);
+  }
 }
 
 struct TOptions {
@@ -172,11 +226,16 @@ int RunLayout(const std::vector<std::string>& Args) {
   auto Bytes = ReadInputFile(O.File);
   if (!Bytes) return ExitUnreadable;
   auto Platform = UsePlatform(O.Fixed);
-  TLoadedDocument L = LoadDocument(std::move(*Bytes), O.File, O.Width, O.Text);
+  std::vector<TInlineSpan> Spans;
+  TLoadedDocument L = LoadDocument(std::move(*Bytes), O.File, O.Width, O.Text, [&](ThtDocument& D) {
+    if (O.Json) WatchInlineIds(D, Spans);
+  });
+  L.Document->FPropStack.OnClosed = nullptr;
   std::ostringstream Out;
   if (O.Json) {
     std::map<std::string, TRect> Boxes;
     CollectIds(*L.Document, Boxes);
+    CollectInlineIds(*L.Document, Spans, Boxes);
     Out << '{';
     bool First = true;
     for (const auto& [Id, R] : Boxes) {

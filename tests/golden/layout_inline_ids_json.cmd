@@ -1,0 +1,1 @@
+layout @FIXTURES@/layout/inline_ids.html --fixed --json
