@@ -1,9 +1,10 @@
 #include "layout/Document.h"
 
-#include "layout/Section.h"
-
 #include <algorithm>
 
+#include "layout/FloatingObj.h"
+#include "layout/Section.h"
+#include "platform/Platform.h"
 #include "style/FontSizes.h"
 
 namespace quillon {
@@ -11,7 +12,19 @@ namespace quillon {
 ThtDocument::ThtDocument(bool AUseQuirksMode)
     : TCell(this, nullptr), FUseQuirksMode(AUseQuirksMode), Styles(AUseQuirksMode) {}
 
+void TDrawList::AddImage(TFloatingObj* Obj, TCanvas& Canvas, int X, int Y, int YBaseline, TFontObj* FO) {
+  FItems.push_back(TItem{Obj, &Canvas, X, Y, YBaseline, FO});
+}
+
+void TDrawList::DrawImages() {
+  // An image may defer again while drawn; what it adds waits for the next band.
+  std::vector<TItem> Items;
+  Items.swap(FItems);
+  for (const TItem& I : Items) I.Obj->DrawInline(*I.Canvas, I.X, I.Y, I.YBaseline, I.FO);
+}
+
 ThtDocument::~ThtDocument() {
+  if (Timer) Timer->SetEnabled(false);
   // The ID list names sections; it goes first, so that nothing is looked up while they go.
   IDNameList.Clear();
   PositionList.clear();
@@ -34,6 +47,10 @@ void ThtDocument::Clear() {
   }
   LinkList.clear();
   ActiveLink = nullptr;
+  if (Timer) Timer->SetEnabled(false);
+  AniList.clear();
+  BackgroundAnimation = nullptr;
+  DrawList.Clear();
   FItems.clear();
   SectionCount = 0;
 }
@@ -67,11 +84,36 @@ int ThtDocument::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlH
   ++CycleNumber;
   TableNestLevel = 0;
   InLogic2 = false;
+  if (Timer) Timer->SetEnabled(false);
+  // FIXME: forms size their controls here, and the tab-order list becomes tab numbers, once
+  // forms exist.
   Canvas.SetTextJustification(0, 0);
   InlineList.NeedsConverting = true;
   int H = TCell::DoLogic(Canvas, Y, Width, AHeight, BlHt, ScrollWidth, Curs);
+  // Animations start again from their first frame, but not in a print copy.
+  for (TAnimatedImage* A : AniList) {
+    A->Hide();
+    A->StopAnimation();
+    if (!IsCopy) A->StartAnimation();
+  }
+  if (!IsCopy) {
+    if (!Timer) {
+      Timer = CurrentPlatform().CreateTimer();
+      Timer->SetInterval(50);
+      Timer->FOnTimer = [this] { CheckGIFList(); };
+    }
+    Timer->SetEnabled(!AniList.empty());
+  }
   if (!IsCopy && PositionList.empty()) AddSectionsToList();
   return H;
+}
+
+void ThtDocument::CheckGIFList() {
+  bool BackgroundChanged = false;
+  for (TAnimatedImage* A : AniList)
+    if (A->Showing() && A->CheckTime() && A == BackgroundAnimation) BackgroundChanged = true;
+  if (BackgroundChanged && OnInvalidate) OnInvalidate();
+  if (Timer) Timer->SetInterval(40);
 }
 
 int ThtDocument::Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X, int Y, int XRef, int YRef) {
@@ -80,13 +122,17 @@ int ThtDocument::Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X,
   FirstPageItem = true;
   TableNestLevel = 0;
   SkipDraw = false;
+  if (Timer) Timer->SetEnabled(false);
+  DrawList.Clear();
   int Result = TCell::Draw(Canvas, ARect, ClipWidth, X, Y, XRef, YRef);
+  DrawList.DrawImages();
   YOffChange = XOffChange = false;
+  if (Timer && !AniList.empty()) Timer->SetEnabled(true);
   return Result;
 }
 
-ThtguResultType ThtDocument::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg,
-                                    TFormControlObj*& FormControl, ThtString& ATitle) {
+ThtguResultType ThtDocument::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
+                                    ThtString& ATitle) {
   TFontObj* Old = ActiveLink;
   ActiveLink = nullptr;
   const ThtguResultType R = TCell::GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle);

@@ -43,6 +43,41 @@ struct ThtInlineRec {
 };
 
 class ThtDocument;
+class TFloatingObj;
+class TTimer;
+
+// Images whose painting waits until all text of the band is drawn, in the order they were met.
+class TDrawList {
+ public:
+  void AddImage(TFloatingObj* Obj, TCanvas& Canvas, int X, int Y, int YBaseline, TFontObj* FO);
+  // Paints each recorded image, then forgets them.
+  void DrawImages();
+  void Clear() { FItems.clear(); }
+  int Count() const { return int(FItems.size()); }
+
+ private:
+  struct TItem {
+    TFloatingObj* Obj;
+    TCanvas* Canvas;
+    int X, Y, YBaseline;
+    TFontObj* FO;
+  };
+  std::vector<TItem> FItems;
+};
+
+// What the document asks of an animated picture: animated GIF images answer it.
+class TAnimatedImage {
+ public:
+  virtual ~TAnimatedImage() = default;
+  // Taken off the screen until painted again.
+  virtual void Hide() = 0;
+  virtual void StopAnimation() = 0;
+  virtual void StartAnimation() = 0;
+  // Whether it was painted since it was last hidden.
+  virtual bool Showing() const = 0;
+  // Moves to the frame whose time has come; true when the frame changed.
+  virtual bool CheckTime() = 0;
+};
 
 class TInlineList {
  public:
@@ -129,6 +164,15 @@ class ThtDocument : public TCell {
   // Lists
   TIDObjectList IDNameList;
   std::vector<TSectionBase*> PositionList;  // not owned: the sections in document order, for scrolling
+  TDrawList DrawList;                       // images deferred while a band is painted
+  // Animated pictures (not owned: the image objects and the background own them) and the timer
+  // that moves them on; the background's animation, when it has one, is also in the list.
+  std::vector<TAnimatedImage*> AniList;
+  TAnimatedImage* BackgroundAnimation = nullptr;
+  std::unique_ptr<TTimer> Timer;
+  // The animation timer's work: every showing animation moves on; a background whose frame changed
+  // makes the paint window be painted again.
+  void CheckGIFList();
   TInlineList InlineList{*this};
   // Layout state
   int SectionCount = 0, CycleNumber = 0, TableNestLevel = 0;

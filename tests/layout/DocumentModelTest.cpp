@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "layout/Document.h"
+#include "layout/FloatingObj.h"
 #include "platform/Platform.h"
 
 using namespace quillon;
@@ -149,4 +153,101 @@ TEST(DocumentModel, DisplayOutsideAndInside) {
   EXPECT_EQ(S.FFloating, aNone) << "an absolutely positioned box does not float";
   EXPECT_FALSE(S.IsInFlow());
   EXPECT_EQ(S.TagClass, u"div.#");
+}
+
+namespace {
+
+// An animation that logs what the document asks of it.
+struct FakeAnimation : TAnimatedImage {
+  std::string Log;
+  bool Shown = true, Changes = false;
+  void Hide() override { Log += "hide "; }
+  void StopAnimation() override { Log += "stop "; }
+  void StartAnimation() override { Log += "start "; }
+  bool Showing() const override { return Shown; }
+  bool CheckTime() override {
+    Log += "tick ";
+    return Changes;
+  }
+};
+
+// A picture whose painting the text section defers, logging when it is painted.
+struct DeferredPicture : TFloatingObj {
+  std::vector<std::string>* PaintLog;
+  DeferredPicture(TCellBasic* Parent, std::vector<std::string>* Log)
+      : TFloatingObj(Parent, 0, nullptr, nullptr), PaintLog(Log) {}
+  int GetClientHeight() const override { return 10; }
+  int GetClientWidth() const override { return 10; }
+  void SetClientHeight(int) override {}
+  void SetClientWidth(int) override {}
+  void DrawLogicInline(TCanvas&, TFontObj*, int, int) override {}
+  void DrawInline(TCanvas&, int X, int Y, int, TFontObj*) override {
+    PaintLog->push_back("picture at " + std::to_string(X) + "," + std::to_string(Y));
+  }
+};
+
+// Text that defers its picture to the document and logs its own painting.
+struct TextWithPicture : TestBox {
+  std::vector<std::string>* PaintLog;
+  DeferredPicture* Picture;
+  TextWithPicture(TCellBasic* Parent, std::vector<std::string>* Log, DeferredPicture* P)
+      : TestBox(Parent, 20, 3), PaintLog(Log), Picture(P) {}
+  int Draw1(TCanvas& Canvas, const TRect&, TIndentManager&, int, int, int) override {
+    FDocument->DrawList.AddImage(Picture, Canvas, 5, YDraw, YDraw + 8, nullptr);
+    PaintLog->push_back("text at " + std::to_string(YDraw));
+    return YDraw + H;
+  }
+};
+
+}  // namespace
+
+TEST(DocumentModel, AnimationsRestartWithEachLayoutAndTick) {
+  Fixture F;
+  F.Add(10, 1);
+  FakeAnimation Picture, Background;
+  F.Doc.AniList = {&Picture, &Background};
+  F.Doc.BackgroundAnimation = &Background;
+  int Invalidated = 0;
+  F.Doc.OnInvalidate = [&] { ++Invalidated; };
+  F.Layout();
+  EXPECT_EQ(Picture.Log, "hide stop start ");
+  ASSERT_TRUE(F.Doc.Timer);
+  EXPECT_TRUE(F.Doc.Timer->Enabled());
+  EXPECT_EQ(F.Doc.Timer->Interval(), 50);
+  // A tick moves the showing ones on; only a changed background repaints the window.
+  Picture.Log.clear();
+  Picture.Changes = true;
+  Background.Shown = false;
+  F.Doc.Timer->FOnTimer();
+  EXPECT_EQ(Picture.Log, "tick ");
+  EXPECT_EQ(Invalidated, 0);
+  Background.Shown = Background.Changes = true;
+  F.Doc.CheckGIFList();
+  EXPECT_EQ(Invalidated, 1);
+  EXPECT_EQ(F.Doc.Timer->Interval(), 40);
+  // A print copy stops them and does not start them again.
+  Picture.Log.clear();
+  F.Doc.IsCopy = true;
+  F.Layout();
+  EXPECT_EQ(Picture.Log, "hide stop ");
+  // Without animations the timer stays off.
+  F.Doc.IsCopy = false;
+  F.Doc.AniList.clear();
+  F.Layout();
+  EXPECT_FALSE(F.Doc.Timer->Enabled());
+}
+
+TEST(DocumentModel, DeferredPicturesPaintAfterAllText) {
+  Fixture F;
+  std::vector<std::string> Log;
+  DeferredPicture Picture(&F.Doc, &Log);
+  for (int I = 0; I < 2; ++I) {
+    auto T = std::make_unique<TextWithPicture>(&F.Doc, &Log, &Picture);
+    F.Doc.Add(std::move(T), 0);
+  }
+  F.Layout();
+  F.Doc.Draw(F.Canvas, TRect{0, 0, 600, 400}, 600, 0, 0, 0, 0);
+  const std::vector<std::string> Expected = {"text at 0", "text at 20", "picture at 5,0", "picture at 5,20"};
+  EXPECT_EQ(Log, Expected);
+  EXPECT_EQ(F.Doc.DrawList.Count(), 0);
 }
