@@ -9,24 +9,37 @@ namespace quillon {
 
 namespace {
 
-constexpr ThtStringView MediaWords[] = {u"all",    u"braille", u"embossed", u"handheld", u"print",
-                                      u"projection", u"screen", u"speech",  u"tty",      u"tv"};
+constexpr ThtStringView MediaWords[] = {u"all",        u"braille", u"embossed", u"handheld", u"print",
+                                        u"projection", u"screen",  u"speech",   u"tty",      u"tv"};
 constexpr ThtMediaTypes AvailableMedia = (1u << mtAll) | (1u << mtScreen);
 
 constexpr ThtStringView BorderStyleWords[] = {u"none",   u"solid", u"dashed", u"dotted", u"double",
-                                            u"groove", u"inset", u"outset", u"ridge"};
+                                              u"groove", u"inset", u"outset", u"ridge"};
 
 // By position: style (0-1), weight (2-5), variant (6), size (7-15).
-constexpr ThtStringView FontWords[] = {u"italic",   u"oblique", u"normal", u"bolder",  u"lighter", u"bold",
-                                     u"small-caps", u"larger", u"smaller", u"xx-small", u"x-small", u"small",
-                                     u"medium",   u"large",   u"x-large", u"xx-large"};
+constexpr ThtStringView FontWords[] = {u"italic",     u"oblique", u"normal",  u"bolder",   u"lighter", u"bold",
+                                       u"small-caps", u"larger",  u"smaller", u"xx-small", u"x-small", u"small",
+                                       u"medium",     u"large",   u"x-large", u"xx-large"};
 
-constexpr ThtStringView ShorthandWords[] = {u"margin",      u"padding",      u"border-width",  u"border",
-                                          u"border-top",  u"border-right", u"border-bottom", u"border-left",
-                                          u"font",        u"background",   u"list-style",    u"border-color",
-                                          u"border-style", u"border-spacing"};
-enum { shMargin, shPadding, shBorderWidth, shBorder, shBorderTop, shBorderRight, shBorderBottom, shBorderLeft,
-       shFont, shBackground, shListStyle, shBorderColor, shBorderStyle, shBorderSpacing };
+constexpr ThtStringView ShorthandWords[] = {
+    u"margin",      u"padding", u"border-width", u"border",     u"border-top",   u"border-right", u"border-bottom",
+    u"border-left", u"font",    u"background",   u"list-style", u"border-color", u"border-style", u"border-spacing"};
+enum {
+  shMargin,
+  shPadding,
+  shBorderWidth,
+  shBorder,
+  shBorderTop,
+  shBorderRight,
+  shBorderBottom,
+  shBorderLeft,
+  shFont,
+  shBackground,
+  shListStyle,
+  shBorderColor,
+  shBorderStyle,
+  shBorderSpacing
+};
 
 const char16_t* const Sides[] = {u"top", u"right", u"bottom", u"left"};
 
@@ -43,13 +56,15 @@ int IndexOf(const ThtStringView* Words, size_t N, ThtStringView W) {
 // Items of a shorthand value: spaces separate them, quoted text stays whole, "a, b" stays one
 // item, and "12px/1.5" gives "12px" and "/1.5".
 std::vector<ThtString> SplitString(ThtStringView Value, int Max) {
+  // Runs of blanks become one, and a blank after a comma goes: "a ,  b" gives "a ,b". One pass,
+  // so that a value with many commas costs no more than its length.
   ThtString S;
-  ThtString T = htTrim(Value);
-  for (size_t I = 0; I < T.size(); ++I) {
-    if (T[I] == SpcChar && !S.empty() && S.back() == SpcChar) continue;
-    S += T[I];
+  const ThtString T = htTrim(Value);
+  S.reserve(T.size());
+  for (char16_t C : T) {
+    if (C == SpcChar && !S.empty() && (S.back() == SpcChar || S.back() == u',')) continue;
+    S += C;
   }
-  for (size_t P; (P = S.find(u", ")) != ThtString::npos;) S.erase(P + 1, 1);
   std::vector<ThtString> Items;
   size_t Pos = 0;
   while (int(Items.size()) <= Max && Pos < S.size()) {
@@ -406,7 +421,9 @@ void THtmlStyleParser::ProcessPropertyOrShortHand(ThtString Prop, const ThtStrin
     case shPadding:
     case shBorderWidth:
     case shBorderColor:
-    case shBorderStyle: DoMarginItems(IndexOf(ShorthandWords, std::size(ShorthandWords), Prop), OrigValue, IsImportant); return;
+    case shBorderStyle:
+      DoMarginItems(IndexOf(ShorthandWords, std::size(ShorthandWords), Prop), OrigValue, IsImportant);
+      return;
     case shBorder:
     case shBorderTop:
     case shBorderRight:
