@@ -347,7 +347,8 @@ void TForm1::OpenFileClick() {
       ChooseFile(QStringLiteral("HTML Files (*.htm *.html *.xhtml *.xht);;Text Files (*.txt);;All Files (*)"), 0);
   if (File.empty()) return;
   repaint();
-  LoadFile(File, GetFileType(File) == XHtmlType ? XHtmlType : HTMLType);
+  // A file that failed to load leaves the caption of the document still shown.
+  if (!LoadFile(File, GetFileType(File) == XHtmlType ? XHtmlType : HTMLType)) return;
   SetFileCaption(File);
   UpdateCaption();
 }
@@ -357,7 +358,7 @@ void TForm1::OpenTextFileClick() {
       ChooseFile(QStringLiteral("HTML Files (*.htm *.html *.xhtml *.xht);;Text Files (*.txt);;All Files (*)"), 1);
   if (File.empty()) return;
   repaint();
-  LoadFile(File, TextType);
+  if (!LoadFile(File, TextType)) return;
   SetFileCaption(File);
   if (!Viewer->CurrentFile().empty()) {
     UpdateCaption();
@@ -372,7 +373,7 @@ void TForm1::OpenImageFileClick() {
   const ThtString File =
       ChooseFile(QStringLiteral("Graphics Files (%1);;All Files (*)").arg(Patterns.join(QLatin1Char(' '))), 0);
   if (File.empty()) return;
-  LoadFile(File, ImgType);
+  if (!LoadFile(File, ImgType)) return;
   SetFileCaption(File);
   if (!Viewer->CurrentFile().empty()) {
     UpdateCaption();
@@ -384,8 +385,7 @@ void TForm1::DropFiles(const QStringList& Names) {
   if (Names.isEmpty()) return;
   const ThtString Name = FromQString(Names.first().left(1024));
   if (Name.empty()) return;
-  LoadFile(Name, HTMLType);
-  SetFileCaption(Name);
+  if (LoadFile(Name, HTMLType)) SetFileCaption(Name);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* E) {
@@ -466,7 +466,7 @@ void TForm1::RepaintButtonClick() {
     ShowError(Error);
     return;
   }
-  LoadFile(FromQString(File), HTMLType);
+  if (!LoadFile(FromQString(File), HTMLType)) return;
   Viewer->Repaint();
   UpdateCaption();
 }
@@ -578,7 +578,7 @@ void TForm1::MetaRefreshEvent(THtmlViewer* Sender, int Delay, const ThtString& U
 void TForm1::MetaTimerTimer() {
   MetaTimer->stop();
   if (Viewer->CurrentFile() != PresentFile) return;
-  LoadFile(NextFile, HTMLType);
+  if (!LoadFile(NextFile, HTMLType)) return;
   SetFileCaption(NextFile);
   UpdateCaption();
 }

@@ -166,6 +166,13 @@ TEST_F(MainWindowTest, LoadErrorsAreReportedAndTheDocumentStays) {
   EXPECT_EQ(Calls, (TCalls{"error Can't locate '" + ToUtf8(Path("missing.htm")) + "'."}));
   EXPECT_EQ(Form->Viewer->CurrentFile(), FromQString(Good));
   EXPECT_TRUE(Form->Open->isEnabled());
+  // Nor does a failed drop or open name the missing file in the caption.
+  Form->UpdateCaption();
+  Form->DropFiles({Dir.filePath("gone.htm")});
+  Chosen = Dir.filePath("gone.txt");
+  Form->OpenTextFileClick();
+  EXPECT_EQ(Form->windowTitle().toStdString(), "Quillon HTML Viewer - Good");
+  EXPECT_EQ(Calls.size(), 3u);
 }
 
 TEST_F(MainWindowTest, DroppedFileIsReadAsHtmlWhateverItsName) {
