@@ -873,7 +873,8 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
     bool LastLine = Start + N >= Len;
     int H = LineComplete(Canvas, Start, N, Y, First, LastLine, IMgr);
     const ThtLineRec& L = *Lines.back();
-    MaxWidth = std::max(MaxWidth, L.DrawXX - IMgr.LfEdge + FindTextWidth(Canvas, Start, DrawnCount(L)));
+    // Measured from the section's own left: the blocks around it add their indents themselves.
+    MaxWidth = std::max(MaxWidth, L.DrawXX - X + FindTextWidth(Canvas, Start, DrawnCount(L)));
     IMgr.AdjustY(FirstL, FirstR, Y, H);
     // Floats of this line that start inside it went below it with their edges.
     for (TFloatingObjList* List : {&Images, &FormControls})

@@ -275,3 +275,33 @@ TEST_F(ViewerTest, MetaRefreshIsReportedAfterTheLoad) {
 
 }  // namespace
 }  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// Text that wraps never makes the document wider than the window.
+TEST_F(ViewerTest, WrappedTextNeedsNoHorizontalBar) {
+  const char16_t* Cases[] = {
+      u"<body style=\"margin: 0 30px\"><p>The quick brown fox jumps over the lazy dog again and again and again and "
+      u"again and again until the line must wrap more than once.</p></body>",
+      u"<ul><li>The quick brown fox jumps over the lazy dog again and again and again and again and again until "
+      u"the line wraps.</li><li>Short</li></ul>",
+      u"<body style=\"margin-left: 50px\"><ol><li><p>Nested paragraph text that is long enough to wrap around "
+      u"the width of the window at least once or twice.</p></li></ol></body>",
+  };
+  for (const char16_t* Html : Cases) {
+    V->LoadFromString(Html);
+    EXPECT_LE(V->ScrollWidth(), V->PaintPanel()->width()) << ToUtf8(Html);
+    EXPECT_FALSE(V->HScrollBar()->isVisible()) << ToUtf8(Html);
+  }
+  // A word that cannot wrap still widens it, by its width and the indents before it.
+  V->LoadFromString(u"<body style=\"margin: 0 0 0 30px\"><p>" + ThtString(200, u'W') + u"</p></body>");
+  EXPECT_GT(V->ScrollWidth(), V->PaintPanel()->width());
+  EXPECT_TRUE(V->HScrollBar()->isVisible());
+  const int Wide = V->ScrollWidth();
+  V->LoadFromString(u"<body style=\"margin: 0 0 0 130px\"><p>" + ThtString(200, u'W') + u"</p></body>");
+  EXPECT_EQ(V->ScrollWidth(), Wide + 100);
+}
+
+}  // namespace
+}  // namespace quillon
