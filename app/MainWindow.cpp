@@ -142,6 +142,7 @@ TForm1::~TForm1() {
   Viewer->OnHistoryChange = nullptr;
   Viewer->OnHotSpotCovered = nullptr;
   Viewer->OnMouseMove = nullptr;
+  Viewer->OnLinkError = nullptr;
 }
 
 void TForm1::CreatePanels() {
@@ -293,6 +294,8 @@ void TForm1::BindViewer() {
     SoundRequest(S, SRC, Loop, Terminate);
   };
   V.OnMouseMove = [this](THtmlViewer* S, unsigned Shift, int X, int Y) { ViewerMouseMove(S, Shift, X, Y); };
+  // A link to a file that is not there: said in a box, the document stays.
+  V.OnLinkError = [this](THtmlViewer*, const std::string& Message) { ShowError(QString::fromStdString(Message)); };
   // FIXME: the viewer raises no OnObjectClick (form controls) nor OnPrintHTMLHeader and
   // OnPrintHTMLFooter (printing) yet; ObjectClick and ViewerPrintHTMLHeader/Footer wait for them.
 }

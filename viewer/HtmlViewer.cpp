@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -909,13 +910,58 @@ void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned /*Shift*/, int X,
     OnRightClick(this, P);
     return;
   }
-  if (Button == Qt::LeftButton && WasLeft && !FURL.empty()) {
-    bool Handled = false;
-    const ThtString Url = FURL;
-    if (OnHotSpotClick) OnHotSpotClick(this, Url, Handled);
-    // FIXME: following links to other documents comes with navigation; a fragment of this
-    // document is scrolled to already.
-    if (!Handled && !Url.empty() && Url[0] == u'#') PositionTo(Url);
+  if (Button == Qt::LeftButton && WasLeft && !FURL.empty() && FSectionList->SelB >= FSectionList->SelE) {
+    if (!FOptions.Contains(htAllowHotSpotDblClick)) FViewerState.Include(vsHotSpotAction);
+    TriggerUrlAction();
+  }
+}
+
+void THtmlViewer::TriggerUrlAction() {
+  // The click finishes first: loading another document from inside its handler would pull the
+  // document out from under the code that handles it.
+  QPointer<THtmlViewer> Self(this);
+  QTimer::singleShot(0, this, [Self] {
+    if (Self) Self->UrlAction();
+  });
+}
+
+void THtmlViewer::UrlAction() {
+  const ThtString Url = FURL;
+  if (Url.empty()) return;
+  bool Handled = false;
+  if (OnHotSpotClick) OnHotSpotClick(this, Url, Handled);
+  if (Handled) return;
+  ThtString S = Url, Dest;
+  const size_t Hash = S.find(u'#');
+  if (Hash != ThtString::npos) {
+    Dest = S.substr(Hash);
+    S.resize(Hash);
+  }
+  // FIXME: the document left and the place in it enter the history, and followed links are
+  // marked visited, once navigation keeps them.
+  if (S.empty()) {
+    PositionTo(Dest);
+    return;
+  }
+  S = HtmlExpandFilename(S);
+  const ThtDocType T = GetFileType(S);
+  try {
+    switch (T) {
+      case TextType:
+      case ImgType: LoadFromFile(S + Dest, T); break;
+      case OtherType: break;
+      default:
+        if (S != FCurrentFile)
+          LoadFromFile(S + Dest, T);
+        else
+          PositionTo(Dest);
+        break;
+    }
+  } catch (const EhtException& E) {
+    if (OnLinkError)
+      OnLinkError(this, E.what());
+    else
+      QMessageBox::warning(window(), QStringLiteral("Quillon"), QString::fromUtf8(E.what()));
   }
 }
 

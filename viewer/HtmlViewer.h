@@ -288,6 +288,10 @@ class THtmlViewer : public THtBase {
   ThtString HtmlExpandFilename(const ThtString& Filename) override;
   // Scrolls to the element named Dest ("#name" or "name"); false when there is none.
   bool PositionTo(ThtString Dest);
+  // Follows the link FURL after the click that chose it has been handled: the application may
+  // take it (OnHotSpotClick); otherwise another document is loaded or this one scrolled.
+  void TriggerUrlAction();
+  void UrlAction();
   bool ShowFocusRect() const override { return !FOptions.Contains(htNoFocusRect); }
   void ControlMouseMove(unsigned Shift, int X, int Y) override;
   void htProgress(int Percent) override;
@@ -307,6 +311,9 @@ class THtmlViewer : public THtBase {
   TGetStreamEvent OnhtStreamRequest, OnhtStreamRequested;
   TRightClickEvent OnRightClick;
   TMouseMoveEvent OnMouseMove;
+  // A link could not be followed (a missing file): the message to show. Without a handler the
+  // viewer shows it in a message box itself, since nothing else would.
+  std::function<void(THtmlViewer* Sender, const std::string& Message)> OnLinkError;
   // Hover timer of links (its work comes with link navigation).
   QTimer* HTMLTimer() const { return FHTMLTimer; }
 

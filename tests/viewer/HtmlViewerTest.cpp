@@ -303,5 +303,59 @@ TEST_F(ViewerTest, WrappedTextNeedsNoHorizontalBar) {
   EXPECT_EQ(V->ScrollWidth(), Wide + 100);
 }
 
+// Clicking a link: the application may take it; otherwise the viewer follows it once the click
+// is over.
+TEST_F(ViewerTest, ClickedLinksAreFollowedAfterTheClick) {
+  const QString Target = Write("b.htm", LongDocument());
+  Write("notes.txt", "plain <b>text</b>\n");
+  const QString Start = Write("a.htm",
+                              "<body style=\"margin: 0\"><a href=\"b.htm#p150\">LINKLINKLINK</a><br>"
+                              "<a href=\"missing.htm\">MISSINGMISSING</a><br><a href=\"notes.txt\">NOTESNOTES</a>"
+                              "</body>");
+  std::vector<ThtString> Offered;
+  bool TakeIt = false;
+  V->OnHotSpotClick = [&](THtmlViewer*, const ThtString& Src, bool& Handled) {
+    Offered.push_back(Src);
+    Handled = TakeIt;
+  };
+  std::string Error;
+  V->OnLinkError = [&](THtmlViewer*, const std::string& Message) { Error = Message; };
+  auto Click = [&](int Y) {
+    V->HTMLMouseMove(0, 5, Y);
+    V->HTMLMouseDown(Qt::LeftButton, 0, 5, Y);
+    V->HTMLMouseUp(Qt::LeftButton, 0, 5, Y);
+    EXPECT_EQ(Offered.size(), 0u) << "nothing happens inside the click";
+    QApplication::processEvents();
+  };
+  V->LoadFromFile(U(Start));
+  // Taken by the application: nothing more happens.
+  TakeIt = true;
+  Click(5);
+  EXPECT_EQ(Offered, std::vector<ThtString>{u"b.htm#p150"});
+  EXPECT_EQ(V->CurrentFile(), U(Start));
+  // Not taken: a missing file is reported and the document stays.
+  TakeIt = false;
+  Offered.clear();
+  int Y = 5;
+  V->HTMLMouseMove(0, 5, Y);
+  while (V->URL() != u"missing.htm" && Y < 200) V->HTMLMouseMove(0, 5, Y += 2);
+  ASSERT_EQ(V->URL(), u"missing.htm");
+  Click(Y);
+  EXPECT_NE(Error.find("Can't locate '"), std::string::npos);
+  EXPECT_EQ(V->CurrentFile(), U(Start));
+  // A text file opens as text.
+  Offered.clear();
+  while (V->URL() != u"notes.txt" && Y < 200) V->HTMLMouseMove(0, 5, Y += 2);
+  Click(Y);
+  EXPECT_EQ(V->CurrentFileType(), TextType);
+  EXPECT_NE(V->DocumentSource().find(u"<b>"), ThtString::npos);
+  // Another page, scrolled to its target.
+  V->LoadFromFile(U(Start));
+  Offered.clear();
+  Click(5);
+  EXPECT_EQ(V->CurrentFile(), U(Target));
+  EXPECT_EQ(V->VScrollBarPosition(), V->SectionList().IDNameList.Find(u"p150")->GetYPosition());
+}
+
 }  // namespace
 }  // namespace quillon
