@@ -1036,6 +1036,31 @@ bool THtmlViewer::PositionTo(ThtString Dest) {
   return true;
 }
 
+ThtDisplayStyle THtmlViewer::IDDisplay(const ThtString& ID) const {
+  auto* Node = dynamic_cast<THtmlNode*>(FSectionList->IDNameList.Find(ID));
+  return Node ? Node->FDisplay : pdUnassigned;
+}
+
+void THtmlViewer::SetIDDisplay(const ThtString& ID, ThtDisplayStyle Value) {
+  auto* Node = dynamic_cast<THtmlNode*>(FSectionList->IDNameList.Find(ID));
+  if (!Node || Node->FDisplay == Value) return;
+  // FIXME: the document's live form controls are hidden here first, once forms exist.
+  Node->FDisplay = Value;
+}
+
+void THtmlViewer::FormControlEnterEvent(int Y, bool IsLink) {
+  const int Pos = FVScrollBar->value(), Height = FPaintPanel->height();
+  if (!IsLink) {
+    if (Y < Pos || Y > Pos + Height - 20) SetVScrollBarPosition(Y - Height / 2);
+  } else if (!NoJump) {
+    if (Y < Pos)
+      SetVScrollBarPosition(Y);
+    else if (Y > Pos + Height - 30)
+      SetVScrollBarPosition(Y - Height / 2);
+  }
+  FPaintPanel->update();
+}
+
 // ---- Form submission
 
 void THtmlViewer::SubmitForm(const ThtString& Action, const ThtString& Target, const ThtString& EncType,

@@ -298,6 +298,13 @@ class THtmlViewer : public THtBase {
   void htProgressInit();
   void htProgressEnd();
 
+  // The display value of the element with that ID (pdUnassigned when there is none); a change
+  // takes effect with the next layout (Reformat).
+  ThtDisplayStyle IDDisplay(const ThtString& ID) const;
+  void SetIDDisplay(const ThtString& ID, ThtDisplayStyle Value);
+  // A form control or a link at document y Y got the keyboard focus: the view follows it.
+  void FormControlEnterEvent(int Y, bool IsLink);
+
   // ---- Form submission, delivered after the submitting click has been handled
   void SubmitForm(const ThtString& Action, const ThtString& Target, const ThtString& EncType, const ThtString& Method,
                   std::vector<ThtString> Results);

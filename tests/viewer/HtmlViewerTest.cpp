@@ -357,5 +357,31 @@ TEST_F(ViewerTest, ClickedLinksAreFollowedAfterTheClick) {
   EXPECT_EQ(V->VScrollBarPosition(), V->SectionList().IDNameList.Find(u"p150")->GetYPosition());
 }
 
+TEST_F(ViewerTest, DisplayOfAnElementChangesByItsId) {
+  V->LoadFromString(u"<p>Always</p><div id=\"more\" style=\"display: none\"><p>One</p><p>Two</p><p>Three</p></div>");
+  EXPECT_EQ(V->IDDisplay(u"more"), pdNone);
+  EXPECT_EQ(V->IDDisplay(u"nothing"), pdUnassigned);
+  const int Before = V->MaxVertical();
+  V->SetIDDisplay(u"more", pdBlock);
+  V->Reformat();
+  EXPECT_GT(V->MaxVertical(), Before + 30);
+  V->SetIDDisplay(u"more", pdNone);
+  V->Reformat();
+  EXPECT_EQ(V->MaxVertical(), Before);
+}
+
+TEST_F(ViewerTest, TheViewFollowsTheKeyboardFocus) {
+  V->LoadFromString(FromQString(QString::fromUtf8(LongDocument())));
+  const int H = V->PaintPanel()->height();
+  V->FormControlEnterEvent(100, false);  // in view: stays
+  EXPECT_EQ(V->VScrollBarPosition(), 0);
+  V->FormControlEnterEvent(H - 10, false);  // too near the bottom: centred
+  EXPECT_EQ(V->VScrollBarPosition(), H - 10 - H / 2);
+  V->FormControlEnterEvent(3000, true);  // a link below: centred too
+  EXPECT_EQ(V->VScrollBarPosition(), 3000 - H / 2);
+  V->FormControlEnterEvent(1000, true);  // a link above: at the top
+  EXPECT_EQ(V->VScrollBarPosition(), 1000);
+}
+
 }  // namespace
 }  // namespace quillon
