@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -19,6 +20,7 @@
 #include "app/ServerIncludes.h"
 #include "app/SubmitForm.h"
 #include "platform/qt/QtPlatform.h"
+#include "viewer/PaintPanel.h"
 
 namespace quillon {
 namespace {
@@ -113,6 +115,24 @@ TEST_F(MainWindowTest, AProgramStartsOnlyWhenTheUserAgrees) {
   QFile::setPermissions(Tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_TRUE(Click(u"tool"));
   EXPECT_EQ(Calls, (TCalls{"confirm " + Tool.toStdString() + " []"}));
+}
+
+// An ordinary styled page as its author meant it: the body's colour, bordered boxes and the title.
+TEST_F(MainWindowTest, AStyledPageShowsItsBackgroundBordersAndTitle) {
+  Chosen = Write("styled.htm",
+                 "<html><head><title>Styled page</title><style>"
+                 "body { background: #204060; margin: 0 }"
+                 "div.box { margin: 20px; height: 60px; border: 6px solid #ff0000; background: #ffff00 }"
+                 "</style></head><body><div class=\"box\"></div></body></html>");
+  Form->OpenFileClick();
+  QApplication::processEvents();
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillon HTML Viewer - Styled page"));
+  const QImage Img = Form->Viewer->PaintPanel()->grab().toImage();
+  ASSERT_GT(Img.height(), 120);
+  EXPECT_EQ(Img.pixelColor(5, 5), QColor(0x20, 0x40, 0x60));                 // the body, outside the box
+  EXPECT_EQ(Img.pixelColor(22, 50), QColor(0xff, 0x00, 0x00));               // the left border
+  EXPECT_EQ(Img.pixelColor(60, 50), QColor(0xff, 0xff, 0x00));               // the box's background
+  EXPECT_EQ(Img.pixelColor(5, Img.height() - 5), QColor(0x20, 0x40, 0x60));  // below the content
 }
 
 TEST_F(MainWindowTest, CaptionShowsTitleElseLinkUnderMouseElseFile) {

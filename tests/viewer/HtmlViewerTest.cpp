@@ -383,5 +383,35 @@ TEST_F(ViewerTest, TheViewFollowsTheKeyboardFocus) {
   EXPECT_EQ(V->VScrollBarPosition(), 1000);
 }
 
+// The head elements reach the application through the viewer's events, in document order.
+TEST_F(ViewerTest, HeadElementsRaiseTheirEvents) {
+  std::vector<std::string> Log;
+  V->OnMeta = [&](THtmlViewer*, const ThtString& HttpEq, const ThtString& Name, const ThtString& Content) {
+    Log.push_back("meta " + ToUtf8(HttpEq) + "|" + ToUtf8(Name) + "|" + ToUtf8(Content));
+  };
+  V->OnLink = [&](THtmlViewer*, const ThtString& Rel, const ThtString& Rev, const ThtString& Href) {
+    Log.push_back("link " + ToUtf8(Rel) + "|" + ToUtf8(Rev) + "|" + ToUtf8(Href));
+  };
+  V->OnScript = [&](THtmlViewer*, const ThtString& Name, const ThtString& Type, const ThtString& Src,
+                    const ThtString& Script) {
+    Log.push_back("script " + ToUtf8(Name) + "|" + ToUtf8(Type) + "|" + ToUtf8(Src) + "|" + ToUtf8(Script));
+  };
+  V->OnSoundRequest = [&](THtmlViewer*, const ThtString& Src, int Loop, bool Terminate) {
+    Log.push_back("sound " + ToUtf8(Src) + "|" + std::to_string(Loop) + "|" + (Terminate ? "stop" : "play"));
+  };
+  V->LoadFromString(
+      u"<html><head><title>Head test</title><base href=\"file:///srv/docs/\">"
+      u"<meta name=\"author\" content=\"Ann\"><link rel=\"next\" href=\"two.htm\">"
+      u"<script type=\"text/javascript\">if (a < b) go();</script><bgsound src=\"tune.wav\" loop=\"2\">"
+      u"</head><body><p>x</p></body></html>");
+  const std::vector<std::string> Expected = {"sound |0|stop", "meta |author|Ann", "link next||two.htm",
+                                             "script |text/javascript||if (a < b) go();", "sound tune.wav|2|play"};
+  EXPECT_EQ(Log, Expected);
+  EXPECT_EQ(V->DocumentTitle(), u"Head test");
+  EXPECT_EQ(V->Base(), u"file:///srv/docs/");
+  // Names are then relative to the base.
+  EXPECT_EQ(V->HtmlExpandFilename(u"pic.gif"), u"/srv/docs/pic.gif");
+}
+
 }  // namespace
 }  // namespace quillon
