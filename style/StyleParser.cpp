@@ -43,6 +43,31 @@ enum {
 
 const char16_t* const Sides[] = {u"top", u"right", u"bottom", u"left"};
 
+// The longhand names the box shorthands expand into, made once: [shorthand][side], and for the
+// border shorthands [border, border-top … border-left][color, width, style].
+struct TLonghandNames {
+  ThtString Box[5][4];
+  ThtString Border[5][3];
+  TLonghandNames() {
+    for (int Side = 0; Side < 4; ++Side) {
+      const ThtString S = Sides[Side];
+      Box[0][Side] = u"margin-" + S;
+      Box[1][Side] = u"padding-" + S;
+      Box[2][Side] = u"border-" + S + u"-width";
+      Box[3][Side] = u"border-" + S + u"-color";
+      Box[4][Side] = u"border-" + S + u"-style";
+    }
+    const char16_t* const Suffixes[] = {u"-color", u"-width", u"-style"};
+    for (int P = 0; P < 5; ++P)
+      for (int K = 0; K < 3; ++K)
+        Border[P][K] = (P == 0 ? ThtString(u"border") : u"border-" + ThtString(Sides[P - 1])) + Suffixes[K];
+  }
+};
+const TLonghandNames& Longhands() {
+  static const TLonghandNames Names;
+  return Names;
+}
+
 bool IsQuote(ThtChar C) { return C == u'"' || C == u'\''; }
 bool Contains(ThtStringView S, ThtStringView Sub) { return S.find(Sub) != ThtStringView::npos; }
 
@@ -413,9 +438,15 @@ ThtString THtmlStyleParser::AddPath(const ThtString& S) const {
 }
 
 void THtmlStyleParser::ProcessPropertyOrShortHand(ThtString Prop, const ThtString& Value, bool IsImportant) {
-  ThtString OrigValue = LowerCaseUnquotedStr(htTrim(Value));
-  ThtString StrippedValue = RemoveQuotes(OrigValue);
-  Prop = htLowerCase(Prop);
+  // Every declaration passes here: the copies are made only where something changes.
+  ThtStringView Trimmed = Value;
+  while (!Trimmed.empty() && Trimmed.front() <= SpcChar) Trimmed.remove_prefix(1);
+  while (!Trimmed.empty() && Trimmed.back() <= SpcChar) Trimmed.remove_suffix(1);
+  ThtString OrigValue = LowerCaseUnquotedStr(Trimmed);
+  const bool Quoted = OrigValue.size() >= 2 && IsQuote(OrigValue.front()) && OrigValue.back() == OrigValue.front();
+  ThtString StrippedValue = Quoted ? RemoveQuotes(OrigValue) : ThtString();
+  const ThtString& Stripped = Quoted ? StrippedValue : OrigValue;
+  if (std::any_of(Prop.begin(), Prop.end(), [](ThtChar C) { return C >= u'A' && C <= u'Z'; })) Prop = htLowerCase(Prop);
   switch (IndexOf(ShorthandWords, std::size(ShorthandWords), Prop)) {
     case shMargin:
     case shPadding:
@@ -429,7 +460,7 @@ void THtmlStyleParser::ProcessPropertyOrShortHand(ThtString Prop, const ThtStrin
     case shBorderRight:
     case shBorderBottom:
     case shBorderLeft: DoBorder(Prop, OrigValue, IsImportant); return;
-    case shFont: DoFont(StrippedValue, IsImportant); return;
+    case shFont: DoFont(Stripped, IsImportant); return;
     case shBackground: DoBackground(OrigValue, IsImportant); return;
     case shListStyle: DoListStyle(OrigValue, IsImportant); return;
     case shBorderSpacing: DoBorderSpacing(OrigValue, IsImportant); return;
@@ -439,22 +470,21 @@ void THtmlStyleParser::ProcessPropertyOrShortHand(ThtString Prop, const ThtStrin
     ProcessProperty(Prop, htLowerCase(OrigValue), IsImportant);
     return;
   }
-  if (!LinkPath.empty() && Contains(StrippedValue, u"url(")) StrippedValue = AddPath(StrippedValue);
-  ProcessProperty(Prop, StrippedValue, IsImportant);
+  if (!LinkPath.empty() && Contains(Stripped, u"url(")) {
+    ProcessProperty(Prop, AddPath(Stripped), IsImportant);
+    return;
+  }
+  ProcessProperty(Prop, Stripped, IsImportant);
 }
 
 void THtmlStyleParser::DoMarginItems(int Shorthand, const ThtString& Value, bool IsImportant) {
   if (Value.empty()) return;
-  auto Name = [&](int Side) -> ThtString {
-    const ThtString S = Sides[Side];
-    switch (Shorthand) {
-      case shMargin: return u"margin-" + S;
-      case shPadding: return u"padding-" + S;
-      case shBorderWidth: return u"border-" + S + u"-width";
-      case shBorderColor: return u"border-" + S + u"-color";
-      default: return u"border-" + S + u"-style";
-    }
-  };
+  const int Row = Shorthand == shMargin        ? 0
+                  : Shorthand == shPadding     ? 1
+                  : Shorthand == shBorderWidth ? 2
+                  : Shorthand == shBorderColor ? 3
+                                               : 4;
+  auto Name = [&](int Side) -> const ThtString& { return Longhands().Box[Row][Side]; };
   std::vector<ThtString> I = SplitString(Value, 3);
   if (I.empty()) return;
   ThtString Top = I[0], Right, Bottom, Left;
@@ -482,16 +512,20 @@ void THtmlStyleParser::DoBorder(const ThtString& Prop, ThtString Value, bool IsI
     else
       Width = Item;
   }
-  auto Send = [&](const char16_t* Suffix, const ThtString& V) {
-    if (Prop == u"border") {
-      for (const char16_t* Side : Sides) ProcessProperty(u"border-" + ThtString(Side) + Suffix, V, IsImportant);
+  // Suffix: 0 colour, 1 width, 2 style; "border" sets all four sides.
+  int Which = 0;
+  for (int Side = 0; Side < 4 && Prop != u"border"; ++Side)
+    if (ThtStringView(Prop).substr(7) == Sides[Side]) Which = Side + 1;
+  auto Send = [&](int Suffix, const ThtString& V) {
+    if (Which == 0) {
+      for (int Side = 1; Side <= 4; ++Side) ProcessProperty(Longhands().Border[Side][Suffix], V, IsImportant);
     } else {
-      ProcessProperty(Prop + Suffix, V, IsImportant);
+      ProcessProperty(Longhands().Border[Which][Suffix], V, IsImportant);
     }
   };
-  if (!Color.empty()) Send(u"-color", Color);
-  Send(u"-width", Width);
-  Send(u"-style", Style);
+  if (!Color.empty()) Send(0, Color);
+  Send(1, Width);
+  Send(2, Style);
 }
 
 void THtmlStyleParser::DoBackground(ThtString Value, bool IsImportant) {

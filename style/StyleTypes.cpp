@@ -7,21 +7,20 @@
 namespace quillon {
 
 const char16_t* const PropWords[PropWordCount] = {
-    u"font-family", u"font-size", u"font-style", u"font-weight", u"text-align", u"text-decoration",
-    u"letter-spacing", u"color", u"background-color", u"background-image", u"background-position",
-    u"background-repeat", u"background-attachment", u"min-height", u"min-width", u"max-height", u"max-width",
-    u"box-sizing", u"margin-top", u"margin-right", u"margin-bottom", u"margin-left", u"padding-top",
-    u"padding-right", u"padding-bottom", u"padding-left", u"border-top-width", u"border-right-width",
-    u"border-bottom-width", u"border-left-width", u"border-top-color", u"border-right-color",
-    u"border-bottom-color", u"border-left-color", u"border-top-style", u"border-right-style",
-    u"border-bottom-style", u"border-left-style", u"width", u"height", u"top", u"right", u"bottom", u"left",
-    u"thv-border-spacing-horz", u"thv-border-spacing-vert", u"visibility", u"line-height", u"vertical-align",
-    u"position", u"z-index", u"list-style-type", u"list-style-image", u"float", u"clear", u"text-indent",
-    u"page-break-before", u"page-break-after", u"page-break-inside", u"text-transform", u"word-wrap",
+    u"font-family", u"font-size", u"font-style", u"font-weight", u"text-align", u"text-decoration", u"letter-spacing",
+    u"color", u"background-color", u"background-image", u"background-position", u"background-repeat",
+    u"background-attachment", u"min-height", u"min-width", u"max-height", u"max-width", u"box-sizing", u"margin-top",
+    u"margin-right", u"margin-bottom", u"margin-left", u"padding-top", u"padding-right", u"padding-bottom",
+    u"padding-left", u"border-top-width", u"border-right-width", u"border-bottom-width", u"border-left-width",
+    u"border-top-color", u"border-right-color", u"border-bottom-color", u"border-left-color", u"border-top-style",
+    u"border-right-style", u"border-bottom-style", u"border-left-style", u"width", u"height", u"top", u"right",
+    u"bottom", u"left", u"thv-border-spacing-horz", u"thv-border-spacing-vert", u"visibility", u"line-height",
+    u"vertical-align", u"position", u"z-index", u"list-style-type", u"list-style-image", u"float", u"clear",
+    u"text-indent", u"page-break-before", u"page-break-after", u"page-break-inside", u"text-transform", u"word-wrap",
     u"font-variant", u"border-collapse", u"overflow", u"display", u"empty-cells", u"white-space",
     // shorthands
-    u"margin", u"padding", u"border-width", u"border", u"border-top", u"border-right", u"border-bottom",
-    u"border-left", u"font", u"background", u"list-style", u"border-color", u"border-style", u"border-spacing"};
+    u"margin", u"padding", u"border-width", u"border", u"border-top", u"border-right", u"border-bottom", u"border-left",
+    u"font", u"background", u"list-style", u"border-color", u"border-style", u"border-spacing"};
 
 namespace {
 
@@ -35,14 +34,14 @@ bool Match(ThtStringView S, const char16_t* const (&Words)[N], E& V) {
   return false;
 }
 
-const char16_t* const AlignWords[] = {u"none",  u"top",   u"middle",  u"baseline", u"bottom",
-                                      u"left",  u"right", u"justify", u"sub",      u"super"};
+const char16_t* const AlignWords[] = {u"none", u"top",   u"middle",  u"baseline", u"bottom",
+                                      u"left", u"right", u"justify", u"sub",      u"super"};
 const char16_t* const BoxSizingWords[] = {u"content-box", u"border-box"};
 const char16_t* const WhiteSpaceWords[] = {u"normal", u"nowrap", u"pre", u"pre-wrap", u"pre-line"};
-const char16_t* const BorderStyleWords[] = {u"none",   u"solid",  u"inset",  u"outset", u"groove",
-                                            u"ridge",  u"dashed", u"dotted", u"double"};
-const char16_t* const BulletWords[] = {u"blank", u"circle", u"decimal", u"disc",        u"lower-alpha",
-                                       u"lower-roman", u"none", u"square", u"upper-alpha", u"upper-roman"};
+const char16_t* const BorderStyleWords[] = {u"none",  u"solid",  u"inset",  u"outset", u"groove",
+                                            u"ridge", u"dashed", u"dotted", u"double"};
+const char16_t* const BulletWords[] = {u"blank",       u"circle", u"decimal", u"disc",        u"lower-alpha",
+                                       u"lower-roman", u"none",   u"square",  u"upper-alpha", u"upper-roman"};
 const char16_t* const DisplayWords[] = {u"",
                                         u"inline",
                                         u"block",
@@ -65,16 +64,47 @@ const char16_t* const ClearWords[] = {u"none", u"left", u"right", u"both"};
 
 }  // namespace
 
+namespace {
+
+// Every declaration of every style sheet looks its name up here, so the table is an open-addressed
+// one of its own: a short hash over the name's characters and one comparison, no allocation.
+class TPropNameTable {
+ public:
+  TPropNameTable() {
+    std::fill(std::begin(FSlots), std::end(FSlots), int16_t(-1));
+    for (int I = 0; I < PropCount; ++I) {
+      FNames[I] = PropWords[I];
+      size_t Slot = Hash(FNames[I]) & (Size - 1);
+      while (FSlots[Slot] >= 0) Slot = (Slot + 1) & (Size - 1);
+      FSlots[Slot] = int16_t(I);
+    }
+  }
+  int Find(ThtStringView Name) const {
+    for (size_t Slot = Hash(Name) & (Size - 1);; Slot = (Slot + 1) & (Size - 1)) {
+      const int I = FSlots[Slot];
+      if (I < 0) return -1;
+      if (FNames[I] == Name) return I;
+    }
+  }
+
+ private:
+  static constexpr size_t Size = 512;  // a power of two, well above the number of names
+  static size_t Hash(ThtStringView S) {
+    uint32_t H = 2166136261u;
+    for (char16_t C : S) H = (H ^ C) * 16777619u;
+    return H ^ (H >> 15);
+  }
+  int16_t FSlots[Size];
+  ThtStringView FNames[PropCount];
+};
+
+}  // namespace
+
 bool TryStrToPropIndex(ThtStringView Name, ThtPropertyIndex& Index) {
-  // Every declaration of every style sheet is looked up here.
-  static const std::unordered_map<ThtStringView, ThtPropertyIndex> ByName = [] {
-    std::unordered_map<ThtStringView, ThtPropertyIndex> M;
-    for (int I = 0; I < PropCount; ++I) M.emplace(PropWords[I], ThtPropertyIndex(I));
-    return M;
-  }();
-  auto It = ByName.find(Name);
-  if (It == ByName.end()) return false;
-  Index = It->second;
+  static const TPropNameTable Table;
+  const int I = Table.Find(Name);
+  if (I < 0) return false;
+  Index = ThtPropertyIndex(I);
   return true;
 }
 
