@@ -60,7 +60,7 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
     : TSectionBase(Parent, Attributes, Prop) {
   MyCell = std::make_unique<TBlockCell>(FDocument, this);
   if (FProperties) {
-    TProperties& P = *FProperties;
+    const TProperties& P = *FProperties;
     P.GetVMarginArray(MargArrayO);
     HasBorderStyle = P.HasBorderStyle();
     if (auto C = std::get_if<int32_t>(&P.Props[Color])) FGColor = TColor(uint32_t(*C));

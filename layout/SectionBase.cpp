@@ -19,7 +19,9 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
   }
   if (Attributes) FAttributes = TAttributeList::CreateCopy(*Attributes);
   if (Prop) {
-    std::shared_ptr<TProperties> P = TProperties::CreateCopy(*Prop);
+    std::shared_ptr<const TProperties> P = FDocument
+                                               ? FDocument->FPropStack.Share(*Prop)
+                                               : std::shared_ptr<const TProperties>(TProperties::CreateCopy(*Prop));
     FDisplay = P->GetDisplay();
     FPositioning = P->GetPosition();
     ThtAlignmentStyle F;

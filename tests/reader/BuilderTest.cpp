@@ -378,3 +378,13 @@ TEST(Builder, DeepNestingIsBounded) {
     B.Doc.Draw(Canvas, TRect{0, 0, 800, 600}, 800, 0, 0, 0, 0);
   }
 }
+
+TEST(Builder, BlocksOfAlikeElementsShareTheirPropertiesAndKeepTheirOwnWhenTheyDiffer) {
+  Built B("<body><p>one</p><p>two</p><p style=\"color: red\">three</p></body>");
+  TCellBasic& C = B.BodyCell();
+  ASSERT_EQ(C.Count(), 3);
+  EXPECT_EQ(C[0].Properties(), C[1].Properties());
+  EXPECT_NE(C[0].Properties(), C[2].Properties());
+  EXPECT_EQ(std::get<int32_t>(C[2].GetProperty(Color)), int32_t(0x0000FF));
+  EXPECT_EQ(C[0].GetProperty(Color), C[1].GetProperty(Color));
+}
