@@ -179,6 +179,11 @@ void TBlock::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
     Min = Max = 0;
     return;
   }
+  if (MinMaxStored()) {
+    Min = FStoredMin;
+    Max = FStoredMax;
+    return;
+  }
   int AutoCount;
   ConvMargArray(0, 400, AutoCount);  // percentages count as 0
   int CMin, CMax;
@@ -195,6 +200,15 @@ void TBlock::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
   } else {
     Min = Max = LeftExtra + W + RightExtra;
   }
+  if (FDocument && FDocument->InDoLogic) {
+    FMinMaxCycle = FDocument->CycleNumber;
+    FStoredMin = Min;
+    FStoredMax = Max;
+  }
+}
+
+bool TBlock::MinMaxStored() const {
+  return FDocument && FDocument->InDoLogic && FMinMaxCycle == FDocument->CycleNumber;
 }
 
 int TBlock::FindWidth(TCanvas& Canvas, int AWidth, int, int AutoCount) {
@@ -284,6 +298,7 @@ int TBlock::DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AW
 int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
                              TIndentManager& IMgr, int& MaxWidth, int& Curs) {
   ThtMarginArray& M = MargArray;
+  FMinMaxCycle = -1;
   YDraw = Y;
   const int X0 = X;
   ClearAddon = GetClearSpace(IMgr, Y);
@@ -534,9 +549,8 @@ void TBlock::DrawBlockBorder(TCanvas& Canvas, const TRect& BRect, const TRect& I
   const ThtMarginArray& M = MargArray;
   const ThtColorArray C = htColors(TColor(M[BorderLeftColor]), TColor(M[BorderTopColor]), TColor(M[BorderRightColor]),
                                    TColor(M[BorderBottomColor]));
-  const ThtBorderStyleArray S =
-      htStyles(ThtBorderStyle(M[BorderLeftStyle]), ThtBorderStyle(M[BorderTopStyle]),
-               ThtBorderStyle(M[BorderRightStyle]), ThtBorderStyle(M[BorderBottomStyle]));
+  const ThtBorderStyleArray S = htStyles(ThtBorderStyle(M[BorderLeftStyle]), ThtBorderStyle(M[BorderTopStyle]),
+                                         ThtBorderStyle(M[BorderRightStyle]), ThtBorderStyle(M[BorderBottomStyle]));
   DrawBorder(Canvas, BRect, IRect, C, S, TColor(M[BackgroundColor]), FDocument && FDocument->Printing,
              AllStyleElements);
 }

@@ -89,9 +89,15 @@ class TBlock : public TSectionBase {
   }
 
  private:
+  // Whether MinMaxWidth may answer from FStoredMin and FStoredMax.
+  bool MinMaxStored() const;
   int DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
                        TIndentManager& IMgr, int& MaxWidth, int& Curs);
   int GetClientContentBot(int Bot) const;
+  // MinMaxWidth's answer in layout pass FMinMaxCycle. Every enclosing block asks for it again while
+  // finding its own width, and nothing inside changes before this block is laid out; laying it
+  // out drops the answer.
+  int FMinMaxCycle = -1, FStoredMin = 0, FStoredMax = 0;
   bool PageBreakStopsPainting(const TRect& ARect);
 };
 

@@ -1,9 +1,8 @@
 #include "layout/Document.h"
 
-#include "layout/Section.h"
-
 #include <algorithm>
 
+#include "layout/Section.h"
 #include "style/FontSizes.h"
 
 namespace quillon {
@@ -65,6 +64,11 @@ void ThtDocument::SetBackground(TColor C) {
 
 int ThtDocument::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlHt, int& ScrollWidth, int& Curs) {
   ++CycleNumber;
+  struct TPassGuard {
+    bool& Flag;
+    ~TPassGuard() { Flag = false; }
+  } Guard{InDoLogic};
+  InDoLogic = true;
   TableNestLevel = 0;
   InLogic2 = false;
   Canvas.SetTextJustification(0, 0);
@@ -85,8 +89,8 @@ int ThtDocument::Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X,
   return Result;
 }
 
-ThtguResultType ThtDocument::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg,
-                                    TFormControlObj*& FormControl, ThtString& ATitle) {
+ThtguResultType ThtDocument::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
+                                    ThtString& ATitle) {
   TFontObj* Old = ActiveLink;
   ActiveLink = nullptr;
   const ThtguResultType R = TCell::GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle);
