@@ -37,8 +37,25 @@ void TCanvas::SetFont(const TFontDesc& F) {
   FFont = F;
 }
 
+void TCanvas::SetFont(const ThtString& Name, int Height, TFontStyles Style, int CharSet, TColor Color) {
+  if (Height != FFont.Height || Style != FFont.Style || CharSet != FFont.CharSet || Name != FFont.Name) {
+    FPlatformFont.reset();
+    FFont.Name = Name;
+    FFont.Height = Height;
+    FFont.Style = Style;
+    FFont.CharSet = CharSet;
+  }
+  FFont.Color = Color;
+}
+
 const TPlatformFont& TCanvas::PlatformFont() {
-  if (!FPlatformFont) FPlatformFont = ResolveFont(FFont);
+  if (FPlatformFont) return *FPlatformFont;
+  // Stops at the face, at an empty place or at the least recent one, which gives way.
+  size_t I = 0;
+  while (I + 1 < FRecentFonts.size() && FRecentFonts[I].second && !FRecentFonts[I].first.SameFace(FFont)) ++I;
+  if (!FRecentFonts[I].second || !FRecentFonts[I].first.SameFace(FFont)) FRecentFonts[I] = {FFont, ResolveFont(FFont)};
+  std::rotate(FRecentFonts.begin(), FRecentFonts.begin() + long(I), FRecentFonts.begin() + long(I) + 1);
+  FPlatformFont = FRecentFonts[0].second;
   return *FPlatformFont;
 }
 

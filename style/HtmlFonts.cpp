@@ -48,7 +48,7 @@ void ThtFont::Assign(const ThtFontInfo& Info) {
 }
 
 void ThtFont::AssignToCanvas(TCanvas& Canvas) const {
-  Canvas.SetFont(Desc());
+  Canvas.SetFont(Name, Height, Style, CharSet, Color);
   Canvas.SetTextCharacterExtra(CharExtra);
 }
 
@@ -127,7 +127,9 @@ ThtFontCache& AllMyFonts() {
   return Cache;
 }
 
-ThtString ReadFontName(ThtStringView S) {
+namespace {
+
+ThtString FindFontName(ThtStringView S) {
   ThtStringView Rest = S;
   while (!Rest.empty()) {
     size_t Comma = Rest.find(u',');
@@ -148,6 +150,23 @@ ThtString ReadFontName(ThtStringView S) {
     if (!Name.empty() && CurrentPlatform().IsFontInstalled(Name)) return Name;
   }
   return ThtString();
+}
+
+}  // namespace
+
+ThtString ReadFontName(ThtStringView S) {
+  // Every element's font asks again for the same few family lists; asking the platform whether a
+  // family is installed goes through all its families.
+  static std::map<ThtString, ThtString, std::less<>> Found;
+  static int Generation = -1;
+  // Documents that name a new family list at every element do not make the table grow for good.
+  if (Generation != PlatformGeneration() || Found.size() >= 256) {
+    Found.clear();
+    Generation = PlatformGeneration();
+  }
+  auto It = Found.find(S);
+  if (It == Found.end()) It = Found.emplace(ThtString(S), FindFontName(S)).first;
+  return It->second;
 }
 
 int TranslateCharset(int CharSet) {

@@ -71,6 +71,21 @@ TEST_F(FixedCanvasTest, AdvancesFollowTheFormula) {
   }
 }
 
+TEST_F(FixedCanvasTest, FontsSwitchedBackAndForthMeasureAsTheyDoAlone) {
+  // More faces than the canvas keeps at hand, revisited in an order that finds some kept and some
+  // given away.
+  const TFontDesc Faces[] = {{u"Arial", -16}, {u"Arial", -16, fsBold}, {u"Courier New", -16}, {u"Arial", -10},
+                             {u"ARIAL", -16}, {u"Arial", -16, 0, 238}, {u"Courier New", -10}};
+  const int Order[] = {0, 1, 0, 2, 3, 4, 5, 6, 1, 0, 6, 2, 5, 3, 3, 4, 0};
+  for (int I : Order) {
+    TFixedCanvas Fresh(P, 10, 10);
+    Fresh.SetFont(Faces[I]);
+    C.SetFont(Faces[I].Name, Faces[I].Height, Faces[I].Style, Faces[I].CharSet, clBlack);
+    EXPECT_EQ(C.TextWidth(u"Hello mW"), Fresh.TextWidth(u"Hello mW")) << I;
+    EXPECT_EQ(C.GetTextMetrics().tmHeight, Fresh.GetTextMetrics().tmHeight) << I;
+  }
+}
+
 TEST_F(FixedCanvasTest, FittingReportsRunningExtents) {
   auto& C = Canvas();
   int Ext[5];

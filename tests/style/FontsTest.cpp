@@ -126,6 +126,19 @@ TEST_F(FontsTest, ReadFontNameTakesTheFirstInstalledFamily) {
   for (const auto& K : Cases) EXPECT_EQ(ReadFontName(K.In), K.Out) << ToUtf8(K.In);
 }
 
+TEST_F(FontsTest, ReadFontNameAsksANewPlatformAgain) {
+  struct TWithExtraFamily : TFixedPlatform {
+    bool IsFontInstalled(ThtStringView Family) const override {
+      return htLowerCase(Family) == u"quillon sans" || TFixedPlatform::IsFontInstalled(Family);
+    }
+  } Other;
+  EXPECT_EQ(ReadFontName(u"Quillon Sans, serif"), u"Times New Roman");
+  SetCurrentPlatform(&Other);
+  EXPECT_EQ(ReadFontName(u"Quillon Sans, serif"), u"Quillon Sans");
+  SetCurrentPlatform(&P);
+  EXPECT_EQ(ReadFontName(u"Quillon Sans, serif"), u"Times New Roman");
+}
+
 TEST_F(FontsTest, TranslateCharsetAsksThePlatform) {
   EXPECT_EQ(TranslateCharset(DEFAULT_CHARSET), ANSI_CHARSET);
   EXPECT_EQ(TranslateCharset(238), 238);
