@@ -32,6 +32,11 @@ ThtJustify JustifyOf(const TProperties& Prop) {
   return Left;
 }
 
+// A buffer kept between calls gives back what a very long run made it take.
+void KeepSmall(std::vector<int>& V) {
+  if (V.capacity() > (1u << 16)) std::vector<int>().swap(V);
+}
+
 // Removed[p]: how many of the dropped characters lie below position p (p = 0 … size).
 std::vector<int> RemovedBelow(const std::vector<char>& Drop) {
   std::vector<int> R(Drop.size() + 1, 0);
@@ -421,7 +426,6 @@ bool TSection::ReadyToAdd(int TagIndex) {
 
 void TSection::Advances(TCanvas& Canvas, int Start, int Count, std::vector<int>& Adv) const {
   Adv.assign(size_t(std::max(Count, 0)), 0);
-  std::vector<int> Ext;
   int End = Start + Count;
   for (int I = Start; I < End;) {
     ThtChar C = BuffS[size_t(I)];
@@ -441,23 +445,22 @@ void TSection::Advances(TCanvas& Canvas, int Start, int Count, std::vector<int>&
     int Lim = std::min(End, I + std::max(RunCount, 1));
     while (J < Lim && !IsPlaceholder(BuffS[size_t(J)])) ++J;
     FO->TheFont->AssignToCanvas(Canvas);
-    Ext.resize(size_t(J - I));
-    Canvas.TextFit(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)), INT_MAX, Ext.data());
-    int PrevW = 0;
-    for (int K = I; K < J; ++K) {
-      Adv[size_t(K - Start)] = Ext[size_t(K - I)] - PrevW;
-      PrevW = Ext[size_t(K - I)];
-    }
+    // The running widths, then each character's part of them, in place.
+    int* Ext = Adv.data() + (I - Start);
+    Canvas.TextFit(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)), INT_MAX, Ext);
+    for (int K = J - I - 1; K > 0; --K) Ext[K] -= Ext[K - 1];
     Adv[size_t(J - 1 - Start)] += FO->Overhang;
     I = J;
   }
 }
 
 int TSection::FindTextWidth(TCanvas& Canvas, int Start, int Count) const {
-  std::vector<int> Adv;
+  // Lines are measured one after another; one buffer serves them all.
+  thread_local std::vector<int> Adv;
   Advances(Canvas, Start, Count, Adv);
   int64_t W = 0;
   for (int A : Adv) W += A;
+  KeepSmall(Adv);
   return int(std::min<int64_t>(W, INT_MAX));
 }
 
@@ -605,7 +608,8 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
   }
   int Max = NextBr - Start;
   bool HasBr = NextBr < Len;
-  std::vector<int> Ext;
+  // One buffer for every line.
+  thread_local std::vector<int> Ext;
   for (;;) {  // again from the start whenever a float narrows the line
     int Left = IMgr.LeftIndent(Y) + (FirstLine ? FirstLineIndent : 0);
     int Avail = NoLimit ? INT_MAX / 2 : IMgr.RightSide(Y) - Left;
@@ -670,6 +674,7 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
       if (!Full) Used += FO->Overhang;
     }
     if (Restart) continue;
+    KeepSmall(Ext);
     return {I - Start, !Full && HasBr};
   }
 }
@@ -730,7 +735,7 @@ int TSection::AddEmptyLine(int Y, int Height) {
 }
 
 int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstLine, bool LastLine,
-                           TIndentManager& IMgr) {
+                           TIndentManager& IMgr, int& DrawnWidth) {
   auto L = std::make_unique<ThtLineRec>();
   // The text's height: every run of the line but a closing forced break.
   int HEnd = Start + N;
@@ -780,7 +785,8 @@ int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstL
   L->DrawY = Y;
   L->Shy = Brk[size_t(Start + N - 1)] == twSoft;
   int D = DrawnCount(*L);
-  int Width = FindTextWidth(Canvas, Start, D) + (L->Shy ? HyphenWidth(Canvas, Start + N - 1) : 0);
+  DrawnWidth = FindTextWidth(Canvas, Start, D);
+  int Width = DrawnWidth + (L->Shy ? HyphenWidth(Canvas, Start + N - 1) : 0);
   TextWidth = std::max(TextWidth, Width);
   int LeftX = IMgr.LeftIndent(Y) + (FirstLine ? FirstLineIndent : 0);
   int RightX = IMgr.RightSide(Y);
@@ -871,9 +877,10 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
       N = End - Start;
     }
     bool LastLine = Start + N >= Len;
-    int H = LineComplete(Canvas, Start, N, Y, First, LastLine, IMgr);
+    int DrawnWidth;
+    int H = LineComplete(Canvas, Start, N, Y, First, LastLine, IMgr, DrawnWidth);
     const ThtLineRec& L = *Lines.back();
-    MaxWidth = std::max(MaxWidth, L.DrawXX - IMgr.LfEdge + FindTextWidth(Canvas, Start, DrawnCount(L)));
+    MaxWidth = std::max(MaxWidth, L.DrawXX - IMgr.LfEdge + DrawnWidth);
     IMgr.AdjustY(FirstL, FirstR, Y, H);
     // Floats of this line that start inside it went below it with their edges.
     for (TFloatingObjList* List : {&Images, &FormControls})

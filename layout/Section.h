@@ -201,7 +201,9 @@ class TSection : public TSectionBase {
   int ChooseBreak(TCanvas& Canvas, int Start, int N, int Remaining);
   int ForwardBreak(int Start, int Remaining) const;
   int AddEmptyLine(int Y, int Height);
-  int LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstLine, bool LastLine, TIndentManager& IMgr);
+  // Adds the line; returns its height, and the width of its drawn characters in DrawnWidth.
+  int LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstLine, bool LastLine, TIndentManager& IMgr,
+                   int& DrawnWidth);
   // ---- painting and queries
   void DrawLine(TCanvas& Canvas, const ThtLineRec& L, int XLine, int YOffset);
   void DrawObject(TCanvas& Canvas, TFloatingObj& Obj, bool IsControl, const ThtLineRec& L, int X, int YOffset,

@@ -199,7 +199,10 @@ class TCanvas {
   TColor BkColor() const { return ColorToRGB(FBrush.Color); }
 
  private:
-  void Advances(ThtStringView Text, std::vector<int>& Adv, bool UseUpBreaks);
+  // Text.size() advances into Adv.
+  void Advances(ThtStringView Text, int* Adv, bool UseUpBreaks);
+  // Room for N values, kept between calls so that measuring does not allocate.
+  int* Scratch(size_t N);
   void DrawRun(int X, int Y, ThtStringView Text, bool FillCells);
   void SetClip(std::optional<TRegion> R);
 
@@ -208,6 +211,7 @@ class TCanvas {
   // The faces resolved last, most recent first: text goes back and forth between a few fonts, and
   // the backend finds a font by its name.
   std::array<std::pair<TFontDesc, std::shared_ptr<const TPlatformFont>>, 4> FRecentFonts;
+  std::vector<int> FScratch;
   int FTextAlign = TA_LEFT | TA_TOP;
   TBkMode FBkMode = bkOpaque;
   int FJustExtra = 0, FJustCount = 0, FJustUsed = 0;
