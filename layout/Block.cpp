@@ -61,7 +61,7 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
   MyCell = std::make_unique<TBlockCell>(FDocument, this);
   if (FProperties) {
     const TProperties& P = *FProperties;
-    P.GetVMarginArray(MargArrayO);
+    MargArrayO = P.SharedVMarginArray();
     HasBorderStyle = P.HasBorderStyle();
     if (auto C = std::get_if<int32_t>(&P.Props[Color])) FGColor = TColor(uint32_t(*C));
     P.GetBackgroundPos(FEmSize, FExSize, PRec);
@@ -73,8 +73,13 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
     const ThtString& Align = VarStr(P.Props[TextAlign]);
     Justify = Align == u"right" ? Right : Align == u"center" ? Centered : Left;
   } else {
-    for (int I = FirstBoxIndex; I <= LastBoxIndex; ++I) MargArrayO[I] = IntNull;
-    for (int I = BorderTopStyle; I <= BorderLeftStyle; ++I) MargArrayO[I] = int32_t(bssNone);
+    static const TSharedVMarginArray Unset = [] {
+      auto VM = std::make_shared<ThtVMarginArray>();
+      for (int I = FirstBoxIndex; I <= LastBoxIndex; ++I) (*VM)[I] = IntNull;
+      for (int I = BorderTopStyle; I <= BorderLeftStyle; ++I) (*VM)[I] = int32_t(bssNone);
+      return TSharedVMarginArray(VM);
+    }();
+    MargArrayO = Unset;
   }
   if (FAttributes) BlockTitle = FAttributes->TheTitle();
   // FIXME: a "background-image" becomes a picture of the block once pictures can be loaded.

@@ -61,7 +61,7 @@ class TBlock : public TSectionBase {
   ThtDisplayStyle CalcDisplayExtern() const override;
 
   std::unique_ptr<TBlockCell> MyCell;
-  ThtVMarginArray MargArrayO;
+  TSharedVMarginArray MargArrayO;  // the box values as the properties give them
   ThtString BlockTitle;
   ThtMarginArray MargArray;
   TColor FGColor = clBlack;

@@ -773,7 +773,8 @@ std::shared_ptr<const TProperties> TPropStack::Share(const TProperties& P) {
   auto [First, Last] = FShared.equal_range(H);
   for (auto It = First; It != Last; ++It)
     if (It->second->SameAsCopy(P)) return It->second;
-  std::shared_ptr<const TProperties> Copy = TProperties::CreateCopy(P);
+  std::shared_ptr<TProperties> Copy = TProperties::CreateCopy(P);
+  Copy->Freeze();
   FShared.emplace(H, Copy);
   return Copy;
 }
@@ -1065,6 +1066,24 @@ ThtTextTransformStyle TProperties::GetTextTransform() const {
 ThtWhiteSpaceStyle TProperties::GetWhiteSpace() const {
   ThtWhiteSpaceStyle W;
   return TryStrToWhiteSpace(VarStr(Props[piWhiteSpace]), W) ? W : wsNormal;
+}
+
+TSharedVMarginArray::TSharedVMarginArray() {
+  static const std::shared_ptr<ThtVMarginArray> Empty = std::make_shared<ThtVMarginArray>();
+  FValues = Empty;
+}
+
+void TSharedVMarginArray::Set(int I, TPropValue V) {
+  if (FValues.use_count() > 1) FValues = std::make_shared<ThtVMarginArray>(*FValues);
+  (*FValues)[I] = std::move(V);
+}
+
+TSharedVMarginArray TProperties::SharedVMarginArray() const {
+  if (FFrozen && FVMargins) return TSharedVMarginArray(FVMargins);
+  auto VM = std::make_shared<ThtVMarginArray>();
+  GetVMarginArray(*VM);
+  if (FFrozen) FVMargins = VM;
+  return TSharedVMarginArray(std::move(VM));
 }
 
 void TProperties::GetVMarginArray(ThtVMarginArray& VM) const { GetVMarginArrayDefBorder(VM, Props[Color]); }

@@ -39,6 +39,19 @@ struct ThtVMarginArray {
   TPropValue& operator[](int I) { return V[size_t(I)]; }
   const TPropValue& operator[](int I) const { return V[size_t(I)]; }
 };
+// Box values that blocks made from equal property sets share; a block that changes one of its own
+// gets a copy first.
+class TSharedVMarginArray {
+ public:
+  TSharedVMarginArray();  // all values empty
+  explicit TSharedVMarginArray(std::shared_ptr<ThtVMarginArray> A) : FValues(std::move(A)) {}
+  const TPropValue& operator[](int I) const { return (*FValues)[I]; }
+  operator const ThtVMarginArray&() const { return *FValues; }
+  void Set(int I, TPropValue V);
+
+ private:
+  std::shared_ptr<ThtVMarginArray> FValues;
+};
 struct ThtMarginArray {
   std::array<int, LastBoxIndex + 1> M{};
   int& operator[](int I) { return M[size_t(I)]; }
@@ -121,6 +134,10 @@ class TProperties : public TStylePropertySink {
   ThtTextTransformStyle GetTextTransform() const;
   ThtWhiteSpaceStyle GetWhiteSpace() const;
   void GetVMarginArray(ThtVMarginArray& VM) const;
+  // GetVMarginArray's values; a frozen set makes them once for all who ask.
+  TSharedVMarginArray SharedVMarginArray() const;
+  // The set will not change again (it is shared by nodes), so what is derived from it may be kept.
+  void Freeze() { FFrozen = true; }
   void GetVMarginArrayDefBorder(ThtVMarginArray& VM, const TPropValue& ADefColor) const;
 
   double FDefPointSize = 12;
@@ -154,6 +171,8 @@ class TProperties : public TStylePropertySink {
   int GetBorderSpacing(ThtPropertyIndex Index) const;
   void UpdateLinkFonts(int Index, const TPropValue& Value);
   mutable std::unique_ptr<ThtFont> TheFont;
+  bool FFrozen = false;
+  mutable std::shared_ptr<ThtVMarginArray> FVMargins;  // kept for a frozen set
   // The indices a rule sets, so that merging it visits only those; made when first merged and
   // dropped whenever a value is stored through the set's own operations.
   mutable std::vector<uint8_t> FSetList;

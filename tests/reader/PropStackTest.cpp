@@ -67,3 +67,20 @@ TEST(PropStack, NodesShareOneCopyOfEqualSetsAndKeepItWhenTheSetChanges) {
   Titled.PropTitle = u"note";
   EXPECT_NE(E.Stack.Share(Titled), First);
 }
+
+TEST(PropStack, BoxValuesAreSharedUntilABlockChangesItsOwn) {
+  StackEnv E;
+  E.Push(BodySy);
+  TProperties& Div = E.Push(DivSy);
+  std::shared_ptr<const TProperties> Shared = E.Stack.Share(Div);
+  TSharedVMarginArray A = Shared->SharedVMarginArray();
+  TSharedVMarginArray B = Shared->SharedVMarginArray();
+  EXPECT_EQ(&A[MarginLeft], &B[MarginLeft]) << "made once for a set that no longer changes";
+  B.Set(MarginLeft, int32_t(16));
+  EXPECT_EQ(std::get<int32_t>(B[MarginLeft]), 16);
+  EXPECT_EQ(std::get<int32_t>(A[MarginLeft]), IntNull) << "the others keep the shared values";
+  EXPECT_EQ(std::get<int32_t>(Shared->SharedVMarginArray()[MarginLeft]), IntNull);
+  // A set that may still change is read afresh each time.
+  Div.Assign(int32_t(7), MarginLeft);
+  EXPECT_EQ(std::get<int32_t>(Div.SharedVMarginArray()[MarginLeft]), 7);
+}
