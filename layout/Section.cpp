@@ -48,8 +48,8 @@ std::vector<int> RemovedBelow(const std::vector<char>& Drop) {
 
 // ---- Font runs
 
-TFontObj::TFontObj(TSection* ASection, const ThtFont& AFont, int Position)
-    : FSection(ASection), Pos(Position), TheFont(std::make_unique<ThtFont>(AFont)) {
+TFontObj::TFontObj(TSection* ASection, std::shared_ptr<const ThtFont> AFont, int Position)
+    : FSection(ASection), Pos(Position), TheFont(std::move(AFont)) {
   FontChanged();
 }
 
@@ -119,7 +119,7 @@ TFontObj* TFontList::GetFontObjAt(int Posn, int& Count) const {
   return FItems[size_t(I)].get();
 }
 
-ThtFont* TFontList::GetFontAt(int Posn, int& OHang) const {
+const ThtFont* TFontList::GetFontAt(int Posn, int& OHang) const {
   int Count;
   TFontObj* F = GetFontObjAt(Posn, Count);
   OHang = F ? F->Overhang : 0;
@@ -146,12 +146,12 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attributes, TProper
     : TSectionBase(Parent, Attributes, Prop) {
   std::unique_ptr<TFontObj> FO;
   if (Prop) {
-    FO = std::make_unique<TFontObj>(this, Prop->GetFont(), 0);
+    FO = std::make_unique<TFontObj>(this, Prop->SharedFont(), 0);
     FO->Title = Prop->PropTitle;
   } else {
     ThtFontInfo Info;
     Info.iName = FontSerif;
-    FO = std::make_unique<TFontObj>(this, *AllMyFonts().GetFontLike(Info), 0);
+    FO = std::make_unique<TFontObj>(this, AllMyFonts().GetFontLike(Info), 0);
   }
   if (AnURL && AnURL->IsUrl()) {
     FO->UrlTarget = *AnURL;
@@ -256,7 +256,7 @@ void TSection::AddOpBrk() {
 }
 
 void TSection::ChangeFont(TProperties& Prop) {
-  auto F = std::make_unique<TFontObj>(this, Prop.GetFont(), int(BuffS.size()));
+  auto F = std::make_unique<TFontObj>(this, Prop.SharedFont(), int(BuffS.size()));
   F->Title = Prop.PropTitle;
   ThtAlignmentStyle VA;
   if (Prop.GetVertAlign(VA) && (VA == aSub || VA == aSuper)) F->SScript = VA;
@@ -268,7 +268,7 @@ void TSection::ChangeFont(TProperties& Prop) {
 }
 
 void TSection::HRef(bool IsHRef, const TUrlTarget& AnURL, TProperties& Prop) {
-  auto F = std::make_unique<TFontObj>(this, Prop.GetFont(), int(BuffS.size()));
+  auto F = std::make_unique<TFontObj>(this, Prop.SharedFont(), int(BuffS.size()));
   F->Title = Prop.PropTitle;
   ThtAlignmentStyle VA;
   if (Prop.GetVertAlign(VA) && (VA == aSub || VA == aSuper)) F->SScript = VA;

@@ -120,7 +120,7 @@ std::unique_ptr<TProperties> TProperties::CreateCopy(const TProperties& S) {
   P->Props = S.Props;
   P->Originals = S.Originals;
   if (S.FIArray) P->FIArray = std::make_unique<TFontInfoArray>(*S.FIArray);
-  if (S.TheFont) P->TheFont = std::make_unique<ThtFont>(*S.TheFont);
+  P->TheFont = S.TheFont;
   return P;
 }
 
@@ -815,13 +815,15 @@ void TProperties::GetSingleFontInfo(ThtFontInfo& Info) const {
   Info.iName = Name.empty() ? DefFontname : Name;
 }
 
-const ThtFont& TProperties::GetFont() const {
+const ThtFont& TProperties::GetFont() const { return *SharedFont(); }
+
+std::shared_ptr<const ThtFont> TProperties::SharedFont() const {
   if (!TheFont) {
     ThtFontInfo Info;
     GetSingleFontInfo(Info);
-    TheFont = AllMyFonts().GetFontLike(Info);
+    TheFont = AllMyFonts().GetSharedFontLike(Info);
   }
-  return *TheFont;
+  return TheFont;
 }
 
 int TProperties::GetEmSize() const { return GetFont().EmSize; }

@@ -98,6 +98,8 @@ class TProperties : public TStylePropertySink {
   // ---- Getters
   // The font is made on first use and kept until a value changes.
   const ThtFont& GetFont() const;
+  // The same font, for keeping: the runs of text in this set's look share it.
+  std::shared_ptr<const ThtFont> SharedFont() const;
   int GetEmSize() const;
   int GetExSize() const;
   void GetSingleFontInfo(ThtFontInfo& Info) const;
@@ -170,7 +172,7 @@ class TProperties : public TStylePropertySink {
   // A spacing in pixels: a plain number is rounded, a length converted; -1 when unset.
   int GetBorderSpacing(ThtPropertyIndex Index) const;
   void UpdateLinkFonts(int Index, const TPropValue& Value);
-  mutable std::unique_ptr<ThtFont> TheFont;
+  mutable std::shared_ptr<const ThtFont> TheFont;
   bool FFrozen = false;
   mutable std::shared_ptr<ThtVMarginArray> FVMargins;  // kept for a frozen set
   // The indices a rule sets, so that merging it visits only those; made when first merged and
