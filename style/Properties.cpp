@@ -129,8 +129,19 @@ namespace {
 // Values equal as stored: a real number by its bits, so that 0 and -0 stay apart.
 bool SameValue(const TPropValue& A, const TPropValue& B) {
   if (A.index() != B.index()) return false;
-  if (auto* D = std::get_if<double>(&A)) return std::memcmp(D, &std::get<double>(B), sizeof(double)) == 0;
-  return A == B;
+  switch (A.index()) {
+    case 1: return *std::get_if<int32_t>(&A) == *std::get_if<int32_t>(&B);
+    case 2: return std::memcmp(std::get_if<double>(&A), std::get_if<double>(&B), sizeof(double)) == 0;
+    case 3: return *std::get_if<TPropString>(&A) == *std::get_if<TPropString>(&B);
+    default: return true;
+  }
+}
+
+// A string's length and three of its characters: enough to tell most values apart, and cheap,
+// since every node's set is looked up. Equal strings always agree.
+size_t QuickHash(const ThtString& S) {
+  if (S.empty()) return 0;
+  return S.size() * 0x10001u ^ (size_t(S.front()) << 16) ^ (size_t(S[S.size() / 2]) << 32) ^ (size_t(S.back()) << 48);
 }
 
 bool SameFontInfo(const ThtFontInfo& A, const ThtFontInfo& B) {
@@ -160,18 +171,17 @@ bool TProperties::SameAsCopy(const TProperties& O) const {
 }
 
 size_t TProperties::CopyHash() const {
-  std::hash<ThtString> HS;
   size_t H = size_t(PropSym);
-  HashIn(H, HS(PropTag));
-  HashIn(H, HS(PropClass));
-  HashIn(H, HS(PropID));
+  HashIn(H, QuickHash(PropTag));
+  HashIn(H, QuickHash(PropClass));
+  HashIn(H, QuickHash(PropID));
   for (size_t I = 0; I < Props.size(); ++I) {
     const TPropValue& V = Props[I];
     size_t X = V.index();
     if (auto* N = std::get_if<int32_t>(&V))
       X = X * 31 + size_t(uint32_t(*N));
     else if (auto* S = std::get_if<TPropString>(&V))
-      X = X * 31 + HS(S->str());
+      X = X * 31 + QuickHash(S->str());
     HashIn(H, X);
   }
   return H;
