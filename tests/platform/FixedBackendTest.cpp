@@ -63,7 +63,8 @@ TEST_F(FixedCanvasTest, AdvancesFollowTheFormula) {
       {{u"Arial", -10}, u"mW@% 09", 9 * 4 + 3 + 6 + 6},
       {{u"Arial", -16}, u"\u4E2D\u00AD\u200B", 16},
       {{u"Arial", -16}, u"\U0001F600", 16},  // a surrogate pair counts once
-      {{u"Arial", -1}, u"abc", 3},           // never narrower than a pixel
+      {{u"Arial", -16, fsBold}, u"\u07FF\u0800\u2E80", 9 + 9 + 17},
+      {{u"Arial", -1}, u"abc", 3},  // never narrower than a pixel
   };
   for (const auto& K : Cases) {
     SCOPED_TRACE(ToUtf8(K.Text));
