@@ -51,7 +51,7 @@ TBlockLI::TBlockLI(TCellBasic* Parent, const TAttributeList* Attributes, const T
     if (V == IntNull || V == 0) MargArrayO.Set(MarginLeft, int32_t(16));
   }
   FListNumb = ListNumb;
-  if (FProperties) FListFont = std::make_unique<ThtFont>(FProperties->GetFont());
+  if (FProperties) FListFont = FProperties->SharedFont();
   // FIXME: a "list-style-image" marker arrives with pictures.
 }
 
