@@ -44,6 +44,8 @@ std::vector<int> RemovedBelow(const std::vector<char>& Drop) {
   return R;
 }
 
+bool AnyDropped(const std::vector<char>& Drop) { return std::find(Drop.begin(), Drop.end(), 1) != Drop.end(); }
+
 }  // namespace
 
 // ---- Font runs
@@ -293,8 +295,8 @@ void TSection::AddFormControl(std::unique_ptr<TFloatingObj> Obj, int Index) {
 
 // Drops the marked characters in one pass; runs and objects move down by what went before them.
 void TSection::RemoveChars(const std::vector<char>& Drop) {
+  if (!AnyDropped(Drop)) return;  // the usual case: each pass looks for what is rarely there
   std::vector<int> Removed = RemovedBelow(Drop);
-  if (Removed.back() == 0) return;
   size_t K = 0;
   for (size_t I = 0; I < BuffS.size(); ++I) {
     if (Drop[I]) continue;
