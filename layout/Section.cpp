@@ -204,15 +204,17 @@ void TSection::AddTokenObj(const TTokenObj& T) {
   if (T.Count() == 0) return;
   TProperties* Cur = (FDocument && FDocument->FPropStack.Count() > 0) ? &FDocument->FPropStack.Last() : nullptr;
   if (Cur && Cur->GetDisplay() == pdNone && IsInlineTextElement(Cur->PropSym)) return;
-  ThtString S = T.S();
+  // The token's own text unless it is transformed: most text is appended as it was read.
+  ThtString Transformed;
+  ThtStringView S = T.S();
   switch (Cur ? Cur->GetTextTransform() : txNone) {
-    case txUpper: S = htUpperCase(S); break;
-    case txLower: S = htLowerCase(S); break;
+    case txUpper: S = Transformed = htUpperCase(S); break;
+    case txLower: S = Transformed = htLowerCase(S); break;
     default: break;
   }
   const int32_t* Ix = T.Indices().data();
   ThtTextWrap W = NewCharWrap();
-  if (!Cur || Cur->GetFontVariant() != u"small-caps") {
+  if (!Cur || VarStr(Cur->Props[FontVariant]) != u"small-caps") {
     AppendText(S, Ix, W);
     return;
   }
@@ -314,9 +316,16 @@ void TSection::RemoveChars(const std::vector<char>& Drop) {
 }
 
 void TSection::RemoveChar(int I) {
-  std::vector<char> Drop(BuffS.size(), 0);
-  Drop[size_t(I)] = 1;
-  RemoveChars(Drop);
+  // As RemoveChars with only I marked, without going through every character to find it.
+  const size_t At = size_t(I);
+  std::vector<int> Removed(BuffS.size() + 1, 0);
+  std::fill(Removed.begin() + long(At) + 1, Removed.end(), 1);
+  BuffS.erase(At, 1);
+  Brk.erase(Brk.begin() + long(At));
+  XP.erase(XP.begin() + long(At));
+  Fonts.Remap(Removed);
+  Images.Remap(Removed);
+  FormControls.Remap(Removed);
 }
 
 void TSection::ProcessText(int TagIndex) {
