@@ -20,9 +20,16 @@ int StrNCmpA(const uint8_t* Str1, const uint8_t* Str2, size_t N) {
 const uint8_t* StrNPosA(const uint8_t* Str, const uint8_t* SubStr, size_t N) {
   size_t L = std::strlen(reinterpret_cast<const char*>(SubStr));
   if (L == 0 || L > N) return nullptr;
-  // Start positions up to and including N - L, so that a match ending at the last byte is found.
-  for (const uint8_t* P = Str; P <= Str + (N - L) && *P != 0; ++P)
+  // Start positions up to and including N - L, so that a match ending at the last byte is found,
+  // and before the first zero byte. Candidates are found by their first byte: the detector scans
+  // whole documents.
+  const void* Zero = std::memchr(Str, 0, N - L + 1);
+  const uint8_t* End = Zero ? static_cast<const uint8_t*>(Zero) : Str + (N - L + 1);
+  for (const uint8_t* P = Str; P < End; ++P) {
+    P = static_cast<const uint8_t*>(std::memchr(P, SubStr[0], size_t(End - P)));
+    if (!P) return nullptr;
     if (StrNCmpA(P, SubStr, L) == 0) return P;
+  }
   return nullptr;
 }
 

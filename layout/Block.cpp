@@ -64,8 +64,8 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
     : TSectionBase(Parent, Attributes, Prop) {
   MyCell = std::make_unique<TBlockCell>(FDocument, this);
   if (FProperties) {
-    TProperties& P = *FProperties;
-    P.GetVMarginArray(MargArrayO);
+    const TProperties& P = *FProperties;
+    MargArrayO = P.SharedVMarginArray();
     HasBorderStyle = P.HasBorderStyle();
     if (auto C = std::get_if<int32_t>(&P.Props[Color])) FGColor = TColor(uint32_t(*C));
     P.GetBackgroundPos(FEmSize, FExSize, PRec);
@@ -77,8 +77,13 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
     const ThtString& Align = VarStr(P.Props[TextAlign]);
     Justify = Align == u"right" ? Right : Align == u"center" ? Centered : Left;
   } else {
-    for (int I = FirstBoxIndex; I <= LastBoxIndex; ++I) MargArrayO[I] = IntNull;
-    for (int I = BorderTopStyle; I <= BorderLeftStyle; ++I) MargArrayO[I] = int32_t(bssNone);
+    static const TSharedVMarginArray Unset = [] {
+      auto VM = std::make_shared<ThtVMarginArray>();
+      for (int I = FirstBoxIndex; I <= LastBoxIndex; ++I) (*VM)[I] = IntNull;
+      for (int I = BorderTopStyle; I <= BorderLeftStyle; ++I) (*VM)[I] = int32_t(bssNone);
+      return TSharedVMarginArray(VM);
+    }();
+    MargArrayO = Unset;
   }
   if (FAttributes) BlockTitle = FAttributes->TheTitle();
   // FIXME: a "background-image" becomes a picture of the block once pictures can be loaded.
@@ -183,6 +188,11 @@ void TBlock::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
     Min = Max = 0;
     return;
   }
+  if (MinMaxStored()) {
+    Min = FStoredMin;
+    Max = FStoredMax;
+    return;
+  }
   int AutoCount;
   ConvMargArray(0, 400, AutoCount);  // percentages count as 0
   int CMin, CMax;
@@ -199,6 +209,15 @@ void TBlock::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
   } else {
     Min = Max = LeftExtra + W + RightExtra;
   }
+  if (FDocument && FDocument->InDoLogic) {
+    FMinMaxCycle = FDocument->CycleNumber;
+    FStoredMin = Min;
+    FStoredMax = Max;
+  }
+}
+
+bool TBlock::MinMaxStored() const {
+  return FDocument && FDocument->InDoLogic && FMinMaxCycle == FDocument->CycleNumber;
 }
 
 int TBlock::FindWidth(TCanvas& Canvas, int AWidth, int, int AutoCount) {
@@ -288,6 +307,7 @@ int TBlock::DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AW
 int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
                              TIndentManager& IMgr, int& MaxWidth, int& Curs) {
   ThtMarginArray& M = MargArray;
+  FMinMaxCycle = -1;
   YDraw = Y;
   const int X0 = X;
   ClearAddon = GetClearSpace(IMgr, Y);

@@ -61,7 +61,7 @@ class TBlock : public TSectionBase {
   ThtDisplayStyle CalcDisplayExtern() const override;
 
   std::unique_ptr<TBlockCell> MyCell;
-  ThtVMarginArray MargArrayO;
+  TSharedVMarginArray MargArrayO;  // the box values as the properties give them
   ThtString BlockTitle;
   ThtMarginArray MargArray;
   TColor FGColor = clBlack;
@@ -93,10 +93,16 @@ class TBlock : public TSectionBase {
   }
 
  private:
+  // Whether MinMaxWidth may answer from FStoredMin and FStoredMax.
+  bool MinMaxStored() const;
   int DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
                        TIndentManager& IMgr, int& MaxWidth, int& Curs);
   int GetClientContentBot(int Bot) const;
   void SetPaintExtent();
+  // MinMaxWidth's answer in layout pass FMinMaxCycle. Every enclosing block asks for it again while
+  // finding its own width, and nothing inside changes before this block is laid out; laying it
+  // out drops the answer.
+  int FMinMaxCycle = -1, FStoredMin = 0, FStoredMax = 0;
   bool PageBreakStopsPainting(const TRect& ARect);
 };
 

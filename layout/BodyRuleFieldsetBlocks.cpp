@@ -207,13 +207,13 @@ TFieldsetBlock::TFieldsetBlock(TCellBasic* Parent, const TAttributeList* Attribu
   // What the style leaves unset gets the fieldset's look: a thin solid grey border, roomy padding.
   auto Unset = [&](int I) { return !FProperties || VarIsEmptyOrIntNull(FProperties->Props[size_t(I)]); };
   for (int I = BorderTopStyle; I <= BorderLeftStyle; ++I)
-    if (Unset(I)) MargArrayO[I] = int32_t(bssSolid);
+    if (Unset(I)) MargArrayO.Set(I, int32_t(bssSolid));
   for (int I = BorderTopColor; I <= BorderLeftColor; ++I)
-    if (Unset(I)) MargArrayO[I] = int32_t(0xB2ACA5);
+    if (Unset(I)) MargArrayO.Set(I, int32_t(0xB2ACA5));
   for (int I = BorderTopWidth; I <= BorderLeftWidth; ++I)
-    if (Unset(I)) MargArrayO[I] = int32_t(1);
+    if (Unset(I)) MargArrayO.Set(I, int32_t(1));
   for (int I = PaddingTop; I <= PaddingLeft; ++I)
-    if (Unset(I)) MargArrayO[I] = int32_t(10);
+    if (Unset(I)) MargArrayO.Set(I, int32_t(10));
   CollapseAdjoiningMargins();
   FLegend = std::make_unique<TBlockCell>(FDocument, this);
 }

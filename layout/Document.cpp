@@ -82,6 +82,11 @@ void ThtDocument::SetBackground(TColor C) {
 
 int ThtDocument::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlHt, int& ScrollWidth, int& Curs) {
   ++CycleNumber;
+  struct TPassGuard {
+    bool& Flag;
+    ~TPassGuard() { Flag = false; }
+  } Guard{InDoLogic};
+  InDoLogic = true;
   TableNestLevel = 0;
   InLogic2 = false;
   if (Timer) Timer->SetEnabled(false);

@@ -176,6 +176,7 @@ class ThtDocument : public TCell {
   TInlineList InlineList{*this};
   // Layout state
   int SectionCount = 0, CycleNumber = 0, TableNestLevel = 0;
+  bool InDoLogic = false;  // a layout pass (CycleNumber) is running
   int ProgressStart = 75;
   bool InLogic2 = false;
 

@@ -43,17 +43,15 @@ TBlockLI::TBlockLI(TCellBasic* Parent, const TAttributeList* Attributes, const T
   if (Given != lbBlank) FListStyleType = Given;
   if (FListType == Unordered && (Plain || FDisplay == pdInline)) FListStyleType = lbNone;
   // The item's own left margin: none inside a list, room for the marker for a lone item.
+  // Inside a list an unset margin stays unset: it converts to none, and the item keeps sharing its
+  // box values with the items like it.
   const TPropValue& ML = MargArrayO[MarginLeft];
-  if (VarIsInt(ML)) {
+  if (FListType == liAlone && VarIsInt(ML)) {
     const int32_t V = std::get<int32_t>(ML);
-    if (FListType == liAlone) {
-      if (V == IntNull || V == 0) MargArrayO[MarginLeft] = int32_t(16);
-    } else if (V == IntNull) {
-      MargArrayO[MarginLeft] = int32_t(0);
-    }
+    if (V == IntNull || V == 0) MargArrayO.Set(MarginLeft, int32_t(16));
   }
   FListNumb = ListNumb;
-  if (FProperties) FListFont = std::make_unique<ThtFont>(FProperties->GetFont());
+  if (FProperties) FListFont = FProperties->SharedFont();
   // FIXME: a "list-style-image" marker arrives with pictures.
 }
 
@@ -77,10 +75,9 @@ int TBlockLI::DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int 
 
 namespace {
 
-const char16_t* const LowerRoman[26] = {u"i",     u"ii",     u"iii",   u"iv",   u"v",    u"vi",    u"vii",
-                                        u"viii",  u"ix",     u"x",     u"xi",   u"xii",  u"xiii",  u"xiv",
-                                        u"xv",    u"xvi",    u"xvii",  u"xviii", u"xix", u"xx",    u"xxi",
-                                        u"xxii",  u"xxiii",  u"xxiv",  u"xxv",  u"xxvi"};
+const char16_t* const LowerRoman[26] = {u"i",   u"ii", u"iii", u"iv",   u"v",     u"vi",   u"vii", u"viii", u"ix",
+                                        u"x",   u"xi", u"xii", u"xiii", u"xiv",   u"xv",   u"xvi", u"xvii", u"xviii",
+                                        u"xix", u"xx", u"xxi", u"xxii", u"xxiii", u"xxiv", u"xxv", u"xxvi"};
 
 }  // namespace
 

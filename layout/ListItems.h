@@ -23,7 +23,7 @@ class TBlockLI : public TBlock {
   TBlockLI(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, TElemSymb ListKind,
            bool Plain, ThtChar ListType, int ListNumb, int Level);
 
-  void SetListFont(const ThtFont& Font) { FListFont = std::make_unique<ThtFont>(Font); }
+  void SetListFont(const ThtFont& Font) { FListFont = std::make_shared<ThtFont>(Font); }
   int DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
                  TIndentManager& IMgr, int& MaxWidth, int& Curs) override;
   int Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) override;
@@ -34,8 +34,8 @@ class TBlockLI : public TBlock {
   ThtListType FListType = None;
   int FListNumb = 0;
   ThtBulletStyle FListStyleType = lbBlank;
-  std::unique_ptr<ThtFont> FListFont;
-  int FirstLineHt = 0;  // document y of the baseline of the item's first line
+  std::shared_ptr<const ThtFont> FListFont;  // shared with the item's property set
+  int FirstLineHt = 0;                       // document y of the baseline of the item's first line
 };
 
 }  // namespace quillon

@@ -32,6 +32,11 @@ ThtJustify JustifyOf(const TProperties& Prop) {
   return Left;
 }
 
+// A buffer kept between calls gives back what a very long run made it take.
+void KeepSmall(std::vector<int>& V) {
+  if (V.capacity() > (1u << 16)) std::vector<int>().swap(V);
+}
+
 // Removed[p]: how many of the dropped characters lie below position p (p = 0 … size).
 std::vector<int> RemovedBelow(const std::vector<char>& Drop) {
   std::vector<int> R(Drop.size() + 1, 0);
@@ -39,12 +44,14 @@ std::vector<int> RemovedBelow(const std::vector<char>& Drop) {
   return R;
 }
 
+bool AnyDropped(const std::vector<char>& Drop) { return std::find(Drop.begin(), Drop.end(), 1) != Drop.end(); }
+
 }  // namespace
 
 // ---- Font runs
 
-TFontObj::TFontObj(TSection* ASection, const ThtFont& AFont, int Position)
-    : FSection(ASection), Pos(Position), TheFont(std::make_unique<ThtFont>(AFont)) {
+TFontObj::TFontObj(TSection* ASection, std::shared_ptr<const ThtFont> AFont, int Position)
+    : FSection(ASection), Pos(Position), TheFont(std::move(AFont)) {
   FontChanged();
 }
 
@@ -114,7 +121,7 @@ TFontObj* TFontList::GetFontObjAt(int Posn, int& Count) const {
   return FItems[size_t(I)].get();
 }
 
-ThtFont* TFontList::GetFontAt(int Posn, int& OHang) const {
+const ThtFont* TFontList::GetFontAt(int Posn, int& OHang) const {
   int Count;
   TFontObj* F = GetFontObjAt(Posn, Count);
   OHang = F ? F->Overhang : 0;
@@ -141,12 +148,12 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attributes, TProper
     : TSectionBase(Parent, Attributes, Prop) {
   std::unique_ptr<TFontObj> FO;
   if (Prop) {
-    FO = std::make_unique<TFontObj>(this, Prop->GetFont(), 0);
+    FO = std::make_unique<TFontObj>(this, Prop->SharedFont(), 0);
     FO->Title = Prop->PropTitle;
   } else {
     ThtFontInfo Info;
     Info.iName = FontSerif;
-    FO = std::make_unique<TFontObj>(this, *AllMyFonts().GetFontLike(Info), 0);
+    FO = std::make_unique<TFontObj>(this, AllMyFonts().GetFontLike(Info), 0);
   }
   if (AnURL && AnURL->IsUrl()) {
     FO->UrlTarget = *AnURL;
@@ -197,15 +204,17 @@ void TSection::AddTokenObj(const TTokenObj& T) {
   if (T.Count() == 0) return;
   TProperties* Cur = (FDocument && FDocument->FPropStack.Count() > 0) ? &FDocument->FPropStack.Last() : nullptr;
   if (Cur && Cur->GetDisplay() == pdNone && IsInlineTextElement(Cur->PropSym)) return;
-  ThtString S = T.S();
+  // The token's own text unless it is transformed: most text is appended as it was read.
+  ThtString Transformed;
+  ThtStringView S = T.S();
   switch (Cur ? Cur->GetTextTransform() : txNone) {
-    case txUpper: S = htUpperCase(S); break;
-    case txLower: S = htLowerCase(S); break;
+    case txUpper: S = Transformed = htUpperCase(S); break;
+    case txLower: S = Transformed = htLowerCase(S); break;
     default: break;
   }
   const int32_t* Ix = T.Indices().data();
   ThtTextWrap W = NewCharWrap();
-  if (!Cur || Cur->GetFontVariant() != u"small-caps") {
+  if (!Cur || VarStr(Cur->Props[FontVariant]) != u"small-caps") {
     AppendText(S, Ix, W);
     return;
   }
@@ -251,7 +260,7 @@ void TSection::AddOpBrk() {
 }
 
 void TSection::ChangeFont(TProperties& Prop) {
-  auto F = std::make_unique<TFontObj>(this, Prop.GetFont(), int(BuffS.size()));
+  auto F = std::make_unique<TFontObj>(this, Prop.SharedFont(), int(BuffS.size()));
   F->Title = Prop.PropTitle;
   ThtAlignmentStyle VA;
   if (Prop.GetVertAlign(VA) && (VA == aSub || VA == aSuper)) F->SScript = VA;
@@ -263,7 +272,7 @@ void TSection::ChangeFont(TProperties& Prop) {
 }
 
 void TSection::HRef(bool IsHRef, const TUrlTarget& AnURL, TProperties& Prop) {
-  auto F = std::make_unique<TFontObj>(this, Prop.GetFont(), int(BuffS.size()));
+  auto F = std::make_unique<TFontObj>(this, Prop.SharedFont(), int(BuffS.size()));
   F->Title = Prop.PropTitle;
   ThtAlignmentStyle VA;
   if (Prop.GetVertAlign(VA) && (VA == aSub || VA == aSuper)) F->SScript = VA;
@@ -288,8 +297,8 @@ void TSection::AddFormControl(std::unique_ptr<TFloatingObj> Obj, int Index) {
 
 // Drops the marked characters in one pass; runs and objects move down by what went before them.
 void TSection::RemoveChars(const std::vector<char>& Drop) {
+  if (!AnyDropped(Drop)) return;  // the usual case: each pass looks for what is rarely there
   std::vector<int> Removed = RemovedBelow(Drop);
-  if (Removed.back() == 0) return;
   size_t K = 0;
   for (size_t I = 0; I < BuffS.size(); ++I) {
     if (Drop[I]) continue;
@@ -307,9 +316,16 @@ void TSection::RemoveChars(const std::vector<char>& Drop) {
 }
 
 void TSection::RemoveChar(int I) {
-  std::vector<char> Drop(BuffS.size(), 0);
-  Drop[size_t(I)] = 1;
-  RemoveChars(Drop);
+  // As RemoveChars with only I marked, without going through every character to find it.
+  const size_t At = size_t(I);
+  std::vector<int> Removed(BuffS.size() + 1, 0);
+  std::fill(Removed.begin() + long(At) + 1, Removed.end(), 1);
+  BuffS.erase(At, 1);
+  Brk.erase(Brk.begin() + long(At));
+  XP.erase(XP.begin() + long(At));
+  Fonts.Remap(Removed);
+  Images.Remap(Removed);
+  FormControls.Remap(Removed);
 }
 
 void TSection::ProcessText(int TagIndex) {
@@ -421,7 +437,6 @@ bool TSection::ReadyToAdd(int TagIndex) {
 
 void TSection::Advances(TCanvas& Canvas, int Start, int Count, std::vector<int>& Adv) const {
   Adv.assign(size_t(std::max(Count, 0)), 0);
-  std::vector<int> Ext;
   int End = Start + Count;
   for (int I = Start; I < End;) {
     ThtChar C = BuffS[size_t(I)];
@@ -441,23 +456,22 @@ void TSection::Advances(TCanvas& Canvas, int Start, int Count, std::vector<int>&
     int Lim = std::min(End, I + std::max(RunCount, 1));
     while (J < Lim && !IsPlaceholder(BuffS[size_t(J)])) ++J;
     FO->TheFont->AssignToCanvas(Canvas);
-    Ext.resize(size_t(J - I));
-    Canvas.TextFit(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)), INT_MAX, Ext.data());
-    int PrevW = 0;
-    for (int K = I; K < J; ++K) {
-      Adv[size_t(K - Start)] = Ext[size_t(K - I)] - PrevW;
-      PrevW = Ext[size_t(K - I)];
-    }
+    // The running widths, then each character's part of them, in place.
+    int* Ext = Adv.data() + (I - Start);
+    Canvas.TextFit(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)), INT_MAX, Ext);
+    for (int K = J - I - 1; K > 0; --K) Ext[K] -= Ext[K - 1];
     Adv[size_t(J - 1 - Start)] += FO->Overhang;
     I = J;
   }
 }
 
 int TSection::FindTextWidth(TCanvas& Canvas, int Start, int Count) const {
-  std::vector<int> Adv;
+  // Lines are measured one after another; one buffer serves them all.
+  thread_local std::vector<int> Adv;
   Advances(Canvas, Start, Count, Adv);
   int64_t W = 0;
   for (int A : Adv) W += A;
+  KeepSmall(Adv);
   return int(std::min<int64_t>(W, INT_MAX));
 }
 
@@ -605,7 +619,8 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
   }
   int Max = NextBr - Start;
   bool HasBr = NextBr < Len;
-  std::vector<int> Ext;
+  // One buffer for every line.
+  thread_local std::vector<int> Ext;
   for (;;) {  // again from the start whenever a float narrows the line
     int Left = IMgr.LeftIndent(Y) + (FirstLine ? FirstLineIndent : 0);
     int Avail = NoLimit ? INT_MAX / 2 : IMgr.RightSide(Y) - Left;
@@ -670,6 +685,7 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
       if (!Full) Used += FO->Overhang;
     }
     if (Restart) continue;
+    KeepSmall(Ext);
     return {I - Start, !Full && HasBr};
   }
 }
@@ -730,7 +746,7 @@ int TSection::AddEmptyLine(int Y, int Height) {
 }
 
 int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstLine, bool LastLine,
-                           TIndentManager& IMgr) {
+                           TIndentManager& IMgr, int& DrawnWidth) {
   auto L = std::make_unique<ThtLineRec>();
   // The text's height: every run of the line but a closing forced break.
   int HEnd = Start + N;
@@ -780,7 +796,8 @@ int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstL
   L->DrawY = Y;
   L->Shy = Brk[size_t(Start + N - 1)] == twSoft;
   int D = DrawnCount(*L);
-  int Width = FindTextWidth(Canvas, Start, D) + (L->Shy ? HyphenWidth(Canvas, Start + N - 1) : 0);
+  DrawnWidth = FindTextWidth(Canvas, Start, D);
+  int Width = DrawnWidth + (L->Shy ? HyphenWidth(Canvas, Start + N - 1) : 0);
   TextWidth = std::max(TextWidth, Width);
   int LeftX = IMgr.LeftIndent(Y) + (FirstLine ? FirstLineIndent : 0);
   int RightX = IMgr.RightSide(Y);
@@ -871,10 +888,11 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
       N = End - Start;
     }
     bool LastLine = Start + N >= Len;
-    int H = LineComplete(Canvas, Start, N, Y, First, LastLine, IMgr);
+    int DrawnWidth;
+    int H = LineComplete(Canvas, Start, N, Y, First, LastLine, IMgr, DrawnWidth);
     const ThtLineRec& L = *Lines.back();
     // Measured from the section's own left: the blocks around it add their indents themselves.
-    MaxWidth = std::max(MaxWidth, L.DrawXX - X + FindTextWidth(Canvas, Start, DrawnCount(L)));
+    MaxWidth = std::max(MaxWidth, L.DrawXX - X + DrawnWidth);
     IMgr.AdjustY(FirstL, FirstR, Y, H);
     // Floats of this line that start inside it went below it with their edges.
     for (TFloatingObjList* List : {&Images, &FormControls})

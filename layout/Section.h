@@ -56,7 +56,7 @@ struct ThtLineRec {
 // One font run of a section; a link run carries its target and the fonts of its states.
 class TFontObj {
  public:
-  TFontObj(TSection* ASection, const ThtFont& AFont, int Position);
+  TFontObj(TSection* ASection, std::shared_ptr<const ThtFont> AFont, int Position);
   ~TFontObj();
 
   void SetVisited(bool Value);
@@ -73,7 +73,7 @@ class TFontObj {
   TSection* FSection;
   int Pos;
   ThtString Title;
-  std::unique_ptr<ThtFont> TheFont;
+  std::shared_ptr<const ThtFont> TheFont;   // shared with the property set it came from
   std::unique_ptr<TFontInfoArray> FIArray;  // link runs: normal, visited, hover, both
   bool Active = false;
   int FYValue = 0;  // y of the last line the run was laid out on
@@ -98,7 +98,7 @@ class TFontList {
   // the text, the last run and 0.
   TFontObj* GetFontObjAt(int Posn, int& Count) const;
   int IndexAt(int Posn) const;
-  ThtFont* GetFontAt(int Posn, int& OHang) const;
+  const ThtFont* GetFontAt(int Posn, int& OHang) const;
   // Shifts every run by the number of characters removed before it (Removed[p]: removed
   // characters below position p) and drops runs left empty.
   void Remap(const std::vector<int>& Removed);
@@ -203,7 +203,9 @@ class TSection : public TSectionBase {
   int ChooseBreak(TCanvas& Canvas, int Start, int N, int Remaining);
   int ForwardBreak(int Start, int Remaining) const;
   int AddEmptyLine(int Y, int Height);
-  int LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstLine, bool LastLine, TIndentManager& IMgr);
+  // Adds the line; returns its height, and the width of its drawn characters in DrawnWidth.
+  int LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstLine, bool LastLine, TIndentManager& IMgr,
+                   int& DrawnWidth);
   // ---- painting and queries
   void DrawLine(TCanvas& Canvas, const ThtLineRec& L, int XLine, int YOffset);
   void DrawObject(TCanvas& Canvas, TFloatingObj& Obj, bool IsControl, const ThtLineRec& L, int X, int YOffset,

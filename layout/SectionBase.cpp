@@ -19,7 +19,14 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
   }
   if (Attributes) FAttributes = TAttributeList::CreateCopy(*Attributes);
   if (Prop) {
-    std::shared_ptr<TProperties> P = TProperties::CreateCopy(*Prop);
+    std::shared_ptr<const TProperties> P;
+    if (FDocument) {
+      P = FDocument->FPropStack.Share(*Prop);
+    } else {
+      std::shared_ptr<TProperties> Copy = TProperties::CreateCopy(*Prop);
+      Copy->Freeze();
+      P = std::move(Copy);
+    }
     FDisplay = P->GetDisplay();
     FPositioning = P->GetPosition();
     ThtAlignmentStyle F;
@@ -29,8 +36,7 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
     FEmSize = P->GetEmSize();
     FExSize = P->GetExSize();
     // Offsets with base 100: a percentage keeps its number.
-    ThtVMarginArray VM;
-    P->GetVMarginArray(VM);
+    TSharedVMarginArray VM = P->SharedVMarginArray();
     ThtConvData CD = ConvData(100, 100, FEmSize, FExSize, 0);
     ThtMarginArray M;
     for (int I : {piLeft, piTop, piRight, piBottom}) ConvMargProp(I, VM, CD, M);

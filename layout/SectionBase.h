@@ -62,8 +62,9 @@ class THtmlNode : public TIDObject {
   ThtString FHtmlId;
 
  protected:
-  // A copy: the reader's property stack drops its sets when elements end.
-  std::shared_ptr<TProperties> FProperties;
+  // A copy, shared with the other nodes of equal sets: the reader's property stack drops its sets
+  // when elements end, and changes them while they are open.
+  std::shared_ptr<const TProperties> FProperties;
 };
 
 // Anything that takes part in layout. Document positions run from StartCurs for Len characters;

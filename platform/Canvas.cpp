@@ -37,9 +37,33 @@ void TCanvas::SetFont(const TFontDesc& F) {
   FFont = F;
 }
 
+void TCanvas::SetFont(const ThtString& Name, int Height, TFontStyles Style, int CharSet, TColor Color) {
+  if (Height != FFont.Height || Style != FFont.Style || CharSet != FFont.CharSet || Name != FFont.Name) {
+    FPlatformFont.reset();
+    FFont.Name = Name;
+    FFont.Height = Height;
+    FFont.Style = Style;
+    FFont.CharSet = CharSet;
+  }
+  FFont.Color = Color;
+}
+
 const TPlatformFont& TCanvas::PlatformFont() {
-  if (!FPlatformFont) FPlatformFont = ResolveFont(FFont);
+  if (FPlatformFont) return *FPlatformFont;
+  // Stops at the face, at an empty place or at the least recent one, which gives way.
+  size_t I = 0;
+  while (I + 1 < FRecentFonts.size() && FRecentFonts[I].second && !FRecentFonts[I].first.SameFace(FFont)) ++I;
+  if (!FRecentFonts[I].second || !FRecentFonts[I].first.SameFace(FFont)) FRecentFonts[I] = {FFont, ResolveFont(FFont)};
+  std::rotate(FRecentFonts.begin(), FRecentFonts.begin() + long(I), FRecentFonts.begin() + long(I) + 1);
+  FPlatformFont = FRecentFonts[0].second;
   return *FPlatformFont;
+}
+
+int* TCanvas::Scratch(size_t N) {
+  // What a very long text made it take is given back the next time.
+  if (FScratch.size() > (1u << 16) && N <= (1u << 16)) std::vector<int>().swap(FScratch);
+  if (FScratch.size() < N) FScratch.resize(N);
+  return FScratch.data();
 }
 
 void TCanvas::SetTextJustification(int Extra, int BreakCount) {
@@ -48,10 +72,9 @@ void TCanvas::SetTextJustification(int Extra, int BreakCount) {
   FJustUsed = 0;
 }
 
-void TCanvas::Advances(ThtStringView Text, std::vector<int>& Adv, bool UseUpBreaks) {
-  Adv.assign(Text.size(), 0);
+void TCanvas::Advances(ThtStringView Text, int* Adv, bool UseUpBreaks) {
   if (Text.empty()) return;
-  PlatformFont().Advances(Text, Adv.data());
+  PlatformFont().Advances(Text, Adv);
   int K = FJustUsed;
   for (size_t I = 0; I < Text.size(); ++I) {
     if (!IsLowSurrogate(Text[I])) Adv[I] += FCharExtra;
@@ -66,20 +89,21 @@ void TCanvas::Advances(ThtStringView Text, std::vector<int>& Adv, bool UseUpBrea
 }
 
 TSize TCanvas::TextExtent(ThtStringView Text) {
-  std::vector<int> Adv;
+  int* Adv = Scratch(Text.size());
   Advances(Text, Adv, false);
   int64_t W = 0;
-  for (int A : Adv) W += A;
+  for (size_t I = 0; I < Text.size(); ++I) W += Adv[I];
   return TSize{ClampToInt(W), GetTextMetrics().tmHeight};
 }
 
 int TCanvas::TextFit(ThtStringView Text, int MaxWidth, int* Extents) {
-  std::vector<int> Adv;
+  // The advances go where their running sums will: each is read before its place is written.
+  int* Adv = Extents ? Extents : Scratch(Text.size());
   Advances(Text, Adv, false);
   int64_t W = 0;
   int Count = 0;
   bool Fits = true;
-  for (size_t I = 0; I < Adv.size(); ++I) {
+  for (size_t I = 0; I < Text.size(); ++I) {
     W += Adv[I];
     if (Fits && W <= MaxWidth)
       Count = int(I) + 1;
@@ -92,8 +116,8 @@ int TCanvas::TextFit(ThtStringView Text, int MaxWidth, int* Extents) {
 
 void TCanvas::DrawRun(int X, int Y, ThtStringView Text, bool FillCells) {
   if (Text.empty()) return;
-  std::vector<int> Adv;
-  Advances(Text, Adv, true);
+  std::vector<int> Adv(Text.size());
+  Advances(Text, Adv.data(), true);
   const TTextMetric& M = PlatformFont().Metrics();
   int64_t W = 0;
   for (int A : Adv) W += A;

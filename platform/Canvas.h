@@ -7,6 +7,7 @@
 // measured width is exactly the width it is drawn with.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -75,6 +76,9 @@ class TCanvas {
 
   // ---- Font and text
   void SetFont(const TFontDesc& F);
+  // The same, from the parts of a description: text switches fonts at every run, and this makes
+  // no description to do it.
+  void SetFont(const ThtString& Name, int Height, TFontStyles Style, int CharSet, TColor Color);
   const TFontDesc& Font() const { return FFont; }
   void SetFontColor(TColor C) { FFont.Color = C; }
   const TPlatformFont& PlatformFont();
@@ -195,12 +199,19 @@ class TCanvas {
   TColor BkColor() const { return ColorToRGB(FBrush.Color); }
 
  private:
-  void Advances(ThtStringView Text, std::vector<int>& Adv, bool UseUpBreaks);
+  // Text.size() advances into Adv.
+  void Advances(ThtStringView Text, int* Adv, bool UseUpBreaks);
+  // Room for N values, kept between calls so that measuring does not allocate.
+  int* Scratch(size_t N);
   void DrawRun(int X, int Y, ThtStringView Text, bool FillCells);
   void SetClip(std::optional<TRegion> R);
 
   TFontDesc FFont;
   std::shared_ptr<const TPlatformFont> FPlatformFont;
+  // The faces resolved last, most recent first: text goes back and forth between a few fonts, and
+  // the backend finds a font by its name.
+  std::array<std::pair<TFontDesc, std::shared_ptr<const TPlatformFont>>, 4> FRecentFonts;
+  std::vector<int> FScratch;
   int FTextAlign = TA_LEFT | TA_TOP;
   TBkMode FBkMode = bkOpaque;
   int FJustExtra = 0, FJustCount = 0, FJustUsed = 0;

@@ -48,7 +48,7 @@ void ThtFont::Assign(const ThtFontInfo& Info) {
 }
 
 void ThtFont::AssignToCanvas(TCanvas& Canvas) const {
-  Canvas.SetFont(Desc());
+  Canvas.SetFont(Name, Height, Style, CharSet, Color);
   Canvas.SetTextCharacterExtra(CharExtra);
 }
 
@@ -82,7 +82,7 @@ const ThtFont* ThtFontCache::Find(const ThtFontInfo& Info) {
 void ThtFontCache::Add(std::unique_ptr<ThtFont> Font, int RequestedCharSet) {
   DropIfPlatformChanged();
   auto& List = FFontsByName[htLowerCase(Font->Name)];
-  List.push_back(TEntry{RequestedCharSet, std::move(Font)});
+  List.push_back(TEntry{RequestedCharSet, std::move(Font), {}});
 }
 
 size_t ThtFontCache::Count() const {
@@ -91,34 +91,54 @@ size_t ThtFontCache::Count() const {
   return N;
 }
 
+ThtFontCache::TEntry& ThtFontCache::Prototype(const ThtFontInfo& Info) {
+  DropIfPlatformChanged();
+  auto& List = FFontsByName[htLowerCase(Info.iName)];
+  const int Height = FontHeightFromPoints(Info.iSize);
+  for (auto& E : List)
+    if (E.Font->Height == Height && E.Font->Style == Info.iStyle && E.RequestedCharSet == Info.iCharSet) return E;
+  auto F = std::make_unique<ThtFont>();
+  F->Name = Info.iName;
+  F->Height = Height;
+  F->Style = Info.iStyle;
+  F->CharSet = Info.iCharSet;
+  Measure(*F);
+  // Filed under the requested set: a symbol font reports set 2 whatever was asked, and filing it
+  // under 2 would make a new prototype on every request.
+  List.push_back(TEntry{Info.iCharSet, std::move(F), {}});
+  return List.back();
+}
+
+int ThtFontCache::CharExtraOf(ThtFontInfo& Info, int EmSize) {
+  if (auto* I = std::get_if<int>(&Info.iCharExtra)) return *I;
+  const ThtString& S = std::get<ThtString>(Info.iCharExtra);
+  if (htLowerCase(htTrim(S)) == u"normal") return 0;
+  const int Extra = Round(StrToLength(S, false, EmSize, EmSize, 0));
+  Info.iCharExtra = Extra;
+  return Extra;
+}
+
 std::unique_ptr<ThtFont> ThtFontCache::GetFontLike(ThtFontInfo& Info) {
-  const ThtFont* Proto = Find(Info);
-  if (!Proto) {
-    auto F = std::make_unique<ThtFont>();
-    F->Name = Info.iName;
-    F->Height = FontHeightFromPoints(Info.iSize);
-    F->Style = Info.iStyle;
-    F->CharSet = Info.iCharSet;
-    Measure(*F);
-    Proto = F.get();
-    // Filed under the requested set: a symbol font reports set 2 whatever was asked, and filing it
-    // under 2 would make a new prototype on every request.
-    Add(std::move(F), Info.iCharSet);
-  }
-  auto Result = std::make_unique<ThtFont>(*Proto);
+  const ThtFont& Proto = *Prototype(Info).Font;
+  auto Result = std::make_unique<ThtFont>(Proto);
   Result->bgColor = Info.ibgColor;
   Result->Color = Info.iColor;
-  if (auto* I = std::get_if<int>(&Info.iCharExtra)) {
-    Result->CharExtra = *I;
-  } else {
-    const ThtString& S = std::get<ThtString>(Info.iCharExtra);
-    if (htLowerCase(htTrim(S)) != u"normal") {
-      Result->CharExtra = Round(StrToLength(S, false, Result->EmSize, Result->EmSize, 0));
-      Info.iCharExtra = Result->CharExtra;
-    } else {
-      Result->CharExtra = 0;
-    }
-  }
+  Result->CharExtra = CharExtraOf(Info, Proto.EmSize);
+  return Result;
+}
+
+std::shared_ptr<const ThtFont> ThtFontCache::GetSharedFontLike(ThtFontInfo& Info) {
+  TEntry& E = Prototype(Info);
+  const int Extra = CharExtraOf(Info, E.Font->EmSize);
+  for (auto It = E.Looks.rbegin(); It != E.Looks.rend(); ++It)
+    if ((*It)->bgColor == Info.ibgColor && (*It)->Color == Info.iColor && (*It)->CharExtra == Extra) return *It;
+  auto Result = std::make_shared<ThtFont>(*E.Font);
+  Result->bgColor = Info.ibgColor;
+  Result->Color = Info.iColor;
+  Result->CharExtra = Extra;
+  // A document with a colour for every element does not make the list grow for good.
+  if (E.Looks.size() >= 64) E.Looks.erase(E.Looks.begin());
+  E.Looks.push_back(Result);
   return Result;
 }
 
@@ -127,7 +147,9 @@ ThtFontCache& AllMyFonts() {
   return Cache;
 }
 
-ThtString ReadFontName(ThtStringView S) {
+namespace {
+
+ThtString FindFontName(ThtStringView S) {
   ThtStringView Rest = S;
   while (!Rest.empty()) {
     size_t Comma = Rest.find(u',');
@@ -148,6 +170,23 @@ ThtString ReadFontName(ThtStringView S) {
     if (!Name.empty() && CurrentPlatform().IsFontInstalled(Name)) return Name;
   }
   return ThtString();
+}
+
+}  // namespace
+
+ThtString ReadFontName(ThtStringView S) {
+  // Every element's font asks again for the same few family lists; asking the platform whether a
+  // family is installed goes through all its families.
+  static std::map<ThtString, ThtString, std::less<>> Found;
+  static int Generation = -1;
+  // Documents that name a new family list at every element do not make the table grow for good.
+  if (Generation != PlatformGeneration() || Found.size() >= 256) {
+    Found.clear();
+    Generation = PlatformGeneration();
+  }
+  auto It = Found.find(S);
+  if (It == Found.end()) It = Found.emplace(ThtString(S), FindFontName(S)).first;
+  return It->second;
 }
 
 int TranslateCharset(int CharSet) {

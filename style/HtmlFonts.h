@@ -85,6 +85,9 @@ class ThtFontCache {
   // A new font matching Info, owned by the caller. An iCharExtra given as a length is converted
   // and written back into Info as pixels.
   std::unique_ptr<ThtFont> GetFontLike(ThtFontInfo& Info);
+  // The same, shared with every other request for the same look: runs of text keep their font,
+  // and a long document has thousands of runs in a few looks.
+  std::shared_ptr<const ThtFont> GetSharedFontLike(ThtFontInfo& Info);
   // The measured prototype for Info, or null.
   const ThtFont* Find(const ThtFontInfo& Info);
   // Files Font under the character set it was asked for (a symbol font may report another).
@@ -95,8 +98,12 @@ class ThtFontCache {
   struct TEntry {
     int RequestedCharSet;
     std::unique_ptr<ThtFont> Font;
+    std::vector<std::shared_ptr<const ThtFont>> Looks;  // shared fonts made from Font, newest last
   };
   void DropIfPlatformChanged();
+  TEntry& Prototype(const ThtFontInfo& Info);
+  // Info's spacing in pixels for a font of that em size; a length is converted and written back.
+  static int CharExtraOf(ThtFontInfo& Info, int EmSize);
   std::map<ThtString, std::vector<TEntry>> FFontsByName;  // by lower-cased name
   int FGeneration = -1;
 };

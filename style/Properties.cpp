@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "input/CodePages.h"
 #include "input/HtmlMath.h"
@@ -92,9 +93,7 @@ TProperties::TProperties(TPropStack* APropStack, bool AUseQuirksMode)
   InitValues();
 }
 
-TProperties::TProperties(bool AUseQuirksMode) : FUseQuirksMode(AUseQuirksMode), ID(NextPropertiesID++) {
-  InitValues();
-}
+TProperties::TProperties(bool AUseQuirksMode) : FUseQuirksMode(AUseQuirksMode), ID(NextPropertiesID++) { InitValues(); }
 
 TProperties::~TProperties() = default;
 
@@ -121,8 +120,71 @@ std::unique_ptr<TProperties> TProperties::CreateCopy(const TProperties& S) {
   P->Props = S.Props;
   P->Originals = S.Originals;
   if (S.FIArray) P->FIArray = std::make_unique<TFontInfoArray>(*S.FIArray);
-  if (S.TheFont) P->TheFont = std::make_unique<ThtFont>(*S.TheFont);
+  P->TheFont = S.TheFont;
   return P;
+}
+
+namespace {
+
+// Values equal as stored: a real number by its bits, so that 0 and -0 stay apart.
+bool SameValue(const TPropValue& A, const TPropValue& B) {
+  if (A.index() != B.index()) return false;
+  switch (A.index()) {
+    case 1: return *std::get_if<int32_t>(&A) == *std::get_if<int32_t>(&B);
+    case 2: return std::memcmp(std::get_if<double>(&A), std::get_if<double>(&B), sizeof(double)) == 0;
+    case 3: return *std::get_if<TPropString>(&A) == *std::get_if<TPropString>(&B);
+    default: return true;
+  }
+}
+
+// A string's length and three of its characters: enough to tell most values apart, and cheap,
+// since every node's set is looked up. Equal strings always agree.
+size_t QuickHash(const ThtString& S) {
+  if (S.empty()) return 0;
+  return S.size() * 0x10001u ^ (size_t(S.front()) << 16) ^ (size_t(S[S.size() / 2]) << 32) ^ (size_t(S.back()) << 48);
+}
+
+bool SameFontInfo(const ThtFontInfo& A, const ThtFontInfo& B) {
+  return A.iName == B.iName && std::memcmp(&A.iSize, &B.iSize, sizeof(double)) == 0 && A.iStyle == B.iStyle &&
+         A.iColor == B.iColor && A.ibgColor == B.ibgColor && A.iCharSet == B.iCharSet && A.iCharExtra == B.iCharExtra;
+}
+
+void HashIn(size_t& H, size_t V) { H ^= V + 0x9e3779b97f4a7c15ull + (H << 6) + (H >> 2); }
+
+}  // namespace
+
+bool TProperties::SameAsCopy(const TProperties& O) const {
+  if (PropSym != O.PropSym || PropStack != O.PropStack || FUseQuirksMode != O.FUseQuirksMode || InLink != O.InLink ||
+      PropStyle != O.PropStyle || FontBG != O.FontBG || FCharSet != O.FCharSet || FCodePage != O.FCodePage ||
+      std::memcmp(&FDefPointSize, &O.FDefPointSize, sizeof(double)) != 0)
+    return false;
+  if (Originals != O.Originals || PropTag != O.PropTag || PropClass != O.PropClass || PropID != O.PropID ||
+      PropPseudo != O.PropPseudo || PropTitle != O.PropTitle || DefFontname != O.DefFontname)
+    return false;
+  for (size_t I = 0; I < Props.size(); ++I)
+    if (!SameValue(Props[I], O.Props[I])) return false;
+  if (bool(FIArray) != bool(O.FIArray)) return false;
+  if (FIArray)
+    for (size_t I = 0; I < FIArray->Ar.size(); ++I)
+      if (!SameFontInfo(FIArray->Ar[I], O.FIArray->Ar[I])) return false;
+  return true;
+}
+
+size_t TProperties::CopyHash() const {
+  size_t H = size_t(PropSym);
+  HashIn(H, QuickHash(PropTag));
+  HashIn(H, QuickHash(PropClass));
+  HashIn(H, QuickHash(PropID));
+  for (size_t I = 0; I < Props.size(); ++I) {
+    const TPropValue& V = Props[I];
+    size_t X = V.index();
+    if (auto* N = std::get_if<int32_t>(&V))
+      X = X * 31 + size_t(uint32_t(*N));
+    else if (auto* S = std::get_if<TPropString>(&V))
+      X = X * 31 + QuickHash(S->str());
+    HashIn(H, X);
+  }
+  return H;
 }
 
 void TProperties::Copy(const TProperties& Source) {
@@ -229,9 +291,7 @@ void TProperties::Inherit(const ThtString& Tag, const TProperties& Source) {
         case C: Props[size_t(I)] = Source.Props[size_t(I)]; break;
         case N: break;
         case R: Props[size_t(I)] = IntNull; break;
-        case W:
-          Props[size_t(I)] = Tag == u"table" ? TPropValue(ThtString(u"normal")) : Source.Props[size_t(I)];
-          break;
+        case W: Props[size_t(I)] = Tag == u"table" ? TPropValue(ThtString(u"normal")) : Source.Props[size_t(I)]; break;
       }
     }
   }
@@ -718,6 +778,17 @@ void TPropStack::InitDefault(const TStyleList& Styles, bool UseQuirksMode) {
   FItems.push_back(std::move(P));
 }
 
+std::shared_ptr<const TProperties> TPropStack::Share(const TProperties& P) {
+  const size_t H = P.CopyHash();
+  auto [First, Last] = FShared.equal_range(H);
+  for (auto It = First; It != Last; ++It)
+    if (It->second->SameAsCopy(P)) return It->second;
+  std::shared_ptr<TProperties> Copy = TProperties::CreateCopy(P);
+  Copy->Freeze();
+  FShared.emplace(H, Copy);
+  return Copy;
+}
+
 TProperties& TPropStack::PushElement(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
                                      TAttributeList* Attr, TProperties* StyleAttr) {
   auto P = std::make_unique<TProperties>(this, Styles.FUseQuirksMode);
@@ -754,17 +825,19 @@ void TProperties::GetSingleFontInfo(ThtFontInfo& Info) const {
   Info.iName = Name.empty() ? DefFontname : Name;
 }
 
-const ThtFont& TProperties::GetFont() {
+const ThtFont& TProperties::GetFont() const { return *SharedFont(); }
+
+std::shared_ptr<const ThtFont> TProperties::SharedFont() const {
   if (!TheFont) {
     ThtFontInfo Info;
     GetSingleFontInfo(Info);
-    TheFont = AllMyFonts().GetFontLike(Info);
+    TheFont = AllMyFonts().GetSharedFontLike(Info);
   }
-  return *TheFont;
+  return TheFont;
 }
 
-int TProperties::GetEmSize() { return GetFont().EmSize; }
-int TProperties::GetExSize() { return GetFont().ExSize; }
+int TProperties::GetEmSize() const { return GetFont().EmSize; }
+int TProperties::GetExSize() const { return GetFont().ExSize; }
 
 void TProperties::GetFontInfo(TFontInfoArray& A) const {
   if (FIArray) A.Assign(*FIArray);
@@ -827,7 +900,8 @@ void TProperties::GetBackgroundPos(int EmSize, int ExSize, PtPositionRec& P) con
         Cur = &P.Y;
         if (K == 0) Next = &P.X;
       }
-      if (Cur->PosType == bpPercent || Cur->PosType == bpDim) Cur->Value = LengthConv(Part, false, 100, EmSize, ExSize, 0);
+      if (Cur->PosType == bpPercent || Cur->PosType == bpDim)
+        Cur->Value = LengthConv(Part, false, 100, EmSize, ExSize, 0);
       if (K == 0) First = Cur;
       Cur = Next;
     }
@@ -851,22 +925,33 @@ void TProperties::GetBackgroundPos(int EmSize, int ExSize, PtPositionRec& P) con
 
 bool TProperties::GetVertAlign(ThtAlignmentStyle& Align) const {
   const ThtString& S = VarStr(Props[VerticalAlign]);
-  if (S == u"top" || S == u"text-top") Align = aTop;
-  else if (S == u"middle") Align = aMiddle;
-  else if (S == u"baseline") Align = aBaseline;
-  else if (S == u"bottom") Align = aBottom;
-  else if (S == u"sub") Align = aSub;
-  else if (S == u"super") Align = aSuper;
-  else return false;
+  if (S == u"top" || S == u"text-top")
+    Align = aTop;
+  else if (S == u"middle")
+    Align = aMiddle;
+  else if (S == u"baseline")
+    Align = aBaseline;
+  else if (S == u"bottom")
+    Align = aBottom;
+  else if (S == u"sub")
+    Align = aSub;
+  else if (S == u"super")
+    Align = aSuper;
+  else
+    return false;
   return true;
 }
 
 bool TProperties::GetFloat(ThtAlignmentStyle& Align) const {
   const ThtString& S = VarStr(Props[Float]);
-  if (S == u"left") Align = aLeft;
-  else if (S == u"right") Align = aRight;
-  else if (S == u"none") Align = aNone;
-  else return false;
+  if (S == u"left")
+    Align = aLeft;
+  else if (S == u"right")
+    Align = aRight;
+  else if (S == u"none")
+    Align = aNone;
+  else
+    return false;
   return true;
 }
 
@@ -901,7 +986,7 @@ ThtBulletStyle TProperties::GetListStyleType() const {
 
 ThtString TProperties::GetListStyleImage() const { return ReadURL(VarStr(Props[ListStyleImage])); }
 
-int TProperties::GetLineHeight(int NewHeight) {
+int TProperties::GetLineHeight(int NewHeight) const {
   if (!VarIsStr(Props[LineHeight])) return -1;
   const ThtString& S = VarStr(Props[LineHeight]);
   double V;
@@ -911,7 +996,7 @@ int TProperties::GetLineHeight(int NewHeight) {
   return LengthConv(S, true, Em, Em, GetExSize(), -1);
 }
 
-int TProperties::GetTextIndent(bool& IsPercent) {
+int TProperties::GetTextIndent(bool& IsPercent) const {
   IsPercent = false;
   if (!VarIsStr(Props[TextIndent])) return 0;
   const ThtString& S = VarStr(Props[TextIndent]);
@@ -925,7 +1010,7 @@ int TProperties::GetTextIndent(bool& IsPercent) {
   return LengthConv(S, false, 0, Em, Em, 0);  // an "ex" counts as an em here
 }
 
-int TProperties::GetBorderSpacing(ThtPropertyIndex Index) {
+int TProperties::GetBorderSpacing(ThtPropertyIndex Index) const {
   if (!VarIsStr(Props[Index])) return -1;
   const ThtString& S = VarStr(Props[Index]);
   double V;
@@ -995,9 +1080,27 @@ ThtWhiteSpaceStyle TProperties::GetWhiteSpace() const {
   return TryStrToWhiteSpace(VarStr(Props[piWhiteSpace]), W) ? W : wsNormal;
 }
 
-void TProperties::GetVMarginArray(ThtVMarginArray& VM) { GetVMarginArrayDefBorder(VM, Props[Color]); }
+TSharedVMarginArray::TSharedVMarginArray() {
+  static const std::shared_ptr<ThtVMarginArray> Empty = std::make_shared<ThtVMarginArray>();
+  FValues = Empty;
+}
 
-void TProperties::GetVMarginArrayDefBorder(ThtVMarginArray& VM, const TPropValue& ADefColor) {
+void TSharedVMarginArray::Set(int I, TPropValue V) {
+  if (FValues.use_count() > 1) FValues = std::make_shared<ThtVMarginArray>(*FValues);
+  (*FValues)[I] = std::move(V);
+}
+
+TSharedVMarginArray TProperties::SharedVMarginArray() const {
+  if (FFrozen && FVMargins) return TSharedVMarginArray(FVMargins);
+  auto VM = std::make_shared<ThtVMarginArray>();
+  GetVMarginArray(*VM);
+  if (FFrozen) FVMargins = VM;
+  return TSharedVMarginArray(std::move(VM));
+}
+
+void TProperties::GetVMarginArray(ThtVMarginArray& VM) const { GetVMarginArrayDefBorder(VM, Props[Color]); }
+
+void TProperties::GetVMarginArrayDefBorder(ThtVMarginArray& VM, const TPropValue& ADefColor) const {
   for (int I = FirstBoxIndex; I <= LastBoxIndex; ++I) {
     const TPropValue& V = Props[size_t(I)];
     if (I >= BorderTopColor && I <= BorderLeftColor) {
@@ -1156,8 +1259,8 @@ void ConvMargPropRaw(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMargi
 
 }  // namespace
 
-void ConvMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,
-                   int BorderWidth, int& AutoCount, ThtMarginArray& M) {
+void ConvMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize, int BorderWidth,
+                   int& AutoCount, ThtMarginArray& M) {
   ThtConvData CD = ConvData(BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth);
   for (int I = FirstBoxIndex; I <= LastBoxIndex; ++I)
     if (I != MarginTop && I != MarginBottom) ConvMargProp(I, VM, CD, M);
@@ -1190,15 +1293,14 @@ void ConvInlineMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeigh
       M[I] = (VarIsInt(VM[I]) && !VarIsIntNull(VM[I])) ? std::get<int32_t>(VM[I]) : 4;
   }
   for (int I : {piWidth, piHeight})
-    M[I] = VarIsStr(VM[I]) ? LengthConv(VarStr(VM[I]), false, I == piWidth ? BaseWidth : BaseHeight, EmSize, ExSize,
-                                        Auto)
-                           : IntNull;
+    M[I] = VarIsStr(VM[I])
+               ? LengthConv(VarStr(VM[I]), false, I == piWidth ? BaseWidth : BaseHeight, EmSize, ExSize, Auto)
+               : IntNull;
 }
 
 void ConvMargArrayForCellPadding(const ThtVMarginArray& VM, int EmSize, int ExSize, ThtMarginArray& M) {
   // With base -100 a percentage comes out as its negative percentage number.
-  for (int I = PaddingTop; I <= PaddingLeft; ++I)
-    M[I] = VMargToMarg(VM[I], false, -100, EmSize, ExSize, -1);
+  for (int I = PaddingTop; I <= PaddingLeft; ++I) M[I] = VMargToMarg(VM[I], false, -100, EmSize, ExSize, -1);
 }
 
 int VMargToMarg(const TPropValue& V, bool Relative, int Base, int EmSize, int ExSize, int Default) {
@@ -1220,10 +1322,8 @@ void ApplyBoxSettings(ThtMarginArray& M, bool UseQuirksMode) {
     }
     if (M[BoxSizing] != BorderBox) return;
   }
-  if (M[piWidth] >= 0)
-    M[piWidth] -= M[BorderLeftWidth] + M[BorderRightWidth] + M[PaddingLeft] + M[PaddingRight];
-  if (M[piHeight] >= 0)
-    M[piHeight] -= M[BorderTopWidth] + M[BorderBottomWidth] + M[PaddingTop] + M[PaddingBottom];
+  if (M[piWidth] >= 0) M[piWidth] -= M[BorderLeftWidth] + M[BorderRightWidth] + M[PaddingLeft] + M[PaddingRight];
+  if (M[piHeight] >= 0) M[piHeight] -= M[BorderTopWidth] + M[BorderBottomWidth] + M[PaddingTop] + M[PaddingBottom];
 }
 
 void ApplyBoxWidthSettings(ThtMarginArray& M, int& MinWidth, int& MaxWidth, bool UseQuirksMode) {
@@ -1270,9 +1370,8 @@ void AdjustForTiling(bool Tiled, int TileAreaMin, int TileAreaMax, int TileSize,
   }
 }
 
-void CalcBackgroundLocationAndTiling(const PtPositionRec& PRec, int ALeft, int ATop, int ARight, int ABottom,
-                                     int XOff, int YOff, int IW, int IH, int BW, int BH, int& X, int& XEnd, int& Y,
-                                     int& YEnd) {
+void CalcBackgroundLocationAndTiling(const PtPositionRec& PRec, int ALeft, int ATop, int ARight, int ABottom, int XOff,
+                                     int YOff, int IW, int IH, int BW, int BH, int& X, int& XEnd, int& Y, int& YEnd) {
   X = GetPositionInRange(PRec.X.PosType, PRec.X.Value, IW - BW) - XOff;
   AdjustForTiling(PRec.X.RepeatD, ALeft, ARight, BW, X, XEnd);
   Y = GetPositionInRange(PRec.Y.PosType, PRec.Y.Value, IH - BH) - YOff;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Graphics.h"
@@ -22,9 +23,9 @@ struct TContextualSelector;
 enum ThtBackgroundPosition { bpTop, bpCenter, bpBottom, bpLeft, bpRight, bpPercent, bpDim };
 struct PositionRec {
   ThtBackgroundPosition PosType = bpDim;
-  int Value = 0;         // a percentage or pixels
-  bool RepeatD = true;   // the image repeats along this axis
-  bool Fixed = false;    // the background does not scroll
+  int Value = 0;        // a percentage or pixels
+  bool RepeatD = true;  // the image repeats along this axis
+  bool Fixed = false;   // the background does not scroll
 };
 struct PtPositionRec {
   PositionRec X, Y;
@@ -37,6 +38,19 @@ struct ThtVMarginArray {
   std::array<TPropValue, LastBoxIndex + 1> V;
   TPropValue& operator[](int I) { return V[size_t(I)]; }
   const TPropValue& operator[](int I) const { return V[size_t(I)]; }
+};
+// Box values that blocks made from equal property sets share; a block that changes one of its own
+// gets a copy first.
+class TSharedVMarginArray {
+ public:
+  TSharedVMarginArray();  // all values empty
+  explicit TSharedVMarginArray(std::shared_ptr<ThtVMarginArray> A) : FValues(std::move(A)) {}
+  const TPropValue& operator[](int I) const { return (*FValues)[I]; }
+  operator const ThtVMarginArray&() const { return *FValues; }
+  void Set(int I, TPropValue V);
+
+ private:
+  std::shared_ptr<ThtVMarginArray> FValues;
 };
 struct ThtMarginArray {
   std::array<int, LastBoxIndex + 1> M{};
@@ -60,8 +74,8 @@ class TProperties : public TStylePropertySink {
   void Inherit(const ThtString& Tag, const TProperties& Source);
   // Computes the element's values from the rules, its attributes and its style attribute. The set
   // is entry ParentIndexInPropStack of its stack.
-  void Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
-               TProperties* AProp, TAttributeList* Attr, int ParentIndexInPropStack);
+  void Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo, TProperties* AProp,
+               TAttributeList* Attr, int ParentIndexInPropStack);
   // Values not set on this element are taken again from Source (elements closed out of order).
   void Update(const TProperties& Source, TStyleList& Styles, int I);
   // A presentational value (the color and face of font): ignored when the element set it already.
@@ -77,10 +91,17 @@ class TProperties : public TStylePropertySink {
   // To be called after writing Props directly on a set that rules are merged from.
   void ValuesChanged() { FSetListValid = false; }
 
+  // Equal in everything a copy keeps (CreateCopy): a node may take either set.
+  bool SameAsCopy(const TProperties& O) const;
+  size_t CopyHash() const;
+
   // ---- Getters
-  const ThtFont& GetFont();
-  int GetEmSize();
-  int GetExSize();
+  // The font is made on first use and kept until a value changes.
+  const ThtFont& GetFont() const;
+  // The same font, for keeping: the runs of text in this set's look share it.
+  std::shared_ptr<const ThtFont> SharedFont() const;
+  int GetEmSize() const;
+  int GetExSize() const;
   void GetSingleFontInfo(ThtFontInfo& Info) const;
   void GetFontInfo(TFontInfoArray& A) const;
   TColor GetBackgroundColor() const;
@@ -97,10 +118,10 @@ class TProperties : public TStylePropertySink {
   int GetZIndex() const;
   ThtBulletStyle GetListStyleType() const;
   ThtString GetListStyleImage() const;
-  int GetLineHeight(int NewHeight);
-  int GetTextIndent(bool& IsPercent);
-  int GetBorderSpacingHorz() { return GetBorderSpacing(BorderSpacingHorz); }
-  int GetBorderSpacingVert() { return GetBorderSpacing(BorderSpacingVert); }
+  int GetLineHeight(int NewHeight) const;
+  int GetTextIndent(bool& IsPercent) const;
+  int GetBorderSpacingHorz() const { return GetBorderSpacing(BorderSpacingHorz); }
+  int GetBorderSpacingVert() const { return GetBorderSpacing(BorderSpacingVert); }
   bool HasBorderSpacing() const;
   bool HasBorderWidth() const;
   bool GetBorderStyle(ThtPropertyIndex Index, ThtBorderStyle& Style) const;
@@ -114,8 +135,12 @@ class TProperties : public TStylePropertySink {
   ThtString GetFontVariant() const;
   ThtTextTransformStyle GetTextTransform() const;
   ThtWhiteSpaceStyle GetWhiteSpace() const;
-  void GetVMarginArray(ThtVMarginArray& VM);
-  void GetVMarginArrayDefBorder(ThtVMarginArray& VM, const TPropValue& ADefColor);
+  void GetVMarginArray(ThtVMarginArray& VM) const;
+  // GetVMarginArray's values; a frozen set makes them once for all who ask.
+  TSharedVMarginArray SharedVMarginArray() const;
+  // The set will not change again (it is shared by nodes), so what is derived from it may be kept.
+  void Freeze() { FFrozen = true; }
+  void GetVMarginArrayDefBorder(ThtVMarginArray& VM, const TPropValue& ADefColor) const;
 
   double FDefPointSize = 12;
   TPropStack* PropStack = nullptr;
@@ -145,9 +170,11 @@ class TProperties : public TStylePropertySink {
   void Merge(const TProperties& Source, bool Reverse = false);
   void CalcLinkFontInfo(TStyleList& Styles, int I);
   // A spacing in pixels: a plain number is rounded, a length converted; -1 when unset.
-  int GetBorderSpacing(ThtPropertyIndex Index);
+  int GetBorderSpacing(ThtPropertyIndex Index) const;
   void UpdateLinkFonts(int Index, const TPropValue& Value);
-  std::unique_ptr<ThtFont> TheFont;
+  mutable std::shared_ptr<const ThtFont> TheFont;
+  bool FFrozen = false;
+  mutable std::shared_ptr<ThtVMarginArray> FVMargins;  // kept for a frozen set
   // The indices a rule sets, so that merging it visits only those; made when first merged and
   // dropped whenever a value is stored through the set's own operations.
   mutable std::vector<uint8_t> FSetList;
@@ -170,7 +197,10 @@ class TPropStack {
   void Add(std::unique_ptr<TProperties> P) { FItems.push_back(std::move(P)); }
   void Insert(int Index, std::unique_ptr<TProperties> P) { FItems.insert(FItems.begin() + Index, std::move(P)); }
   void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FItems.clear();
+    FShared.clear();
+  }
 
   // Entry 0: the document's default set, from the style list's "default" entry.
   void InitDefault(const TStyleList& Styles, bool UseQuirksMode);
@@ -181,8 +211,15 @@ class TPropStack {
     if (FItems.size() > 1) FItems.pop_back();
   }
 
+  // An unchanging copy of P for the nodes made from it. Equal sets share one copy: a long document
+  // has thousands of elements but few different sets, and a set kept per node was most of its
+  // memory. Later changes to P do not reach the copy.
+  std::shared_ptr<const TProperties> Share(const TProperties& P);
+
  private:
   std::vector<std::unique_ptr<TProperties>> FItems;
+  // The copies handed out while the document is read; the nodes keep them alive after.
+  std::unordered_multimap<size_t, std::shared_ptr<const TProperties>> FShared;
 };
 
 // ---- Box values converted for layout
@@ -193,8 +230,8 @@ struct ThtConvData {
 };
 ThtConvData ConvData(int BaseWidth, int BaseHeight, int EmSize, int ExSize, int BorderWidth, int AutoCount = 0);
 void ConvMargProp(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M);
-void ConvMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,
-                   int BorderWidth, int& AutoCount, ThtMarginArray& M);
+void ConvMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize, int BorderWidth,
+                   int& AutoCount, ThtMarginArray& M);
 void ConvVertMargins(const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M);
 void ConvInlineMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,
                          int BorderWidth, ThtMarginArray& M);
@@ -209,8 +246,7 @@ int GetPositionInRange(ThtBackgroundPosition Which, int Where, int Range);
 void AdjustForTiling(bool Tiled, int TileAreaMin, int TileAreaMax, int TileSize, int& Pos, int& TiledEnd);
 // The first tile's position and where tiling ends, for a BW x BH picture in an IW x IH area
 // painted into ARect (left, top, right, bottom).
-void CalcBackgroundLocationAndTiling(const PtPositionRec& PRec, int ALeft, int ATop, int ARight, int ABottom,
-                                     int XOff, int YOff, int IW, int IH, int BW, int BH, int& X, int& XEnd, int& Y,
-                                     int& YEnd);
+void CalcBackgroundLocationAndTiling(const PtPositionRec& PRec, int ALeft, int ATop, int ARight, int ABottom, int XOff,
+                                     int YOff, int IW, int IH, int BW, int BH, int& X, int& XEnd, int& Y, int& YEnd);
 
 }  // namespace quillon

@@ -1,11 +1,10 @@
 #include "platform/fixed/FixedPlatform.h"
 
-#include "platform/fixed/FixedControl.h"
-
 #include <algorithm>
 #include <cstdio>
 
 #include "input/HtmlMath.h"
+#include "platform/fixed/FixedControl.h"
 
 namespace quillon {
 
@@ -68,10 +67,16 @@ TFixedFont::TFixedFont(const TFontDesc& F)
     : FMetrics(fixedmetrics::Metrics(F.Name, F.Height, F.Style & fsBold, F.Style & fsItalic, F.CharSet)),
       FEm(fixedmetrics::EmSize(F.Height)),
       FBold(F.Style & fsBold),
-      FMono(fixedmetrics::IsMonospaced(F.Name)) {}
+      FMono(fixedmetrics::IsMonospaced(F.Name)) {
+  static_assert(fixedmetrics::AdvanceOfUnits(MaxFontHeight, 10, true) <= 0xFFFF);
+  for (size_t C = 0; C < FLow.size(); ++C) FLow[C] = uint16_t(fixedmetrics::Advance(ThtChar(C), FEm, FBold, FMono));
+}
 
 void TFixedFont::Advances(ThtStringView Text, int* Out) const {
-  for (size_t I = 0; I < Text.size(); ++I) Out[I] = fixedmetrics::Advance(Text[I], FEm, FBold, FMono);
+  for (size_t I = 0; I < Text.size(); ++I) {
+    const ThtChar C = Text[I];
+    Out[I] = C < FLow.size() ? FLow[C] : fixedmetrics::Advance(C, FEm, FBold, FMono);
+  }
 }
 
 // ---------------------------------------------------------------- TFixedCanvas

@@ -4,6 +4,7 @@
 // when asked, processes and documents are only recorded.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <map>
 #include <string>
@@ -27,6 +28,9 @@ class TFixedFont : public TPlatformFont {
   TTextMetric FMetrics;
   int FEm;
   bool FBold, FMono;
+  // The advances of the first characters, worked out once: tests and benchmarks measure every
+  // character several times.
+  std::array<uint16_t, 0x800> FLow;
 };
 
 // A recording canvas: Lines() lists what was drawn, one call per line. When it draws into a bitmap,

@@ -88,6 +88,9 @@ TEST(BufferDetection, StrNPosFindsAMatchEndingAtTheLastByte) {
   EXPECT_EQ(StrNPosA(S, De, 4), nullptr);
   EXPECT_EQ(StrNPosA(S, Empty, 4), nullptr);
   EXPECT_EQ(StrNPosA(S, Cd, 3), nullptr) << "the match must lie within the first N bytes";
+  const uint8_t T[] = {'c', 'a', 'c', 'c', 'd', 0, 'c', 'd'};
+  EXPECT_EQ(StrNPosA(T, Cd, 8), T + 3) << "past first bytes that start no match";
+  EXPECT_EQ(StrNPosA(T + 5, Cd, 3), nullptr) << "a zero byte ends the search";
 }
 
 TEST(BufferCodePage, SwitchTakesEffectAtTheNextByte) {

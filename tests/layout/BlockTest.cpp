@@ -155,6 +155,21 @@ TEST(Blocks, MinMaxWidthsAddTheBox) {
   EXPECT_EQ(Min, 300);
 }
 
+TEST(Blocks, ContentWiderThanTheRoomWidensEveryEnclosingBlockInEachLayout) {
+  Env E;
+  TBlock& Outer = E.Block(E.Doc, DivSy);
+  TBlock& Inner = E.Block(*Outer.MyCell, DivSy, "padding: 0 4px");
+  Box& Wide = E.Content(Inner, 10);
+  E.Layout(200);
+  EXPECT_EQ(Outer.ContentWidth, 200);
+  EXPECT_EQ(Inner.ContentWidth, 192);
+  // Content that grew between two layouts counts in the second.
+  Wide.MinWidth = 300;
+  E.Layout(200);
+  EXPECT_EQ(Inner.ContentWidth, 300);
+  EXPECT_EQ(Outer.ContentWidth, 308);
+}
+
 TEST(Blocks, NestedMarginsCollapseIntoTheParent) {
   Env E;
   TBlock& Outer = E.Block(E.Doc, DivSy);

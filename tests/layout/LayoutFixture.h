@@ -30,8 +30,9 @@ struct Box : TSectionBase {
     if (PaintLog) PaintLog->push_back(this);
     return YDraw + H;
   }
-  void MinMaxWidth(TCanvas&, int& Min, int& Max) override { Min = Max = 50; }
+  void MinMaxWidth(TCanvas&, int& Min, int& Max) override { Min = Max = MinWidth; }
   int LeftAt = -1;
+  int MinWidth = 50;
 };
 
 // A document and its property stack; Block() makes an element's block from a style attribute.
@@ -66,7 +67,6 @@ struct Env {
     return Doc.DoLogic(Canvas, 0, Width, 400, 0, Scroll, Curs);
   }
 };
-
 
 }  // namespace quillon::layouttest
 

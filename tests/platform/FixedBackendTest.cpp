@@ -63,11 +63,27 @@ TEST_F(FixedCanvasTest, AdvancesFollowTheFormula) {
       {{u"Arial", -10}, u"mW@% 09", 9 * 4 + 3 + 6 + 6},
       {{u"Arial", -16}, u"\u4E2D\u00AD\u200B", 16},
       {{u"Arial", -16}, u"\U0001F600", 16},  // a surrogate pair counts once
-      {{u"Arial", -1}, u"abc", 3},           // never narrower than a pixel
+      {{u"Arial", -16, fsBold}, u"\u07FF\u0800\u2E80", 9 + 9 + 17},
+      {{u"Arial", -1}, u"abc", 3},  // never narrower than a pixel
   };
   for (const auto& K : Cases) {
     SCOPED_TRACE(ToUtf8(K.Text));
     EXPECT_EQ(Canvas(K.F).TextWidth(K.Text), K.Width);
+  }
+}
+
+TEST_F(FixedCanvasTest, FontsSwitchedBackAndForthMeasureAsTheyDoAlone) {
+  // More faces than the canvas keeps at hand, revisited in an order that finds some kept and some
+  // given away.
+  const TFontDesc Faces[] = {{u"Arial", -16}, {u"Arial", -16, fsBold}, {u"Courier New", -16}, {u"Arial", -10},
+                             {u"ARIAL", -16}, {u"Arial", -16, 0, 238}, {u"Courier New", -10}};
+  const int Order[] = {0, 1, 0, 2, 3, 4, 5, 6, 1, 0, 6, 2, 5, 3, 3, 4, 0};
+  for (int I : Order) {
+    TFixedCanvas Fresh(P, 10, 10);
+    Fresh.SetFont(Faces[I]);
+    C.SetFont(Faces[I].Name, Faces[I].Height, Faces[I].Style, Faces[I].CharSet, clBlack);
+    EXPECT_EQ(C.TextWidth(u"Hello mW"), Fresh.TextWidth(u"Hello mW")) << I;
+    EXPECT_EQ(C.GetTextMetrics().tmHeight, Fresh.GetTextMetrics().tmHeight) << I;
   }
 }
 

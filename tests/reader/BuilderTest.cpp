@@ -378,3 +378,34 @@ TEST(Builder, DeepNestingIsBounded) {
     B.Doc.Draw(Canvas, TRect{0, 0, 800, 600}, 800, 0, 0, 0, 0);
   }
 }
+
+TEST(Builder, BlocksOfAlikeElementsShareTheirPropertiesAndKeepTheirOwnWhenTheyDiffer) {
+  Built B("<body><p>one</p><p>two</p><p style=\"color: red\">three</p></body>");
+  TCellBasic& C = B.BodyCell();
+  ASSERT_EQ(C.Count(), 3);
+  EXPECT_EQ(C[0].Properties(), C[1].Properties());
+  EXPECT_NE(C[0].Properties(), C[2].Properties());
+  EXPECT_EQ(std::get<int32_t>(C[2].GetProperty(Color)), int32_t(0x0000FF));
+  EXPECT_EQ(C[0].GetProperty(Color), C[1].GetProperty(Color));
+}
+
+TEST(Builder, TextTransformsAndSmallCapitalsChangeTheTextAsItIsRead) {
+  struct Case {
+    const char* Html;
+    const char16_t* Text;
+  } Cases[] = {
+      {"<span style=\"text-transform: uppercase\">Ab c</span>", u"AB C"},
+      {"<span style=\"text-transform: lowercase\">Ab C</span>", u"ab c"},
+      {"<span style=\"font-variant: small-caps\">Ab c</span>", u"AB C"},
+      {"<span>Ab c</span>", u"Ab c"},
+  };
+  for (const Case& C : Cases) {
+    Built B(C.Html);
+    EXPECT_EQ(Describe(B.BodyCell()), C.Text) << C.Html;
+  }
+  Built B("<span style=\"font-variant: small-caps\">Ab</span>");
+  auto& S = dynamic_cast<TSection&>(B.BodyCell()[0]);
+  int Count;
+  EXPECT_GT(S.Fonts.GetFontObjAt(0, Count)->TheFont->EmSize, S.Fonts.GetFontObjAt(1, Count)->TheFont->EmSize)
+      << "a letter that was lower-case is a smaller capital";
+}

@@ -48,3 +48,39 @@ TEST(PropStack, ClosingWhatIsNotOpenChangesNothing) {
   E.Stack.PopProp();
   EXPECT_EQ(E.Stack.Count(), 1) << "entry 0 stays";
 }
+
+TEST(PropStack, NodesShareOneCopyOfEqualSetsAndKeepItWhenTheSetChanges) {
+  StackEnv E;
+  E.Push(BodySy);
+  std::shared_ptr<const TProperties> First = E.Stack.Share(E.Push(PSy));
+  E.Stack.PopProp();
+  TProperties& Second = E.Push(PSy);
+  EXPECT_EQ(E.Stack.Share(Second), First) << "two paragraphs alike share one set";
+  Second.Assign(TPropString(u"center"), TextAlign);
+  std::shared_ptr<const TProperties> Changed = E.Stack.Share(Second);
+  EXPECT_NE(Changed, First);
+  EXPECT_EQ(VarStr(Changed->Props[TextAlign]), u"center");
+  EXPECT_NE(VarStr(First->Props[TextAlign]), u"center") << "a set handed out does not follow later changes";
+  // Sets that differ only in what a copy keeps beside the values are not taken for each other.
+  E.Stack.PopProp();
+  TProperties& Titled = E.Push(PSy);
+  Titled.PropTitle = u"note";
+  EXPECT_NE(E.Stack.Share(Titled), First);
+}
+
+TEST(PropStack, BoxValuesAreSharedUntilABlockChangesItsOwn) {
+  StackEnv E;
+  E.Push(BodySy);
+  TProperties& Div = E.Push(DivSy);
+  std::shared_ptr<const TProperties> Shared = E.Stack.Share(Div);
+  TSharedVMarginArray A = Shared->SharedVMarginArray();
+  TSharedVMarginArray B = Shared->SharedVMarginArray();
+  EXPECT_EQ(&A[MarginLeft], &B[MarginLeft]) << "made once for a set that no longer changes";
+  B.Set(MarginLeft, int32_t(16));
+  EXPECT_EQ(std::get<int32_t>(B[MarginLeft]), 16);
+  EXPECT_EQ(std::get<int32_t>(A[MarginLeft]), IntNull) << "the others keep the shared values";
+  EXPECT_EQ(std::get<int32_t>(Shared->SharedVMarginArray()[MarginLeft]), IntNull);
+  // A set that may still change is read afresh each time.
+  Div.Assign(int32_t(7), MarginLeft);
+  EXPECT_EQ(std::get<int32_t>(Div.SharedVMarginArray()[MarginLeft]), 7);
+}

@@ -59,6 +59,25 @@ TEST_F(FontsTest, SymbolFontsKeepTheirSetAndAreCachedOnce) {
   EXPECT_EQ(AllMyFonts().GetFontLike(E)->CharSet, 238);
 }
 
+TEST_F(FontsTest, SharedFontsAreOnePerLook) {
+  ThtFontInfo I = Info(u"Arial", 12, fsBold);
+  auto A = AllMyFonts().GetSharedFontLike(I);
+  EXPECT_EQ(AllMyFonts().GetSharedFontLike(I), A);
+  EXPECT_EQ(A->tmHeight, AllMyFonts().GetFontLike(I)->tmHeight);
+  ThtFontInfo Red = I;
+  Red.iColor = RGB(255, 0, 0);
+  auto R = AllMyFonts().GetSharedFontLike(Red);
+  EXPECT_NE(R, A);
+  EXPECT_EQ(R->Color, RGB(255, 0, 0));
+  EXPECT_EQ(A->Color, clBlack) << "a look once handed out does not change";
+  ThtFontInfo Spaced = I;
+  Spaced.iCharExtra = ThtString(u"0.5em");
+  auto S = AllMyFonts().GetSharedFontLike(Spaced);
+  EXPECT_EQ(S->CharExtra, 8);
+  EXPECT_EQ(std::get<int>(Spaced.iCharExtra), 8);
+  EXPECT_NE(S, A);
+}
+
 TEST_F(FontsTest, CharacterSpacingIsConvertedOnceAndWrittenBack) {
   struct Case {
     ThtCharExtra In;
@@ -124,6 +143,19 @@ TEST_F(FontsTest, ReadFontNameTakesTheFirstInstalledFamily) {
       {u",,", u""},
   };
   for (const auto& K : Cases) EXPECT_EQ(ReadFontName(K.In), K.Out) << ToUtf8(K.In);
+}
+
+TEST_F(FontsTest, ReadFontNameAsksANewPlatformAgain) {
+  struct TWithExtraFamily : TFixedPlatform {
+    bool IsFontInstalled(ThtStringView Family) const override {
+      return htLowerCase(Family) == u"quillon sans" || TFixedPlatform::IsFontInstalled(Family);
+    }
+  } Other;
+  EXPECT_EQ(ReadFontName(u"Quillon Sans, serif"), u"Times New Roman");
+  SetCurrentPlatform(&Other);
+  EXPECT_EQ(ReadFontName(u"Quillon Sans, serif"), u"Quillon Sans");
+  SetCurrentPlatform(&P);
+  EXPECT_EQ(ReadFontName(u"Quillon Sans, serif"), u"Times New Roman");
 }
 
 TEST_F(FontsTest, TranslateCharsetAsksThePlatform) {

@@ -1,5 +1,7 @@
 #include "tools/cli/CliCommon.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,9 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& Path, std::
     return std::nullopt;
   }
   std::vector<uint8_t> Bytes;
+  // Room for a regular file at once, rather than up to twice its size by doubling.
+  struct stat St {};
+  if (fstat(fileno(F), &St) == 0 && S_ISREG(St.st_mode) && St.st_size > 0) Bytes.reserve(size_t(St.st_size));
   uint8_t Chunk[65536];
   for (;;) {
     size_t N = std::fread(Chunk, 1, sizeof Chunk, F);

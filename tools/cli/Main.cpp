@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -35,9 +36,11 @@ int main(int argc, char** argv) {
   std::string Command = argv[1];
   std::vector<std::string> Args(argv + 2, argv + argc);
   // The commands that measure or draw with real fonts need the Qt application; no display is
-  // needed, the offscreen platform serves.
+  // needed, the offscreen platform serves. With the deterministic backend nothing asks Qt, and
+  // starting the application would only cost time and memory.
+  const bool Fixed = std::find(Args.begin(), Args.end(), "--fixed") != Args.end();
   std::unique_ptr<QGuiApplication> App;
-  if (Command == "layout" || Command == "render" || Command == "bench") {
+  if (Command == "render" || ((Command == "layout" || Command == "bench") && !Fixed)) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
       QString Dir = QDir::tempPath() + QStringLiteral("/quillon-runtime-%1").arg(QCoreApplication::applicationPid());
