@@ -288,9 +288,14 @@ void TProperties::Inherit(const ThtString& Tag, const TProperties& Source) {
   } else {
     for (int I = 0; I < PropCount; ++I) {
       switch (Inheritance[I]) {
-        case C: Props[size_t(I)] = Source.Props[size_t(I)]; break;
+        case C: AssignValue(Props[size_t(I)], Source.Props[size_t(I)]); break;
         case N: break;
-        case R: Props[size_t(I)] = IntNull; break;
+        case R:
+          if (auto* D = std::get_if<int32_t>(&Props[size_t(I)]))
+            *D = IntNull;
+          else
+            Props[size_t(I)].emplace<int32_t>(IntNull);
+          break;
         case W: Props[size_t(I)] = Tag == u"table" ? TPropValue(ThtString(u"normal")) : Source.Props[size_t(I)]; break;
       }
     }
@@ -497,9 +502,8 @@ void TProperties::MergeItems(TStyleList& Styles, ThtStringView Key, bool Reverse
 }
 
 void TProperties::MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int Idx) {
-  const auto& E = Styles.Entries();
-  for (auto It = E.lower_bound(Prefix); It != E.end() && TextStartsWith(Prefix, It->first); ++It)
-    if (!CheckForContextual(It->first, *It->second, Idx)) break;
+  for (const TStyleList::TEntry* E : Styles.ContextualEntries(Prefix))
+    if (!CheckForContextual(E->first, *E->second, Idx)) break;
 }
 
 struct TCompound {
@@ -656,7 +660,7 @@ void TProperties::Merge(const TProperties& Source, bool Reverse) {
         }
       }
     } else {
-      Cur = New;
+      AssignValue(Cur, New);
       if (InLink && FIArray && ((I >= FontFamily && I <= FontWeight) || (I >= LetterSpacing && I <= BackgroundColor)))
         UpdateLinkFonts(I, New);
     }

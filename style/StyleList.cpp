@@ -14,6 +14,8 @@ void TStyleList::Clear() {
   FLastSelector.clear();
   FItems.clear();
   FFirst.clear();
+  FContextual.clear();
+  FContextualValid = false;
   FDefProp = nullptr;
   SeqNo = 10;
 }
@@ -31,6 +33,7 @@ TProperties& TStyleList::AddObject(const ThtString& Key, std::unique_ptr<TProper
   ThtString Lower = htLowerCase(Key);
   FFirst.try_emplace(Lower, &Ref);
   FItems.emplace(std::move(Lower), std::move(Props));  // after the entries with an equal key
+  FContextualValid = false;
   return Ref;
 }
 
@@ -45,6 +48,20 @@ TProperties& TStyleList::AddDuplicate(const ThtString& Tag, const TProperties& P
 TProperties* TStyleList::Find(ThtStringView Key) const {
   auto It = FFirst.find(Key);
   return It == FFirst.end() ? nullptr : It->second;
+}
+
+const std::vector<const TStyleList::TEntry*>& TStyleList::ContextualEntries(ThtStringView Prefix) const {
+  if (!FContextualValid) {
+    FContextual.clear();
+    for (const TEntry& E : FItems) {
+      const size_t Space = E.first.find(u' ');
+      if (Space != ThtString::npos) FContextual[E.first.substr(0, Space + 1)].push_back(&E);
+    }
+    FContextualValid = true;
+  }
+  static const std::vector<const TEntry*> None;
+  auto It = FContextual.find(Prefix);
+  return It == FContextual.end() ? None : It->second;
 }
 
 void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop, const ThtString& Value,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "style/Properties.h"
 
@@ -41,6 +42,9 @@ class TStyleList : public TStyleRuleSink {
   const TEntries& Entries() const { return FItems; }
   // The first entry with this key, or nullptr.
   TProperties* Find(ThtStringView Key) const;
+  // The entries of the rules with ancestors whose subject is Prefix (a compound and a blank, as in
+  // "p.note "), in key order.
+  const std::vector<const TEntry*>& ContextualEntries(ThtStringView Prefix) const;
 
   TProperties* FDefProp = nullptr;
   double FDefPointSize = 12;
@@ -54,6 +58,11 @@ class TStyleList : public TStyleRuleSink {
     size_t operator()(ThtStringView S) const { return std::hash<ThtStringView>()(S); }
   };
   std::unordered_map<ThtString, TProperties*, TKeyHash, std::equal_to<>> FFirst;
+  // The rules with ancestors grouped by subject, made when first asked for after a change: every
+  // element asks for several subjects, and a search of the sorted keys costs a string comparison
+  // per level.
+  mutable std::unordered_map<ThtString, std::vector<const TEntry*>, TKeyHash, std::equal_to<>> FContextual;
+  mutable bool FContextualValid = false;
   // The entry the last declaration went to: a rule's declarations all go to the same entries.
   ThtString FLastSelector;
   TProperties* FLastEntry = nullptr;

@@ -12,21 +12,88 @@
 namespace quillon {
 
 enum ThtPropertyIndex {
-  FontFamily, FontSize, FontStyle, FontWeight, TextAlign, TextDecoration, LetterSpacing, Color,
-  BackgroundColor, BackgroundImage, BackgroundPosition, BackgroundRepeat, BackgroundAttachment,
-  piMinHeight, piMinWidth, piMaxHeight, piMaxWidth, BoxSizing,
-  MarginTop, MarginRight, MarginBottom, MarginLeft,
-  PaddingTop, PaddingRight, PaddingBottom, PaddingLeft,
-  BorderTopWidth, BorderRightWidth, BorderBottomWidth, BorderLeftWidth,
-  BorderTopColor, BorderRightColor, BorderBottomColor, BorderLeftColor,
-  BorderTopStyle, BorderRightStyle, BorderBottomStyle, BorderLeftStyle,
-  piWidth, piHeight, piTop, piRight, piBottom, piLeft,
-  BorderSpacingHorz, BorderSpacingVert, Visibility, LineHeight, VerticalAlign, Position, ZIndex,
-  ListStyleType, ListStyleImage, Float, Clear, TextIndent, PageBreakBefore, PageBreakAfter, PageBreakInside,
-  TextTransform, WordWrap, FontVariant, BorderCollapse, OverFlow, piDisplay, piEmptyCells, piWhiteSpace,
+  FontFamily,
+  FontSize,
+  FontStyle,
+  FontWeight,
+  TextAlign,
+  TextDecoration,
+  LetterSpacing,
+  Color,
+  BackgroundColor,
+  BackgroundImage,
+  BackgroundPosition,
+  BackgroundRepeat,
+  BackgroundAttachment,
+  piMinHeight,
+  piMinWidth,
+  piMaxHeight,
+  piMaxWidth,
+  BoxSizing,
+  MarginTop,
+  MarginRight,
+  MarginBottom,
+  MarginLeft,
+  PaddingTop,
+  PaddingRight,
+  PaddingBottom,
+  PaddingLeft,
+  BorderTopWidth,
+  BorderRightWidth,
+  BorderBottomWidth,
+  BorderLeftWidth,
+  BorderTopColor,
+  BorderRightColor,
+  BorderBottomColor,
+  BorderLeftColor,
+  BorderTopStyle,
+  BorderRightStyle,
+  BorderBottomStyle,
+  BorderLeftStyle,
+  piWidth,
+  piHeight,
+  piTop,
+  piRight,
+  piBottom,
+  piLeft,
+  BorderSpacingHorz,
+  BorderSpacingVert,
+  Visibility,
+  LineHeight,
+  VerticalAlign,
+  Position,
+  ZIndex,
+  ListStyleType,
+  ListStyleImage,
+  Float,
+  Clear,
+  TextIndent,
+  PageBreakBefore,
+  PageBreakAfter,
+  PageBreakInside,
+  TextTransform,
+  WordWrap,
+  FontVariant,
+  BorderCollapse,
+  OverFlow,
+  piDisplay,
+  piEmptyCells,
+  piWhiteSpace,
   // Shorthands, known to the style sheet parser only.
-  MarginX, PaddingX, BorderWidthX, BorderX, BorderTX, BorderRX, BorderBX, BorderLX, FontX, BackgroundX,
-  ListStyleX, BorderColorX, BorderStyleX, BorderSpacing
+  MarginX,
+  PaddingX,
+  BorderWidthX,
+  BorderX,
+  BorderTX,
+  BorderRX,
+  BorderBX,
+  BorderLX,
+  FontX,
+  BackgroundX,
+  ListStyleX,
+  BorderColorX,
+  BorderStyleX,
+  BorderSpacing
 };
 constexpr int PropCount = int(piWhiteSpace) + 1;  // the stored properties
 constexpr int PropWordCount = int(BorderSpacing) + 1;
@@ -36,8 +103,8 @@ extern const char16_t* const PropWords[PropWordCount];
 bool TryStrToPropIndex(ThtStringView Name, ThtPropertyIndex& Index);
 
 // Special integers of box properties.
-constexpr int32_t IntNull = -12345678;       // not set
-constexpr int32_t Auto = -12348765;          // "auto", after conversion
+constexpr int32_t IntNull = -12345678;        // not set
+constexpr int32_t Auto = -12348765;           // "auto", after conversion
 constexpr int32_t AutoParagraph = -12348766;  // the default paragraph margin: 14 pixels
 
 // A string value of a property. Values are copied from parent to child and from rule to element
@@ -83,6 +150,34 @@ class TPropString {
 
 // A property value: empty, an integer, a real number or a string, as it was written.
 using TPropValue = std::variant<std::monostate, int32_t, double, TPropString>;
+
+// Dst := Src. Property sets copy values by the dozen for every element; assigning within the same
+// alternative, as most copies do, skips the variant's generic visit.
+inline void AssignValue(TPropValue& Dst, const TPropValue& Src) {
+  switch (Src.index()) {
+    case 1:
+      if (auto* D = std::get_if<int32_t>(&Dst))
+        *D = *std::get_if<int32_t>(&Src);
+      else
+        Dst.emplace<int32_t>(*std::get_if<int32_t>(&Src));
+      return;
+    case 2:
+      if (auto* D = std::get_if<double>(&Dst))
+        *D = *std::get_if<double>(&Src);
+      else
+        Dst.emplace<double>(*std::get_if<double>(&Src));
+      return;
+    case 3:
+      if (auto* D = std::get_if<TPropString>(&Dst))
+        *D = *std::get_if<TPropString>(&Src);
+      else
+        Dst.emplace<TPropString>(*std::get_if<TPropString>(&Src));
+      return;
+    default:
+      if (Dst.index() != 0) Dst.emplace<std::monostate>();
+      return;
+  }
+}
 inline bool VarIsEmpty(const TPropValue& V) { return std::holds_alternative<std::monostate>(V); }
 inline bool VarIsStr(const TPropValue& V) { return std::holds_alternative<TPropString>(V); }
 inline bool VarIsInt(const TPropValue& V) { return std::holds_alternative<int32_t>(V); }
@@ -100,13 +195,37 @@ enum ThtBoxFloatStyle { flNone, flLeft, flRight, flTop, flBottom };
 enum ThtBoxPositionStyle { posStatic, posRelative, posAbsolute, posFixed };
 enum ThtBorderStyle { bssNone, bssSolid, bssInset, bssOutset, bssGroove, bssRidge, bssDashed, bssDotted, bssDouble };
 enum ThtBulletStyle {
-  lbBlank, lbCircle, lbDecimal, lbDisc, lbLowerAlpha, lbLowerRoman, lbNone, lbSquare, lbUpperAlpha, lbUpperRoman
+  lbBlank,
+  lbCircle,
+  lbDecimal,
+  lbDisc,
+  lbLowerAlpha,
+  lbLowerRoman,
+  lbNone,
+  lbSquare,
+  lbUpperAlpha,
+  lbUpperRoman
 };
 enum ThtClearStyle { clrNone, clrLeft, clrRight, clrBoth };
 enum ThtDisplayStyle {
-  pdUnassigned, pdInline, pdBlock, pdInlineBlock, pdListItem, pdRunIn, pdCompact, pdTable, pdInlineTable,
-  pdTableRowGroup, pdTableHeaderGroup, pdTableFooterGroup, pdTableRow, pdTableColumnGroup, pdTableColumn,
-  pdTableCell, pdTableCaption, pdNone
+  pdUnassigned,
+  pdInline,
+  pdBlock,
+  pdInlineBlock,
+  pdListItem,
+  pdRunIn,
+  pdCompact,
+  pdTable,
+  pdInlineTable,
+  pdTableRowGroup,
+  pdTableHeaderGroup,
+  pdTableFooterGroup,
+  pdTableRow,
+  pdTableColumnGroup,
+  pdTableColumn,
+  pdTableCell,
+  pdTableCaption,
+  pdNone
 };
 enum ThtWhiteSpaceStyle { wsNormal, wsNoWrap, wsPre, wsPreWrap, wsPreLine };
 enum ThtVisibilityStyle { viInherit, viHidden, viVisible };
