@@ -176,7 +176,8 @@ size_t TProperties::CopyHash() const {
   HashIn(H, QuickHash(PropTag));
   HashIn(H, QuickHash(PropClass));
   HashIn(H, QuickHash(PropID));
-  for (size_t I = 0; I < Props.size(); ++I) {
+  // The values that differ most between sets of one element kind; the comparison decides.
+  for (size_t I = 0; I <= size_t(BackgroundColor); ++I) {
     const TPropValue& V = Props[I];
     size_t X = V.index();
     if (auto* N = std::get_if<int32_t>(&V))
