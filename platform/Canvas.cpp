@@ -80,6 +80,7 @@ void TCanvas::SetTextJustification(int Extra, int BreakCount) {
 void TCanvas::Advances(ThtStringView Text, int* Adv, bool UseUpBreaks) {
   if (Text.empty()) return;
   PlatformFont().Advances(Text, Adv);
+  if (FCharExtra == 0 && FJustCount == 0) return;  // nothing to add and no breaks to use up
   int K = FJustUsed;
   for (size_t I = 0; I < Text.size(); ++I) {
     if (!IsLowSurrogate(Text[I])) Adv[I] += FCharExtra;
