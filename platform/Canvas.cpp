@@ -50,12 +50,17 @@ void TCanvas::SetFont(const ThtString& Name, int Height, TFontStyles Style, int 
 
 const TPlatformFont& TCanvas::PlatformFont() {
   if (FPlatformFont) return *FPlatformFont;
-  // Stops at the face, at an empty place or at the least recent one, which gives way.
-  size_t I = 0;
-  while (I + 1 < FRecentFonts.size() && FRecentFonts[I].second && !FRecentFonts[I].first.SameFace(FFont)) ++I;
-  if (!FRecentFonts[I].second || !FRecentFonts[I].first.SameFace(FFont)) FRecentFonts[I] = {FFont, ResolveFont(FFont)};
-  std::rotate(FRecentFonts.begin(), FRecentFonts.begin() + long(I), FRecentFonts.begin() + long(I) + 1);
-  FPlatformFont = FRecentFonts[0].second;
+  for (const auto& [Desc, Font] : FRecentFonts)
+    if (Font && Desc.Height == FFont.Height && Desc.Style == FFont.Style && Desc.CharSet == FFont.CharSet &&
+        Desc.Name == FFont.Name) {
+      FPlatformFont = Font;
+      return *FPlatformFont;
+    }
+  // The places are taken in turn.
+  auto& Slot = FRecentFonts[FNextRecent];
+  FNextRecent = (FNextRecent + 1) % FRecentFonts.size();
+  Slot = {FFont, ResolveFont(FFont)};
+  FPlatformFont = Slot.second;
   return *FPlatformFont;
 }
 
@@ -75,6 +80,7 @@ void TCanvas::SetTextJustification(int Extra, int BreakCount) {
 void TCanvas::Advances(ThtStringView Text, int* Adv, bool UseUpBreaks) {
   if (Text.empty()) return;
   PlatformFont().Advances(Text, Adv);
+  if (FCharExtra == 0 && FJustCount == 0) return;  // nothing to add and no breaks to use up
   int K = FJustUsed;
   for (size_t I = 0; I < Text.size(); ++I) {
     if (!IsLowSurrogate(Text[I])) Adv[I] += FCharExtra;

@@ -208,9 +208,10 @@ class TCanvas {
 
   TFontDesc FFont;
   std::shared_ptr<const TPlatformFont> FPlatformFont;
-  // The faces resolved last, most recent first: text goes back and forth between a few fonts, and
-  // the backend finds a font by its name.
+  // The faces resolved last: text goes back and forth between a few fonts, and the backend finds a
+  // font by its name.
   std::array<std::pair<TFontDesc, std::shared_ptr<const TPlatformFont>>, 4> FRecentFonts;
+  size_t FNextRecent = 0;
   std::vector<int> FScratch;
   int FTextAlign = TA_LEFT | TA_TOP;
   TBkMode FBkMode = bkOpaque;

@@ -6,6 +6,7 @@
 
 #include "input/CodePages.h"
 #include "input/HtmlMath.h"
+#include "platform/Platform.h"
 #include "style/Colors.h"
 #include "style/FontSizes.h"
 #include "style/Lengths.h"
@@ -175,7 +176,8 @@ size_t TProperties::CopyHash() const {
   HashIn(H, QuickHash(PropTag));
   HashIn(H, QuickHash(PropClass));
   HashIn(H, QuickHash(PropID));
-  for (size_t I = 0; I < Props.size(); ++I) {
+  // The values that differ most between sets of one element kind; the comparison decides.
+  for (size_t I = 0; I <= size_t(BackgroundColor); ++I) {
     const TPropValue& V = Props[I];
     size_t X = V.index();
     if (auto* N = std::get_if<int32_t>(&V))
@@ -831,12 +833,50 @@ void TProperties::GetSingleFontInfo(ThtFontInfo& Info) const {
 
 const ThtFont& TProperties::GetFont() const { return *SharedFont(); }
 
+namespace {
+
+// What GetSingleFontInfo reads, for the fonts made last: most elements change no font value, and
+// making the font description again costs more than comparing these.
+constexpr ThtPropertyIndex FontValues[] = {FontFamily,     FontSize, FontStyle,    FontWeight,
+                                           TextDecoration, Color,    LetterSpacing};
+struct TRecentFont {
+  std::array<TPropValue, std::size(FontValues)> Values;
+  TColor FontBG = clNone;
+  int CharSet = 0;
+  double DefPointSize = 0;
+  ThtString DefFontname;
+  int Generation = -1;
+  std::shared_ptr<const ThtFont> Font;
+};
+
+}  // namespace
+
 std::shared_ptr<const ThtFont> TProperties::SharedFont() const {
-  if (!TheFont) {
-    ThtFontInfo Info;
-    GetSingleFontInfo(Info);
-    TheFont = AllMyFonts().GetSharedFontLike(Info);
-  }
+  if (TheFont) return TheFont;
+  static std::array<TRecentFont, 4> Recent;
+  static size_t NextRecent = 0;
+  auto Matches = [this](const TRecentFont& R) {
+    if (!R.Font || R.Generation != PlatformGeneration() || R.FontBG != FontBG || R.CharSet != FCharSet ||
+        std::memcmp(&R.DefPointSize, &FDefPointSize, sizeof(double)) != 0 || R.DefFontname != DefFontname)
+      return false;
+    for (size_t K = 0; K < std::size(FontValues); ++K)
+      if (!SameValue(R.Values[K], Props[FontValues[K]])) return false;
+    return true;
+  };
+  for (const TRecentFont& R : Recent)
+    if (Matches(R)) return TheFont = R.Font;
+  ThtFontInfo Info;
+  GetSingleFontInfo(Info);
+  TheFont = AllMyFonts().GetSharedFontLike(Info);
+  TRecentFont& R = Recent[NextRecent];
+  NextRecent = (NextRecent + 1) % Recent.size();
+  for (size_t K = 0; K < std::size(FontValues); ++K) R.Values[K] = Props[FontValues[K]];
+  R.FontBG = FontBG;
+  R.CharSet = FCharSet;
+  R.DefPointSize = FDefPointSize;
+  R.DefFontname = DefFontname;
+  R.Generation = PlatformGeneration();
+  R.Font = TheFont;
   return TheFont;
 }
 

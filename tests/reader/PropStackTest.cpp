@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/fixed/FixedPlatform.h"
 #include "reader/HtmlPropStack.h"
 
 using namespace quillon;
@@ -83,4 +84,29 @@ TEST(PropStack, BoxValuesAreSharedUntilABlockChangesItsOwn) {
   // A set that may still change is read afresh each time.
   Div.Assign(int32_t(7), MarginLeft);
   EXPECT_EQ(std::get<int32_t>(Div.SharedVMarginArray()[MarginLeft]), 7);
+}
+
+TEST(PropStack, SetsAlikeInTheirFontValuesShareAFontAndOthersDoNot) {
+  StackEnv E;
+  E.Push(BodySy);
+  TProperties& P = E.Push(PSy);
+  std::shared_ptr<const ThtFont> Plain = P.SharedFont();
+  E.Push(SpanSy);  // changes no font value
+  EXPECT_EQ(E.Stack.Last().SharedFont(), Plain);
+  E.Stack.PopProp();
+  TProperties& Bold = E.Push(BSy);
+  EXPECT_NE(Bold.SharedFont(), Plain);
+  EXPECT_TRUE(Bold.SharedFont()->Style & fsBold);
+  Bold.Assign(int32_t(RGB(1, 2, 3)), Color);
+  EXPECT_EQ(Bold.SharedFont()->Color, RGB(1, 2, 3)) << "a changed value makes the font again";
+  E.Stack.PopProp();
+  EXPECT_EQ(E.Push(SpanSy).SharedFont(), Plain);
+  // Another platform measures anew.
+  TFixedPlatform Other;
+  Other.SetPixelsPerInch(192);
+  SetCurrentPlatform(&Other);
+  E.Stack.PopProp();
+  const int Height = E.Push(SpanSy).SharedFont()->tmHeight;
+  SetCurrentPlatform(nullptr);
+  EXPECT_EQ(Height, 2 * Plain->tmHeight);
 }
