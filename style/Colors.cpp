@@ -202,15 +202,29 @@ const TNamedColor Colors[] = {
     {u"threedshadow", Sys(16)},
 };
 
-const std::vector<const TNamedColor*>& SortedColors() {
-  static const std::vector<const TNamedColor*> Sorted = [] {
-    std::vector<const TNamedColor*> V;
-    for (auto& C : Colors) V.push_back(&C);
-    std::sort(V.begin(), V.end(),
-              [](const TNamedColor* A, const TNamedColor* B) { return ThtStringView(A->Name) < B->Name; });
+// The names with their lengths, sorted for the search.
+struct TSortedColor {
+  ThtStringView Name;
+  TColor Value;
+};
+const std::vector<TSortedColor>& SortedColors() {
+  static const std::vector<TSortedColor> Sorted = [] {
+    std::vector<TSortedColor> V;
+    for (auto& C : Colors) V.push_back(TSortedColor{C.Name, C.Value});
+    std::sort(V.begin(), V.end(), [](const TSortedColor& A, const TSortedColor& B) { return A.Name < B.Name; });
     return V;
   }();
   return Sorted;
+}
+
+// Lower must be lower case already.
+bool ColorFromLowerName(ThtStringView Lower, TColor& Color) {
+  auto& S = SortedColors();
+  auto It =
+      std::lower_bound(S.begin(), S.end(), Lower, [](const TSortedColor& A, ThtStringView K) { return A.Name < K; });
+  if (It == S.end() || It->Name != Lower) return false;
+  Color = It->Value;
+  return true;
 }
 
 // The text between the first "(" and the first ")" after it, split at the first three commas.
@@ -326,15 +340,7 @@ thread_local TColorMemo Memo;
 
 }  // namespace
 
-bool ColorFromName(ThtStringView Name, TColor& Color) {
-  ThtString L = htLowerCase(Name);
-  auto& S = SortedColors();
-  auto It = std::lower_bound(S.begin(), S.end(), L,
-                             [](const TNamedColor* A, const ThtString& K) { return ThtStringView(A->Name) < K; });
-  if (It == S.end() || (*It)->Name != L) return false;
-  Color = (*It)->Value;
-  return true;
-}
+bool ColorFromName(ThtStringView Name, TColor& Color) { return ColorFromLowerName(htLowerCase(Name), Color); }
 
 int NamedColorCount() { return int(std::size(Colors)); }
 
@@ -353,7 +359,7 @@ bool ColorAndOpacityFromString(ThtStringView Text, bool NeedPound, TColor& Color
   } else if (size_t Q = S.find(u"rgb"); Q != ThtString::npos) {
     Ok = FindRGBColor(ThtStringView(S).substr(Q + 3), Color, Opacity);
   } else {
-    Ok = S[0] != u'#' && ColorFromName(S, Color);
+    Ok = S[0] != u'#' && ColorFromLowerName(S, Color);
     if (!Ok) Ok = HexColor(S, NeedPound, Color);
   }
   if (Ok) Memo = TColorMemo{S, NeedPound, Color, Opacity};

@@ -505,10 +505,11 @@ void THtmlStyleParser::DoBorder(const ThtString& Prop, ThtString Value, bool IsI
   for (const auto& F : ExtractParn(Value, 6))
     if (IsColor(F)) Color = F;
   for (const auto& Item : SplitString(Value, 6)) {
-    if (IsColor(Item))
-      Color = Item;
-    else if (IndexOf(BorderStyleWords, std::size(BorderStyleWords), Item) >= 0)
+    // The style words first: no colour is called like one, and they cost no colour parsing.
+    if (IndexOf(BorderStyleWords, std::size(BorderStyleWords), Item) >= 0)
       Style = Item;
+    else if (IsColor(Item))
+      Color = Item;
     else
       Width = Item;
   }
