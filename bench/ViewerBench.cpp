@@ -20,7 +20,7 @@ QApplication& App() {
   static int Argc = 1;
   static char Name[] = "quillon-bench";
   static char* Argv[] = {Name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PrepareOffscreenPlatform();
   static QApplication A(Argc, Argv);
   return A;
 }

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -226,6 +227,18 @@ std::shared_ptr<const TPlatformFont> TQtPlatform::GetFont(const TFontDesc& F) {
   auto& Slot = FFonts[TFaceKey{F.Name, F.Height, F.Style, F.CharSet}];
   if (!Slot) Slot = std::make_shared<TQtFont>(F);
   return Slot;
+}
+
+void PrepareOffscreenPlatform() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    // Qt wants one that only the user can enter, and warns otherwise.
+    const QString Dir =
+        QDir::tempPath() + QStringLiteral("/quillon-runtime-%1").arg(QCoreApplication::applicationPid());
+    QDir().mkpath(Dir);
+    QFile::setPermissions(Dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", Dir.toUtf8());
+  }
 }
 
 size_t TQtPlatform::TFaceHash::operator()(const TFaceKey& K) const {

@@ -112,6 +112,10 @@ class TQtPlatform : public TPlatform {
 };
 
 QString ToQString(ThtStringView S);
+// For programs that draw without a display (the command-line tool, tests, benchmarks): unless a
+// platform was chosen, Qt's offscreen one, and a private runtime folder when none is set. Call it
+// before the application object is made.
+void PrepareOffscreenPlatform();
 ThtString FromQString(const QString& S);
 
 }  // namespace quillon

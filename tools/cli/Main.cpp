@@ -1,6 +1,4 @@
 // quillon-cli: the engine from the command line, one subcommand per stage.
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <algorithm>
 #include <iostream>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/QtPlatform.h"
 #include "tools/cli/CliCommon.h"
 
 namespace {
@@ -41,13 +40,7 @@ int main(int argc, char** argv) {
   const bool Fixed = std::find(Args.begin(), Args.end(), "--fixed") != Args.end();
   std::unique_ptr<QGuiApplication> App;
   if (Command == "render" || ((Command == "layout" || Command == "bench") && !Fixed)) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-      QString Dir = QDir::tempPath() + QStringLiteral("/quillon-runtime-%1").arg(QCoreApplication::applicationPid());
-      QDir().mkpath(Dir);
-      QFile::setPermissions(Dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-      qputenv("XDG_RUNTIME_DIR", Dir.toUtf8());
-    }
+    quillon::PrepareOffscreenPlatform();
     App = std::make_unique<QGuiApplication>(argc, argv);
   }
   if (Command == "tokens") return RunTokens(Args);
