@@ -957,7 +957,8 @@ void THtmlViewer::UrlAction() {
           PositionTo(Dest);
         break;
     }
-  } catch (const EhtException& E) {
+  } catch (const std::exception& E) {
+    // This runs from the event loop, where nothing else would catch it.
     if (OnLinkError)
       OnLinkError(this, E.what());
     else
