@@ -495,7 +495,7 @@ void TProperties::MergeAttrs(TAttributeList* Attr) {
 }
 
 void TProperties::MergeItems(TStyleList& Styles, ThtStringView Key, bool Reverse) {
-  auto [First, Last] = Styles.Entries().equal_range(Key);
+  auto [First, Last] = Styles.EntriesOf(Key);
   if (Reverse) {
     for (auto It = Last; It != First;) Merge(*(--It)->second, true);
   } else {
@@ -566,8 +566,14 @@ std::shared_ptr<const TContextualSelector> ParseContextualKey(const ThtString& K
 }
 
 // Every class of the compound ("a.b") is among the element's classes.
+// Equality that looks at the lengths first: the library's for 16-bit strings compares characters
+// before lengths, and the cascade compares names by the million.
+bool SameText(const ThtString& A, const ThtString& B) {
+  return A.size() == B.size() && std::char_traits<char16_t>::compare(A.data(), B.data(), A.size()) == 0;
+}
+
 bool PartOf(const ThtString& Wanted, const ThtString& Have) {
-  if (Wanted.empty() || Wanted == Have) return true;
+  if (Wanted.empty() || SameText(Wanted, Have)) return true;
   size_t Start = 0;
   for (;;) {
     size_t Dot = Wanted.find(u'.', Start);
@@ -588,7 +594,7 @@ bool PartOf(const ThtString& Wanted, const ThtString& Have) {
 }
 
 bool EqualOrEmpty(const ThtString& InSelector, const ThtString& Have) {
-  return InSelector.empty() || InSelector == Have;
+  return InSelector.empty() || SameText(InSelector, Have);
 }
 
 }  // namespace
@@ -602,11 +608,11 @@ bool TProperties::CheckForContextual(const ThtString& Key, const TProperties& Ru
   const ThtString& MyClass = FMatchClass ? *FMatchClass : PropClass;
   const ThtString& MyID = FMatchID ? *FMatchID : PropID;
   const ThtString& MyPseudo = FMatchPseudo ? *FMatchPseudo : PropPseudo;
-  bool Result = Subject.Tag == MyTag || Subject.Class == MyClass || Subject.Pseudo == MyPseudo;
+  bool Result = SameText(Subject.Tag, MyTag) || SameText(Subject.Class, MyClass) || SameText(Subject.Pseudo, MyPseudo);
   if (Compounds.size() < 2 || !PropStack) return Result;
   bool SubjectMatches = EqualOrEmpty(Subject.Tag, MyTag) && EqualOrEmpty(Subject.Class, MyClass) &&
                         EqualOrEmpty(Subject.ID, MyID) &&
-                        (Subject.Pseudo == MyPseudo || (Subject.Pseudo.empty() && MyPseudo == u"link"));
+                        (SameText(Subject.Pseudo, MyPseudo) || (Subject.Pseudo.empty() && MyPseudo == u"link"));
   if (!SubjectMatches) return Result;
   size_t K = 1;
   for (int J = Idx - 1; J >= 1 && J < PropStack->Count(); --J) {
@@ -644,7 +650,7 @@ void TProperties::Merge(const TProperties& Source, bool Reverse) {
     TPropValue& Cur = Props[size_t(I)];
     if (Reverse && !VarIsEmptyOrIntNull(Cur)) continue;
     if (Important[size_t(I)] && !Source.Important[size_t(I)]) continue;
-    if (const TPropString* S = std::get_if<TPropString>(&New); S && S->str() == Inherit) continue;
+    if (const TPropString* S = std::get_if<TPropString>(&New); S && SameText(S->str(), Inherit)) continue;
     if (IsBoxIndex(I) && VarIsIntNull(New)) continue;
     if (I == TextDecoration) {
       const ThtString& CurS = VarStr(Cur);

@@ -31,8 +31,8 @@ TProperties& TStyleList::AddObject(const ThtString& Key, std::unique_ptr<TProper
   Props->FDefPointSize = FDefPointSize;
   TProperties& Ref = *Props;
   ThtString Lower = htLowerCase(Key);
-  FFirst.try_emplace(Lower, &Ref);
-  FItems.emplace(std::move(Lower), std::move(Props));  // after the entries with an equal key
+  auto It = FItems.emplace(Lower, std::move(Props));  // after the entries with an equal key
+  FFirst.try_emplace(std::move(Lower), It);
   FContextualValid = false;
   return Ref;
 }
@@ -47,7 +47,17 @@ TProperties& TStyleList::AddDuplicate(const ThtString& Tag, const TProperties& P
 
 TProperties* TStyleList::Find(ThtStringView Key) const {
   auto It = FFirst.find(Key);
-  return It == FFirst.end() ? nullptr : It->second;
+  return It == FFirst.end() ? nullptr : It->second->second.get();
+}
+
+std::pair<TStyleList::TEntries::const_iterator, TStyleList::TEntries::const_iterator> TStyleList::EntriesOf(
+    ThtStringView Key) const {
+  auto It = FFirst.find(Key);
+  if (It == FFirst.end()) return {FItems.end(), FItems.end()};
+  auto Last = It->second;
+  const ThtString& K = It->second->first;
+  while (Last != FItems.end() && Last->first.size() == K.size() && Last->first == K) ++Last;
+  return {It->second, Last};
 }
 
 const std::vector<const TStyleList::TEntry*>& TStyleList::ContextualEntries(ThtStringView Prefix) const {

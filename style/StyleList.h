@@ -42,6 +42,8 @@ class TStyleList : public TStyleRuleSink {
   const TEntries& Entries() const { return FItems; }
   // The first entry with this key, or nullptr.
   TProperties* Find(ThtStringView Key) const;
+  // The entries with this key, in the order they were added.
+  std::pair<TEntries::const_iterator, TEntries::const_iterator> EntriesOf(ThtStringView Key) const;
   // The entries of the rules with ancestors whose subject is Prefix (a compound and a blank, as in
   // "p.note "), in key order.
   const std::vector<const TEntry*>& ContextualEntries(ThtStringView Prefix) const;
@@ -57,7 +59,7 @@ class TStyleList : public TStyleRuleSink {
     using is_transparent = void;
     size_t operator()(ThtStringView S) const { return std::hash<ThtStringView>()(S); }
   };
-  std::unordered_map<ThtString, TProperties*, TKeyHash, std::equal_to<>> FFirst;
+  std::unordered_map<ThtString, TEntries::const_iterator, TKeyHash, std::equal_to<>> FFirst;
   // The rules with ancestors grouped by subject, made when first asked for after a change: every
   // element asks for several subjects, and a search of the sorted keys costs a string comparison
   // per level.
