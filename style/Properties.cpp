@@ -636,10 +636,13 @@ void TProperties::Merge(const TProperties& Source, bool Reverse) {
   static const ThtString Inherit = u"inherit";
   if (!Source.FSetListValid) {
     Source.FSetList.clear();
-    // Unset values never merge: empty ones, and the "not set" marker of the box values.
+    // Unset values never merge: empty ones, the "not set" marker of the box values, and "inherit",
+    // which keeps what the element inherited.
     for (int I = 0; I < PropCount; ++I) {
       const TPropValue& V = Source.Props[size_t(I)];
-      if (!VarIsEmpty(V) && !(IsBoxIndex(I) && VarIsIntNull(V))) Source.FSetList.push_back(uint8_t(I));
+      if (VarIsEmpty(V) || (IsBoxIndex(I) && VarIsIntNull(V))) continue;
+      if (const TPropString* S = std::get_if<TPropString>(&V); S && SameText(S->str(), Inherit)) continue;
+      Source.FSetList.push_back(uint8_t(I));
     }
     Source.FSetListValid = true;
   }
@@ -650,8 +653,6 @@ void TProperties::Merge(const TProperties& Source, bool Reverse) {
     TPropValue& Cur = Props[size_t(I)];
     if (Reverse && !VarIsEmptyOrIntNull(Cur)) continue;
     if (Important[size_t(I)] && !Source.Important[size_t(I)]) continue;
-    if (const TPropString* S = std::get_if<TPropString>(&New); S && SameText(S->str(), Inherit)) continue;
-    if (IsBoxIndex(I) && VarIsIntNull(New)) continue;
     if (I == TextDecoration) {
       const ThtString& CurS = VarStr(Cur);
       const ThtString& NewS = VarStr(New);
