@@ -88,6 +88,9 @@ THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
   FHTMLTimer->setInterval(200);
   FImagesInserted = new QTimer(this);
   FImagesInserted->setInterval(100);
+  FAutoScroll = new QTimer(this);
+  FAutoScroll->setInterval(100);
+  connect(FAutoScroll, &QTimer::timeout, this, [this] { AutoScrollStep(); });
   setCursor(Qt::IBeamCursor);
   FPaintPanel->setCursor(Qt::IBeamCursor);
   DrawBorder();
@@ -967,35 +970,33 @@ void THtmlViewer::UrlAction() {
 }
 
 void THtmlViewer::WMMouseScroll() {
-  QPoint P = FPaintPanel->mapFromGlobal(QCursor::pos());
-  FScrollClock.invalidate();
-  auto Continue = [&] {
-    const bool Drag = FViewerState.Contains(vsMouseScrolling) && FViewerState.Contains(vsLeftButtonDown) &&
-                      (P.y() <= 0 || P.y() > height());
-    const bool Middle = FViewerState.Contains(vsMiddleScrollOn) && std::abs(P.y() - MiddleY) > 20;
-    return (Drag || Middle) && FSectionList;
-  };
-  while (Continue()) {
-    if (!FScrollClock.isValid() || FScrollClock.elapsed() > 100) {
-      FScrollClock.start();
-      int Step;
-      if (FViewerState.Contains(vsLeftButtonDown)) {
-        Step = DragScrollStep(P.y(), height(), VSmallChange);
-      } else {
-        Step = MiddleScrollStep(P.y() - MiddleY);
-        // Qt has no downward arrow cursor; the two-way one shows either direction.
-        FPaintPanel->setCursor(P.y() > MiddleY ? Qt::SizeVerCursor : Qt::UpArrowCursor);
-      }
-      ScrollTo(ClampScroll(int64_t(FVScrollBar->value()) + Step, FMaxVertical, FPaintPanel->height()));
-      FPaintPanel->repaint();
-      P = FPaintPanel->mapFromGlobal(QCursor::pos());
-    }
-    // Mouse moves and button releases must get through while this loop runs.
-    for (int I = 0; I < 4; ++I) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    P = FPaintPanel->mapFromGlobal(QCursor::pos());
+  // A step at once, then one every 100 ms from the event loop for as long as the mouse stays
+  // away: no loop of our own spins while the user holds it there.
+  AutoScrollStep();
+  if (FViewerState.Contains(vsMouseScrolling)) FAutoScroll->start();
+}
+
+void THtmlViewer::AutoScrollStep() {
+  const QPoint P = FPaintPanel->mapFromGlobal(QCursor::pos());
+  const bool Drag = FViewerState.Contains(vsMouseScrolling) && FViewerState.Contains(vsLeftButtonDown) &&
+                    (P.y() <= 0 || P.y() > height());
+  const bool Middle = FViewerState.Contains(vsMiddleScrollOn) && std::abs(P.y() - MiddleY) > 20;
+  if (!Drag && !Middle) {
+    FAutoScroll->stop();
+    FViewerState.Exclude(vsMouseScrolling);
+    if (FViewerState.Contains(vsMiddleScrollOn)) FPaintPanel->setCursor(Qt::SizeVerCursor);
+    return;
   }
-  FViewerState.Exclude(vsMouseScrolling);
-  if (FViewerState.Contains(vsMiddleScrollOn)) FPaintPanel->setCursor(Qt::SizeVerCursor);
+  int Step;
+  if (Drag) {
+    Step = DragScrollStep(P.y(), height(), VSmallChange);
+  } else {
+    Step = MiddleScrollStep(P.y() - MiddleY);
+    // Qt has no downward arrow cursor; the two-way one shows either direction.
+    FPaintPanel->setCursor(P.y() > MiddleY ? Qt::SizeVerCursor : Qt::UpArrowCursor);
+  }
+  ScrollTo(ClampScroll(int64_t(FVScrollBar->value()) + Step, FMaxVertical, FPaintPanel->height()));
+  FPaintPanel->repaint();
 }
 
 // ---- Names and files

@@ -3,7 +3,6 @@
 // decision, paints it through its paint panel and scrolls it with bars, keys, wheel and gestures.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QPointer>
 #include <QStringList>
@@ -349,6 +348,7 @@ class THtmlViewer : public THtBase {
   void ScrollHorz(int Position);
   void ApplyVertical(int NewPos, int OldPos, bool OneLine);
   void WMMouseScroll();
+  void AutoScrollStep();
   void EndMiddleScroll();
   void BackgroundChange(TColor C);
   // A new document made from the current buffer, laid out at Width (painting and measuring
@@ -383,7 +383,7 @@ class THtmlViewer : public THtBase {
   int Sel1 = -1;
   std::istream* FImageStream = nullptr;
   TWheelAccumulator FWheel;
-  QElapsedTimer FScrollClock;
+  QTimer* FAutoScroll = nullptr;  // the auto-scroll's steps
 };
 
 }  // namespace quillon

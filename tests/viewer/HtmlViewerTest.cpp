@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -177,6 +179,33 @@ TEST_F(ViewerTest, KeysAndWheelScroll) {
   V->HTMLMouseWheel(0, -120, Handled);
   EXPECT_FALSE(Handled);
   EXPECT_EQ(V->VScrollBarPosition(), 0);
+}
+
+// Middle-button mode scrolls on its own, a step every 100 ms, faster the farther the mouse is.
+TEST_F(ViewerTest, MiddleButtonModeScrollsWhileTheMouseIsAway) {
+  V->LoadFromString(FromQString(QString::fromUtf8(LongDocument())));
+  V->HTMLMouseDown(Qt::MiddleButton, 0, 10, 20);
+  QCursor::setPos(V->PaintPanel()->mapToGlobal(QPoint(10, 20 + 16 + 4 * 10)));  // 10 pixels a step
+  if (V->PaintPanel()->mapFromGlobal(QCursor::pos()).y() != 20 + 16 + 40) GTEST_SKIP() << "no cursor here";
+  V->HTMLMouseMove(0, 10, 20 + 16 + 40);
+  EXPECT_TRUE(V->ViewerState().Contains(vsMouseScrolling));
+  // The first step comes at once, then one per 100 ms; a busy machine only makes them later.
+  QElapsedTimer T;
+  T.start();
+  while (V->VScrollBarPosition() < 30 && T.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  const int Pos = V->VScrollBarPosition();
+  EXPECT_GE(Pos, 30);
+  EXPECT_EQ(Pos % 10, 0);
+  // Back near the press point: the steps stop, the mode stays.
+  QCursor::setPos(V->PaintPanel()->mapToGlobal(QPoint(10, 25)));
+  T.restart();
+  while (T.elapsed() < 250) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  const int Stopped = V->VScrollBarPosition();
+  EXPECT_FALSE(V->ViewerState().Contains(vsMouseScrolling));
+  EXPECT_TRUE(V->ViewerState().Contains(vsMiddleScrollOn));
+  T.restart();
+  while (T.elapsed() < 250) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(V->VScrollBarPosition(), Stopped);
 }
 
 TEST_F(ViewerTest, MiddleButtonModeEndsOnAKey) {
