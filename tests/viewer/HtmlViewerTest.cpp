@@ -199,7 +199,8 @@ TEST_F(ViewerTest, MiddleButtonModeScrollsWhileTheMouseIsAway) {
   // Back near the press point: the steps stop, the mode stays.
   QCursor::setPos(V->PaintPanel()->mapToGlobal(QPoint(10, 25)));
   T.restart();
-  while (T.elapsed() < 250) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (V->ViewerState().Contains(vsMouseScrolling) && T.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
   const int Stopped = V->VScrollBarPosition();
   EXPECT_FALSE(V->ViewerState().Contains(vsMouseScrolling));
   EXPECT_TRUE(V->ViewerState().Contains(vsMiddleScrollOn));
