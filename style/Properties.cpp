@@ -406,6 +406,8 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
   FMatchClass = &Cl;
   FMatchID = &I;
   FMatchPseudo = &P;
+  std::vector<std::pair<const TContextualSelector*, bool>> Memo;
+  FChainMemo = &Memo;
   if (NoHoverVisited) MergeContextuals(Styles, K({Tag, u" "}), Idx);
   if (!P.empty()) MergeContextuals(Styles, K({u":", P, u" "}), Idx);
   if (NoHoverVisited && !Cl.empty()) {
@@ -436,6 +438,7 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
     }
   }
   FMatchTag = FMatchClass = FMatchID = FMatchPseudo = nullptr;
+  FChainMemo = nullptr;
   if (AStyle) Merge(*AStyle);
   if (Tag == u"a" && P != u"hover" && P != u"active") MergeItems(Styles, u"::" + P, true);
   double Size;
@@ -504,8 +507,10 @@ void TProperties::MergeItems(TStyleList& Styles, ThtStringView Key, bool Reverse
 }
 
 void TProperties::MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int Idx) {
-  for (const TStyleList::TEntry* E : Styles.ContextualEntries(Prefix))
+  for (const TStyleList::TEntry* E : Styles.ContextualEntries(Prefix)) {
+    if (!E->second->FContextual) E->second->FContextual = Styles.ContextualSelector(E->first);
     if (!CheckForContextual(E->first, *E->second, Idx)) break;
+  }
 }
 
 struct TCompound {
@@ -539,7 +544,9 @@ TCompound SplitCompound(const ThtString& S) {
 
 // A key such as "li 200012ul> ol ": at most 20 compounds; the ancestor count and sequence number
 // are dropped, and a ">" marks a compound that must be the direct parent of the one before it.
-std::shared_ptr<const TContextualSelector> ParseContextualKey(const ThtString& Key) {
+// Chain, when given, receives the compounds without the count and sequence number: the same for
+// every rule written with the same selector.
+std::shared_ptr<TContextualSelector> ParseContextualKey(const ThtString& Key, ThtString* Chain = nullptr) {
   auto Sel = std::make_shared<TContextualSelector>();
   size_t Pos = 0;
   while (Pos < Key.size() && Sel->Compounds.size() < 20) {
@@ -560,18 +567,19 @@ std::shared_ptr<const TContextualSelector> ParseContextualKey(const ThtString& K
     }
     TCompound Comp = SplitCompound(Part);
     Comp.DirectParent = Direct && !Sel->Compounds.empty();
+    if (Chain) *Chain += Part + (Comp.DirectParent ? u"> " : u" ");
     Sel->Compounds.push_back(std::move(Comp));
   }
   return Sel;
 }
 
-// Every class of the compound ("a.b") is among the element's classes.
 // Equality that looks at the lengths first: the library's for 16-bit strings compares characters
 // before lengths, and the cascade compares names by the million.
 bool SameText(const ThtString& A, const ThtString& B) {
   return A.size() == B.size() && std::char_traits<char16_t>::compare(A.data(), B.data(), A.size()) == 0;
 }
 
+// Every class of the compound ("a.b") is among the element's classes.
 bool PartOf(const ThtString& Wanted, const ThtString& Have) {
   if (Wanted.empty() || SameText(Wanted, Have)) return true;
   size_t Start = 0;
@@ -599,6 +607,12 @@ bool EqualOrEmpty(const ThtString& InSelector, const ThtString& Have) {
 
 }  // namespace
 
+std::shared_ptr<const TContextualSelector> TStyleList::ContextualSelector(const ThtString& Key) const {
+  ThtString Chain;
+  std::shared_ptr<const TContextualSelector> Sel = ParseContextualKey(Key, &Chain);
+  return FChains.try_emplace(std::move(Chain), std::move(Sel)).first->second;
+}
+
 bool TProperties::CheckForContextual(const ThtString& Key, const TProperties& Rule, int Idx) {
   if (!Rule.FContextual) Rule.FContextual = ParseContextualKey(Key);
   const std::vector<TCompound>& Compounds = Rule.FContextual->Compounds;
@@ -613,7 +627,16 @@ bool TProperties::CheckForContextual(const ThtString& Key, const TProperties& Ru
   bool SubjectMatches = EqualOrEmpty(Subject.Tag, MyTag) && EqualOrEmpty(Subject.Class, MyClass) &&
                         EqualOrEmpty(Subject.ID, MyID) &&
                         (SameText(Subject.Pseudo, MyPseudo) || (Subject.Pseudo.empty() && MyPseudo == u"link"));
-  if (!SubjectMatches) return Result;
+  if (SubjectMatches && AncestorsMatch(*Rule.FContextual, Idx)) Merge(Rule);
+  return Result;
+}
+
+bool TProperties::AncestorsMatch(const TContextualSelector& Sel, int Idx) {
+  if (FChainMemo)
+    for (const auto& [Known, Matched] : *FChainMemo)
+      if (Known == &Sel) return Matched;
+  const std::vector<TCompound>& Compounds = Sel.Compounds;
+  bool Matched = false;
   size_t K = 1;
   for (int J = Idx - 1; J >= 1 && J < PropStack->Count(); --J) {
     const TProperties& E = PropStack->GetProp(J);
@@ -622,14 +645,15 @@ bool TProperties::CheckForContextual(const ThtString& Key, const TProperties& Ru
                  EqualOrEmpty(Comp.Pseudo, E.PropPseudo) && PartOf(Comp.Class, E.PropClass);
     if (Match) {
       if (++K == Compounds.size()) {
-        Merge(Rule);
+        Matched = true;
         break;
       }
     } else if (Comp.DirectParent) {
       break;
     }
   }
-  return Result;
+  if (FChainMemo) FChainMemo->emplace_back(&Sel, Matched);
+  return Matched;
 }
 
 void TProperties::Merge(const TProperties& Source, bool Reverse) {

@@ -167,6 +167,9 @@ class TProperties : public TStylePropertySink {
   void MergeItems(TStyleList& Styles, ThtStringView Key, bool Reverse);
   void MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int ParentIndexInPropStack);
   bool CheckForContextual(const ThtString& Key, const TProperties& Rule, int ParentIndexInPropStack);
+  // Whether the ancestors of the element at Idx match Sel's ancestor compounds; remembered for the
+  // element being combined, since many rules share one chain ("div p" written ten times).
+  bool AncestorsMatch(const TContextualSelector& Sel, int Idx);
   void Merge(const TProperties& Source, bool Reverse = false);
   void CalcLinkFontInfo(TStyleList& Styles, int I);
   // A spacing in pixels: a plain number is rounded, a length converted; -1 when unset.
@@ -182,6 +185,7 @@ class TProperties : public TStylePropertySink {
   // A style list entry's selector with ancestors, taken apart once when first matched.
   mutable std::shared_ptr<const TContextualSelector> FContextual;
   // The tag, class, ID and pseudo-class CombineX is matching rules against.
+  std::vector<std::pair<const TContextualSelector*, bool>>* FChainMemo = nullptr;
   const ThtString* FMatchTag = nullptr;
   const ThtString* FMatchClass = nullptr;
   const ThtString* FMatchID = nullptr;

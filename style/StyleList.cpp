@@ -14,6 +14,7 @@ void TStyleList::Clear() {
   FLastSelector.clear();
   FItems.clear();
   FFirst.clear();
+  FChains.clear();
   FContextual.clear();
   FContextualValid = false;
   FDefProp = nullptr;

@@ -47,6 +47,8 @@ class TStyleList : public TStyleRuleSink {
   // The entries of the rules with ancestors whose subject is Prefix (a compound and a blank, as in
   // "p.note "), in key order.
   const std::vector<const TEntry*>& ContextualEntries(ThtStringView Prefix) const;
+  // The parsed selector of a rule with ancestors; rules with the same chain of compounds share one.
+  std::shared_ptr<const TContextualSelector> ContextualSelector(const ThtString& Key) const;
 
   TProperties* FDefProp = nullptr;
   double FDefPointSize = 12;
@@ -65,6 +67,7 @@ class TStyleList : public TStyleRuleSink {
   // per level.
   mutable std::unordered_map<ThtString, std::vector<const TEntry*>, TKeyHash, std::equal_to<>> FContextual;
   mutable bool FContextualValid = false;
+  mutable std::unordered_map<ThtString, std::shared_ptr<const TContextualSelector>, TKeyHash, std::equal_to<>> FChains;
   // The entry the last declaration went to: a rule's declarations all go to the same entries.
   ThtString FLastSelector;
   TProperties* FLastEntry = nullptr;

@@ -87,6 +87,14 @@ TEST(Cascade, ChildCombinatorNeedsTheDirectParent) {
   TestDoc Direct("ul > li { color: red }");
   Direct.Open(ULSy);
   EXPECT_EQ(ColorOf(Direct.Open(LISy)), Red);
+  // The same compounds with and without ">" are different chains, though rules with equal chains
+  // share what one element found out about its ancestors.
+  TestDoc Mixed("ul li { color: red } ul > li { color: blue } ul li { font-weight: bold }");
+  Mixed.Open(ULSy);
+  Mixed.Open(DivSy);
+  TProperties& Li = Mixed.Open(LISy);
+  EXPECT_EQ(ColorOf(Li), Red);
+  EXPECT_EQ(VarStr(Li.Props[FontWeight]), u"bold");
 }
 
 TEST(Cascade, TextDecorationsAccumulate) {
