@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
-#include "platform/Controls.h"
 #include "platform/Canvas.h"
+#include "platform/Controls.h"
 #include "platform/Graphics.h"
 
 namespace quillon {
@@ -30,6 +30,8 @@ class TTimer {
 
 class TPlatform {
  public:
+  // The faces a platform keeps for reuse beyond those in use.
+  static constexpr size_t MaxIdleFaces = 512;
   virtual ~TPlatform() = default;
 
   // ---- Screen

@@ -175,6 +175,7 @@ class TFixedPlatform : public TPlatform {
   friend class TFixedTimer;
   int FPixelsPerInch = fixedmetrics::PixelsPerInch;
   std::map<std::string, std::shared_ptr<const TPlatformFont>> FFonts;
+  size_t FSweepAt = MaxIdleFaces;  // the size at which faces no longer in use are dropped
   TFixedCanvas FScreen;
   std::vector<TFixedTimer*> FTimers;
   int64_t FNow = 0;

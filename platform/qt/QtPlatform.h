@@ -106,6 +106,7 @@ class TQtPlatform : public TPlatform {
     size_t operator()(const TFaceKey& K) const;
   };
   std::unordered_map<TFaceKey, std::shared_ptr<const TPlatformFont>, TFaceHash> FFonts;
+  size_t FSweepAt = MaxIdleFaces;  // the size at which faces no longer in use are dropped
   std::unique_ptr<TQtCanvas> FScreen;
   mutable std::vector<ThtString> FFamilies;
   mutable std::set<ThtString> FLowerFamilies;

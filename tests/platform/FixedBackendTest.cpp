@@ -278,3 +278,18 @@ TEST(FixedPlatformTest, UnsetPlatformFallsBackToTheDeterministicOne) {
 
 }  // namespace
 }  // namespace quillon
+
+namespace quillon {
+
+// Faces nothing uses any more are dropped once there are many, so that a document asking for
+// thousands of sizes does not keep them all for the rest of the process; faces in use stay.
+TEST(FixedBackend, UnusedFacesDoNotPileUp) {
+  TFixedPlatform P;
+  auto Held = P.GetFont(TFontDesc{u"Arial", -12, 0, 0, clBlack});
+  std::weak_ptr<const TPlatformFont> Dropped = P.GetFont(TFontDesc{u"Arial", -13, 0, 0, clBlack});
+  for (int H = 14; H < 14 + 3 * int(TPlatform::MaxIdleFaces); ++H) P.GetFont(TFontDesc{u"Arial", -H, 0, 0, clBlack});
+  EXPECT_TRUE(Dropped.expired());
+  EXPECT_EQ(P.GetFont(TFontDesc{u"Arial", -12, 0, 0, clBlack}), Held);
+}
+
+}  // namespace quillon
