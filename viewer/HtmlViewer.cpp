@@ -103,6 +103,84 @@ THtmlViewer::~THtmlViewer() {
   FDocument.reset();
 }
 
+std::unique_ptr<THtmlViewer> THtmlViewer::CreateCopy(QWidget* Owner, const THtmlViewer& Source) {
+  auto V = std::make_unique<THtmlViewer>(Owner);
+  V->FViewerState.Include(vsCreating);
+  // The shared settings and events.
+  V->FBackGround = Source.FBackGround;
+  V->FHotSpotColor = Source.FHotSpotColor;
+  V->FVisitedColor = Source.FVisitedColor;
+  V->FOverColor = Source.FOverColor;
+  V->FCharset = Source.FCharset;
+  V->FCodePage = Source.FCodePage;
+  V->FFontColor = Source.FFontColor;
+  V->FFontName = Source.FFontName;
+  V->FPreFontName = Source.FPreFontName;
+  V->FFontSize = Source.FFontSize;
+  V->FHistoryMaxCount = Source.FHistoryMaxCount;
+  V->FImageCacheCount = Source.FImageCacheCount;
+  V->FVisitedMaxCount = Source.FVisitedMaxCount;
+  V->FLoadCursor = Source.FLoadCursor;
+  V->FMarginWidth = Source.FMarginWidth;
+  V->FMarginHeight = Source.FMarginHeight;
+  V->FNoSelect = Source.FNoSelect;
+  V->FPrintMarginLeft = Source.FPrintMarginLeft;
+  V->FPrintMarginRight = Source.FPrintMarginRight;
+  V->FPrintMarginTop = Source.FPrintMarginTop;
+  V->FPrintMarginBottom = Source.FPrintMarginBottom;
+  V->FPrintMaxHPages = Source.FPrintMaxHPages;
+  V->FPrintScale = Source.FPrintScale;
+  V->FServerRoot = Source.FServerRoot;
+  V->FQuirksMode = Source.FQuirksMode;
+  V->OnParseBegin = Source.OnParseBegin;
+  V->OnParseEnd = Source.OnParseEnd;
+  V->OnHistoryChange = Source.OnHistoryChange;
+  V->OnProcessing = Source.OnProcessing;
+  V->OnProgress = Source.OnProgress;
+  V->OnSoundRequest = Source.OnSoundRequest;
+  V->OnInclude = Source.OnInclude;
+  V->OnLink = Source.OnLink;
+  V->OnMeta = Source.OnMeta;
+  V->OnScript = Source.OnScript;
+  V->setCursor(Source.cursor());
+  // This viewer's own.
+  V->FBase = Source.FBase;
+  V->FBaseEx = Source.FBaseEx;
+  V->FBaseTarget = Source.FBaseTarget;
+  V->FBorderStyle = Source.FBorderStyle;
+  V->FScrollBars = Source.FScrollBars;
+  V->OnMetaRefresh = Source.OnMetaRefresh;
+  V->OnHotSpotCovered = Source.OnHotSpotCovered;
+  V->OnHotSpotClick = Source.OnHotSpotClick;
+  V->OnFilenameExpanded = Source.OnFilenameExpanded;
+  V->OnFormSubmit = Source.OnFormSubmit;
+  V->OnhtStreamRequest = Source.OnhtStreamRequest;
+  V->OnhtStreamRequested = Source.OnhtStreamRequested;
+  V->OnRightClick = Source.OnRightClick;
+  V->OnMouseMove = Source.OnMouseMove;
+  V->OnLinkError = Source.OnLinkError;
+  V->OnCreateIFrameControl = Source.OnCreateIFrameControl;
+  // Through the setters, so that the document follows.
+  V->SetHtOptions(Source.FOptions);
+  ThtDocument& D = *V->FSectionList;
+  D.BackGround = V->FBackGround;
+  D.HotSpotColor = V->FHotSpotColor;
+  D.LinkVisitedColor = V->FVisitedColor;
+  D.LinkActiveColor = V->FOverColor;
+  D.PreFontName = V->FPreFontName;
+  V->FPaintPanel->SetColor(V->FBackGround);
+  V->DrawBorder();
+  V->FViewerState.Exclude(vsCreating);
+  return V;
+}
+
+std::unique_ptr<THtmlViewer> THtmlViewer::CreateIFrameControl() {
+  std::unique_ptr<THtmlViewer> V =
+      OnCreateIFrameControl ? OnCreateIFrameControl(this, FPaintPanel) : CreateCopy(FPaintPanel, *this);
+  if (V) V->move(-4000, V->y());
+  return V;
+}
+
 // ---- Settings
 
 void THtmlViewer::SetDefBackground(TColor Value) {

@@ -181,6 +181,12 @@ class THtmlViewer : public THtBase {
   explicit THtmlViewer(QWidget* Parent = nullptr);
   ~THtmlViewer() override;
 
+  // A viewer whose settings and event handlers equal Source's, for an inline frame in Owner.
+  static std::unique_ptr<THtmlViewer> CreateCopy(QWidget* Owner, const THtmlViewer& Source);
+  // The viewer for an inline frame: the application's when it makes one, else a copy of this one;
+  // either way parked off to the left until the document places it.
+  std::unique_ptr<THtmlViewer> CreateIFrameControl();
+
   // ---- Loading. Every load is refused while one runs.
   void Load(const ThtString& Url) override { LoadFromFile(Url, HTMLType); }
   // A file, with an optional "#name" to scroll to; the document shown before enters the history.
@@ -317,6 +323,7 @@ class THtmlViewer : public THtBase {
   TGetStreamEvent OnhtStreamRequest, OnhtStreamRequested;
   TRightClickEvent OnRightClick;
   TMouseMoveEvent OnMouseMove;
+  std::function<std::unique_ptr<THtmlViewer>(THtmlViewer* Sender, QWidget* Owner)> OnCreateIFrameControl;
   // A link could not be followed (a missing file): the message to show. Without a handler the
   // viewer shows it in a message box itself, since nothing else would.
   std::function<void(THtmlViewer* Sender, const std::string& Message)> OnLinkError;

@@ -443,5 +443,42 @@ TEST_F(ViewerTest, HeadElementsRaiseTheirEvents) {
   EXPECT_EQ(V->HtmlExpandFilename(u"pic.gif"), u"/srv/docs/pic.gif");
 }
 
+// An inline frame's viewer starts with the settings and handlers of the one it is made from.
+TEST_F(ViewerTest, CopiesShareSettingsAndHandlers) {
+  V->SetFontName(u"DejaVu Sans");
+  V->SetFontSize(15);
+  V->SetDefBackground(0x123456);
+  V->SetServerRoot(u"/srv/www");
+  V->SetQuirksMode(qmQuirks);
+  V->SetScrollBars(ssVertical);
+  V->SetHtOptions(THtmlViewerOptions{htShowVScroll, htNoFocusRect});
+  V->SetBase(u"file:///docs/");
+  int Clicks = 0;
+  V->OnHotSpotClick = [&](THtmlViewer*, const ThtString&, bool& Handled) {
+    ++Clicks;
+    Handled = true;
+  };
+  std::unique_ptr<THtmlViewer> Frame = V->CreateIFrameControl();
+  ASSERT_TRUE(Frame);
+  EXPECT_EQ(Frame->x(), -4000);  // parked until the document places it
+  EXPECT_EQ(Frame->DefFontName(), u"DejaVu Sans");
+  EXPECT_EQ(Frame->DefFontSize(), 15);
+  EXPECT_EQ(Frame->DefBackground(), TColor(0x123456));
+  EXPECT_EQ(Frame->PaintPanel()->Color(), TColor(0x123456));
+  EXPECT_EQ(Frame->ServerRoot(), u"/srv/www");
+  EXPECT_EQ(Frame->QuirksMode(), qmQuirks);
+  EXPECT_EQ(Frame->ScrollBars(), ssVertical);
+  EXPECT_EQ(Frame->HtOptions(), (THtmlViewerOptions{htShowVScroll, htNoFocusRect}));
+  EXPECT_EQ(Frame->Base(), u"file:///docs/");
+  bool Handled = false;
+  Frame->OnHotSpotClick(Frame.get(), u"x.htm", Handled);
+  EXPECT_EQ(Clicks, 1);
+  // The application may make the frame's viewer itself.
+  V->OnCreateIFrameControl = [](THtmlViewer*, QWidget* Owner) { return std::make_unique<THtmlViewer>(Owner); };
+  Frame = V->CreateIFrameControl();
+  EXPECT_EQ(Frame->DefFontName(), u"Serif");
+  EXPECT_EQ(Frame->x(), -4000);
+}
+
 }  // namespace
 }  // namespace quillon
