@@ -315,8 +315,9 @@ bool TForm1::LoadFile(const ThtString& FileName, ThtDocType DocType) {
 
 bool TForm1::LoadCommandLineFile(const QString& Name) {
   ThtString File = FromQString(Name);
-  const size_t Hash = File.find(u'#');
-  const ThtDocType Type = GetFileType(Hash == ThtString::npos ? File : File.substr(0, Hash));
+  ThtString Path, Dest;
+  SplitDest(File, Path, Dest);
+  const ThtDocType Type = GetFileType(Path);
   const bool Ok = LoadFile(File, Type == OtherType ? HTMLType : Type);
   if (Ok) UpdateCaption();
   return Ok;
@@ -512,12 +513,8 @@ void TForm1::RightClick(THtmlViewer* Sender, const TRightClickParameters& Parame
   Viewimage->setEnabled(false);
   CopyImageToClipboard->setEnabled(false);
   if (!Parameters.URL.empty()) {
-    ThtString S = Parameters.URL, Dest;
-    const size_t Hash = S.find(u'#');
-    if (Hash != ThtString::npos) {
-      Dest = S.substr(Hash);
-      S.resize(Hash);
-    }
+    ThtString S, Dest;
+    SplitDest(Parameters.URL, S, Dest);
     S = S.empty() ? Sender->CurrentFile() : Sender->HtmlExpandFilename(S);
     NewWindowFile = S + Dest;
     OpenInNewWindow->setEnabled(QFileInfo(ToQString(S)).isFile());

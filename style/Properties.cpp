@@ -509,7 +509,7 @@ void TProperties::MergeItems(TStyleList& Styles, ThtStringView Key, bool Reverse
 void TProperties::MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int Idx) {
   for (const TStyleList::TEntry* E : Styles.ContextualEntries(Prefix)) {
     if (!E->second->FContextual) E->second->FContextual = Styles.ContextualSelector(E->first);
-    if (!CheckForContextual(E->first, *E->second, Idx)) break;
+    if (!CheckForContextual(*E->second, Idx)) break;
   }
 }
 
@@ -544,9 +544,9 @@ TCompound SplitCompound(const ThtString& S) {
 
 // A key such as "li 200012ul> ol ": at most 20 compounds; the ancestor count and sequence number
 // are dropped, and a ">" marks a compound that must be the direct parent of the one before it.
-// Chain, when given, receives the compounds without the count and sequence number: the same for
-// every rule written with the same selector.
-std::shared_ptr<TContextualSelector> ParseContextualKey(const ThtString& Key, ThtString* Chain = nullptr) {
+// Chain receives the compounds without the count and sequence number: the same for every rule
+// written with the same selector.
+std::shared_ptr<TContextualSelector> ParseContextualKey(const ThtString& Key, ThtString& Chain) {
   auto Sel = std::make_shared<TContextualSelector>();
   size_t Pos = 0;
   while (Pos < Key.size() && Sel->Compounds.size() < 20) {
@@ -567,7 +567,7 @@ std::shared_ptr<TContextualSelector> ParseContextualKey(const ThtString& Key, Th
     }
     TCompound Comp = SplitCompound(Part);
     Comp.DirectParent = Direct && !Sel->Compounds.empty();
-    if (Chain) *Chain += Part + (Comp.DirectParent ? u"> " : u" ");
+    Chain += Part + (Comp.DirectParent ? u"> " : u" ");
     Sel->Compounds.push_back(std::move(Comp));
   }
   return Sel;
@@ -609,12 +609,11 @@ bool EqualOrEmpty(const ThtString& InSelector, const ThtString& Have) {
 
 std::shared_ptr<const TContextualSelector> TStyleList::ContextualSelector(const ThtString& Key) const {
   ThtString Chain;
-  std::shared_ptr<const TContextualSelector> Sel = ParseContextualKey(Key, &Chain);
+  std::shared_ptr<const TContextualSelector> Sel = ParseContextualKey(Key, Chain);
   return FChains.try_emplace(std::move(Chain), std::move(Sel)).first->second;
 }
 
-bool TProperties::CheckForContextual(const ThtString& Key, const TProperties& Rule, int Idx) {
-  if (!Rule.FContextual) Rule.FContextual = ParseContextualKey(Key);
+bool TProperties::CheckForContextual(const TProperties& Rule, int Idx) {
   const std::vector<TCompound>& Compounds = Rule.FContextual->Compounds;
   if (Compounds.empty()) return false;
   const TCompound& Subject = Compounds[0];

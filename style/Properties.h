@@ -166,7 +166,8 @@ class TProperties : public TStylePropertySink {
   void MergeAttrs(TAttributeList* Attr);
   void MergeItems(TStyleList& Styles, ThtStringView Key, bool Reverse);
   void MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int ParentIndexInPropStack);
-  bool CheckForContextual(const ThtString& Key, const TProperties& Rule, int ParentIndexInPropStack);
+  // Rule's selector (FContextual) has been parsed.
+  bool CheckForContextual(const TProperties& Rule, int ParentIndexInPropStack);
   // Whether the ancestors of the element at Idx match Sel's ancestor compounds; remembered for the
   // element being combined, since many rules share one chain ("div p" written ten times).
   bool AncestorsMatch(const TContextualSelector& Sel, int Idx);

@@ -7,9 +7,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <set>
 
 #include "input/CodePages.h"
 #include "input/UrlPaths.h"
@@ -327,19 +325,14 @@ void THtmlViewer::LoadFromFile(const ThtString& FileName, ThtDocType DocType) {
 }
 
 void THtmlViewer::LoadFile(const ThtString& FileName, ThtDocType DocType) {
-  ThtString Name = FileName, Dest;
-  const size_t Hash = Name.find(u'#');
-  if (Hash != ThtString::npos) {
-    Dest = Name.substr(Hash);
-    Name.resize(Hash);
-  }
-  if (!Name.empty()) Name = ExpandFileName(Name);
-  std::error_code Ec;
-  const std::string Path = ToUtf8(Name);
-  if (Name.empty() || !std::filesystem::exists(Path, Ec)) throw EhtLoadError(CantLocateMessage(Name));
+  ThtString Name, Dest;
+  SplitDest(FileName, Name, Dest);
+  if (Name.empty()) throw EhtLoadError(CantLocateMessage(Name));
+  Name = ExpandFileName(Name);
+  // A name that is not there gives "Can't locate '…'."; other reasons say what is wrong.
   std::string Error;
-  std::unique_ptr<std::istream> Stream = OpenLocalFile(Path, Error);
-  if (!Stream) throw EhtLoadError(Error.empty() ? CantLocateMessage(Name) : Error);
+  std::unique_ptr<std::istream> Stream = OpenLocalFile(ToUtf8(Name), Error);
+  if (!Stream) throw EhtLoadError(Error);
   LoadStream(Name + Dest, Stream.get(), DocType);
 }
 
@@ -366,9 +359,8 @@ void THtmlViewer::LoadStream(const ThtString& Name, std::istream* Stream, ThtDoc
     return;
   }
   // A picture is shown as a document of that one image, whose source is the stream itself.
-  ThtString NameOnly = Name;
-  const size_t Hash = NameOnly.find(u'#');
-  if (Hash != ThtString::npos) NameOnly.resize(Hash);
+  ThtString NameOnly, Dest;
+  SplitDest(Name, NameOnly, Dest);
   const ThtString Html = u"<img src=\"" + EscapeAttribute(NameOnly) + u"\">";
   FImageStream = Stream;
   try {
@@ -393,12 +385,8 @@ void THtmlViewer::InitLoad() {
 
 void THtmlViewer::LoadDocument(std::unique_ptr<TBuffer> Document, const ThtString& Reference, ThtDocType DocType) {
   if (IsProcessing()) return;
-  ThtString Name = Reference, Dest;
-  const size_t Hash = Name.find(u'#');
-  if (Hash != ThtString::npos) {
-    Dest = Name.substr(Hash);
-    Name.resize(Hash);
-  }
+  ThtString Name, Dest;
+  SplitDest(Reference, Name, Dest);
   if (DocType == ImgType) throw EhtException("LoadDocument with DocType = 'ImgType' not supported.");
   if (!Document) throw EhtException("LoadDocument requires document to load. Parameter 'Document' must not be nil.");
   SetProcessing(true);
@@ -475,10 +463,14 @@ void THtmlViewer::SetupBuilder(THtmlBuilder& Reader) {
     Reader.LinkEvent = [this](void*, const ThtString& Rel, const ThtString& Rev, const ThtString& Href) {
       OnLink(this, Rel, Rev, Href);
     };
-  // Linked style sheets: from the application's stream handler when it has one, else from the
-  // files they name. Each sheet is read once per document.
+  Reader.StyleSheetRequest = LinkedSheetReader();
+}
+
+TStyleSheetRequest THtmlViewer::LinkedSheetReader() {
+  // From the application's stream handler when it has one, else from the files they name. Each
+  // sheet is read once per document.
   auto Seen = std::make_shared<std::set<ThtString>>();
-  Reader.StyleSheetRequest = [this, Seen](const ThtString& Url, ThtString& Path) -> std::unique_ptr<TBuffer> {
+  return [this, Seen](const ThtString& Url, ThtString& Path) -> std::unique_ptr<TBuffer> {
     if (OnhtStreamRequest) {
       std::unique_ptr<TBuffer> Stream;
       OnhtStreamRequest(this, Url, Stream);
@@ -730,12 +722,8 @@ void THtmlViewer::ScrollHorz(int Position) {
 
 void THtmlViewer::ScrollXY(int Dx, int Dy) {
   if (Dy != 0) ScrollVert(int(std::clamp<int64_t>(int64_t(FVScrollBar->value()) + Dy, INT32_MIN, INT32_MAX)));
-  if (Dx != 0) {
-    const int H = ClampScroll(int64_t(FHScrollBar->value()) + Dx, FScrollWidth, FPaintPanel->width());
-    const QSignalBlocker Block(FHScrollBar);
-    FHScrollBar->setValue(H);
-    ScrollHorz(H);
-  }
+  if (Dx != 0)
+    SetHScrollBarPosition(ClampScroll(int64_t(FHScrollBar->value()) + Dx, FScrollWidth, FPaintPanel->width()));
 }
 
 int64_t THtmlViewer::Position() const {
@@ -773,13 +761,7 @@ std::unique_ptr<ThtDocument> THtmlViewer::ReadCopy(int Width, int Height, int& S
     THtmlBuilder Reader(&Source);
     Reader.MarginWidth = FMarginWidth;
     Reader.MarginHeight = FMarginHeight;
-    auto Seen = std::make_shared<std::set<ThtString>>();
-    Reader.StyleSheetRequest = [this, Seen](const ThtString& Url, ThtString& Path) -> std::unique_ptr<TBuffer> {
-      const ThtString File = HtmlExpandFilename(Url);
-      if (IsFullUrl(File) && htLowerCase(File.substr(0, 5)) != u"file:") return nullptr;
-      if (!Seen->insert(File).second) return nullptr;
-      return ReadLinkedSheet(File, Path);
-    };
+    Reader.StyleSheetRequest = LinkedSheetReader();
     Reader.FIsXHTML = FCurrentFileType == XHtmlType;
     if (FCurrentFileType == HTMLType || FCurrentFileType == XHtmlType)
       Reader.ParseHtml(*Copy);
@@ -884,14 +866,8 @@ void THtmlViewer::KeyDown(int Key, unsigned Shift) {
   const int N =
       KeyScrollPosition(Key, Shift, P, VSmallChange, FVScrollBar->pageStep(), FMaxVertical, FPaintPanel->height());
   if (N != P) ApplyVertical(N, P, std::abs(N - P) == VSmallChange);
-  const int Q = FHScrollBar->value();
-  const int NQ = KeyScrollHorizontal(Key, Shift, Q, HSmallChange, FScrollWidth, FPaintPanel->width());
-  if (NQ != Q) {
-    const QSignalBlocker Block(FHScrollBar);
-    FHScrollBar->setValue(NQ);
-    FSectionList->XOffChange = true;
-    FPaintPanel->update();
-  }
+  SetHScrollBarPosition(
+      KeyScrollHorizontal(Key, Shift, FHScrollBar->value(), HSmallChange, FScrollWidth, FPaintPanel->width()));
 }
 
 // ---- Wheel and gestures
@@ -1012,12 +988,8 @@ void THtmlViewer::UrlAction() {
   bool Handled = false;
   if (OnHotSpotClick) OnHotSpotClick(this, Url, Handled);
   if (Handled) return;
-  ThtString S = Url, Dest;
-  const size_t Hash = S.find(u'#');
-  if (Hash != ThtString::npos) {
-    Dest = S.substr(Hash);
-    S.resize(Hash);
-  }
+  ThtString S, Dest;
+  SplitDest(Url, S, Dest);
   // FIXME: the document left and the place in it enter the history, and followed links are
   // marked visited, once navigation keeps them.
   if (S.empty()) {

@@ -351,6 +351,8 @@ class THtmlViewer : public THtBase {
   void Parsed(const ThtString& Title, const ThtString& Base, const ThtString& BaseTarget);
   void SetFonts(ThtDocument& D);
   void SetupBuilder(THtmlBuilder& Reader);
+  // Reads the style sheets a document links, for one reading of it.
+  TStyleSheetRequest LinkedSheetReader();
   void ScrollVert(int Position);
   void ScrollHorz(int Position);
   void ApplyVertical(int NewPos, int OldPos, bool OneLine);

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "viewer/ViewerTypes.h"
+
 namespace quillon {
 
 ThtString ExpandFileName(const ThtString& Name) {
@@ -16,8 +18,8 @@ ThtString ExpandFileName(const ThtString& Name) {
 std::unique_ptr<std::istream> OpenLocalFile(const std::string& Path, std::string& Error) {
   std::error_code Ec;
   const auto Status = std::filesystem::status(Path, Ec);
-  if (Ec) {
-    Error = "Can't locate '" + Path + "'.";
+  if (Ec || !std::filesystem::exists(Status)) {
+    Error = CantLocateMessage(FromUtf8(Path));
     return nullptr;
   }
   if (!std::filesystem::is_regular_file(Status)) {

@@ -39,6 +39,12 @@ ThtDocType GetFileType(ThtStringView FileName) {
   return OtherType;
 }
 
+void SplitDest(ThtStringView Url, ThtString& Name, ThtString& Dest) {
+  const size_t Hash = Url.find(u'#');
+  Name = ThtString(Url.substr(0, Hash));
+  Dest = Hash == ThtStringView::npos ? ThtString() : ThtString(Url.substr(Hash));
+}
+
 std::string CantLocateMessage(ThtStringView Name) { return "Can't locate '" + ToUtf8(ThtString(Name)) + "'."; }
 
 TScrollInfo GetScrollInfo(const TScrollRoom& Room, int DocWidth, int DocHeight) {

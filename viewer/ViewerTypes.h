@@ -98,6 +98,9 @@ class EExcessiveSizeError : public EhtException {
   using EhtException::EhtException;
 };
 
+// Url split at its first "#": Name before it, Dest from it on (with the "#"), or empty.
+void SplitDest(ThtStringView Url, ThtString& Name, ThtString& Dest);
+
 // "Can't locate '%s'." for Name.
 std::string CantLocateMessage(ThtStringView Name);
 
