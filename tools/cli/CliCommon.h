@@ -31,7 +31,9 @@ bool ParseIntOption(const std::string& S, int Min, int Max, int& Value);
 int RunTokens(const std::vector<std::string>& Args);
 int RunStyles(const std::vector<std::string>& Args);
 int RunLayout(const std::vector<std::string>& Args);
-int RunRender(const std::vector<std::string>& Args);
+#ifdef QUILLON_CLI_WITH_QT
+int RunRender(const std::vector<std::string>& Args);  // the Qt backend only
+#endif
 int RunBench(const std::vector<std::string>& Args);
 
 }  // namespace quillon::cli

@@ -7,19 +7,23 @@
 #include "input/UrlPaths.h"
 #include "platform/Platform.h"
 #include "platform/fixed/FixedPlatform.h"
+#ifdef QUILLON_CLI_WITH_QT
 #include "platform/qt/QtPlatform.h"
+#endif
 #include "reader/HtmlBuilder.h"
 #include "tools/cli/CliCommon.h"
 #include "viewer/LocalFiles.h"
 
 namespace quillon::cli {
 
-std::unique_ptr<TPlatform> UsePlatform(bool Fixed) {
+std::unique_ptr<TPlatform> UsePlatform([[maybe_unused]] bool Fixed) {
   std::unique_ptr<TPlatform> Platform;
-  if (Fixed)
-    Platform = std::make_unique<TFixedPlatform>();
-  else
+#ifdef QUILLON_CLI_WITH_QT
+  if (!Fixed)
     Platform = std::make_unique<TQtPlatform>();
+  else
+#endif
+    Platform = std::make_unique<TFixedPlatform>();
   SetCurrentPlatform(Platform.get());
   return Platform;
 }
@@ -45,21 +49,23 @@ void SetLinkedSheetReader(THtmlBuilder& Reader, const std::string& Name) {
 TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name, int Width, bool Text,
                              const std::function<void(ThtDocument&)>& BeforeParse) {
   TLoadedDocument L;
-  L.Buffer = std::make_unique<TBuffer>(std::move(Bytes), FromUtf8(Name));
-  THtmlBuilder Reader(L.Buffer.get());
-  SetLinkedSheetReader(Reader, Name);
-  const bool Quirks = Reader.ShouldUseQuirksMode();
-  L.Document = std::make_unique<ThtDocument>(Quirks);
-  ThtDocument& D = *L.Document;
-  SetDefaultFonts(D, L.Buffer->CodePage());
-  D.FViewPort = TRect{0, 0, Width, 600};
-  if (BeforeParse) BeforeParse(D);
-  if (Text)
-    Reader.ParseText(D);
-  else
-    Reader.ParseHtml(D);
+  {
+    // The decoded source is needed while reading only; it goes before layout.
+    TBuffer Buffer(std::move(Bytes), FromUtf8(Name));
+    THtmlBuilder Reader(&Buffer);
+    SetLinkedSheetReader(Reader, Name);
+    L.Document = std::make_unique<ThtDocument>(Reader.ShouldUseQuirksMode());
+    ThtDocument& D = *L.Document;
+    SetDefaultFonts(D, Buffer.CodePage());
+    D.FViewPort = TRect{0, 0, Width, 600};
+    if (BeforeParse) BeforeParse(D);
+    if (Text)
+      Reader.ParseText(D);
+    else
+      Reader.ParseHtml(D);
+  }
   int Curs = 0;
-  L.Height = D.DoLogic(CurrentPlatform().ScreenCanvas(), 0, Width, 600, 0, L.ScrollWidth, Curs);
+  L.Height = L.Document->DoLogic(CurrentPlatform().ScreenCanvas(), 0, Width, 600, 0, L.ScrollWidth, Curs);
   return L;
 }
 

@@ -14,7 +14,6 @@
 namespace quillon::cli {
 
 struct TLoadedDocument {
-  std::unique_ptr<TBuffer> Buffer;
   std::unique_ptr<ThtDocument> Document;
   int Height = 0;       // of the laid-out document
   int ScrollWidth = 0;  // widest line or box
@@ -34,7 +33,8 @@ void SetDefaultFonts(ThtDocument& D, int CodePage);
 void SetLinkedSheetReader(THtmlBuilder& Reader, const std::string& Name);
 
 // The deterministic backend, or the Qt backend, made current while the result lives. The Qt
-// backend needs the application object that main() makes for the commands that draw.
+// backend is only in quillon-cli-qt and needs the application object its main() makes; quillon-cli
+// hands every command that asks for it over to that program.
 std::unique_ptr<TPlatform> UsePlatform(bool Fixed);
 
 }  // namespace quillon::cli

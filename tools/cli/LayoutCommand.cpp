@@ -15,7 +15,6 @@
 // the last line is "median_ms=<number> peak_rss_kb=<number>".
 #include <sys/resource.h>
 
-#include <QImage>
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -28,7 +27,11 @@
 #include "layout/ListItems.h"
 #include "layout/Section.h"
 #include "platform/Platform.h"
+#ifdef QUILLON_CLI_WITH_QT
+#include <QImage>
+
 #include "platform/qt/QtPlatform.h"
+#endif
 #include "tools/cli/CliCommon.h"
 #include "tools/cli/DocumentLoader.h"
 
@@ -253,6 +256,7 @@ int RunLayout(const std::vector<std::string>& Args) {
   return 0;
 }
 
+#ifdef QUILLON_CLI_WITH_QT
 int RunRender(const std::vector<std::string>& Args) {
   TOptions O;
   if (!ParseOptions(Args, "quillon-cli render FILE -o OUT.png [--width N] [--height N] [--text]", true, O))
@@ -276,6 +280,7 @@ int RunRender(const std::vector<std::string>& Args) {
   SetCurrentPlatform(nullptr);
   return 0;
 }
+#endif
 
 int RunBench(const std::vector<std::string>& Args) {
   TOptions O;

@@ -1,13 +1,22 @@
 // quillon-cli: the engine from the command line, one subcommand per stage.
-#include <QGuiApplication>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "platform/qt/QtPlatform.h"
 #include "tools/cli/CliCommon.h"
+#ifdef QUILLON_CLI_WITH_QT
+#include <QGuiApplication>
+
+#include "platform/qt/QtPlatform.h"
+#endif
 
 namespace {
 
@@ -24,6 +33,19 @@ const char* const Usage =
     "                               reading, styling and layout timed N times\n"
     "  (--text reads FILE as plain text)\n";
 
+#ifndef QUILLON_CLI_WITH_QT
+// Runs quillon-cli-qt, which lies next to this program, in this process's place with the same
+// arguments. Returns only when it cannot be started.
+int HandOverToQt(char** argv) {
+  std::error_code Ec;
+  const std::filesystem::path Self = std::filesystem::read_symlink("/proc/self/exe", Ec);
+  const std::string Partner = (Ec ? std::filesystem::path(argv[0]) : Self).parent_path() / "quillon-cli-qt";
+  execv(Partner.c_str(), argv);
+  quillon::cli::ReportError("cannot start '" + Partner + "': " + std::strerror(errno));
+  return quillon::cli::ExitUnreadable;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,15 +60,20 @@ int main(int argc, char** argv) {
   // needed, the offscreen platform serves. With the deterministic backend nothing asks Qt, and
   // starting the application would only cost time and memory.
   const bool Fixed = std::find(Args.begin(), Args.end(), "--fixed") != Args.end();
+  const bool NeedsQt = Command == "render" || ((Command == "layout" || Command == "bench") && !Fixed);
+#ifdef QUILLON_CLI_WITH_QT
   std::unique_ptr<QGuiApplication> App;
-  if (Command == "render" || ((Command == "layout" || Command == "bench") && !Fixed)) {
+  if (NeedsQt) {
     quillon::PrepareOffscreenPlatform();
     App = std::make_unique<QGuiApplication>(argc, argv);
   }
+  if (Command == "render") return RunRender(Args);
+#else
+  if (NeedsQt) return HandOverToQt(argv);
+#endif
   if (Command == "tokens") return RunTokens(Args);
   if (Command == "styles") return RunStyles(Args);
   if (Command == "layout") return RunLayout(Args);
-  if (Command == "render") return RunRender(Args);
   if (Command == "bench") return RunBench(Args);
   if (Command == "--help" || Command == "-h" || Command == "help") {
     std::cout << Usage;
