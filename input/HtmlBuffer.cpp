@@ -35,9 +35,21 @@ const uint8_t* StrNPosA(const uint8_t* Str, const uint8_t* SubStr, size_t N) {
 
 TBuffer::TBuffer(std::vector<uint8_t> Bytes, ThtStringView Name) : FBuffer(std::move(Bytes)), FName(Name) {
   FEnd = FBuffer.size();
-  FBuffer.push_back(0);
-  FBuffer.push_back(0);
+  AddTerminator();
   DetectCodePage();
+}
+
+// The two zero bytes after the content. Growing by two would double a full vector's room, a second
+// copy of the document for as long as it is read; it grows by exactly two instead.
+void TBuffer::AddTerminator() {
+  if (FBuffer.capacity() < FBuffer.size() + 2) {
+    std::vector<uint8_t> Grown;
+    Grown.reserve(FBuffer.size() + 2);
+    Grown.assign(FBuffer.begin(), FBuffer.end());
+    FBuffer.swap(Grown);
+  }
+  FBuffer.push_back(0);
+  FBuffer.push_back(0);
 }
 
 TBuffer::TBuffer(std::istream& Stream, ThtStringView Name)
@@ -46,8 +58,7 @@ TBuffer::TBuffer(std::istream& Stream, ThtStringView Name)
 TBuffer::TBuffer(std::vector<uint8_t> Bytes, int CodePage, ThtStringView Name)
     : FBuffer(std::move(Bytes)), FName(Name) {
   FEnd = FBuffer.size();
-  FBuffer.push_back(0);
-  FBuffer.push_back(0);
+  AddTerminator();
   SetCodePage(CodePage);
 }
 

@@ -65,6 +65,7 @@ class TBuffer {
   static ThtString Convert(const void* Text, size_t ByteCount, int CodePage, int InitialCodePage);
 
  private:
+  void AddTerminator();
   void SetBytes(const void* Text, size_t ByteCount);
   void DetectCodePage();
   void SetCodePages(int Value, int Initial);

@@ -55,6 +55,11 @@ TFontObj::TFontObj(TSection* ASection, std::shared_ptr<const ThtFont> AFont, int
   FontChanged();
 }
 
+const TUrlTarget& TFontObj::UrlTarget() const {
+  static const TUrlTarget None;
+  return FUrl ? *FUrl : None;
+}
+
 TFontObj::~TFontObj() {
   ThtDocument* Doc = FSection ? FSection->FDocument : nullptr;
   if (!Doc || !IsLink()) return;
@@ -98,10 +103,10 @@ void TFontObj::SetAllHovers(std::vector<TFontObj*>& List, bool Value) {
     return;
   }
   // A link broken into several runs (a font change inside it) lights up as one.
-  int ID = UrlTarget.ID;
+  int ID = UrlTarget().ID;
   auto First = It;
-  while (First != List.begin() && (*(First - 1))->UrlTarget.ID == ID) --First;
-  for (auto K = First; K != List.end() && (*K)->UrlTarget.ID == ID; ++K) (*K)->SetHover(Value);
+  while (First != List.begin() && (*(First - 1))->UrlTarget().ID == ID) --First;
+  for (auto K = First; K != List.end() && (*K)->UrlTarget().ID == ID; ++K) (*K)->SetHover(Value);
 }
 
 int TFontList::IndexAt(int Posn) const {
@@ -156,8 +161,8 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attributes, TProper
     FO = std::make_unique<TFontObj>(this, AllMyFonts().GetFontLike(Info), 0);
   }
   if (AnURL && AnURL->IsUrl()) {
-    FO->UrlTarget = *AnURL;
-    if (Prop && Prop->FIArray) FO->FIArray = std::make_unique<TFontInfoArray>(*Prop->FIArray);
+    FO->SetUrlTarget(std::make_shared<const TUrlTarget>(*AnURL));
+    if (Prop) FO->FIArray = Prop->SharedLinkFonts();
   }
   StartRun(std::move(FO));
   if (Prop) {
@@ -265,8 +270,8 @@ void TSection::ChangeFont(TProperties& Prop) {
   ThtAlignmentStyle VA;
   if (Prop.GetVertAlign(VA) && (VA == aSub || VA == aSuper)) F->SScript = VA;
   if (Fonts.Count() > 0 && Fonts.Last().IsLink()) {
-    F->UrlTarget = Fonts.Last().UrlTarget;
-    if (Prop.FIArray) F->FIArray = std::make_unique<TFontInfoArray>(*Prop.FIArray);
+    F->SetUrlTarget(Fonts.Last().SharedUrlTarget());
+    F->FIArray = Prop.SharedLinkFonts();
   }
   StartRun(std::move(F));
 }
@@ -277,8 +282,8 @@ void TSection::HRef(bool IsHRef, const TUrlTarget& AnURL, TProperties& Prop) {
   ThtAlignmentStyle VA;
   if (Prop.GetVertAlign(VA) && (VA == aSub || VA == aSuper)) F->SScript = VA;
   if (IsHRef && AnURL.IsUrl()) {
-    F->UrlTarget = AnURL;
-    if (Prop.FIArray) F->FIArray = std::make_unique<TFontInfoArray>(*Prop.FIArray);
+    F->SetUrlTarget(std::make_shared<const TUrlTarget>(AnURL));
+    F->FIArray = Prop.SharedLinkFonts();
   }
   StartRun(std::move(F));
 }
@@ -405,6 +410,10 @@ void TSection::Finish() {
     if (I == 0 || XP[size_t(I)] != XP[size_t(I) - 1] + 1) SIndexList.push_back({I, XP[size_t(I)]});
   XP.clear();
   XP.shrink_to_fit();
+  // The text is complete: what was reserved for more goes back.
+  BuffS.shrink_to_fit();
+  Brk.shrink_to_fit();
+  SIndexList.shrink_to_fit();
   if (FDocument) SectionNumber = FDocument->NextSectionNumber();
   FFinished = true;
 }
@@ -1192,7 +1201,7 @@ ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlT
   if (!FO) return 0;
   ThtguResultType Result = 0;
   if (FO->IsLink()) {
-    UrlTarg = FO->UrlTarget;
+    UrlTarg = FO->UrlTarget();
     Result |= guUrl;
     if (FDocument) FDocument->ActiveLink = FO;
   }

@@ -65,16 +65,19 @@ class TFontObj {
   bool Hover() const { return FHover; }
   // SetHover for every run of the document's link list that belongs to this link.
   void SetAllHovers(std::vector<TFontObj*>& List, bool Value);
-  bool IsLink() const { return UrlTarget.IsUrl(); }
+  bool IsLink() const { return FUrl && FUrl->IsUrl(); }
+  // Where the run links to, empty for text that is no link. The runs of one link share it.
+  const TUrlTarget& UrlTarget() const;
+  const std::shared_ptr<const TUrlTarget>& SharedUrlTarget() const { return FUrl; }
+  void SetUrlTarget(std::shared_ptr<const TUrlTarget> Url) { FUrl = std::move(Url); }
   // The measured values follow TheFont.
   void FontChanged();
 
-  TUrlTarget UrlTarget;
   TSection* FSection;
   int Pos;
   ThtString Title;
-  std::shared_ptr<const ThtFont> TheFont;   // shared with the property set it came from
-  std::unique_ptr<TFontInfoArray> FIArray;  // link runs: normal, visited, hover, both
+  std::shared_ptr<const ThtFont> TheFont;         // shared with the property set it came from
+  std::shared_ptr<const TFontInfoArray> FIArray;  // link runs: normal, visited, hover, both
   bool Active = false;
   int FYValue = 0;  // y of the last line the run was laid out on
   int FontHeight = 0, tmHeight = 0, tmMaxCharWidth = 0, Overhang = 0, Descent = 0;
@@ -83,6 +86,7 @@ class TFontObj {
 
  private:
   void SelectStateFont();
+  std::shared_ptr<const TUrlTarget> FUrl;
   bool FVisited = false, FHover = false;
 };
 

@@ -17,7 +17,8 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
     FOwnerBlock = Parent->FOwnerBlock;
     FOwnerCell = Parent;
   }
-  if (Attributes) FAttributes = TAttributeList::CreateCopy(*Attributes);
+  // Most elements have no attributes; they keep no list.
+  if (Attributes && Attributes->Count() > 0) FAttributes = TAttributeList::CreateCopy(*Attributes);
   if (Prop) {
     std::shared_ptr<const TProperties> P;
     if (FDocument) {

@@ -910,6 +910,19 @@ std::shared_ptr<const ThtFont> TProperties::SharedFont() const {
   return TheFont;
 }
 
+std::shared_ptr<const TFontInfoArray> TProperties::SharedLinkFonts() const {
+  if (!FIArray) return nullptr;
+  // Links in one document mostly look alike: the last copy made serves while they do.
+  static std::shared_ptr<const TFontInfoArray> Last;
+  if (Last) {
+    bool Same = true;
+    for (size_t I = 0; Same && I < FIArray->Ar.size(); ++I) Same = SameFontInfo(FIArray->Ar[I], Last->Ar[I]);
+    if (Same) return Last;
+  }
+  Last = std::make_shared<const TFontInfoArray>(*FIArray);
+  return Last;
+}
+
 int TProperties::GetEmSize() const { return GetFont().EmSize; }
 int TProperties::GetExSize() const { return GetFont().ExSize; }
 

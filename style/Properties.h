@@ -52,10 +52,11 @@ class TSharedVMarginArray {
  private:
   std::shared_ptr<ThtVMarginArray> FValues;
 };
+// The same values in pixels; only the box indexes take room.
 struct ThtMarginArray {
-  std::array<int, LastBoxIndex + 1> M{};
-  int& operator[](int I) { return M[size_t(I)]; }
-  int operator[](int I) const { return M[size_t(I)]; }
+  std::array<int, LastBoxIndex - FirstBoxIndex + 1> M{};
+  int& operator[](int I) { return M[size_t(I - FirstBoxIndex)]; }
+  int operator[](int I) const { return M[size_t(I - FirstBoxIndex)]; }
 };
 
 class TProperties : public TStylePropertySink {
@@ -100,6 +101,9 @@ class TProperties : public TStylePropertySink {
   const ThtFont& GetFont() const;
   // The same font, for keeping: the runs of text in this set's look share it.
   std::shared_ptr<const ThtFont> SharedFont() const;
+  // A link's four fonts (FIArray), for keeping: runs of links that look alike share one copy.
+  // Nothing when this set is not a link's.
+  std::shared_ptr<const TFontInfoArray> SharedLinkFonts() const;
   int GetEmSize() const;
   int GetExSize() const;
   void GetSingleFontInfo(ThtFontInfo& Info) const;

@@ -207,7 +207,7 @@ TEST(Builder, AnchorsAndLinks) {
   const int At = int(Text(S).find(u"link"));
   const int Plain = int(Text(S).find(u"plain"));
   int Count;
-  EXPECT_EQ(S.Fonts.GetFontObjAt(At, Count)->UrlTarget.Url, u"a.htm");
+  EXPECT_EQ(S.Fonts.GetFontObjAt(At, Count)->UrlTarget().Url, u"a.htm");
   EXPECT_FALSE(S.Fonts.GetFontObjAt(Plain, Count)->IsLink());
   EXPECT_FALSE(B.Doc.StopTab);
 }
