@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,11 @@ ThtString htTrim(ThtStringView Str);
 int htCompareString(ThtStringView S1, ThtStringView S2);
 inline void htAppendChr(ThtString& Dest, ThtChar C) { Dest.push_back(C); }
 inline void htAppendStr(ThtString& Dest, ThtStringView S) { Dest.append(S); }
+// Equality of two texts as one comparison of their bytes, for longer names looked up often (the
+// library compares UTF-16 one unit at a time, testing each pair both ways).
+inline bool htSameText(ThtStringView A, ThtStringView B) {
+  return A.size() == B.size() && (A.empty() || std::memcmp(A.data(), B.data(), A.size() * sizeof(ThtChar)) == 0);
+}
 inline bool IsDigit(ThtChar Ch) { return Ch >= u'0' && Ch <= u'9'; }
 inline bool IsAsciiLetter(ThtChar Ch) { return (Ch >= u'a' && Ch <= u'z') || (Ch >= u'A' && Ch <= u'Z'); }
 // Case-sensitive.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "input/CodePages.h"
 #include "input/HtmlMath.h"
@@ -226,6 +227,21 @@ void TProperties::AssignCharSetAndCodePage(int CS, int CP) {
 
 // ---- Storing declarations
 
+namespace {
+
+// A declared value as a property value. Style sheets repeat their values ("0", "bold", "1px solid"),
+// so the values met recently are kept and shared: one allocation less per declaration, and equal
+// values in the cascade compare by identity.
+TPropString SharedValue(const ThtString& Value) {
+  static std::array<std::optional<TPropString>, 256> Recent;
+  const size_t Slot = std::hash<ThtStringView>()(Value) & (Recent.size() - 1);
+  std::optional<TPropString>& R = Recent[Slot];
+  if (!R || !htSameText(R->str(), Value)) R.emplace(Value);
+  return *R;
+}
+
+}  // namespace
+
 void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const ThtString& Value, bool IsImportant) {
   FSetListValid = false;
   Important[Index] = IsImportant;
@@ -260,7 +276,7 @@ void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const ThtString& Va
       if (TryStrToWhiteSpace(Value, WS)) Props[Index] = Value;
       break;
     }
-    default: Props[Index] = Value; break;
+    default: Props[Index] = SharedValue(Value); break;
   }
 }
 

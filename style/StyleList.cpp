@@ -79,7 +79,7 @@ void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop,
                                bool IsImportant) {
   ThtPropertyIndex Index;
   if (!TryStrToPropIndex(Prop, Index)) return;
-  TProperties* Entry = (FLastEntry && Selector == FLastSelector) ? FLastEntry : Find(Selector);
+  TProperties* Entry = (FLastEntry && htSameText(Selector, FLastSelector)) ? FLastEntry : Find(Selector);
   std::unique_ptr<TProperties> New;
   if (!Entry) {
     New = std::make_unique<TProperties>(FUseQuirksMode);

@@ -91,33 +91,28 @@ std::vector<ThtString> SplitString(ThtStringView Value, int Max) {
     S += C;
   }
   std::vector<ThtString> Items;
+  Items.reserve(size_t(std::max(Max, 0)) + 2);  // at most Max + 1 items, one of them split at "/"
+  const ThtStringView V(S);
   size_t Pos = 0;
-  while (int(Items.size()) <= Max && Pos < S.size()) {
-    ThtString Item;
-    for (;;) {
-      size_t Sp = S.find(SpcChar, Pos);
-      size_t Q = std::min(S.find(u'\'', Pos), S.find(u'"', Pos));
-      if (Q != ThtString::npos && (Sp == ThtString::npos || Q < Sp)) {
-        size_t Close = S.find(S[Q], Q + 1);
-        if (Close == ThtString::npos) {
-          Item += S.substr(Pos);
-          Pos = S.size();
-          break;
-        }
-        Item += S.substr(Pos, Close + 1 - Pos);
-        Pos = Close + 1;
-        continue;
+  while (int(Items.size()) <= Max && Pos < V.size()) {
+    // An item runs to the next blank outside quotes; a quote left open takes the rest.
+    size_t End = Pos;
+    while (End < V.size() && V[End] != SpcChar) {
+      if (V[End] == u'\'' || V[End] == u'"') {
+        const size_t Close = V.find(V[End], End + 1);
+        End = Close == ThtStringView::npos ? V.size() : Close + 1;
+      } else {
+        ++End;
       }
-      Item += S.substr(Pos, Sp == ThtString::npos ? ThtString::npos : Sp - Pos);
-      Pos = Sp == ThtString::npos ? S.size() : Sp + 1;
-      break;
     }
-    size_t Slash = Item.find(u'/');
-    if (Slash != ThtString::npos && Slash >= 1) {
-      Items.push_back(Item.substr(0, Slash));
-      Items.push_back(Item.substr(Slash));
+    const ThtStringView Item = V.substr(Pos, End - Pos);
+    Pos = End < V.size() ? End + 1 : V.size();
+    const size_t Slash = Item.find(u'/');
+    if (Slash != ThtStringView::npos && Slash >= 1) {
+      Items.emplace_back(Item.substr(0, Slash));
+      Items.emplace_back(Item.substr(Slash));
     } else {
-      Items.push_back(Item);
+      Items.emplace_back(Item);
     }
   }
   return Items;

@@ -83,16 +83,18 @@ class TPropNameTable {
     for (size_t Slot = Hash(Name) & (Size - 1);; Slot = (Slot + 1) & (Size - 1)) {
       const int I = FSlots[Slot];
       if (I < 0) return -1;
-      if (FNames[I] == Name) return I;
+      if (htSameText(FNames[I], Name)) return I;
     }
   }
 
  private:
   static constexpr size_t Size = 512;  // a power of two, well above the number of names
+  // The length and three characters tell the names apart well enough; the comparison settles it.
   static size_t Hash(ThtStringView S) {
-    uint32_t H = 2166136261u;
-    for (char16_t C : S) H = (H ^ C) * 16777619u;
-    return H ^ (H >> 15);
+    if (S.empty()) return 0;
+    const uint32_t H = uint32_t(S.size()) * 0x9E3779B1u ^ uint32_t(S[0]) * 0x85EBCA77u ^
+                       uint32_t(S[S.size() / 2]) * 0xC2B2AE3Du ^ uint32_t(S.back()) * 0x27D4EB2Fu;
+    return H ^ (H >> 16);
   }
   int16_t FSlots[Size];
   ThtStringView FNames[PropCount];
