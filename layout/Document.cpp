@@ -31,6 +31,7 @@ ThtDocument::~ThtDocument() {
   // Link runs leave the link list as their sections go; an empty list makes that cheap.
   LinkList.clear();
   ActiveLink = nullptr;
+  MapList.clear();
   FItems.clear();
 }
 
@@ -53,6 +54,12 @@ void ThtDocument::Clear() {
   DrawList.Clear();
   FItems.clear();
   SectionCount = 0;
+}
+
+const TMapItem* ThtDocument::FindMap(ThtStringView Name) const {
+  for (const auto& M : MapList)
+    if (M->MapName == Name) return M.get();
+  return nullptr;
 }
 
 void ThtDocument::SetQuirksMode(bool Value) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "layout/ImageMaps.h"
 #include "layout/SectionBase.h"
 #include "reader/HtmlPropStack.h"
 #include "style/StyleList.h"
@@ -163,8 +164,11 @@ class ThtDocument : public TCell {
       ScriptEvent;
   // Lists
   TIDObjectList IDNameList;
-  std::vector<TSectionBase*> PositionList;  // not owned: the sections in document order, for scrolling
-  TDrawList DrawList;                       // images deferred while a band is painted
+  std::vector<TSectionBase*> PositionList;         // not owned: the sections in document order, for scrolling
+  std::vector<std::unique_ptr<TMapItem>> MapList;  // the client-side image maps read, in document order
+  // The map of that name (upper case), or none; the first of equal names.
+  const TMapItem* FindMap(ThtStringView Name) const;
+  TDrawList DrawList;  // images deferred while a band is painted
   // Animated pictures (not owned: the image objects and the background own them) and the timer
   // that moves them on; the background's animation, when it has one, is also in the list.
   std::vector<TAnimatedImage*> AniList;

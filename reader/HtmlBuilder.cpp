@@ -553,9 +553,9 @@ void THtmlBuilder::DoCommonSy() {
       // FIXME: images, panels, frames, progress bars and meters are created here (AddImage, ...).
       Next();
       break;
-    case MapSy:
+    case MapSy: DoMap(); break;
     case ObjectSy:
-      // FIXME: image maps and object tags are read here.
+      // FIXME: object tags are read here.
       Next();
       break;
     case NoBrSy:
@@ -854,6 +854,7 @@ void THtmlBuilder::DoPre() {
     switch (Sy) {
       case StyleSy: DoStyle(); break;
       case ScriptSy: DoScript(); break;
+      case MapSy: ReadMap(); break;  // the text goes on right after the map's end tag
       case FontSy:
       case BaseFontSy:
         ChangeTheFont(Sy, true);
@@ -900,7 +901,7 @@ void THtmlBuilder::DoPre() {
         }
         break;
       default:
-        // FIXME: images, controls, maps, objects and forms inside PRE are created here.
+        // FIXME: images, controls, objects and forms inside PRE are created here.
         if (In(InlineStarts, Sy) || Sy == ButtonSy) {
           if (PropStack().Count() < MaxPropDepth) {
             TProperties& P = PushNewProp(Sy);
@@ -1339,6 +1340,29 @@ void THtmlBuilder::DoScript() {
   ThtString Script;
   SkipRawContent(&Script);
   FDocument->ScriptEvent(this, Name, ContentType, Src, Script);
+}
+
+bool THtmlBuilder::ReadMap() {
+  auto Map = std::make_unique<TMapItem>();
+  if (TAttribute* Name = Attributes.Find(NameSy)) Map->MapName = htUpperCase(Name->Name);
+  Next();
+  // Areas, and text between them; a map that meets three other tokens first is not one.
+  int Foreign = 0;
+  while (Sy != MapEndSy && Sy != EofSy) {
+    if (Sy == AreaSy)
+      Map->AddArea(Attributes);
+    else if (Sy != StringSy && ++Foreign == 3)
+      return false;
+    Next();
+  }
+  if (Sy != MapEndSy) return false;
+  FDocument->MapList.push_back(std::move(Map));
+  return true;
+}
+
+void THtmlBuilder::DoMap() {
+  ReadMap();
+  Next();
 }
 
 void THtmlBuilder::DoSound() {

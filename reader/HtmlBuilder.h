@@ -146,6 +146,10 @@ class THtmlBuilder : public THtmlParser {
   void SkipRawContent(ThtString* Text = nullptr);
   void DoScript();
   void DoSound();
+  // MAP: its areas into a map of the document, until the end tag, which is the token left; false
+  // (nothing kept) when the map was given up. DoMap reads on past the token left.
+  bool ReadMap();
+  void DoMap();
 
   std::unique_ptr<TAttributeList> FHtmlAttributes;  // an HTML start tag's, until the first element
   int FBlockDepth = 0;
