@@ -1365,8 +1365,12 @@ void ConvMargPropRaw(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMargi
 void ConvMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize, int BorderWidth,
                    int& AutoCount, ThtMarginArray& M) {
   ThtConvData CD = ConvData(BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth);
+  // Percentage heights take off this box's borders and paddings, so the limits of the height come
+  // after them (the order of the indexes would have them read what an earlier call left).
   for (int I = FirstBoxIndex; I <= LastBoxIndex; ++I)
-    if (I != MarginTop && I != MarginBottom) ConvMargProp(I, VM, CD, M);
+    if (I != MarginTop && I != MarginBottom && I != piMinHeight && I != piMaxHeight) ConvMargProp(I, VM, CD, M);
+  ConvMargProp(piMinHeight, VM, CD, M);
+  ConvMargProp(piMaxHeight, VM, CD, M);
   AutoCount = CD.AutoCount;
 }
 

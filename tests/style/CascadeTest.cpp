@@ -221,6 +221,23 @@ TEST(BoxValues, BorderWidthsFollowTheirStyle) {
   }
 }
 
+TEST(BoxValues, PercentageHeightLimitsTakeOffThisBoxsBordersAndPaddings) {
+  TestDoc D;
+  TProperties& P = D.Open(DivSy, {}, "min-height: 50%; max-height: 100%; border: 10px solid; padding: 10%");
+  ThtVMarginArray VM;
+  P.GetVMarginArray(VM);
+  // Whatever the array held before (here: a layout at another width), the result is the same.
+  for (int Before : {0, 1000}) {
+    ThtMarginArray M;
+    M[PaddingTop] = M[PaddingBottom] = M[BorderTopWidth] = M[BorderBottomWidth] = Before;
+    int AutoCount;
+    ConvMargArray(VM, 200, 400, 16, 8, 3, AutoCount, M);
+    EXPECT_EQ(M[PaddingTop], 40);  // vertical paddings take their percentage of the height here
+    EXPECT_EQ(M[piMinHeight], 200 - 2 * 10 - 2 * 40) << Before;
+    EXPECT_EQ(M[piMaxHeight], 400 - 2 * 10 - 2 * 40) << Before;
+  }
+}
+
 TEST(BoxValues, BoxSizingAndLimits) {
   ThtMarginArray M;
   M[piWidth] = 100;
