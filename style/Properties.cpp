@@ -1289,7 +1289,10 @@ void ConvMargPropRaw(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMargi
       if (VarIsEmpty(V))
         M[I] = int(clNone);
       else if (Str) {
-        if (TryStrToColor(VarStr(V), false, Col)) M[I] = int(Col);
+        if (TryStrToColor(VarStr(V), false, Col))
+          M[I] = int(Col);
+        else
+          CD.KeptPrevious = true;
       } else if (VarIsInt(V))
         M[I] = IntV;
       return;
@@ -1362,16 +1365,56 @@ void ConvMargPropRaw(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMargi
 
 }  // namespace
 
-void ConvMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize, int BorderWidth,
-                   int& AutoCount, ThtMarginArray& M) {
-  ThtConvData CD = ConvData(BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth);
-  // Percentage heights take off this box's borders and paddings, so the limits of the height come
-  // after them (the order of the indexes would have them read what an earlier call left).
+namespace {
+
+// Every box value but the vertical margins. Percentage heights take off this box's borders and
+// paddings, so the limits of the height come after them (in the order of the indexes they would read
+// what an earlier conversion left).
+void ConvAllButVerticalMargins(const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M) {
   for (int I = FirstBoxIndex; I <= LastBoxIndex; ++I)
     if (I != MarginTop && I != MarginBottom && I != piMinHeight && I != piMaxHeight) ConvMargProp(I, VM, CD, M);
   ConvMargProp(piMinHeight, VM, CD, M);
   ConvMargProp(piMaxHeight, VM, CD, M);
+}
+
+}  // namespace
+
+void ConvMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize, int BorderWidth,
+                   int& AutoCount, ThtMarginArray& M) {
+  ThtConvData CD = ConvData(BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth);
+  ConvAllButVerticalMargins(VM, CD, M);
   AutoCount = CD.AutoCount;
+}
+
+void ConvMargArray(const TSharedVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,
+                   int BorderWidth, int& AutoCount, ThtMarginArray& M) {
+  struct TKept {
+    std::shared_ptr<ThtVMarginArray> Values;  // kept alive: an address is not reused while kept
+    int BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth, AutoCount;
+    ThtMarginArray M;
+  };
+  static std::array<TKept, 64> Kept{};
+  const std::shared_ptr<ThtVMarginArray>& Values = VM.Values();
+  const size_t Slot =
+      (std::hash<const void*>()(Values.get()) ^ size_t(BaseWidth) * 31 ^ size_t(BaseHeight) * 17 ^ size_t(EmSize) * 7) %
+      Kept.size();
+  TKept& K = Kept[Slot];
+  // The vertical margins are not converted here; they keep what the caller's array holds.
+  const int Top = M[MarginTop], Bottom = M[MarginBottom];
+  if (K.Values == Values && K.BaseWidth == BaseWidth && K.BaseHeight == BaseHeight && K.EmSize == EmSize &&
+      K.ExSize == ExSize && K.BorderWidth == BorderWidth) {
+    M = K.M;
+    M[MarginTop] = Top;
+    M[MarginBottom] = Bottom;
+    AutoCount = K.AutoCount;
+    return;
+  }
+  ThtConvData CD = ConvData(BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth);
+  ConvAllButVerticalMargins(*Values, CD, M);
+  AutoCount = CD.AutoCount;
+  // A colour that could not be read leaves the caller's value, which another block would not have.
+  if (CD.KeptPrevious) return;
+  K = TKept{Values, BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth, AutoCount, M};
 }
 
 void ConvVertMargins(const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M) {

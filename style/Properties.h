@@ -47,6 +47,7 @@ class TSharedVMarginArray {
   explicit TSharedVMarginArray(std::shared_ptr<ThtVMarginArray> A) : FValues(std::move(A)) {}
   const TPropValue& operator[](int I) const { return (*FValues)[I]; }
   operator const ThtVMarginArray&() const { return *FValues; }
+  const std::shared_ptr<ThtVMarginArray>& Values() const { return FValues; }
   void Set(int I, TPropValue V);
 
  private:
@@ -236,11 +237,16 @@ class TPropStack {
 struct ThtConvData {
   int BaseWidth = 0, BaseHeight = 0, EmSize = 0, ExSize = 0, BorderWidth = 0, AutoCount = 0;
   std::array<bool, LastBoxIndex + 1> IsAutoParagraph{};
+  bool KeptPrevious = false;  // a colour could not be read and its slot keeps what it held
 };
 ThtConvData ConvData(int BaseWidth, int BaseHeight, int EmSize, int ExSize, int BorderWidth, int AutoCount = 0);
 void ConvMargProp(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M);
 void ConvMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize, int BorderWidth,
                    int& AutoCount, ThtMarginArray& M);
+// The same for box values that blocks share: blocks made from equal property sets at the same
+// width convert the same values, so recent conversions are kept and copied.
+void ConvMargArray(const TSharedVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,
+                   int BorderWidth, int& AutoCount, ThtMarginArray& M);
 void ConvVertMargins(const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M);
 void ConvInlineMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,
                          int BorderWidth, ThtMarginArray& M);

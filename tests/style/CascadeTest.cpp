@@ -238,6 +238,31 @@ TEST(BoxValues, PercentageHeightLimitsTakeOffThisBoxsBordersAndPaddings) {
   }
 }
 
+TEST(BoxValues, SharedValuesConvertAsTheirOwnWouldAlsoWhenKept) {
+  TestDoc D;
+  const TSharedVMarginArray Styled =
+      D.Open(DivSy, {}, "margin: 5% auto; padding: 2em; border: thin solid red; width: 50%; min-height: 10%")
+          .SharedVMarginArray();
+  // A colour no one can read (as an attribute may give it) leaves the caller's value in place.
+  auto Odd = std::make_shared<ThtVMarginArray>();
+  (*Odd)[BorderTopColor] = ThtString(u"nocolour");
+  (*Odd)[piWidth] = ThtString(u"40%");
+  for (const TSharedVMarginArray& Shared : {Styled, TSharedVMarginArray(Odd)}) {
+    int Call = 0;
+    for (int Width : {300, 500, 300}) {
+      ThtMarginArray Own, Kept;
+      Own[BorderTopColor] = Kept[BorderTopColor] = ++Call;
+      Own[MarginTop] = Kept[MarginTop] = 7;
+      int OwnAuto, KeptAuto;
+      ConvMargArray(static_cast<const ThtVMarginArray&>(Shared), Width, 200, 16, 8, 3, OwnAuto, Own);
+      ConvMargArray(Shared, Width, 200, 16, 8, 3, KeptAuto, Kept);
+      EXPECT_EQ(Own.M, Kept.M) << "call " << Call;
+      EXPECT_EQ(OwnAuto, KeptAuto);
+      EXPECT_EQ(Kept[MarginTop], 7) << "the vertical margins are the caller's";
+    }
+  }
+}
+
 TEST(BoxValues, BoxSizingAndLimits) {
   ThtMarginArray M;
   M[piWidth] = 100;
