@@ -792,6 +792,28 @@ void TProperties::CalcLinkFontInfo(TStyleList& Styles, int I) {
     (*FIArray)[VFont] = (*FIArray)[HLFont] = (*FIArray)[HVFont] = (*FIArray)[LFont];
     return;
   }
+  // Links that look alike look alike hovered and visited, unless rules with ancestors could tell
+  // them apart: those with a hovered or visited subject, or with the link's ID as subject. Each state
+  // costs a cascade, so the last links' states are kept with a copy of the set they came from.
+  struct TKept {
+    uint64_t Generation = 0;
+    std::shared_ptr<const TProperties> From;
+    std::array<ThtFontInfo, 3> States;  // visited, hovered and visited, hovered
+  };
+  static std::array<TKept, 32> Kept;
+  const bool Keepable = PropID.empty() && !Styles.HasStateContextuals();
+  TKept* K = nullptr;
+  if (Keepable) {
+    K = &Kept[CopyHash() % Kept.size()];
+    if (K->From && K->Generation == Styles.Generation() && K->From->SameAsCopy(*this)) {
+      (*FIArray)[VFont] = K->States[0];
+      (*FIArray)[HVFont] = K->States[1];
+      (*FIArray)[HLFont] = K->States[2];
+      return;
+    }
+    K->From.reset();
+  }
+  std::shared_ptr<TProperties> From = K ? CreateCopy(*this) : nullptr;
   // The visited, hovered-visited and hovered states, each computed on a set that sits on the
   // stack for the moment, so that contextual rules see the link's ancestors.
   auto StateOf = [&](const TProperties& Parent, int At, const ThtString& Pseudo) {
@@ -818,6 +840,10 @@ void TProperties::CalcLinkFontInfo(TStyleList& Styles, int I) {
   TProperties* Hover = StateOf(*this, I + 1, u"hover");
   Hover->GetSingleFontInfo((*FIArray)[HLFont]);
   PropStack->Delete(I + 1);
+  if (K) {
+    From->Freeze();
+    *K = TKept{Styles.Generation(), std::move(From), {(*FIArray)[VFont], (*FIArray)[HVFont], (*FIArray)[HLFont]}};
+  }
 }
 
 // ---- The stack

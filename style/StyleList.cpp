@@ -9,7 +9,13 @@ namespace quillon {
 
 TStyleList::~TStyleList() = default;
 
+uint64_t TStyleList::NewGeneration() {
+  static uint64_t Next = 0;
+  return ++Next;
+}
+
 void TStyleList::Clear() {
+  Changed();
   FLastEntry = nullptr;
   FLastSelector.clear();
   FItems.clear();
@@ -35,6 +41,7 @@ TProperties& TStyleList::AddObject(const ThtString& Key, std::unique_ptr<TProper
   auto It = FItems.emplace(Lower, std::move(Props));  // after the entries with an equal key
   FFirst.try_emplace(std::move(Lower), It);
   FContextualValid = false;
+  Changed();
   return Ref;
 }
 
@@ -61,15 +68,28 @@ std::pair<TStyleList::TEntries::const_iterator, TStyleList::TEntries::const_iter
   return {It->second, Last};
 }
 
-const std::vector<const TStyleList::TEntry*>& TStyleList::ContextualEntries(ThtStringView Prefix) const {
-  if (!FContextualValid) {
-    FContextual.clear();
-    for (const TEntry& E : FItems) {
-      const size_t Space = E.first.find(u' ');
-      if (Space != ThtString::npos) FContextual[E.first.substr(0, Space + 1)].push_back(&E);
-    }
-    FContextualValid = true;
+void TStyleList::MakeContextual() const {
+  if (FContextualValid) return;
+  FContextual.clear();
+  FStateContextuals = false;
+  for (const TEntry& E : FItems) {
+    const size_t Space = E.first.find(u' ');
+    if (Space == ThtString::npos) continue;
+    const ThtStringView Subject = ThtStringView(E.first).substr(0, Space);
+    if (Subject.find(u":hover") != ThtStringView::npos || Subject.find(u":visited") != ThtStringView::npos)
+      FStateContextuals = true;
+    FContextual[E.first.substr(0, Space + 1)].push_back(&E);
   }
+  FContextualValid = true;
+}
+
+bool TStyleList::HasStateContextuals() const {
+  MakeContextual();
+  return FStateContextuals;
+}
+
+const std::vector<const TStyleList::TEntry*>& TStyleList::ContextualEntries(ThtStringView Prefix) const {
+  MakeContextual();
   static const std::vector<const TEntry*> None;
   auto It = FContextual.find(Prefix);
   return It == FContextual.end() ? None : It->second;
@@ -79,6 +99,7 @@ void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop,
                                bool IsImportant) {
   ThtPropertyIndex Index;
   if (!TryStrToPropIndex(Prop, Index)) return;
+  Changed();
   TProperties* Entry = (FLastEntry && htSameText(Selector, FLastSelector)) ? FLastEntry : Find(Selector);
   std::unique_ptr<TProperties> New;
   if (!Entry) {
@@ -107,6 +128,7 @@ void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop,
 }
 
 void TStyleList::ModifyLinkColor(const ThtString& Pseudo, TColor AColor) {
+  Changed();
   if (TProperties* P = Find(u"::" + Pseudo)) {
     P->Props[Color] = int32_t(AColor);
     P->ValuesChanged();
@@ -114,6 +136,7 @@ void TStyleList::ModifyLinkColor(const ThtString& Pseudo, TColor AColor) {
 }
 
 void TStyleList::FixupTableColor(const TProperties& BodyProp) {
+  Changed();
   static const ThtPropertyIndex Colors[] = {Color, BorderTopColor, BorderRightColor, BorderBottomColor,
                                             BorderLeftColor};
   if (TProperties* Table = Find(u"table")) {
@@ -239,6 +262,7 @@ void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontN
   Add(u"mark", {{FontStyle, Str(u"none")}, {BackgroundColor, Col(0x00FFFF)}, {Color, Col(clBlack)}}, true);
   for (const char16_t* A : {u"abbr", u"acronym"})
     Add(A, {{BorderBottomStyle, Str(u"dotted")}, {BorderBottomWidth, Str(u"1px")}});
+  Changed();  // entries were also changed in place
 }
 
 }  // namespace quillon

@@ -47,6 +47,11 @@ class TStyleList : public TStyleRuleSink {
   // The entries of the rules with ancestors whose subject is Prefix (a compound and a blank, as in
   // "p.note "), in key order.
   const std::vector<const TEntry*>& ContextualEntries(ThtStringView Prefix) const;
+  // Whether a rule with ancestors has a hovered or visited subject: only then do a link's ancestors
+  // matter for how it looks hovered or visited.
+  bool HasStateContextuals() const;
+  // A number that changes whenever an entry is added or changed; never the same for two lists.
+  uint64_t Generation() const { return FGeneration; }
   // The parsed selector of a rule with ancestors; rules with the same chain of compounds share one.
   std::shared_ptr<const TContextualSelector> ContextualSelector(const ThtString& Key) const;
 
@@ -67,6 +72,11 @@ class TStyleList : public TStyleRuleSink {
   // per level.
   mutable std::unordered_map<ThtString, std::vector<const TEntry*>, TKeyHash, std::equal_to<>> FContextual;
   mutable bool FContextualValid = false;
+  mutable bool FStateContextuals = false;
+  uint64_t FGeneration = NewGeneration();
+  static uint64_t NewGeneration();
+  void Changed() { FGeneration = NewGeneration(); }
+  void MakeContextual() const;
   mutable std::unordered_map<ThtString, std::shared_ptr<const TContextualSelector>, TKeyHash, std::equal_to<>> FChains;
   // The entry the last declaration went to: a rule's declarations all go to the same entries.
   ThtString FLastSelector;

@@ -155,6 +155,30 @@ TEST(Cascade, LinksGetTheirStateColours) {
   EXPECT_EQ(D.Stack.Count(), 2) << "the state sets are gone from the stack again";
 }
 
+TEST(Cascade, LinksThatLookAlikeShareTheirStatesOnlyWhileNothingCanTellThemApart) {
+  auto Hover = [](TProperties& A) {
+    TFontInfoArray F;
+    A.GetFontInfo(F);
+    return F[HLFont].iColor;
+  };
+  // A rule added between two equal links reaches the second.
+  TestDoc Added("a:hover { color: green }");
+  EXPECT_EQ(Hover(Added.Open(ASy, {"href=x"}, nullptr, u"link")), Green);
+  Added.Stack.Pop();
+  Added.Styles.AddModifyProp(u"a:hover", u"color", u"#0000ff", false);
+  EXPECT_EQ(Hover(Added.Open(ASy, {"href=y"}, nullptr, u"link")), Blue);
+
+  // Ancestors decide for rules with a hovered subject, and for rules whose subject is the link's ID.
+  for (const char* Css : {"div a:hover { color: green }", "div #x { color: green }"}) {
+    TestDoc D(Css);
+    D.Open(DivSy);
+    EXPECT_EQ(Hover(D.Open(ASy, {"href=x", "id=x"}, nullptr, u"link")), Green) << Css;
+    D.Stack.Pop();
+    D.Stack.Pop();
+    EXPECT_EQ(Hover(D.Open(ASy, {"href=x", "id=x"}, nullptr, u"link")), Blue) << Css << ": outside the div";
+  }
+}
+
 TEST(Cascade, RulesWithAnIdAndAPseudoClassApply) {
   TestDoc D("a#x:link { color: green } .c#x:link { font-style: italic } div a#x:link { font-weight: bold }");
   D.Open(DivSy);
