@@ -474,13 +474,31 @@ void TSection::Advances(TCanvas& Canvas, int Start, int Count, std::vector<int>&
   }
 }
 
+// The sum of what Advances gives, run by run, without the characters' own widths.
 int TSection::FindTextWidth(TCanvas& Canvas, int Start, int Count) const {
-  // Lines are measured one after another; one buffer serves them all.
-  thread_local std::vector<int> Adv;
-  Advances(Canvas, Start, Count, Adv);
   int64_t W = 0;
-  for (int A : Adv) W += A;
-  KeepSmall(Adv);
+  const int End = Start + Count;
+  for (int I = Start; I < End;) {
+    const ThtChar C = BuffS[size_t(I)];
+    if (IsObjectChar(C)) {
+      TFloatingObj* O = (C == ImgPan ? Images : FormControls).FindObject(I);
+      if (O && !O->IsFloating()) W += O->TotalWidth();
+      ++I;
+      continue;
+    }
+    if (C == BrkCh) {
+      ++I;
+      continue;
+    }
+    int RunCount;
+    TFontObj* FO = Fonts.GetFontObjAt(I, RunCount);
+    int J = I;
+    const int Lim = std::min(End, I + std::max(RunCount, 1));
+    while (J < Lim && !IsPlaceholder(BuffS[size_t(J)])) ++J;
+    FO->TheFont->AssignToCanvas(Canvas);
+    W += int64_t(Canvas.TextWidth(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)))) + FO->Overhang;
+    I = J;
+  }
   return int(std::min<int64_t>(W, INT_MAX));
 }
 
