@@ -161,7 +161,7 @@ bool TProperties::SameAsCopy(const TProperties& O) const {
       std::memcmp(&FDefPointSize, &O.FDefPointSize, sizeof(double)) != 0)
     return false;
   if (Originals != O.Originals || PropTag != O.PropTag || PropClass != O.PropClass || PropID != O.PropID ||
-      PropPseudo != O.PropPseudo || PropTitle != O.PropTitle || DefFontname != O.DefFontname)
+      PropPseudo != O.PropPseudo || PropTitle != O.PropTitle || !(DefFontname == O.DefFontname))
     return false;
   for (size_t I = 0; I < Props.size(); ++I)
     if (!SameValue(Props[I], O.Props[I])) return false;
@@ -376,9 +376,10 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
   if (FUseQuirksMode && (Tag == u"td" || Tag == u"th")) OldSize = FDefPointSize;
   const bool NoHoverVisited = P.empty() || (P != u"hover" && P != u"visited");
 
-  // Every key is built in one buffer: a look-up costs no allocation.
-  ThtString Buf;
-  Buf.reserve(64);
+  // Every key is built in one buffer, kept from call to call (nothing below comes back here): a
+  // look-up costs no allocation.
+  thread_local ThtString KeyBuffer;
+  ThtString& Buf = KeyBuffer;
   auto K = [&Buf](std::initializer_list<ThtStringView> Parts) -> ThtStringView {
     Buf.clear();
     for (ThtStringView Part : Parts) Buf += Part;
@@ -900,7 +901,7 @@ void TProperties::GetSingleFontInfo(ThtFontInfo& Info) const {
   else
     Info.iCharExtra = ThtString(u"normal");
   ThtString Name = ReadFontName(VarStr(Props[FontFamily]));
-  Info.iName = Name.empty() ? DefFontname : Name;
+  Info.iName = Name.empty() ? DefFontname.str() : Name;
 }
 
 const ThtFont& TProperties::GetFont() const { return *SharedFont(); }
@@ -916,7 +917,7 @@ struct TRecentFont {
   TColor FontBG = clNone;
   int CharSet = 0;
   double DefPointSize = 0;
-  ThtString DefFontname;
+  TPropString DefFontname;
   int Generation = -1;
   std::shared_ptr<const ThtFont> Font;
 };
@@ -929,7 +930,7 @@ std::shared_ptr<const ThtFont> TProperties::SharedFont() const {
   static size_t NextRecent = 0;
   auto Matches = [this](const TRecentFont& R) {
     if (!R.Font || R.Generation != PlatformGeneration() || R.FontBG != FontBG || R.CharSet != FCharSet ||
-        std::memcmp(&R.DefPointSize, &FDefPointSize, sizeof(double)) != 0 || R.DefFontname != DefFontname)
+        std::memcmp(&R.DefPointSize, &FDefPointSize, sizeof(double)) != 0 || !(R.DefFontname == DefFontname))
       return false;
     for (size_t K = 0; K < std::size(FontValues); ++K)
       if (!SameValue(R.Values[K], Props[FontValues[K]])) return false;

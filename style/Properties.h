@@ -150,7 +150,7 @@ class TProperties : public TStylePropertySink {
   double FDefPointSize = 12;
   TPropStack* PropStack = nullptr;
   bool InLink = false;
-  ThtString DefFontname;
+  TPropString DefFontname;  // shared by the sets that inherit it: every element has one
   bool FUseQuirksMode = false;
   TElemSymb PropSym = OtherChar;
   ThtString PropTag, PropClass, PropID, PropPseudo, PropTitle;

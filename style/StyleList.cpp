@@ -186,7 +186,7 @@ void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontN
                                       {Visibility, int32_t(2)},
                                       {LetterSpacing, int32_t(0)},
                                       {BoxSizing, int32_t(0)}});
-  Def.DefFontname = FontName;
+  Def.DefFontname = TPropString(FontName);
   Def.FCodePage = ACodePage;
   Def.FCharSet = ACharSet;
   FDefProp = &Def;

@@ -111,6 +111,7 @@ constexpr int32_t AutoParagraph = -12348766;  // the default paragraph margin: 1
 // far more often than they are made, so the text is shared, never copied.
 class TPropString {
  public:
+  TPropString() : TPropString(Empty()) {}  // the empty text, shared
   TPropString(ThtString S) : P(new TRep{1, std::move(S)}) {}
   TPropString(const char16_t* S) : TPropString(ThtString(S)) {}
   TPropString(const TPropString& O) : P(O.P) { ++P->Count; }
@@ -144,6 +145,10 @@ class TPropString {
   };
   void Release() {
     if (P && --P->Count == 0) delete P;
+  }
+  static const TPropString& Empty() {
+    static const TPropString E{ThtString()};
+    return E;
   }
   TRep* P;
 };
