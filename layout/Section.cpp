@@ -190,6 +190,14 @@ ThtTextWrap TSection::NewCharWrap() const {
 }
 
 void TSection::AppendText(ThtStringView S, const int32_t* Indices, ThtTextWrap W) {
+  // Text comes a word or a run at a time; room for a line's worth at once spares the small steps
+  // of growing (Finish gives back what is left over).
+  if (XP.capacity() == 0) {
+    const size_t Room = std::max<size_t>(S.size(), 64);
+    BuffS.reserve(Room);
+    XP.reserve(Room);
+    Brk.reserve(Room + 1);
+  }
   BuffS.append(S);
   XP.insert(XP.end(), Indices, Indices + S.size());
   Brk.insert(Brk.end(), S.size(), W);
