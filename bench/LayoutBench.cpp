@@ -1,5 +1,7 @@
 // Reading, styling and laying out generated documents of 1 MB and 5 MB at width 800 with the
-// deterministic backend, as `quillon-cli bench --fixed` does for a file.
+// deterministic backend, as `quillon-cli bench --fixed` does for a file; and one paragraph of 1 MB
+// and of 4 MB, whose times should grow with the length and no faster (a paragraph's lines must not
+// each look at the rest of it).
 #include <benchmark/benchmark.h>
 
 #include "bench/InputGenerator.h"
@@ -11,8 +13,7 @@ using namespace quillon;
 
 namespace {
 
-void LayoutDocument(benchmark::State& State, size_t Bytes) {
-  const std::string Html = bench::GenerateLayoutHtml(Bytes);
+void LayoutHtml(benchmark::State& State, const std::string& Html) {
   TFixedPlatform Platform;
   SetCurrentPlatform(&Platform);
   for (auto _ : State) {
@@ -30,9 +31,19 @@ void LayoutDocument(benchmark::State& State, size_t Bytes) {
   State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Html.size()));
 }
 
-void BM_Layout1MB(benchmark::State& State) { LayoutDocument(State, 1 << 20); }
-void BM_Layout5MB(benchmark::State& State) { LayoutDocument(State, 5 << 20); }
+std::string OneParagraph(size_t Bytes) {
+  std::string Html = "<p>";
+  while (Html.size() < Bytes) Html += "abcdefghij ";
+  return Html;
+}
+
+void BM_Layout1MB(benchmark::State& State) { LayoutHtml(State, bench::GenerateLayoutHtml(1 << 20)); }
+void BM_Layout5MB(benchmark::State& State) { LayoutHtml(State, bench::GenerateLayoutHtml(5 << 20)); }
+void BM_LayoutParagraph1MB(benchmark::State& State) { LayoutHtml(State, OneParagraph(1 << 20)); }
+void BM_LayoutParagraph4MB(benchmark::State& State) { LayoutHtml(State, OneParagraph(4 << 20)); }
 BENCHMARK(BM_Layout1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Layout5MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutParagraph1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutParagraph4MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

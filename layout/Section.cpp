@@ -697,14 +697,17 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
       }
       int RunCount;
       TFontObj* FO = Fonts.GetFontObjAt(I, RunCount);
-      int J = I, Lim = std::min(Start + Max, I + std::max(RunCount, 1));
-      while (J < Lim && !IsObjectChar(BuffS[size_t(J)])) ++J;
+      const int Lim = std::min(Start + Max, I + std::max(RunCount, 1));
       FO->TheFont->AssignToCanvas(Canvas);
-      // Measured a line's worth at a time: every character is at least a pixel wide, so a long run
-      // costs no more than the room there is.
-      while (I < J) {
+      // The text up to the next object or the end of the run, measured a line's worth at a time:
+      // every character is at least a pixel wide, so a long run costs no more than the room there
+      // is. Nothing looks further ahead than that, or a paragraph of many lines would be read to
+      // its end once per line.
+      while (I < Lim && !IsObjectChar(BuffS[size_t(I)])) {
         int Room = Avail - Used;
-        int Chunk = int(std::min<int64_t>(J - I, int64_t(std::max(Room, 0)) + 2));
+        const int Most = int(std::min<int64_t>(Lim - I, int64_t(std::max(Room, 0)) + 2));
+        int Chunk = 1;
+        while (Chunk < Most && !IsObjectChar(BuffS[size_t(I + Chunk)])) ++Chunk;
         Ext.resize(size_t(Chunk));
         int Fit = Canvas.TextFit(ThtStringView(BuffS).substr(size_t(I), size_t(Chunk)), Room, Ext.data());
         if (Fit < Chunk) {
