@@ -24,9 +24,7 @@ struct TStringSource {
   void Advance() { ++I; }
 };
 
-bool IsIDChar(ThtChar C) {
-  return C == u'$' || C == u'-' || C == u':' || IsDigit(C) || IsAsciiLetter(C);
-}
+bool IsIDChar(ThtChar C) { return C == u'$' || C == u'-' || C == u':' || IsDigit(C) || IsAsciiLetter(C); }
 
 }  // namespace
 
@@ -51,9 +49,7 @@ void THtmlParser::GetChBasicControl() {
   // The second character of a CR LF or LF CR pair is dropped.
   if ((LCh == LfChar && LastChar == lcCR) || (LCh == CrChar && LastChar == lcLF)) LCh = ReadChar();
   switch (LCh) {
-    case TabChar:
-      LCh = SpcChar;
-      break;  // a TAB leaves the line-end memory as it was
+    case TabChar: LCh = SpcChar; break;  // a TAB leaves the line-end memory as it was
     case LfChar:
       LCh = CrChar;
       LastChar = lcLF;
@@ -363,22 +359,20 @@ ThtString THtmlParser::GetQuotedStr(bool CrLfBreaks) {
 }
 
 void THtmlParser::CollectText() {
-  FText.Clear();
   try {
     if (PropIsPre())
-      CollectPreText(FText);
+      CollectPreText(LCToken);
     else
-      CollectNormalText(FText);
+      CollectNormalText(LCToken);
   } catch (const EParseError&) {
     // The text before an unterminated comment is still delivered; the failure follows with the
     // next token, so that the builder keeps the text when it stops.
     FPendingParseError = true;
     LCh = 0;
   }
-  if (!LinkSearch) LCToken.AddString(FText);
 }
 
-void THtmlParser::CollectNormalText(TCharCollection& Buf) {
+void THtmlParser::CollectNormalText(TTokenObj& Buf) {
   for (;;) {
     ThtChar C = LCh;
     if (C <= 8 || C == LessChar) return;
@@ -397,7 +391,7 @@ void THtmlParser::CollectNormalText(TCharCollection& Buf) {
   }
 }
 
-void THtmlParser::CollectPreText(TCharCollection& Buf) {
+void THtmlParser::CollectPreText(TTokenObj& Buf) {
   for (;;) {
     ThtChar C = LCh;
     if (C <= 8 || C == LessChar || C == CrChar) return;
@@ -440,8 +434,10 @@ bool StrToInteger(ThtStringView S, int32_t& Value) {
   double D = 0;
   auto [End, Ec] = std::from_chars(A.data() + Start, A.data() + A.size(), D, std::chars_format::general);
   if (End != A.data() + A.size()) return true;
-  if (Ec == std::errc::result_out_of_range) D = (Digit > Start && A[Start] == '-') ? -1e300 : 1e300;
-  else if (Ec != std::errc()) return true;
+  if (Ec == std::errc::result_out_of_range)
+    D = (Digit > Start && A[Start] == '-') ? -1e300 : 1e300;
+  else if (Ec != std::errc())
+    return true;
   D = std::nearbyint(D);
   if (D > 2147483647.0) D = 2147483647.0;
   if (D < -2147483647.0) D = -2147483647.0;

@@ -122,8 +122,8 @@ class THtmlParser {
   bool GetAttribute(TAttrSymb& Sym, ThtString& St, double& Val, ThtString& AttrName);
   ThtString GetQuotedStr(bool CrLfBreaks);
   void CollectText();
-  void CollectNormalText(TCharCollection& Buf);
-  void CollectPreText(TCharCollection& Buf);
+  void CollectNormalText(TTokenObj& Buf);
+  void CollectPreText(TTokenObj& Buf);
   void DoDashDash();
   void ReadToGT();
   void DoInclude();
@@ -132,7 +132,6 @@ class THtmlParser {
  private:
   std::vector<TBuffer*> DocStack;                   // suspended buffers, innermost last
   std::vector<std::unique_ptr<TBuffer>> FIncludes;  // the include buffers being read, owned
-  TCharCollection FText;                            // reused for every text token
   ThtString FName;                                  // reused for every tag name
   bool FPendingParseError = false;
 };

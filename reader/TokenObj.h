@@ -7,42 +7,6 @@
 
 namespace quillon {
 
-// A growable run of characters and their source positions, filled while text is collected. The
-// arrays only grow, so a text run costs no allocation per character.
-class TCharCollection {
- public:
-  TCharCollection() { Grow(300); }
-  void Add(ThtChar C, int32_t Index) {
-    if (FCount == FChars.size()) Grow(FCount + 50);
-    FChars[FCount] = C;
-    FIndices[FCount] = Index;
-    ++FCount;
-  }
-  void Add(ThtStringView S, int32_t Index) {
-    if (FCount + S.size() >= FChars.size()) Grow(FCount + S.size() + 50);
-    for (size_t K = 0; K < S.size(); ++K) {
-      FChars[FCount + K] = S[K];
-      FIndices[FCount + K] = Index;
-    }
-    FCount += S.size();
-  }
-  ThtString AsString() const { return ThtString(FChars.data(), FCount); }
-  ThtStringView View() const { return ThtStringView(FChars.data(), FCount); }
-  const int32_t* IndexData() const { return FIndices.data(); }
-  int Size() const { return int(FCount); }
-  int Capacity() const { return int(FChars.size()); }
-  void Clear() { FCount = 0; }
-
- private:
-  void Grow(size_t N) {
-    FChars.resize(N);
-    FIndices.resize(N);
-  }
-  ThtString FChars;
-  std::vector<int32_t> FIndices;
-  size_t FCount = 0;
-};
-
 // The text of the current token. C(i) and I(i) are 1-based, as the builders index them.
 class TTokenObj {
  public:
@@ -54,9 +18,15 @@ class TTokenObj {
     FC.push_back(Ch);
     FI.push_back(Ind);
   }
-  void AddString(const TCharCollection& S) {
-    FC.append(S.View());
-    FI.insert(FI.end(), S.IndexData(), S.IndexData() + S.Size());
+  // Text is collected straight into the token: a character, or the text of a character reference,
+  // every character of it at the reference's position.
+  void Add(ThtChar Ch, int32_t Ind) {
+    FC.push_back(Ch);
+    FI.push_back(Ind);
+  }
+  void Add(ThtStringView S, int32_t Ind) {
+    FC.append(S);
+    FI.insert(FI.end(), S.size(), Ind);
   }
   void Clear() {
     FC.clear();

@@ -44,10 +44,9 @@ TEST(Symbols, AttributeTable) {
   struct Case {
     const char16_t* Name;
     TAttrSymb Sy;
-  } Cases[] = {{u"BGCOLOR", BGColorSy}, {u"HTTP-EQUIV", HttpEqSy}, {u"FRAME", FrameAttrSy},
-               {u"SPAN", SpanAttrSy},   {u"STYLE", StyleAttrSy},   {u"MAXLENGTH", MaxLengthSy},
-               {u"WRAP", WrapSy},       {u"ACTION", ActionSy},     {u"DATA-X", OtherAttribute},
-               {u"href", OtherAttribute}};
+  } Cases[] = {{u"BGCOLOR", BGColorSy},     {u"HTTP-EQUIV", HttpEqSy},   {u"FRAME", FrameAttrSy}, {u"SPAN", SpanAttrSy},
+               {u"STYLE", StyleAttrSy},     {u"MAXLENGTH", MaxLengthSy}, {u"WRAP", WrapSy},       {u"ACTION", ActionSy},
+               {u"DATA-X", OtherAttribute}, {u"href", OtherAttribute}};
   for (auto C : Cases) EXPECT_EQ(FindAttribute(C.Name), C.Sy) << ToUtf8(C.Name);
   EXPECT_EQ(AttrSymbToStr(CellPaddingSy), u"cellpadding");
 }
@@ -56,9 +55,8 @@ TEST(Symbols, Entities) {
   struct Case {
     const char16_t* Name;
     int Value;  // -1: not an entity
-  } Cases[] = {{u"apos", 8217}, {u"amp", 38},     {u"nbsp", 160},   {u"yuml", 255}, {u"fnof", 402},
-               {u"diams", 9830}, {u"euro", 8364}, {u"Eacute", 201}, {u"eacute", 233}, {u"Euro", -1},
-               {u"AMP", -1},     {u"", -1}};
+  } Cases[] = {{u"apos", 8217}, {u"amp", 38},     {u"nbsp", 160},   {u"yuml", 255}, {u"fnof", 402}, {u"diams", 9830},
+               {u"euro", 8364}, {u"Eacute", 201}, {u"eacute", 233}, {u"Euro", -1},  {u"AMP", -1},   {u"", -1}};
   for (auto C : Cases) {
     int V = -1;
     bool Found = FindEntity(C.Name, V);
@@ -101,12 +99,10 @@ TEST(AttributeList, IdClassTitleAndCopies) {
 }
 
 TEST(TokenObj, CollectsCharactersWithPositions) {
-  TCharCollection C;
-  C.Add(u'a', 5);
-  C.Add(u"bcd", 9);
   TTokenObj T;
   T.AddUnicodeChar(u'x', 1);
-  T.AddString(C);
+  T.Add(u'a', 5);
+  T.Add(u"bcd", 9);
   ASSERT_EQ(T.Count(), 5);
   EXPECT_EQ(T.S(), u"xabcd");
   EXPECT_EQ(T.C(1), u'x');
