@@ -52,7 +52,7 @@ const TPlatformFont& TCanvas::PlatformFont() {
   if (FPlatformFont) return *FPlatformFont;
   for (const auto& [Desc, Font] : FRecentFonts)
     if (Font && Desc.Height == FFont.Height && Desc.Style == FFont.Style && Desc.CharSet == FFont.CharSet &&
-        Desc.Name == FFont.Name) {
+        htSameText(Desc.Name, FFont.Name)) {
       FPlatformFont = Font;
       return *FPlatformFont;
     }

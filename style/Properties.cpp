@@ -1053,8 +1053,10 @@ void TProperties::GetBackgroundPos(int EmSize, int ExSize, PtPositionRec& P) con
   P.X.Fixed = P.Y.Fixed = VarStr(Props[BackgroundAttachment]) == u"fixed";
 }
 
+// The getters below mostly meet unset values, which match no keyword: they answer those first.
 bool TProperties::GetVertAlign(ThtAlignmentStyle& Align) const {
   const ThtString& S = VarStr(Props[VerticalAlign]);
+  if (S.empty()) return false;
   if (S == u"top" || S == u"text-top")
     Align = aTop;
   else if (S == u"middle")
@@ -1074,6 +1076,7 @@ bool TProperties::GetVertAlign(ThtAlignmentStyle& Align) const {
 
 bool TProperties::GetFloat(ThtAlignmentStyle& Align) const {
   const ThtString& S = VarStr(Props[Float]);
+  if (S.empty()) return false;
   if (S == u"left")
     Align = aLeft;
   else if (S == u"right")
@@ -1094,6 +1097,7 @@ ThtDisplayStyle TProperties::GetDisplay() const {
 
 ThtBoxPositionStyle TProperties::GetPosition() const {
   const ThtString& S = VarStr(Props[Position]);
+  if (S.empty()) return posStatic;
   if (S == u"absolute") return posAbsolute;
   if (S == u"fixed") return posFixed;
   if (S == u"relative") return posRelative;
@@ -1192,9 +1196,9 @@ bool TProperties::IsOverflowHidden() const { return VarStr(Props[OverFlow]) == u
 bool TProperties::ShowEmptyCells() const { return VarStr(Props[piEmptyCells]) != u"hide"; }
 
 void TProperties::GetPageBreaks(bool& Before, bool& After, bool& Intact) const {
-  Before = VarStr(Props[PageBreakBefore]) == u"always";
-  After = VarStr(Props[PageBreakAfter]) == u"always";
-  Intact = VarStr(Props[PageBreakInside]) == u"avoid";
+  Before = htSameText(VarStr(Props[PageBreakBefore]), u"always");
+  After = htSameText(VarStr(Props[PageBreakAfter]), u"always");
+  Intact = htSameText(VarStr(Props[PageBreakInside]), u"avoid");
 }
 
 ThtString TProperties::GetFontVariant() const {

@@ -26,6 +26,12 @@ namespace {
 
 template <class E, size_t N>
 bool Match(ThtStringView S, const char16_t* const (&Words)[N], E& V) {
+  // An unset value, the common case, is only a word of a list that has the empty one first.
+  if (S.empty()) {
+    if (Words[0][0] != 0) return false;
+    V = E(0);
+    return true;
+  }
   for (size_t I = 0; I < N; ++I)
     if (S == Words[I]) {
       V = E(I);
