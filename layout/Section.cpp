@@ -384,24 +384,28 @@ void TSection::ProcessText(int TagIndex) {
     RemoveChars(Drop);
 
     // A float takes no room in the line, so the space after it would start the line.
-    N = BuffS.size();
-    Drop.assign(N, 0);
-    for (int I = 0; I < Images.Count(); ++I) {
-      const TFloatingObj& O = Images[I];
-      size_t P = size_t(O.StartCurs) + 1;
-      if (O.IsFloating() && P < N && BuffS[P] == u' ') Drop[P] = 1;
+    if (!Images.Empty()) {
+      N = BuffS.size();
+      Drop.assign(N, 0);
+      for (int I = 0; I < Images.Count(); ++I) {
+        const TFloatingObj& O = Images[I];
+        size_t P = size_t(O.StartCurs) + 1;
+        if (O.IsFloating() && P < N && BuffS[P] == u' ') Drop[P] = 1;
+      }
+      RemoveChars(Drop);
     }
-    RemoveChars(Drop);
 
     // Spaces around forced breaks.
-    N = BuffS.size();
-    Drop.assign(N, 0);
-    for (size_t I = 0; I < N; ++I) {
-      if (BuffS[I] != BrkCh) continue;
-      for (size_t J = I + 1; J < N && BuffS[J] == u' '; ++J) Drop[J] = 1;
-      for (size_t J = I; J > 0 && BuffS[J - 1] == u' '; --J) Drop[J - 1] = 1;
+    if (BuffS.find(BrkCh) != ThtString::npos) {
+      N = BuffS.size();
+      Drop.assign(N, 0);
+      for (size_t I = 0; I < N; ++I) {
+        if (BuffS[I] != BrkCh) continue;
+        for (size_t J = I + 1; J < N && BuffS[J] == u' '; ++J) Drop[J] = 1;
+        for (size_t J = I; J > 0 && BuffS[J - 1] == u' '; --J) Drop[J - 1] = 1;
+      }
+      RemoveChars(Drop);
     }
-    RemoveChars(Drop);
 
     if (BuffS.size() > 1 && BuffS.back() == BrkCh) RemoveChar(int(BuffS.size()) - 1);
     if (BuffS.size() > 1 && BuffS.back() == u' ') RemoveChar(int(BuffS.size()) - 1);
