@@ -456,45 +456,14 @@ bool TSection::ReadyToAdd(int TagIndex) {
 
 // ---- Measuring
 
-void TSection::Advances(TCanvas& Canvas, int Start, int Count, std::vector<int>& Adv) const {
-  Adv.assign(size_t(std::max(Count, 0)), 0);
-  int End = Start + Count;
-  for (int I = Start; I < End;) {
-    ThtChar C = BuffS[size_t(I)];
-    if (IsObjectChar(C)) {
-      TFloatingObj* O = (C == ImgPan ? Images : FormControls).FindObject(I);
-      if (O && !O->IsFloating()) Adv[size_t(I - Start)] = O->TotalWidth();
-      ++I;
-      continue;
-    }
-    if (C == BrkCh) {
-      ++I;
-      continue;
-    }
-    int RunCount;
-    TFontObj* FO = Fonts.GetFontObjAt(I, RunCount);
-    int J = I;
-    int Lim = std::min(End, I + std::max(RunCount, 1));
-    while (J < Lim && !IsPlaceholder(BuffS[size_t(J)])) ++J;
-    FO->TheFont->AssignToCanvas(Canvas);
-    // The running widths, then each character's part of them, in place.
-    int* Ext = Adv.data() + (I - Start);
-    Canvas.TextFit(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)), INT_MAX, Ext);
-    for (int K = J - I - 1; K > 0; --K) Ext[K] -= Ext[K - 1];
-    Adv[size_t(J - 1 - Start)] += FO->Overhang;
-    I = J;
-  }
-}
-
-// The sum of what Advances gives, run by run, without the characters' own widths.
-int TSection::FindTextWidth(TCanvas& Canvas, int Start, int Count) const {
-  int64_t W = 0;
+template <typename TOnObject, typename TOnText>
+void TSection::ForEachPiece(TCanvas& Canvas, int Start, int Count, TOnObject OnObject, TOnText OnText) const {
   const int End = Start + Count;
   for (int I = Start; I < End;) {
     const ThtChar C = BuffS[size_t(I)];
     if (IsObjectChar(C)) {
       TFloatingObj* O = (C == ImgPan ? Images : FormControls).FindObject(I);
-      if (O && !O->IsFloating()) W += O->TotalWidth();
+      if (O && !O->IsFloating()) OnObject(I, O->TotalWidth());
       ++I;
       continue;
     }
@@ -508,9 +477,32 @@ int TSection::FindTextWidth(TCanvas& Canvas, int Start, int Count) const {
     const int Lim = std::min(End, I + std::max(RunCount, 1));
     while (J < Lim && !IsPlaceholder(BuffS[size_t(J)])) ++J;
     FO->TheFont->AssignToCanvas(Canvas);
-    W += int64_t(Canvas.TextWidth(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)))) + FO->Overhang;
+    OnText(I, J, *FO);
     I = J;
   }
+}
+
+void TSection::Advances(TCanvas& Canvas, int Start, int Count, std::vector<int>& Adv) const {
+  Adv.assign(size_t(std::max(Count, 0)), 0);
+  ForEachPiece(
+      Canvas, Start, Count, [&](int I, int Width) { Adv[size_t(I - Start)] = Width; },
+      [&](int I, int J, const TFontObj& FO) {
+        // The running widths, then each character's part of them, in place.
+        int* Ext = Adv.data() + (I - Start);
+        Canvas.TextFit(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)), INT_MAX, Ext);
+        for (int K = J - I - 1; K > 0; --K) Ext[K] -= Ext[K - 1];
+        Adv[size_t(J - 1 - Start)] += FO.Overhang;
+      });
+}
+
+// The sum of what Advances gives, run by run, without the characters' own widths.
+int TSection::FindTextWidth(TCanvas& Canvas, int Start, int Count) const {
+  int64_t W = 0;
+  ForEachPiece(
+      Canvas, Start, Count, [&](int, int Width) { W += Width; },
+      [&](int I, int J, const TFontObj& FO) {
+        W += int64_t(Canvas.TextWidth(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)))) + FO.Overhang;
+      });
   return int(std::min<int64_t>(W, INT_MAX));
 }
 

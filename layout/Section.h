@@ -198,6 +198,11 @@ class TSection : public TSectionBase {
   // Per-character advances of [Start, Start + Count): text run by run (the run's overhang on its
   // last character), in-flow objects by their total width, floats and forced breaks 0.
   void Advances(TCanvas& Canvas, int Start, int Count, std::vector<int>& Adv) const;
+  // The pieces of [Start, Start + Count) in order: an in-flow object, OnObject(I, Width); a run
+  // of text in one font, selected on the canvas, OnText(I, End, FontObj). Floats and forced
+  // breaks take no room and are passed over.
+  template <typename TOnObject, typename TOnText>
+  void ForEachPiece(TCanvas& Canvas, int Start, int Count, TOnObject OnObject, TOnText OnText) const;
   int HyphenWidth(TCanvas& Canvas, int At) const;
   bool BreakAfter(int I) const;
   void SizeObjects(TCanvas& Canvas, int AvailableWidth);
