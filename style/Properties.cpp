@@ -794,15 +794,17 @@ void TProperties::CalcLinkFontInfo(TStyleList& Styles, int I) {
     return;
   }
   // Links that look alike look alike hovered and visited, unless rules with ancestors could tell
-  // them apart: those with a hovered or visited subject, or with the link's ID as subject. Each state
-  // costs a cascade, so the last links' states are kept with a copy of the set they came from.
+  // them apart (those with a hovered or visited subject, or with the link's ID as subject) or a
+  // style attribute of their own could (it is known only by its address, which a later one may
+  // reuse). Each state costs a cascade, so the last links' states are kept with a copy of the set
+  // they came from.
   struct TKept {
     uint64_t Generation = 0;
     std::shared_ptr<const TProperties> From;
     std::array<ThtFontInfo, 3> States;  // visited, hovered and visited, hovered
   };
   static std::array<TKept, 32> Kept;
-  const bool Keepable = PropID.empty() && !Styles.HasStateContextuals();
+  const bool Keepable = PropID.empty() && !PropStyle && !Styles.HasStateContextuals();
   TKept* K = nullptr;
   if (Keepable) {
     K = &Kept[CopyHash() % Kept.size()];
