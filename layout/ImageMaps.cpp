@@ -1,7 +1,6 @@
 #include "layout/ImageMaps.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace quillon {
