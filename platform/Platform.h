@@ -4,6 +4,7 @@
 // tests) the deterministic backend answers.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,19 @@ class TPlatform {
   static constexpr size_t MaxIdleFaces = 512;
   virtual ~TPlatform() = default;
 
+ protected:
+  // Called before a face joins a platform's table of faces (a map to shared faces). Once the table
+  // has SweepAt entries, the faces nothing else holds go: a hostile document asks for thousands of
+  // sizes, and the table lives as long as the process. The next sweep waits until the table has
+  // doubled, so that many faces in use cost no sweep per new face.
+  template <typename TFaces>
+  static void DropIdleFaces(TFaces& Faces, size_t& SweepAt) {
+    if (Faces.size() < SweepAt) return;
+    std::erase_if(Faces, [](const auto& E) { return E.second.use_count() == 1; });
+    SweepAt = std::max(MaxIdleFaces, 2 * Faces.size());
+  }
+
+ public:
   // ---- Screen
   // Logical pixels per inch of the screen: fonts in points and lengths in inches convert with it.
   virtual int PixelsPerInch() const = 0;

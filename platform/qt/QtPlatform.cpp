@@ -227,14 +227,7 @@ std::shared_ptr<const TPlatformFont> TQtPlatform::GetFont(const TFontDesc& F) {
   TFaceKey Key{F.Name, F.Height, F.Style, F.CharSet};
   auto It = FFonts.find(Key);
   if (It != FFonts.end()) return It->second;
-  // Faces that nothing uses any more go once there are many: a hostile document asks for
-  // thousands of sizes, and the table lives as long as the process.
-  // The next sweep waits until the table has doubled, so that many faces in use cost no sweep per
-  // new face.
-  if (FFonts.size() >= FSweepAt) {
-    std::erase_if(FFonts, [](const auto& E) { return E.second.use_count() == 1; });
-    FSweepAt = std::max(MaxIdleFaces, 2 * FFonts.size());
-  }
+  DropIdleFaces(FFonts, FSweepAt);
   return FFonts.emplace(std::move(Key), std::make_shared<TQtFont>(F)).first->second;
 }
 
