@@ -50,10 +50,23 @@ ThtString htTrim(ThtStringView Str);
 int htCompareString(ThtStringView S1, ThtStringView S2);
 inline void htAppendChr(ThtString& Dest, ThtChar C) { Dest.push_back(C); }
 inline void htAppendStr(ThtString& Dest, ThtStringView S) { Dest.append(S); }
-// Equality of two texts as one comparison of their bytes, for longer names looked up often (the
-// library compares UTF-16 one unit at a time, testing each pair both ways).
+// Equality that looks at the lengths first (the library's for 16-bit strings compares characters
+// before lengths), for names compared by the million: the cascade's, property and font names.
+// Short ones are compared in line, longer ones as bytes.
+inline bool htSameChars(const ThtChar* A, const ThtChar* B, size_t N) {
+  if (N < 8) {
+    for (size_t I = 0; I < N; ++I)
+      if (A[I] != B[I]) return false;
+    return true;
+  }
+  return std::memcmp(A, B, N * sizeof(ThtChar)) == 0;
+}
 inline bool htSameText(ThtStringView A, ThtStringView B) {
-  return A.size() == B.size() && (A.empty() || std::memcmp(A.data(), B.data(), A.size() * sizeof(ThtChar)) == 0);
+  return A.size() == B.size() && htSameChars(A.data(), B.data(), A.size());
+}
+// The same for whole strings, which the cascade passes: no views made on the way.
+inline bool htSameText(const ThtString& A, const ThtString& B) {
+  return A.size() == B.size() && htSameChars(A.data(), B.data(), A.size());
 }
 inline bool IsDigit(ThtChar Ch) { return Ch >= u'0' && Ch <= u'9'; }
 inline bool IsAsciiLetter(ThtChar Ch) { return (Ch >= u'a' && Ch <= u'z') || (Ch >= u'A' && Ch <= u'Z'); }

@@ -590,15 +590,9 @@ std::shared_ptr<TContextualSelector> ParseContextualKey(const ThtString& Key, Th
   return Sel;
 }
 
-// Equality that looks at the lengths first: the library's for 16-bit strings compares characters
-// before lengths, and the cascade compares names by the million.
-bool SameText(const ThtString& A, const ThtString& B) {
-  return A.size() == B.size() && std::char_traits<char16_t>::compare(A.data(), B.data(), A.size()) == 0;
-}
-
 // Every class of the compound ("a.b") is among the element's classes.
 bool PartOf(const ThtString& Wanted, const ThtString& Have) {
-  if (Wanted.empty() || SameText(Wanted, Have)) return true;
+  if (Wanted.empty() || htSameText(Wanted, Have)) return true;
   size_t Start = 0;
   for (;;) {
     size_t Dot = Wanted.find(u'.', Start);
@@ -619,7 +613,7 @@ bool PartOf(const ThtString& Wanted, const ThtString& Have) {
 }
 
 bool EqualOrEmpty(const ThtString& InSelector, const ThtString& Have) {
-  return InSelector.empty() || SameText(InSelector, Have);
+  return InSelector.empty() || htSameText(InSelector, Have);
 }
 
 }  // namespace
@@ -638,11 +632,12 @@ bool TProperties::CheckForContextual(const TProperties& Rule, int Idx) {
   const ThtString& MyClass = FMatchClass ? *FMatchClass : PropClass;
   const ThtString& MyID = FMatchID ? *FMatchID : PropID;
   const ThtString& MyPseudo = FMatchPseudo ? *FMatchPseudo : PropPseudo;
-  bool Result = SameText(Subject.Tag, MyTag) || SameText(Subject.Class, MyClass) || SameText(Subject.Pseudo, MyPseudo);
+  bool Result =
+      htSameText(Subject.Tag, MyTag) || htSameText(Subject.Class, MyClass) || htSameText(Subject.Pseudo, MyPseudo);
   if (Compounds.size() < 2 || !PropStack) return Result;
   bool SubjectMatches = EqualOrEmpty(Subject.Tag, MyTag) && EqualOrEmpty(Subject.Class, MyClass) &&
                         EqualOrEmpty(Subject.ID, MyID) &&
-                        (SameText(Subject.Pseudo, MyPseudo) || (Subject.Pseudo.empty() && MyPseudo == u"link"));
+                        (htSameText(Subject.Pseudo, MyPseudo) || (Subject.Pseudo.empty() && MyPseudo == u"link"));
   if (SubjectMatches && AncestorsMatch(*Rule.FContextual, Idx)) Merge(Rule);
   return Result;
 }
@@ -681,7 +676,7 @@ void TProperties::Merge(const TProperties& Source, bool Reverse) {
     for (int I = 0; I < PropCount; ++I) {
       const TPropValue& V = Source.Props[size_t(I)];
       if (VarIsEmpty(V) || (IsBoxIndex(I) && VarIsIntNull(V))) continue;
-      if (const TPropString* S = std::get_if<TPropString>(&V); S && SameText(S->str(), Inherit)) continue;
+      if (const TPropString* S = std::get_if<TPropString>(&V); S && htSameText(S->str(), Inherit)) continue;
       Source.FSetList.push_back(uint8_t(I));
     }
     Source.FSetListValid = true;
