@@ -22,8 +22,10 @@ const char* const Props[] = {"color: #336699",
                              "list-style: square inside",
                              "width: 50%"};
 
-// A sheet of N rules mixing simple, class, ID, grouped and contextual selectors.
-std::string GenerateSheet(size_t Rules) {
+// A sheet of N rules mixing simple, class, ID, grouped and contextual selectors. Each selector with
+// ancestors comes back every ten rules; with Alternate, two ancestors take turns, so that no two
+// neighbouring rules of one subject share a selector.
+std::string GenerateSheet(size_t Rules, bool Alternate = false) {
   std::string S;
   for (size_t I = 0; I < Rules; ++I) {
     const char* Tag = Tags[I % 10];
@@ -31,8 +33,8 @@ std::string GenerateSheet(size_t Rules) {
       case 0: S += Tag; break;
       case 1: S += std::string(Tag) + ".c" + std::to_string(I % 40); break;
       case 2: S += "#id" + std::to_string(I % 50); break;
-      case 3: S += std::string("div ") + Tag + ", .c" + std::to_string(I % 40); break;
-      default: S += std::string("ul > ") + Tag; break;
+      case 3: S += std::string(Alternate && I / 10 % 2 ? "ul " : "div ") + Tag + ", .c" + std::to_string(I % 40); break;
+      default: S += std::string(Alternate && I / 10 % 2 ? "div > " : "ul > ") + Tag; break;
     }
     S += " { ";
     S += Props[I % 10];
@@ -59,11 +61,11 @@ void BM_ParseStyleSheet1MB(benchmark::State& State) {
 }
 BENCHMARK(BM_ParseStyleSheet1MB)->Unit(benchmark::kMillisecond);
 
-void BM_Cascade100kElements(benchmark::State& State) {
+void Cascade100kElements(benchmark::State& State, bool Alternate) {
   TStyleList Styles;
   Styles.Initialize(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, true, 1252, 0, 5,
                     10);
-  std::string Css = GenerateSheet(500);
+  std::string Css = GenerateSheet(500, Alternate);
   TBuffer Sheet(std::vector<uint8_t>(Css.begin(), Css.end()), 65001, u"bench.css");
   ThtChar C;
   DoStyle(Styles, C, Sheet, u"", true, false);
@@ -90,6 +92,9 @@ void BM_Cascade100kElements(benchmark::State& State) {
   }
   State.counters["elements_per_second"] = benchmark::Counter(double(Elements), benchmark::Counter::kIsRate);
 }
+void BM_Cascade100kElements(benchmark::State& State) { Cascade100kElements(State, false); }
 BENCHMARK(BM_Cascade100kElements)->Unit(benchmark::kMillisecond);
+void BM_Cascade100kElementsAlternatingAncestors(benchmark::State& State) { Cascade100kElements(State, true); }
+BENCHMARK(BM_Cascade100kElementsAlternatingAncestors)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     DoStyle(Styles, C, Sheet, (Mode & 2) ? u"/base" : u"", Mode & 1, Quirks);
   } catch (const EParseError&) {
   }
-  auto StyleAttr = std::make_unique<TProperties>(Quirks);
+  auto StyleAttr = std::make_shared<TProperties>(Quirks);
   Sheet.SetPosition(0);
   ParsePropertyStr(Sheet.AsString(), *StyleAttr);
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Attrs.Add(std::make_unique<TAttribute>(ClassSy, 0, u"CLASS", u"a b", 0));
   Attrs.Add(std::make_unique<TAttribute>(IDSy, 0, u"ID", u"x", 0));
   for (TElemSymb Sy : {DivSy, ULSy, LISy, ASy, PSy, TDSy, SpanSy, BSy}) {
-    TProperties& P = Stack.PushElement(Styles, Sy, SymbToStr(Sy), Sy == ASy ? u"link" : u"", &Attrs, StyleAttr.get());
+    TProperties& P = Stack.PushElement(Styles, Sy, SymbToStr(Sy), Sy == ASy ? u"link" : u"", &Attrs, StyleAttr);
     ThtVMarginArray VM;
     P.GetVMarginArray(VM);
     ThtMarginArray M;
@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     PtPositionRec R;
     P.GetBackgroundPos(16, 8, R);
     int X, XEnd, Y, YEnd;
-    CalcBackgroundLocationAndTiling(R, 0, 0, 500, 400, 0, 0, 500, 400, M[piWidth] & 0x3FF, M[piHeight] & 0x3FF, X,
-                                    XEnd, Y, YEnd);
+    CalcBackgroundLocationAndTiling(R, 0, 0, 500, 400, 0, 0, 500, 400, M[piWidth] & 0x3FF, M[piHeight] & 0x3FF, X, XEnd,
+                                    Y, YEnd);
     P.GetLineHeight(20);
     bool IsPercent;
     P.GetTextIndent(IsPercent);

@@ -265,32 +265,26 @@ void THtmlBuilder::DoText() {
 
 // ---- Property sets
 
-TProperties& THtmlBuilder::PushNewProp(TElemSymb Sym, const ThtString& Pseudo) {
-  std::unique_ptr<TProperties> StyleAttr;
-  if (TAttribute* A = Attributes.Find(StyleAttrSy)) {
-    StyleAttr = std::make_unique<TProperties>(FUseQuirksMode);
-    try {
-      ParsePropertyStr(A->Name, *StyleAttr);
-    } catch (const std::exception&) {
-      StyleAttr.reset();  // one bad style attribute costs that attribute only
-    }
+std::shared_ptr<const TProperties> THtmlBuilder::StyleAttrOf(const TAttributeList& Attrs) const {
+  const TAttribute* A = Attrs.Find(StyleAttrSy);
+  if (!A) return nullptr;
+  auto StyleAttr = std::make_shared<TProperties>(FUseQuirksMode);
+  try {
+    ParsePropertyStr(A->Name, *StyleAttr);
+  } catch (const std::exception&) {
+    return nullptr;  // one bad style attribute costs that attribute only
   }
-  return PropStack().PushNewProp(Sym, StyleAttr.get(), &Attributes, Pseudo);
+  return StyleAttr;
+}
+
+TProperties& THtmlBuilder::PushNewProp(TElemSymb Sym, const ThtString& Pseudo) {
+  return PropStack().PushNewProp(Sym, StyleAttrOf(Attributes), &Attributes, Pseudo);
 }
 
 void THtmlBuilder::PushHtmlPropsIfAny() {
   if (!FHtmlAttributes) return;
   std::unique_ptr<TAttributeList> HtmlAttrs = std::move(FHtmlAttributes);
-  std::unique_ptr<TProperties> StyleAttr;
-  if (TAttribute* A = HtmlAttrs->Find(StyleAttrSy)) {
-    StyleAttr = std::make_unique<TProperties>(FUseQuirksMode);
-    try {
-      ParsePropertyStr(A->Name, *StyleAttr);
-    } catch (const std::exception&) {
-      StyleAttr.reset();
-    }
-  }
-  TProperties& P = PropStack().PushNewProp(HtmlSy, StyleAttr.get(), HtmlAttrs.get(), ThtString());
+  TProperties& P = PropStack().PushNewProp(HtmlSy, StyleAttrOf(*HtmlAttrs), HtmlAttrs.get(), ThtString());
   // FIXME: a "background-image" of the html element goes to the document once pictures load.
   const TColor Bg = P.GetBackgroundColor();
   if (Bg != clNone) FDocument->SetBackground(Bg | PalRelative);

@@ -4,15 +4,15 @@
 
 namespace quillon {
 
-TProperties& THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* StyleAttr, TAttributeList* Attributes,
-                                         const ThtString& APseudo) {
+TProperties& THtmlPropStack::PushNewProp(TElemSymb Sym, std::shared_ptr<const TProperties> StyleAttr,
+                                         TAttributeList* Attributes, const ThtString& APseudo) {
   const ThtString& Tag = SymbToStr(Sym);
   auto P = std::make_unique<TProperties>(this, UseQuirksMode);
   P->PropSym = Sym;
   P->Inherit(Tag, Last());
   TProperties& Ref = *P;
   Add(std::move(P));
-  Ref.Combine(*Styles, Sym, Tag, APseudo, StyleAttr, Attributes, Count() - 1);
+  Ref.Combine(*Styles, Sym, Tag, APseudo, std::move(StyleAttr), Attributes, Count() - 1);
   if (OnPushed) OnPushed(Ref, GetProp(Count() - 2), Count() - 1);
   return Ref;
 }

@@ -14,7 +14,8 @@ class THtmlPropStack : public TPropStack {
  public:
   // Opens an element: its set inherits from the innermost one and goes through the cascade.
   // StyleAttr holds the properties of its style attribute, if any.
-  TProperties& PushNewProp(TElemSymb Sym, TProperties* StyleAttr, TAttributeList* Attributes, const ThtString& APseudo);
+  TProperties& PushNewProp(TElemSymb Sym, std::shared_ptr<const TProperties> StyleAttr, TAttributeList* Attributes,
+                           const ThtString& APseudo);
   // Told of every set an element opens, once computed (quillon-cli styles lists them).
   std::function<void(const TProperties& Pushed, const TProperties& Parent, int Depth)> OnPushed;
   // Told of every set as its element closes, with the source position where it ends (SIndex).

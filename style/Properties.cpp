@@ -115,7 +115,6 @@ std::unique_ptr<TProperties> TProperties::CreateCopy(const TProperties& S) {
   P->PropID = S.PropID;
   P->PropPseudo = S.PropPseudo;
   P->PropTitle = S.PropTitle;
-  P->PropStyle = S.PropStyle;
   P->FontBG = S.FontBG;
   P->FCharSet = S.FCharSet;
   P->FCodePage = S.FCodePage;
@@ -157,7 +156,7 @@ void HashIn(size_t& H, size_t V) { H ^= V + 0x9e3779b97f4a7c15ull + (H << 6) + (
 
 bool TProperties::SameAsCopy(const TProperties& O) const {
   if (PropSym != O.PropSym || PropStack != O.PropStack || FUseQuirksMode != O.FUseQuirksMode || InLink != O.InLink ||
-      PropStyle != O.PropStyle || FontBG != O.FontBG || FCharSet != O.FCharSet || FCodePage != O.FCodePage ||
+      FontBG != O.FontBG || FCharSet != O.FCharSet || FCodePage != O.FCodePage ||
       std::memcmp(&FDefPointSize, &O.FDefPointSize, sizeof(double)) != 0)
     return false;
   if (Originals != O.Originals || PropTag != O.PropTag || PropClass != O.PropClass || PropID != O.PropID ||
@@ -332,7 +331,7 @@ void TProperties::Inherit(const ThtString& Tag, const TProperties& Source) {
 }
 
 void TProperties::Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
-                          TProperties* AProp, TAttributeList* Attr, int ParentIndexInPropStack) {
+                          std::shared_ptr<const TProperties> AProp, TAttributeList* Attr, int ParentIndexInPropStack) {
   ThtString AClass, AnID, ATitle;
   if (Attr) {
     AClass = Attr->TheClass();
@@ -349,16 +348,16 @@ void TProperties::Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Ta
       Start = Dot + 1;
       Dot = AClass.find(DotChar, Start);
     }
-    CombineX(Styles, Tag, AClass.substr(Start), AnID, Pseudo, AProp, Attr, ParentIndexInPropStack);
-    CombineX(Styles, Tag, AClass, AnID, Pseudo, AProp, Attr, ParentIndexInPropStack);
+    CombineX(Styles, Tag, AClass.substr(Start), AnID, Pseudo, AProp.get(), Attr, ParentIndexInPropStack);
+    CombineX(Styles, Tag, AClass, AnID, Pseudo, AProp.get(), Attr, ParentIndexInPropStack);
   } else {
-    CombineX(Styles, Tag, AClass, AnID, Pseudo, AProp, Attr, ParentIndexInPropStack);
+    CombineX(Styles, Tag, AClass, AnID, Pseudo, AProp.get(), Attr, ParentIndexInPropStack);
   }
   PropTag = Tag;
   PropClass = AClass;
   PropID = AnID;
   PropPseudo = Pseudo;
-  PropStyle = AProp;
+  PropStyle = std::move(AProp);
   if (!ATitle.empty()) PropTitle = ATitle;
   if (Pseudo == u"link") {
     if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
@@ -369,7 +368,7 @@ void TProperties::Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Ta
 }
 
 void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtString& Cl, const ThtString& I,
-                           const ThtString& P, TProperties* AStyle, TAttributeList* Attr, int Idx) {
+                           const ThtString& P, const TProperties* AStyle, TAttributeList* Attr, int Idx) {
   double OldSize;
   if (!NumberOf(Props[FontSize], OldSize) || OldSize <= 0) OldSize = FDefPointSize;
   // Table cells do not inherit the font size in quirks mode.
@@ -423,8 +422,6 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
   FMatchClass = &Cl;
   FMatchID = &I;
   FMatchPseudo = &P;
-  std::vector<std::pair<const TContextualSelector*, bool>> Memo;
-  FChainMemo = &Memo;
   if (NoHoverVisited) MergeContextuals(Styles, K({Tag, u" "}), Idx);
   if (!P.empty()) MergeContextuals(Styles, K({u":", P, u" "}), Idx);
   if (NoHoverVisited && !Cl.empty()) {
@@ -455,7 +452,6 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
     }
   }
   FMatchTag = FMatchClass = FMatchID = FMatchPseudo = nullptr;
-  FChainMemo = nullptr;
   if (AStyle) Merge(*AStyle);
   if (Tag == u"a" && P != u"hover" && P != u"active") MergeItems(Styles, u"::" + P, true);
   double Size;
@@ -524,10 +520,26 @@ void TProperties::MergeItems(TStyleList& Styles, ThtStringView Key, bool Reverse
 }
 
 void TProperties::MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int Idx) {
-  for (const TStyleList::TEntry* E : Styles.ContextualEntries(Prefix)) {
-    if (!E->second->FContextual) E->second->FContextual = Styles.ContextualSelector(E->first);
-    if (!CheckForContextual(*E->second, Idx)) break;
+  const TStyleList::TContextualSubject* S = Styles.ContextualSubject(Prefix);
+  if (!S || !PropStack || !SubjectMatches(*S->Chains.front())) return;
+  thread_local std::vector<char> Matched;  // nothing below comes back here
+  Matched.assign(S->Chains.size(), 0);
+  uint64_t Mask = 0;
+  for (size_t I = 0; I < S->Chains.size(); ++I)
+    if (AncestorsMatch(*S->Chains[I], Idx)) {
+      Matched[I] = 1;
+      Mask |= I < 64 ? uint64_t(1) << I : 0;
+    }
+  if (std::find(Matched.begin(), Matched.end(), 1) == Matched.end()) return;
+  // A link's fonts follow each value as it is merged (relative sizes compound): its rules go one by
+  // one.
+  const TProperties* Set = InLink && FIArray ? nullptr : S->MergedFor(Mask);
+  if (Set) {
+    Merge(*Set);
+    return;
   }
+  for (const auto& [Rule, Chain] : S->Rules)
+    if (Matched[Chain]) Merge(*Rule);
 }
 
 struct TCompound {
@@ -624,29 +636,21 @@ std::shared_ptr<const TContextualSelector> TStyleList::ContextualSelector(const 
   return FChains.try_emplace(std::move(Chain), std::move(Sel)).first->second;
 }
 
-bool TProperties::CheckForContextual(const TProperties& Rule, int Idx) {
-  const std::vector<TCompound>& Compounds = Rule.FContextual->Compounds;
+bool TProperties::SubjectMatches(const TContextualSelector& Sel) const {
+  const std::vector<TCompound>& Compounds = Sel.Compounds;
   if (Compounds.empty()) return false;
   const TCompound& Subject = Compounds[0];
   const ThtString& MyTag = FMatchTag ? *FMatchTag : PropTag;
   const ThtString& MyClass = FMatchClass ? *FMatchClass : PropClass;
   const ThtString& MyID = FMatchID ? *FMatchID : PropID;
   const ThtString& MyPseudo = FMatchPseudo ? *FMatchPseudo : PropPseudo;
-  bool Result =
-      htSameText(Subject.Tag, MyTag) || htSameText(Subject.Class, MyClass) || htSameText(Subject.Pseudo, MyPseudo);
-  if (Compounds.size() < 2 || !PropStack) return Result;
-  bool SubjectMatches = EqualOrEmpty(Subject.Tag, MyTag) && EqualOrEmpty(Subject.Class, MyClass) &&
-                        EqualOrEmpty(Subject.ID, MyID) &&
-                        (htSameText(Subject.Pseudo, MyPseudo) || (Subject.Pseudo.empty() && MyPseudo == u"link"));
-  if (SubjectMatches && AncestorsMatch(*Rule.FContextual, Idx)) Merge(Rule);
-  return Result;
+  return EqualOrEmpty(Subject.Tag, MyTag) && EqualOrEmpty(Subject.Class, MyClass) && EqualOrEmpty(Subject.ID, MyID) &&
+         (htSameText(Subject.Pseudo, MyPseudo) || (Subject.Pseudo.empty() && MyPseudo == u"link"));
 }
 
 bool TProperties::AncestorsMatch(const TContextualSelector& Sel, int Idx) {
-  if (FChainMemo)
-    for (const auto& [Known, Matched] : *FChainMemo)
-      if (Known == &Sel) return Matched;
   const std::vector<TCompound>& Compounds = Sel.Compounds;
+  if (Compounds.size() < 2) return false;
   bool Matched = false;
   size_t K = 1;
   for (int J = Idx - 1; J >= 1 && J < PropStack->Count(); --J) {
@@ -663,7 +667,6 @@ bool TProperties::AncestorsMatch(const TContextualSelector& Sel, int Idx) {
       break;
     }
   }
-  if (FChainMemo) FChainMemo->emplace_back(&Sel, Matched);
   return Matched;
 }
 
@@ -790,9 +793,9 @@ void TProperties::CalcLinkFontInfo(TStyleList& Styles, int I) {
   }
   // Links that look alike look alike hovered and visited, unless rules with ancestors could tell
   // them apart (those with a hovered or visited subject, or with the link's ID as subject) or a
-  // style attribute of their own could (it is known only by its address, which a later one may
-  // reuse). Each state costs a cascade, so the last links' states are kept with a copy of the set
-  // they came from.
+  // style attribute of their own could (copies, which the kept states are found by, do not keep
+  // it). Each state costs a cascade, so the last links' states are kept with a copy of the set they
+  // came from.
   struct TKept {
     uint64_t Generation = 0;
     std::shared_ptr<const TProperties> From;
@@ -823,7 +826,7 @@ void TProperties::CalcLinkFontInfo(TStyleList& Styles, int I) {
     TAttributeList None;
     Ref.PropClass = PropClass;
     Ref.PropID = PropID;
-    Ref.CombineX(Styles, PropTag, PropClass, PropID, Pseudo, PropStyle, nullptr, At);
+    Ref.CombineX(Styles, PropTag, PropClass, PropID, Pseudo, PropStyle.get(), nullptr, At);
     Ref.PropTag = PropTag;
     Ref.PropPseudo = Pseudo;
     Ref.SetFontBG();
@@ -866,13 +869,13 @@ std::shared_ptr<const TProperties> TPropStack::Share(const TProperties& P) {
 }
 
 TProperties& TPropStack::PushElement(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
-                                     TAttributeList* Attr, TProperties* StyleAttr) {
+                                     TAttributeList* Attr, std::shared_ptr<const TProperties> StyleAttr) {
   auto P = std::make_unique<TProperties>(this, Styles.FUseQuirksMode);
   P->PropSym = Sym;
   P->Inherit(Tag, Last());
   TProperties& Ref = *P;
   FItems.push_back(std::move(P));
-  Ref.Combine(Styles, Sym, Tag, Pseudo, StyleAttr, Attr, Count() - 1);
+  Ref.Combine(Styles, Sym, Tag, Pseudo, std::move(StyleAttr), Attr, Count() - 1);
   return Ref;
 }
 
@@ -1421,11 +1424,14 @@ void ConvMargArray(const TSharedVMarginArray& VM, int BaseWidth, int BaseHeight,
     int BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth, AutoCount;
     ThtMarginArray M;
   };
-  static std::array<TKept, 64> Kept{};
+  constexpr int SlotBits = 6;
+  static std::array<TKept, 1 << SlotBits> Kept{};
   const std::shared_ptr<ThtVMarginArray>& Values = VM.Values();
-  const size_t Slot =
-      (std::hash<const void*>()(Values.get()) ^ size_t(BaseWidth) * 31 ^ size_t(BaseHeight) * 17 ^ size_t(EmSize) * 7) %
-      Kept.size();
+  // Addresses are aligned, so their low bits say nothing: the key is mixed and the slot taken from
+  // the high bits.
+  const uint64_t Key = uint64_t(reinterpret_cast<uintptr_t>(Values.get())) ^ uint64_t(uint32_t(BaseWidth)) << 7 ^
+                       uint64_t(uint32_t(BaseHeight)) << 23 ^ uint64_t(uint32_t(EmSize)) << 41;
+  const size_t Slot = size_t(Key * 0x9E3779B97F4A7C15ull >> (64 - SlotBits));
   TKept& K = Kept[Slot];
   // The vertical margins are not converted here; they keep what the caller's array holds.
   const int Top = M[MarginTop], Bottom = M[MarginBottom];

@@ -76,8 +76,8 @@ class TProperties : public TStylePropertySink {
   void Inherit(const ThtString& Tag, const TProperties& Source);
   // Computes the element's values from the rules, its attributes and its style attribute. The set
   // is entry ParentIndexInPropStack of its stack.
-  void Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo, TProperties* AProp,
-               TAttributeList* Attr, int ParentIndexInPropStack);
+  void Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
+               std::shared_ptr<const TProperties> AProp, TAttributeList* Attr, int ParentIndexInPropStack);
   // Values not set on this element are taken again from Source (elements closed out of order).
   void Update(const TProperties& Source, TStyleList& Styles, int I);
   // A presentational value (the color and face of font): ignored when the element set it already.
@@ -154,7 +154,10 @@ class TProperties : public TStylePropertySink {
   bool FUseQuirksMode = false;
   TElemSymb PropSym = OtherChar;
   ThtString PropTag, PropClass, PropID, PropPseudo, PropTitle;
-  TProperties* PropStyle = nullptr;
+  // The element's style attribute, kept while the element's set lives: a link's hovered and visited
+  // looks are computed again with it when the stack changes below it. Copies, which are never
+  // combined again, go without it, and sets alike but for it count as the same.
+  std::shared_ptr<const TProperties> PropStyle;
   TColor FontBG = clNone;
   int FCharSet = DEFAULT_CHARSET;
   int FCodePage = 0;
@@ -165,16 +168,16 @@ class TProperties : public TStylePropertySink {
   int64_t ID;
 
  private:
+  friend class TStyleList;  // merges rules with ancestors ahead of the cascade
   void InitValues();
   void CombineX(TStyleList& Styles, const ThtString& Tag, const ThtString& AClass, const ThtString& AnID,
-                const ThtString& APseudo, TProperties* AStyle, TAttributeList* Attr, int ParentIndexInPropStack);
+                const ThtString& APseudo, const TProperties* AStyle, TAttributeList* Attr, int ParentIndexInPropStack);
   void MergeAttrs(TAttributeList* Attr);
   void MergeItems(TStyleList& Styles, ThtStringView Key, bool Reverse);
   void MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int ParentIndexInPropStack);
-  // Rule's selector (FContextual) has been parsed.
-  bool CheckForContextual(const TProperties& Rule, int ParentIndexInPropStack);
-  // Whether the ancestors of the element at Idx match Sel's ancestor compounds; remembered for the
-  // element being combined, since many rules share one chain ("div p" written ten times).
+  // Whether the element matches the subject compound of Sel.
+  bool SubjectMatches(const TContextualSelector& Sel) const;
+  // Whether the ancestors of the element at Idx match Sel's ancestor compounds.
   bool AncestorsMatch(const TContextualSelector& Sel, int Idx);
   void Merge(const TProperties& Source, bool Reverse = false);
   void CalcLinkFontInfo(TStyleList& Styles, int I);
@@ -188,10 +191,7 @@ class TProperties : public TStylePropertySink {
   // dropped whenever a value is stored through the set's own operations.
   mutable std::vector<uint8_t> FSetList;
   mutable bool FSetListValid = false;
-  // A style list entry's selector with ancestors, taken apart once when first matched.
-  mutable std::shared_ptr<const TContextualSelector> FContextual;
   // The tag, class, ID and pseudo-class CombineX is matching rules against.
-  std::vector<std::pair<const TContextualSelector*, bool>>* FChainMemo = nullptr;
   const ThtString* FMatchTag = nullptr;
   const ThtString* FMatchClass = nullptr;
   const ThtString* FMatchID = nullptr;
@@ -216,7 +216,7 @@ class TPropStack {
   void InitDefault(const TStyleList& Styles, bool UseQuirksMode);
   // Opens an element: a new set inherits from the innermost one and is computed by the cascade.
   TProperties& PushElement(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
-                           TAttributeList* Attr, TProperties* StyleAttr);
+                           TAttributeList* Attr, std::shared_ptr<const TProperties> StyleAttr);
   void Pop() {
     if (FItems.size() > 1) FItems.pop_back();
   }

@@ -1,5 +1,6 @@
 #include "style/StyleList.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/DisplayColors.h"
@@ -78,9 +79,26 @@ void TStyleList::MakeContextual() const {
     const ThtStringView Subject = ThtStringView(E.first).substr(0, Space);
     if (Subject.find(u":hover") != ThtStringView::npos || Subject.find(u":visited") != ThtStringView::npos)
       FStateContextuals = true;
-    FContextual[E.first.substr(0, Space + 1)].push_back(&E);
+    TContextualSubject& S = FContextual[E.first.substr(0, Space + 1)];
+    std::shared_ptr<const TContextualSelector> Chain = ContextualSelector(E.first);
+    size_t I = std::find(S.Chains.begin(), S.Chains.end(), Chain) - S.Chains.begin();
+    if (I == S.Chains.size()) S.Chains.push_back(std::move(Chain));
+    S.Rules.emplace_back(E.second.get(), I);
+    if (!VarIsEmpty(E.second->Props[TextDecoration])) S.Mergeable = false;
   }
   FContextualValid = true;
+}
+
+const TProperties* TStyleList::TContextualSubject::MergedFor(uint64_t Mask) const {
+  if (!Mergeable || Chains.size() > 64) return nullptr;
+  for (const auto& [Known, Set] : Merged)
+    if (Known == Mask) return Set.get();
+  if (Merged.size() >= 32) return nullptr;
+  auto Set = std::make_unique<TProperties>(false);
+  for (const auto& [Rule, Chain] : Rules)
+    if (Mask >> Chain & 1) Set->Merge(*Rule);
+  Merged.emplace_back(Mask, std::move(Set));
+  return Merged.back().second.get();
 }
 
 bool TStyleList::HasStateContextuals() const {
@@ -88,11 +106,10 @@ bool TStyleList::HasStateContextuals() const {
   return FStateContextuals;
 }
 
-const std::vector<const TStyleList::TEntry*>& TStyleList::ContextualEntries(ThtStringView Prefix) const {
+const TStyleList::TContextualSubject* TStyleList::ContextualSubject(ThtStringView Prefix) const {
   MakeContextual();
-  static const std::vector<const TEntry*> None;
   auto It = FContextual.find(Prefix);
-  return It == FContextual.end() ? None : It->second;
+  return It == FContextual.end() ? nullptr : &It->second;
 }
 
 void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop, const ThtString& Value,

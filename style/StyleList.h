@@ -44,9 +44,26 @@ class TStyleList : public TStyleRuleSink {
   TProperties* Find(ThtStringView Key) const;
   // The entries with this key, in the order they were added.
   std::pair<TEntries::const_iterator, TEntries::const_iterator> EntriesOf(ThtStringView Key) const;
-  // The entries of the rules with ancestors whose subject is Prefix (a compound and a blank, as in
-  // "p.note "), in key order.
-  const std::vector<const TEntry*>& ContextualEntries(ThtStringView Prefix) const;
+  // The rules with ancestors of one subject ("p.note" in "div p.note"), in key order. An element
+  // either matches the subject of all of them or of none, so only their chains of ancestors tell
+  // them apart, and those are few: the same selector is often written in many rules. Each distinct
+  // chain is tried once per element; the rules of the chains that matched are then merged in one
+  // step from a set made for that combination of chains the first time it is met, which gives what
+  // merging them one by one gives. Text decorations add up instead of replacing each other, so a
+  // subject with a rule that sets one has no such sets.
+  struct TContextualSubject {
+    std::vector<std::shared_ptr<const TContextualSelector>> Chains;  // distinct, in the order first met
+    std::vector<std::pair<const TProperties*, size_t>> Rules;        // each with its chain's index
+    bool Mergeable = true;
+    // Merged sets by the mask of matching chains; a bounded few (subjects with more than 64 chains
+    // have none).
+    mutable std::vector<std::pair<uint64_t, std::unique_ptr<TProperties>>> Merged;
+    // The set of the rules whose chains are in Mask; nullptr when there can be none.
+    const TProperties* MergedFor(uint64_t Mask) const;
+  };
+  // The rules with ancestors whose subject is Prefix (a compound and a blank, as in "p.note "), or
+  // nullptr.
+  const TContextualSubject* ContextualSubject(ThtStringView Prefix) const;
   // Whether a rule with ancestors has a hovered or visited subject: only then do a link's ancestors
   // matter for how it looks hovered or visited.
   bool HasStateContextuals() const;
@@ -70,12 +87,15 @@ class TStyleList : public TStyleRuleSink {
   // The rules with ancestors grouped by subject, made when first asked for after a change: every
   // element asks for several subjects, and a search of the sorted keys costs a string comparison
   // per level.
-  mutable std::unordered_map<ThtString, std::vector<const TEntry*>, TKeyHash, std::equal_to<>> FContextual;
+  mutable std::unordered_map<ThtString, TContextualSubject, TKeyHash, std::equal_to<>> FContextual;
   mutable bool FContextualValid = false;
   mutable bool FStateContextuals = false;
   uint64_t FGeneration = NewGeneration();
   static uint64_t NewGeneration();
-  void Changed() { FGeneration = NewGeneration(); }
+  void Changed() {
+    FGeneration = NewGeneration();
+    FContextualValid = false;  // the merged sets copy the rules' values
+  }
   void MakeContextual() const;
   mutable std::unordered_map<ThtString, std::shared_ptr<const TContextualSelector>, TKeyHash, std::equal_to<>> FChains;
   // The entry the last declaration went to: a rule's declarations all go to the same entries.

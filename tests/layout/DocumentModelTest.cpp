@@ -111,9 +111,9 @@ TEST(DocumentModel, ClearingMovesBelowTheFloats) {
   TStyleList Styles;
   TPropStack Stack;
   Stack.InitDefault(Styles, false);
-  auto StyleAttr = std::make_unique<TProperties>(false);
+  auto StyleAttr = std::make_shared<TProperties>(false);
   ParsePropertyStr(u"clear: left", *StyleAttr);
-  TProperties& P = Stack.PushElement(Styles, DivSy, u"div", u"", nullptr, StyleAttr.get());
+  TProperties& P = Stack.PushElement(Styles, DivSy, u"div", u"", nullptr, StyleAttr);
   Fixture F;
   F.Add(80, 1).FloatWidth = 100;
   auto Cleared = std::make_unique<TestBox>(&F.Doc, 10, 1, &P);
@@ -143,9 +143,9 @@ TEST(DocumentModel, DisplayOutsideAndInside) {
   TStyleList Styles;
   TPropStack Stack;
   Stack.InitDefault(Styles, false);
-  auto StyleAttr = std::make_unique<TProperties>(false);
+  auto StyleAttr = std::make_shared<TProperties>(false);
   ParsePropertyStr(u"display: inline-block; float: left; position: absolute", *StyleAttr);
-  TProperties& P = Stack.PushElement(Styles, DivSy, u"div", u"", nullptr, StyleAttr.get());
+  TProperties& P = Stack.PushElement(Styles, DivSy, u"div", u"", nullptr, StyleAttr);
   ThtDocument Doc;
   TSectionBase S(&Doc, nullptr, &P);
   EXPECT_EQ(S.CalcDisplayExtern(), pdInline);

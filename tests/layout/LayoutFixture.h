@@ -47,9 +47,9 @@ struct Env {
   }
   // A block for element Sy with a style attribute, added to Parent's list.
   TBlock& Block(TCellBasic& Parent, TElemSymb Sy, const char* Style = "") {
-    auto Attr = std::make_unique<TProperties>(false);
+    auto Attr = std::make_shared<TProperties>(false);
     ParsePropertyStr(FromUtf8(Style), *Attr);
-    TProperties& P = Stack.PushElement(Doc.Styles, Sy, SymbToStr(Sy), u"", nullptr, Attr.get());
+    TProperties& P = Stack.PushElement(Doc.Styles, Sy, SymbToStr(Sy), u"", nullptr, Attr);
     auto B = std::make_unique<TBlock>(&Parent, nullptr, &P);
     Stack.Pop();
     TBlock& Ref = *B;

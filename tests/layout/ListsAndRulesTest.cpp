@@ -12,9 +12,9 @@ namespace {
 // A list item of a list of kind ListKind with the given type letter, number and nesting level.
 std::unique_ptr<TBlockLI> Item(Env& E, TElemSymb ListKind, ThtChar Type, int Numb, int Level, const char* Style = "",
                                bool Plain = false) {
-  auto Attr = std::make_unique<TProperties>(false);
+  auto Attr = std::make_shared<TProperties>(false);
   ParsePropertyStr(FromUtf8(Style), *Attr);
-  TProperties& P = E.Stack.PushElement(E.Doc.Styles, LISy, u"li", u"", nullptr, Attr.get());
+  TProperties& P = E.Stack.PushElement(E.Doc.Styles, LISy, u"li", u"", nullptr, Attr);
   auto LI = std::make_unique<TBlockLI>(&E.Doc, nullptr, &P, ListKind, Plain, Type, Numb, Level);
   E.Stack.Pop();
   return LI;

@@ -30,7 +30,7 @@ struct TestObj : TFloatingObj {
 struct Fixture {
   ThtDocument Doc;
   TCanvas& Canvas = CurrentPlatform().ScreenCanvas();
-  std::vector<std::unique_ptr<TProperties>> StyleSets;
+  std::vector<std::shared_ptr<TProperties>> StyleSets;
   int Source = 100;  // source index of the next character
 
   explicit Fixture(const char* Css = "") {
@@ -48,7 +48,7 @@ struct Fixture {
       ParsePropertyStr(FromUtf8(Style), *S);
     }
     StyleSets.push_back(std::move(S));
-    return Doc.FPropStack.PushElement(Doc.Styles, Sy, SymbToStr(Sy), u"", nullptr, StyleSets.back().get());
+    return Doc.FPropStack.PushElement(Doc.Styles, Sy, SymbToStr(Sy), u"", nullptr, StyleSets.back());
   }
   // A paragraph section with the given style.
   std::unique_ptr<TSection> NewSection(const char* Style = nullptr) {

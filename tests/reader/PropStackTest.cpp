@@ -37,6 +37,23 @@ TEST(PropStack, ElementsClosedOutOfOrderAreComputedAgain) {
   EXPECT_TRUE(E.Italic());
 }
 
+// A link's looks are computed again when an element below it closes; its style attribute must
+// still be there then, though the reader let go of it when the link was opened.
+TEST(PropStack, ALinkComputedAgainKeepsItsStyleAttribute) {
+  StackEnv E;
+  E.Push(BodySy);
+  E.Push(BSy);
+  {
+    auto Style = std::make_shared<TProperties>(false);
+    ParsePropertyStr(u"color: #00ff00", *Style);
+    E.Stack.PushNewProp(ASy, std::move(Style), nullptr, u"link");
+  }
+  E.Stack.PopAProp(BSy);
+  TFontInfoArray F;
+  E.Stack.Last().GetFontInfo(F);
+  for (FIIndex State : {LFont, VFont, HLFont, HVFont}) EXPECT_EQ(F[State].iColor, TColor(0x00FF00)) << int(State);
+}
+
 TEST(PropStack, ClosingWhatIsNotOpenChangesNothing) {
   StackEnv E;
   E.Push(BodySy);

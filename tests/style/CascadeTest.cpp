@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "style/Colors.h"
 #include "style/StyleList.h"
 
@@ -37,10 +39,10 @@ struct TestDoc {
     }
     Lists.push_back(std::move(L));
     StyleSets.push_back(std::move(StyleProps));
-    return Stack.PushElement(Styles, Sy, SymbToStr(Sy), Pseudo, Lists.back().get(), StyleSets.back().get());
+    return Stack.PushElement(Styles, Sy, SymbToStr(Sy), Pseudo, Lists.back().get(), StyleSets.back());
   }
   std::vector<std::unique_ptr<TAttributeList>> Lists;
-  std::vector<std::unique_ptr<TProperties>> StyleSets;
+  std::vector<std::shared_ptr<TProperties>> StyleSets;
 };
 
 TColor ColorOf(const TProperties& P, ThtPropertyIndex I = Color) { return TColor(std::get<int32_t>(P.Props[I])); }
@@ -177,6 +179,68 @@ TEST(Cascade, LinksThatLookAlikeShareTheirStatesOnlyWhileNothingCanTellThemApart
     D.Stack.Pop();
     EXPECT_EQ(Hover(D.Open(ASy, {"href=x", "id=x"}, nullptr, u"link")), Blue) << Css << ": outside the div";
   }
+}
+
+// Neighbouring rules with one selector are merged ahead of the cascade; an element must end up with
+// what merging them one by one gives, important values and adding text decorations included.
+TEST(Cascade, RulesWrittenWithOneSelectorApplyAsTheyWouldOneByOne) {
+  struct Case {
+    const char* Css;
+    ThtPropertyIndex Index;
+    const char16_t* Expected;
+  };
+  const Case Cases[] = {
+      {"div p { font-style: italic } div p { font-weight: bold } div p { font-style: oblique }", FontStyle, u"oblique"},
+      {"div p { font-style: italic } div p { font-weight: bold } div p { font-style: oblique }", FontWeight, u"bold"},
+      {"div p { font-style: italic !important } div p { font-style: oblique }", FontStyle, u"italic"},
+      {"div p { font-style: italic } div p { font-style: oblique !important } div p { font-style: normal }", FontStyle,
+       u"oblique"},
+      {"p { font-style: normal !important } div p { font-style: italic } div p { font-style: oblique }", FontStyle,
+       u"normal"},
+      {"p { font-style: normal !important } div p { font-style: italic } div p { font-style: oblique !important }",
+       FontStyle, u"oblique"},
+      {"div p { font-style: italic } div p { font-style: inherit }", FontStyle, u"italic"},
+      // Rules of other chains in between: only those that match count, in the order written.
+      {"div p { font-style: italic } ul p { font-style: oblique } div p { font-weight: bold }", FontStyle, u"italic"},
+      {"div p { font-style: italic } div > p { font-style: oblique } div p { font-style: normal }", FontStyle,
+       u"normal"},
+      // Text decorations add up, each merged on what the ones before left.
+      {"p { text-decoration: overline } div p { text-decoration: underline } div p { text-decoration: overline }",
+       TextDecoration, u"overline underline"},
+      {"div p { text-decoration: underline } div p { text-decoration: none } div p { text-decoration: overline }",
+       TextDecoration, u"overline"},
+  };
+  for (const Case& C : Cases) {
+    TestDoc D(C.Css);
+    D.Open(DivSy);
+    EXPECT_EQ(VarStr(D.Open(PSy).Props[C.Index]), C.Expected) << C.Css;
+  }
+  // Elements whose ancestors match other chains of one subject get sets of their own.
+  TestDoc Chains("div p { font-style: italic } ul p { font-style: oblique } div p { font-weight: bold }");
+  for (TElemSymb Parent : {DivSy, ULSy, DivSy}) {
+    Chains.Open(Parent);
+    TProperties& P = Chains.Open(PSy);
+    EXPECT_EQ(VarStr(P.Props[FontStyle]), Parent == DivSy ? u"italic" : u"oblique");
+    EXPECT_EQ(VarStr(P.Props[FontWeight]), Parent == DivSy ? u"bold" : u"normal");
+    Chains.Stack.Pop();
+    Chains.Stack.Pop();
+  }
+  // All the rules whose subject is an ID apply, also to a link with a class.
+  TestDoc Id("em #i1 { font-style: italic } em #i1 { font-weight: bold }");
+  Id.Open(EmSy);
+  TProperties& Link = Id.Open(ASy, {"href=x", "id=i1", "class=x"}, nullptr, u"link");
+  EXPECT_EQ(VarStr(Link.Props[FontStyle]), u"italic");
+  EXPECT_EQ(VarStr(Link.Props[FontWeight]), u"bold");
+  // A rule changed after elements were styled reaches the next element.
+  TestDoc D("div p { font-style: italic } div p { font-weight: bold }");
+  D.Open(DivSy);
+  EXPECT_EQ(VarStr(D.Open(PSy).Props[FontVariant]), u"normal");
+  D.Stack.Pop();
+  const auto Rule = std::find_if(D.Styles.Entries().begin(), D.Styles.Entries().end(),
+                                 [](const auto& E) { return E.first.find(u"div") != ThtString::npos; });
+  ASSERT_NE(Rule, D.Styles.Entries().end());
+  D.Styles.AddModifyProp(Rule->first, u"font-variant", u"small-caps", false);
+  EXPECT_EQ(VarStr(D.Open(PSy).Props[FontVariant]), u"small-caps");
 }
 
 TEST(Cascade, RulesWithAnIdAndAPseudoClassApply) {
