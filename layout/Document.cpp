@@ -1,5 +1,9 @@
 #include "layout/Document.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 
 #include "layout/FloatingObj.h"
@@ -33,6 +37,10 @@ ThtDocument::~ThtDocument() {
   ActiveLink = nullptr;
   MapList.clear();
   FItems.clear();
+  ReleaseStyleMemos();
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 void ThtDocument::Clear() {

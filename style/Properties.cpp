@@ -224,6 +224,26 @@ void TProperties::AssignCharSetAndCodePage(int CS, int CP) {
   TheFont.reset();
 }
 
+// ---- Memo caches
+
+namespace {
+
+// The caches that outlive the document they were filled for: each registers how it is emptied.
+std::vector<void (*)()>& MemoReleasers() {
+  static std::vector<void (*)()> V;
+  return V;
+}
+bool RegisterMemo(void (*Release)()) {
+  MemoReleasers().push_back(Release);
+  return true;
+}
+
+}  // namespace
+
+void ReleaseStyleMemos() {
+  for (auto Release : MemoReleasers()) Release();
+}
+
 // ---- Storing declarations
 
 namespace {
@@ -233,6 +253,7 @@ namespace {
 // values in the cascade compare by identity.
 TPropString SharedValue(const ThtString& Value) {
   static std::array<std::optional<TPropString>, 256> Recent;
+  [[maybe_unused]] static const bool Registered = RegisterMemo([] { Recent = {}; });
   const size_t Slot = std::hash<ThtStringView>()(Value) & (Recent.size() - 1);
   std::optional<TPropString>& R = Recent[Slot];
   if (!R || !htSameText(R->str(), Value)) R.emplace(Value);
@@ -802,6 +823,7 @@ void TProperties::CalcLinkFontInfo(TStyleList& Styles, int I) {
     std::array<ThtFontInfo, 3> States;  // visited, hovered and visited, hovered
   };
   static std::array<TKept, 32> Kept;
+  [[maybe_unused]] static const bool Registered = RegisterMemo([] { Kept = {}; });
   const bool Keepable = PropID.empty() && !PropStyle && !Styles.HasStateContextuals();
   TKept* K = nullptr;
   if (Keepable) {
@@ -928,6 +950,7 @@ std::shared_ptr<const ThtFont> TProperties::SharedFont() const {
   if (TheFont) return TheFont;
   static std::array<TRecentFont, 4> Recent;
   static size_t NextRecent = 0;
+  [[maybe_unused]] static const bool Registered = RegisterMemo([] { Recent = {}; });
   auto Matches = [this](const TRecentFont& R) {
     if (!R.Font || R.Generation != PlatformGeneration() || R.FontBG != FontBG || R.CharSet != FCharSet ||
         std::memcmp(&R.DefPointSize, &FDefPointSize, sizeof(double)) != 0 || !(R.DefFontname == DefFontname))
@@ -957,6 +980,7 @@ std::shared_ptr<const TFontInfoArray> TProperties::SharedLinkFonts() const {
   if (!FIArray) return nullptr;
   // Links in one document mostly look alike: the last copy made serves while they do.
   static std::shared_ptr<const TFontInfoArray> Last;
+  [[maybe_unused]] static const bool Registered = RegisterMemo([] { Last.reset(); });
   if (Last) {
     bool Same = true;
     for (size_t I = 0; Same && I < FIArray->Ar.size(); ++I) Same = SameFontInfo(FIArray->Ar[I], Last->Ar[I]);
@@ -1426,6 +1450,7 @@ void ConvMargArray(const TSharedVMarginArray& VM, int BaseWidth, int BaseHeight,
   };
   constexpr int SlotBits = 6;
   static std::array<TKept, 1 << SlotBits> Kept{};
+  [[maybe_unused]] static const bool Registered = RegisterMemo([] { Kept = {}; });
   const std::shared_ptr<ThtVMarginArray>& Values = VM.Values();
   // Addresses are aligned, so their low bits say nothing: the key is mixed and the slot taken from
   // the high bits.
