@@ -38,6 +38,11 @@ void TFloatingObjList::Remap(const std::vector<int>& Removed) {
     if (O->StartCurs >= 0 && O->StartCurs < int(Removed.size())) O->StartCurs -= Removed[size_t(O->StartCurs)];
 }
 
+void TFloatingObjList::RemapOne(int At, int OldSize) {
+  for (auto& O : FItems)
+    if (O->StartCurs > At && O->StartCurs <= OldSize) --O->StartCurs;
+}
+
 bool TFloatingObjList::PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) const {
   for (auto& O : FItems)
     if (O->PtInDrawRect(X, Y, IX, IY)) {

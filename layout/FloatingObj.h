@@ -62,6 +62,8 @@ class TFloatingObjList {
   // Shifts every object by the number of characters removed before it (Removed[p]: removed
   // characters below position p).
   void Remap(const std::vector<int>& Removed);
+  // The same when only the character at At of a text of OldSize went.
+  void RemapOne(int At, int OldSize);
   bool PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) const;
 
  private:

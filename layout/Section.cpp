@@ -136,6 +136,16 @@ const ThtFont* TFontList::GetFontAt(int Posn, int& OHang) const {
 void TFontList::Remap(const std::vector<int>& Removed) {
   int Last = int(Removed.size()) - 1;
   for (auto& F : FItems) F->Pos -= Removed[size_t(std::clamp(F->Pos, 0, Last))];
+  DropEmptyRuns();
+}
+
+void TFontList::RemapOne(int At) {
+  for (auto& F : FItems)
+    if (F->Pos > At) --F->Pos;
+  DropEmptyRuns();
+}
+
+void TFontList::DropEmptyRuns() {
   // A run whose characters all went away starts where the next one does.
   for (size_t I = 0; I + 1 < FItems.size();) {
     if (FItems[I]->Pos >= FItems[I + 1]->Pos)
@@ -331,14 +341,13 @@ void TSection::RemoveChars(const std::vector<char>& Drop) {
 void TSection::RemoveChar(int I) {
   // As RemoveChars with only I marked, without going through every character to find it.
   const size_t At = size_t(I);
-  std::vector<int> Removed(BuffS.size() + 1, 0);
-  std::fill(Removed.begin() + long(At) + 1, Removed.end(), 1);
+  const int OldSize = int(BuffS.size());
   BuffS.erase(At, 1);
   Brk.erase(Brk.begin() + long(At));
   XP.erase(XP.begin() + long(At));
-  Fonts.Remap(Removed);
-  Images.Remap(Removed);
-  FormControls.Remap(Removed);
+  Fonts.RemapOne(I);
+  Images.RemapOne(I, OldSize);
+  FormControls.RemapOne(I, OldSize);
 }
 
 void TSection::ProcessText(int TagIndex) {
@@ -349,7 +358,8 @@ void TSection::ProcessText(int TagIndex) {
     return;
   }
   size_t N = BuffS.size();
-  std::vector<char> Drop(N, 0);
+  thread_local std::vector<char> Drop;  // nothing below comes back here
+  Drop.assign(N, 0);
   // Leading spaces, and soft hyphens, which become break chances of the character before them.
   size_t Lead = 0;
   while (Lead < N && BuffS[Lead] == u' ') Drop[Lead++] = 1;

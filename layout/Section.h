@@ -106,8 +106,11 @@ class TFontList {
   // Shifts every run by the number of characters removed before it (Removed[p]: removed
   // characters below position p) and drops runs left empty.
   void Remap(const std::vector<int>& Removed);
+  // The same when only the character at At went.
+  void RemapOne(int At);
 
  private:
+  void DropEmptyRuns();
   std::vector<std::unique_ptr<TFontObj>> FItems;
 };
 

@@ -128,7 +128,7 @@ std::unique_ptr<TProperties> TProperties::CreateCopy(const TProperties& S) {
 namespace {
 
 // Values equal as stored: a real number by its bits, so that 0 and -0 stay apart.
-bool SameValue(const TPropValue& A, const TPropValue& B) {
+[[gnu::always_inline]] inline bool SameValue(const TPropValue& A, const TPropValue& B) {
   if (A.index() != B.index()) return false;
   switch (A.index()) {
     case 1: return *std::get_if<int32_t>(&A) == *std::get_if<int32_t>(&B);
