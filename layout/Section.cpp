@@ -497,10 +497,7 @@ void TSection::Advances(TCanvas& Canvas, int Start, int Count, std::vector<int>&
   ForEachPiece(
       Canvas, Start, Count, [&](int I, int Width) { Adv[size_t(I - Start)] = Width; },
       [&](int I, int J, const TFontObj& FO) {
-        // The running widths, then each character's part of them, in place.
-        int* Ext = Adv.data() + (I - Start);
-        Canvas.TextFit(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)), INT_MAX, Ext);
-        for (int K = J - I - 1; K > 0; --K) Ext[K] -= Ext[K - 1];
+        Canvas.CharAdvances(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)), Adv.data() + (I - Start));
         Adv[size_t(J - 1 - Start)] += FO.Overhang;
       });
 }
@@ -522,13 +519,6 @@ int TSection::HyphenWidth(TCanvas& Canvas, int At) const {
   if (!FO) return 0;
   FO->TheFont->AssignToCanvas(Canvas);
   return Canvas.TextWidth(u"-");
-}
-
-bool TSection::BreakAfter(int I) const {
-  ThtTextWrap B = Brk[size_t(I)];
-  if (B == twSoft || B == twOptional) return true;
-  if (B != twYes) return false;
-  return CanWrap(BuffS[size_t(I)]) || (I + 1 < Len && WrapChar(BuffS[size_t(I) + 1]));
 }
 
 void TSection::SizeObjects(TCanvas& Canvas, int AvailableWidth) {

@@ -207,7 +207,13 @@ class TSection : public TSectionBase {
   template <typename TOnObject, typename TOnText>
   void ForEachPiece(TCanvas& Canvas, int Start, int Count, TOnObject OnObject, TOnText OnText) const;
   int HyphenWidth(TCanvas& Canvas, int At) const;
-  bool BreakAfter(int I) const;
+  // Asked of every character while measuring: kept in line.
+  bool BreakAfter(int I) const {
+    ThtTextWrap B = Brk[size_t(I)];
+    if (B == twSoft || B == twOptional) return true;
+    if (B != twYes) return false;
+    return CanWrap(BuffS[size_t(I)]) || (I + 1 < Len && WrapChar(BuffS[size_t(I) + 1]));
+  }
   void SizeObjects(TCanvas& Canvas, int AvailableWidth);
   // ---- layout
   TFit FindCountThatFits1(TCanvas& Canvas, int Start, int Y, bool FirstLine, bool NoLimit, TIndentManager& IMgr,

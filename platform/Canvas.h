@@ -101,6 +101,8 @@ class TCanvas {
   // How many leading characters fit in MaxWidth. Extents, when given, must hold Text.size() values
   // and receives the running width after each character (of all of them, not only those that fit).
   int TextFit(ThtStringView Text, int MaxWidth, int* Extents = nullptr);
+  // Each character's advance, the steps of TextFit's running widths; Adv holds Text.size() values.
+  void CharAdvances(ThtStringView Text, int* Adv) { Advances(Text, Adv, false); }
   // Draws at (X, Y) as the text alignment says, with a filled background when the mode is opaque.
   void TextOut(int X, int Y, ThtStringView Text);
   // As TextOut; ETO_OPAQUE fills R with the background colour instead of the character cells,
