@@ -1,9 +1,5 @@
 #include "layout/Document.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 
 #include "layout/FloatingObj.h"
@@ -38,9 +34,6 @@ ThtDocument::~ThtDocument() {
   MapList.clear();
   FItems.clear();
   ReleaseStyleMemos();
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
 }
 
 void ThtDocument::Clear() {

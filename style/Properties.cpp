@@ -543,15 +543,20 @@ void TProperties::MergeItems(TStyleList& Styles, ThtStringView Key, bool Reverse
 void TProperties::MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int Idx) {
   const TStyleList::TContextualSubject* S = Styles.ContextualSubject(Prefix);
   if (!S || !PropStack || !SubjectMatches(*S->Chains.front())) return;
-  thread_local std::vector<char> Matched;  // nothing below comes back here
-  Matched.assign(S->Chains.size(), 0);
+  // The chains that match: a mask for the first 64, a list for any beyond (rare).
+  const size_t N = S->Chains.size();
   uint64_t Mask = 0;
-  for (size_t I = 0; I < S->Chains.size(); ++I)
+  std::vector<char> Beyond(N > 64 ? N - 64 : 0, 0);
+  bool Any = false;
+  for (size_t I = 0; I < N; ++I)
     if (AncestorsMatch(*S->Chains[I], Idx)) {
-      Matched[I] = 1;
-      Mask |= I < 64 ? uint64_t(1) << I : 0;
+      Any = true;
+      if (I < 64)
+        Mask |= uint64_t(1) << I;
+      else
+        Beyond[I - 64] = 1;
     }
-  if (std::find(Matched.begin(), Matched.end(), 1) == Matched.end()) return;
+  if (!Any) return;
   // A link's fonts follow each value as it is merged (relative sizes compound): its rules go one by
   // one.
   const TProperties* Set = InLink && FIArray ? nullptr : S->MergedFor(Mask);
@@ -560,7 +565,7 @@ void TProperties::MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int
     return;
   }
   for (const auto& [Rule, Chain] : S->Rules)
-    if (Matched[Chain]) Merge(*Rule);
+    if (Chain < 64 ? (Mask >> Chain & 1) != 0 : Beyond[Chain - 64] != 0) Merge(*Rule);
 }
 
 struct TCompound {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "style/Colors.h"
 #include "style/StyleList.h"
@@ -225,6 +226,15 @@ TEST(Cascade, RulesWrittenWithOneSelectorApplyAsTheyWouldOneByOne) {
     Chains.Stack.Pop();
     Chains.Stack.Pop();
   }
+  // A subject with more chains than the merged sets cover: the rules go one by one.
+  std::string Many;
+  for (int K = 0; K < 70; ++K)
+    Many += "div.c" + std::to_string(K) + " p { " + (K == 68 ? "font-style: italic" : "font-weight: bold") + " }\n";
+  TestDoc ManyChains(Many.c_str());
+  ManyChains.Open(DivSy, {"class=c68"});
+  TProperties& P68 = ManyChains.Open(PSy);
+  EXPECT_EQ(VarStr(P68.Props[FontStyle]), u"italic");
+  EXPECT_EQ(VarStr(P68.Props[FontWeight]), u"normal");
   // All the rules whose subject is an ID apply, also to a link with a class.
   TestDoc Id("em #i1 { font-style: italic } em #i1 { font-weight: bold }");
   Id.Open(EmSy);
