@@ -68,6 +68,11 @@ inline bool htSameText(ThtStringView A, ThtStringView B) {
 inline bool htSameText(const ThtString& A, const ThtString& B) {
   return A.size() == B.size() && htSameChars(A.data(), B.data(), A.size());
 }
+// Whether S is the literal Lit: the length first, then the characters in line.
+template <size_t N>
+inline bool htIs(const ThtString& S, const ThtChar (&Lit)[N]) {
+  return S.size() == N - 1 && htSameChars(S.data(), Lit, N - 1);
+}
 inline bool IsDigit(ThtChar Ch) { return Ch >= u'0' && Ch <= u'9'; }
 inline bool IsAsciiLetter(ThtChar Ch) { return (Ch >= u'a' && Ch <= u'z') || (Ch >= u'A' && Ch <= u'Z'); }
 // Case-sensitive.

@@ -46,7 +46,7 @@ int TBlockCell::DoLogicX(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int 
     }
     ScrollWidth = std::max(ScrollWidth, MaxWidth);
     tcDrawTop = std::min(tcDrawTop, S.DrawTop);
-    auto* B = dynamic_cast<TBlock*>(&S);
+    auto* B = S.AsBlock();
     if (!(B && B->FPositioning == posAbsolute)) tcContentBot = std::max(tcContentBot, S.ContentBot);
     tcDrawBot = std::max(tcDrawBot, S.DrawBot);
     tcPaintTop = std::min(tcPaintTop, B ? B->PaintTop : std::min(S.DrawTop, S.YDraw));
@@ -111,13 +111,13 @@ void TBlock::CollapseAdjoiningMargins() {
       for (int I = FOwnerCell->Count() - 1; I >= 0; --I) {
         TSectionBase& S = (*FOwnerCell)[I];
         if (S.FDisplay == pdNone) continue;
-        if (auto* B = dynamic_cast<TBlock*>(&S); B && B->FPositioning == posAbsolute) continue;
+        if (auto* B = S.AsBlock(); B && B->FPositioning == posAbsolute) continue;
         Sibling = &S;
         break;
       }
     }
     if (Sibling) {
-      auto* SB = dynamic_cast<TBlock*>(Sibling);
+      auto* SB = Sibling->AsBlock();
       if (SB && SB->IsTableBlock() && IsFloating(*SB) && TopAuto) {
         MargArray[MarginTop] = 0;
       } else if (SB) {
@@ -145,7 +145,7 @@ void TBlock::CollapseNestedMargins() {
   if (MargArray[piHeight] != 0 || MargArray[piMinHeight] != 0) return;
   auto Skipped = [](TSectionBase& S) {
     if (S.FDisplay == pdNone) return true;
-    auto* B = dynamic_cast<TBlock*>(&S);
+    auto* B = S.AsBlock();
     return B && (B->FPositioning == posAbsolute || IsFloating(*B));
   };
   const int N = MyCell->Count();
@@ -153,7 +153,7 @@ void TBlock::CollapseNestedMargins() {
   if (MargArray[BorderTopWidth] == 0) {
     while (First < N && Skipped((*MyCell)[First])) ++First;
     if (First < N) {
-      auto* B = dynamic_cast<TBlock*>(&(*MyCell)[First]);
+      auto* B = (*MyCell)[First].AsBlock();
       if (B && B->FPositioning == posStatic && B->MargArray[PaddingTop] == 0) {
         int M = B->MargArray[MarginTop];
         B->MargArray[MarginTop] = 0;
@@ -167,7 +167,7 @@ void TBlock::CollapseNestedMargins() {
     int Last = N - 1;
     while (Last >= First && Last >= 0 && Skipped((*MyCell)[Last])) --Last;
     if (Last >= 0 && Last >= First) {
-      auto* B = dynamic_cast<TBlock*>(&(*MyCell)[Last]);
+      auto* B = (*MyCell)[Last].AsBlock();
       if (B && B->FPositioning == posStatic && B->MargArray[PaddingBottom] == 0) {
         int M = B->MargArray[MarginBottom];
         B->MargArray[MarginBottom] = 0;

@@ -23,6 +23,7 @@ class TBlock : public TSectionBase {
   // its own.
   TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, bool Collapse = true);
   ~TBlock() override;
+  TBlock* AsBlock() override { return this; }
 
   // The width of a border whose style is set and whose width is not.
   virtual int GetBorderWidth() const { return 3; }

@@ -33,6 +33,9 @@ class THtmlNode : public TIDObject {
   // The block that positions this one: for absolute positioning the nearest positioned ancestor
   // block, none for fixed positioning, otherwise the owner block.
   virtual TBlock* GetContainingBlock() const;
+  // This node as a block, or nullptr: asked for every node in margin collapsing and layout, where a
+  // type check would cost far more.
+  virtual TBlock* AsBlock() { return nullptr; }
   virtual bool TryGetClear(ThtClearStyle& Clr) const;
   // Inline-block and inline-table count as inline outside and as block and table inside.
   virtual ThtDisplayStyle CalcDisplayExtern() const;

@@ -84,7 +84,7 @@ const TElemSymbSet ItemDivLike = DivLike | Set({CenterSy, AddressSy, BlockQuoteS
 // parent can carry it instead; true when that happened.
 bool CheckLastBottomMargin(TCellBasic& Cell) {
   for (int I = Cell.Count() - 1; I >= 0; --I) {
-    auto* B = dynamic_cast<TBlock*>(&Cell[I]);
+    auto* B = Cell[I].AsBlock();
     if (!B) return false;
     if (B->FPositioning == posAbsolute) continue;
     if (dynamic_cast<TBlockLI*>(B)) return CheckLastBottomMargin(*B->MyCell);

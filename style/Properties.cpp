@@ -318,9 +318,9 @@ void TProperties::SetPropertyDefaults(std::initializer_list<ThtPropertyIndex> In
 
 void TProperties::Inherit(const ThtString& Tag, const TProperties& Source) {
   FSetListValid = false;
-  if (Source.PropTag == u"span") {
+  if (htIs(Source.PropTag, u"span")) {
     Props = Source.Props;
-  } else if (Source.PropTag == u"thead" || Source.PropTag == u"tbody" || Source.PropTag == u"tfoot") {
+  } else if (htIs(Source.PropTag, u"thead") || htIs(Source.PropTag, u"tbody") || htIs(Source.PropTag, u"tfoot")) {
     Props = Source.Props;
     Originals = Source.Originals;
   } else {
@@ -334,7 +334,9 @@ void TProperties::Inherit(const ThtString& Tag, const TProperties& Source) {
           else
             Props[size_t(I)].emplace<int32_t>(IntNull);
           break;
-        case W: Props[size_t(I)] = Tag == u"table" ? TPropValue(ThtString(u"normal")) : Source.Props[size_t(I)]; break;
+        case W:
+          Props[size_t(I)] = htIs(Tag, u"table") ? TPropValue(ThtString(u"normal")) : Source.Props[size_t(I)];
+          break;
       }
     }
   }
@@ -380,7 +382,7 @@ void TProperties::Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Ta
   PropPseudo = Pseudo;
   PropStyle = std::move(AProp);
   if (!ATitle.empty()) PropTitle = ATitle;
-  if (Pseudo == u"link") {
+  if (htIs(Pseudo, u"link")) {
     if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
     CalcLinkFontInfo(Styles, ParentIndexInPropStack);
     InLink = true;
@@ -393,8 +395,8 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
   double OldSize;
   if (!NumberOf(Props[FontSize], OldSize) || OldSize <= 0) OldSize = FDefPointSize;
   // Table cells do not inherit the font size in quirks mode.
-  if (FUseQuirksMode && (Tag == u"td" || Tag == u"th")) OldSize = FDefPointSize;
-  const bool NoHoverVisited = P.empty() || (P != u"hover" && P != u"visited");
+  if (FUseQuirksMode && (htIs(Tag, u"td") || htIs(Tag, u"th"))) OldSize = FDefPointSize;
+  const bool NoHoverVisited = P.empty() || (!htIs(P, u"hover") && !htIs(P, u"visited"));
 
   // Every key is built in one buffer, kept from call to call (nothing below comes back here): a
   // look-up costs no allocation.
@@ -405,7 +407,7 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
     for (ThtStringView Part : Parts) Buf += Part;
     return Buf;
   };
-  if (Tag == u"a" && (P == u"link" || P == u"visited")) MergeItems(Styles, K({u"::", P}), false);
+  if (htIs(Tag, u"a") && (htIs(P, u"link") || htIs(P, u"visited"))) MergeItems(Styles, K({u"::", P}), false);
   if (NoHoverVisited) MergeItems(Styles, K({Tag}), false);
   MergeAttrs(Attr);
   if (!P.empty()) MergeItems(Styles, K({u":", P}), false);
@@ -474,7 +476,7 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
   }
   FMatchTag = FMatchClass = FMatchID = FMatchPseudo = nullptr;
   if (AStyle) Merge(*AStyle);
-  if (Tag == u"a" && P != u"hover" && P != u"active") MergeItems(Styles, u"::" + P, true);
+  if (htIs(Tag, u"a") && !htIs(P, u"hover") && !htIs(P, u"active")) MergeItems(Styles, u"::" + P, true);
   double Size;
   FSetListValid = false;
   if (!NumberOf(Props[FontSize], Size))
@@ -671,7 +673,7 @@ bool TProperties::SubjectMatches(const TContextualSelector& Sel) const {
   const ThtString& MyID = FMatchID ? *FMatchID : PropID;
   const ThtString& MyPseudo = FMatchPseudo ? *FMatchPseudo : PropPseudo;
   return EqualOrEmpty(Subject.Tag, MyTag) && EqualOrEmpty(Subject.Class, MyClass) && EqualOrEmpty(Subject.ID, MyID) &&
-         (htSameText(Subject.Pseudo, MyPseudo) || (Subject.Pseudo.empty() && MyPseudo == u"link"));
+         (htSameText(Subject.Pseudo, MyPseudo) || (Subject.Pseudo.empty() && htIs(MyPseudo, u"link")));
 }
 
 bool TProperties::AncestorsMatch(const TContextualSelector& Sel, int Idx) {
@@ -720,7 +722,7 @@ void TProperties::Merge(const TProperties& Source, bool Reverse) {
     if (I == TextDecoration) {
       const ThtString& CurS = VarStr(Cur);
       const ThtString& NewS = VarStr(New);
-      if (CurS.empty() || CurS == u"none" || NewS == u"none")
+      if (CurS.empty() || htIs(CurS, u"none") || htIs(NewS, u"none"))
         Cur = New;
       else if (CurS.find(NewS) == ThtString::npos)
         Cur = CurS + u" " + NewS;
@@ -792,7 +794,7 @@ void TProperties::Update(const TProperties& Source, TStyleList& Styles, int I) {
   if (Source.InLink && Source.FIArray) {
     if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
     FIArray->Assign(*Source.FIArray);
-  } else if (PropPseudo != u"link") {
+  } else if (!htIs(PropPseudo, u"link")) {
     FIArray.reset();
     InLink = false;
   } else {
@@ -914,7 +916,7 @@ void TProperties::GetSingleFontInfo(ThtFontInfo& Info) const {
   Info.iStyle = 0;
   if (IsBoldWeight(Props[FontWeight])) Info.iStyle |= fsBold;
   const ThtString& St = VarStr(Props[FontStyle]);
-  if (St == u"italic" || St == u"oblique") Info.iStyle |= fsItalic;
+  if (htIs(St, u"italic") || htIs(St, u"oblique")) Info.iStyle |= fsItalic;
   const ThtString& Dec = VarStr(Props[TextDecoration]);
   if (Dec.find(u"underline") != ThtString::npos) Info.iStyle |= fsUnderline;
   if (Dec.find(u"line-through") != ThtString::npos) Info.iStyle |= fsStrikeOut;
@@ -1221,7 +1223,7 @@ bool TProperties::BorderStyleNotBlank() const {
 
 bool TProperties::GetBoxSizing(ThtBoxSizing& B) const { return TryStrToBoxSizing(VarStr(Props[BoxSizing]), B); }
 bool TProperties::Collapse() const { return VarStr(Props[BorderCollapse]) == u"collapse"; }
-bool TProperties::IsOverflowHidden() const { return VarStr(Props[OverFlow]) == u"hidden"; }
+bool TProperties::IsOverflowHidden() const { return htIs(VarStr(Props[OverFlow]), u"hidden"); }
 bool TProperties::ShowEmptyCells() const { return VarStr(Props[piEmptyCells]) != u"hide"; }
 
 void TProperties::GetPageBreaks(bool& Before, bool& After, bool& Intact) const {
