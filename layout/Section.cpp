@@ -200,10 +200,10 @@ ThtTextWrap TSection::NewCharWrap() const {
 }
 
 void TSection::AppendText(ThtStringView S, const int32_t* Indices, ThtTextWrap W) {
-  // Text comes a word or a run at a time; room for a line's worth at once spares the small steps
+  // Text comes a word or a run at a time; room for a few lines at once spares the small steps
   // of growing (Finish gives back what is left over).
   if (XP.capacity() == 0) {
-    const size_t Room = std::max<size_t>(S.size(), 64);
+    const size_t Room = std::max<size_t>(S.size(), 256);
     BuffS.reserve(Room);
     XP.reserve(Room);
     Brk.reserve(Room + 1);
