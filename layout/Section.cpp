@@ -589,7 +589,7 @@ void TSection::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
   for (int I = 0; I < Len; ++I) {
     ThtChar C = BuffS[size_t(I)];
     int64_t A = Adv[size_t(I)];
-    if (IsObjectChar(C)) {
+    if (!NoObjects && IsObjectChar(C)) {
       TFloatingObj* O = (C == ImgPan ? Images : FormControls).FindObject(I);
       if (!O || O->PercentWidth) continue;  // a percentage width follows the room it gets
       if (O->IsFloating()) {
