@@ -1483,11 +1483,57 @@ void ConvMargArray(const TSharedVMarginArray& VM, int BaseWidth, int BaseHeight,
   K = TKept{Values, BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth, AutoCount, M};
 }
 
+namespace {
+
+// Paddings and borders first: percentage heights subtract them.
+constexpr int VertOrder[] = {PaddingTop,  BorderTopWidth, MarginTop,         piHeight,     piMinHeight,
+                             piMaxHeight, MarginBottom,   BorderBottomWidth, PaddingBottom};
+
+}  // namespace
+
 void ConvVertMargins(const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M) {
-  // Paddings and borders first: percentage heights subtract them.
-  for (int I : {PaddingTop, BorderTopWidth, MarginTop, piHeight, piMinHeight, piMaxHeight, MarginBottom,
-                BorderBottomWidth, PaddingBottom})
-    ConvMargProp(I, VM, CD, M);
+  for (int I : VertOrder) ConvMargProp(I, VM, CD, M);
+}
+
+void ConvVertMargins(const TSharedVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M) {
+  constexpr size_t N = std::size(VertOrder);
+  struct TKept {
+    std::shared_ptr<ThtVMarginArray> Values;  // kept alive: an address is not reused while kept
+    int BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth, AutoAdded;
+    std::array<int, N> Out;
+    std::array<bool, N> AutoParagraph;
+  };
+  constexpr int SlotBits = 6;
+  static std::array<TKept, 1 << SlotBits> Kept{};
+  [[maybe_unused]] static const bool Registered = RegisterMemo([] { Kept = {}; });
+  const std::shared_ptr<ThtVMarginArray>& Values = VM.Values();
+  const uint64_t Key = uint64_t(reinterpret_cast<uintptr_t>(Values.get())) ^ uint64_t(uint32_t(CD.EmSize)) << 7 ^
+                       uint64_t(uint32_t(CD.BaseHeight)) << 23 ^ uint64_t(uint32_t(CD.BorderWidth)) << 41;
+  TKept& K = Kept[size_t(Key * 0x9E3779B97F4A7C15ull >> (64 - SlotBits))];
+  if (K.Values == Values && K.BaseWidth == CD.BaseWidth && K.BaseHeight == CD.BaseHeight && K.EmSize == CD.EmSize &&
+      K.ExSize == CD.ExSize && K.BorderWidth == CD.BorderWidth) {
+    for (size_t J = 0; J < N; ++J) {
+      M[VertOrder[J]] = K.Out[J];
+      if (K.AutoParagraph[J]) CD.IsAutoParagraph[size_t(VertOrder[J])] = true;
+    }
+    CD.AutoCount += K.AutoAdded;
+    return;
+  }
+  // Converted on flags of their own, so that what the values add to the caller's can be kept.
+  ThtConvData Own = CD;
+  Own.AutoCount = 0;
+  Own.IsAutoParagraph = {};
+  Own.KeptPrevious = false;
+  ConvVertMargins(*Values, Own, M);
+  TKept New{Values, CD.BaseWidth, CD.BaseHeight, CD.EmSize, CD.ExSize, CD.BorderWidth, Own.AutoCount, {}, {}};
+  for (size_t J = 0; J < N; ++J) {
+    New.Out[J] = M[VertOrder[J]];
+    New.AutoParagraph[J] = Own.IsAutoParagraph[size_t(VertOrder[J])];
+    if (New.AutoParagraph[J]) CD.IsAutoParagraph[size_t(VertOrder[J])] = true;
+  }
+  CD.AutoCount += Own.AutoCount;
+  CD.KeptPrevious = CD.KeptPrevious || Own.KeptPrevious;
+  if (!Own.KeptPrevious) K = std::move(New);
 }
 
 void ConvInlineMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,

@@ -248,6 +248,8 @@ void ConvMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int
 void ConvMargArray(const TSharedVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,
                    int BorderWidth, int& AutoCount, ThtMarginArray& M);
 void ConvVertMargins(const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M);
+// The same for box values that blocks share, with recent conversions kept.
+void ConvVertMargins(const TSharedVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M);
 // Empties the caches of recent values, fonts and conversions, which outlive a document: what they
 // hold goes with the document that made it rather than staying in the middle of the next one's
 // memory.

@@ -359,6 +359,23 @@ TEST(BoxValues, SharedValuesConvertAsTheirOwnWouldAlsoWhenKept) {
       EXPECT_EQ(Kept[MarginTop], 7) << "the vertical margins are the caller's";
     }
   }
+  // The vertical ones, with their automatic paragraph margins and auto count, kept the same way.
+  const TSharedVMarginArray Paragraph = D.Open(PSy, {}, "padding-top: 10%; min-height: 50%; margin-bottom: auto").SharedVMarginArray();
+  for (const TSharedVMarginArray& Shared : {Styled, TSharedVMarginArray(Odd), Paragraph}) {
+    for (int Em : {16, 20, 16}) {
+      ThtConvData OwnCD = ConvData(100, 100, Em, 8, 3, 1), KeptCD = ConvData(100, 100, Em, 8, 3, 1);
+      ThtMarginArray Own, Kept;
+      ConvVertMargins(static_cast<const ThtVMarginArray&>(Shared), OwnCD, Own);
+      ConvVertMargins(Shared, KeptCD, Kept);
+      EXPECT_EQ(Own.M, Kept.M) << "em " << Em;
+      EXPECT_EQ(OwnCD.AutoCount, KeptCD.AutoCount);
+      EXPECT_EQ(OwnCD.IsAutoParagraph, KeptCD.IsAutoParagraph);
+    }
+  }
+  ThtConvData CD = ConvData(100, 100, 16, 8, 3);
+  ThtMarginArray M;
+  ConvVertMargins(Paragraph, CD, M);
+  EXPECT_TRUE(CD.IsAutoParagraph[MarginTop]) << "the case above must have one";
 }
 
 TEST(BoxValues, BoxSizingAndLimits) {
