@@ -561,7 +561,7 @@ void TProperties::MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int
   if (!Any) return;
   // A link's fonts follow each value as it is merged (relative sizes compound): its rules go one by
   // one.
-  const TProperties* Set = InLink && FIArray ? nullptr : S->MergedFor(Mask);
+  const TProperties* Set = InLink && FIArray ? nullptr : Styles.MergedFor(*S, Mask);
   if (Set) {
     Merge(*Set);
     return;

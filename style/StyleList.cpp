@@ -1,6 +1,5 @@
 #include "style/StyleList.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "platform/DisplayColors.h"
@@ -72,7 +71,10 @@ std::pair<TStyleList::TEntries::const_iterator, TStyleList::TEntries::const_iter
 void TStyleList::MakeContextual() const {
   if (FContextualValid) return;
   FContextual.clear();
+  FMergedSets = 0;
   FStateContextuals = false;
+  // Each subject's chains by their index, so that a sheet of many chains is read in linear time.
+  std::unordered_map<const TContextualSubject*, std::unordered_map<const TContextualSelector*, size_t>> ChainIndex;
   for (const TEntry& E : FItems) {
     const size_t Space = E.first.find(u' ');
     if (Space == ThtString::npos) continue;
@@ -81,24 +83,25 @@ void TStyleList::MakeContextual() const {
       FStateContextuals = true;
     TContextualSubject& S = FContextual[E.first.substr(0, Space + 1)];
     std::shared_ptr<const TContextualSelector> Chain = ContextualSelector(E.first);
-    size_t I = std::find(S.Chains.begin(), S.Chains.end(), Chain) - S.Chains.begin();
-    if (I == S.Chains.size()) S.Chains.push_back(std::move(Chain));
-    S.Rules.emplace_back(E.second.get(), I);
+    const auto [It, Added] = ChainIndex[&S].try_emplace(Chain.get(), S.Chains.size());
+    if (Added) S.Chains.push_back(std::move(Chain));
+    S.Rules.emplace_back(E.second.get(), It->second);
     if (!VarIsEmpty(E.second->Props[TextDecoration])) S.Mergeable = false;
   }
   FContextualValid = true;
 }
 
-const TProperties* TStyleList::TContextualSubject::MergedFor(uint64_t Mask) const {
-  if (!Mergeable || Chains.size() > 64) return nullptr;
-  for (const auto& [Known, Set] : Merged)
+const TProperties* TStyleList::MergedFor(const TContextualSubject& S, uint64_t Mask) const {
+  if (!S.Mergeable || S.Chains.size() > 64) return nullptr;
+  for (const auto& [Known, Set] : S.Merged)
     if (Known == Mask) return Set.get();
-  if (Merged.size() >= 32) return nullptr;
+  if (S.Merged.size() >= 32 || FMergedSets >= 1024) return nullptr;
   auto Set = std::make_unique<TProperties>(false);
-  for (const auto& [Rule, Chain] : Rules)
+  for (const auto& [Rule, Chain] : S.Rules)
     if (Mask >> Chain & 1) Set->Merge(*Rule);
-  Merged.emplace_back(Mask, std::move(Set));
-  return Merged.back().second.get();
+  S.Merged.emplace_back(Mask, std::move(Set));
+  ++FMergedSets;
+  return S.Merged.back().second.get();
 }
 
 bool TStyleList::HasStateContextuals() const {

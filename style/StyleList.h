@@ -58,9 +58,10 @@ class TStyleList : public TStyleRuleSink {
     // Merged sets by the mask of matching chains; a bounded few (subjects with more than 64 chains
     // have none).
     mutable std::vector<std::pair<uint64_t, std::unique_ptr<TProperties>>> Merged;
-    // The set of the rules whose chains are in Mask; nullptr when there can be none.
-    const TProperties* MergedFor(uint64_t Mask) const;
   };
+  // The set of the rules of S whose chains are in Mask; nullptr when there can be none (then the
+  // rules are merged one by one). The sets of the whole list are bounded too.
+  const TProperties* MergedFor(const TContextualSubject& S, uint64_t Mask) const;
   // The rules with ancestors whose subject is Prefix (a compound and a blank, as in "p.note "), or
   // nullptr.
   const TContextualSubject* ContextualSubject(ThtStringView Prefix) const;
@@ -90,6 +91,7 @@ class TStyleList : public TStyleRuleSink {
   mutable std::unordered_map<ThtString, TContextualSubject, TKeyHash, std::equal_to<>> FContextual;
   mutable bool FContextualValid = false;
   mutable bool FStateContextuals = false;
+  mutable size_t FMergedSets = 0;
   uint64_t FGeneration = NewGeneration();
   static uint64_t NewGeneration();
   void Changed() {
