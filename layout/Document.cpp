@@ -32,8 +32,9 @@ ThtDocument::~ThtDocument() {
   LinkList.clear();
   ActiveLink = nullptr;
   MapList.clear();
-  FItems.clear();
+  // What the caches keep goes with the blocks that made it, not after them.
   ReleaseStyleMemos();
+  FItems.clear();
 }
 
 void ThtDocument::Clear() {
