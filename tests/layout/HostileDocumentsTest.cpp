@@ -50,3 +50,13 @@ TEST(HostileDocuments, ManyTallLinesSaturate) {
   for (int I = 0; I < 300; ++I) Html += "x<br>";
   EXPECT_EQ(LayOutAndPaint(Html, 300), 1 << 30) << "the height stops growing rather than wrapping around";
 }
+
+// A link whose looks are computed again when an element below it closes first: its style
+// attribute must still be there (the sanitizers of the test build catch a freed one).
+TEST(HostileDocuments, LinksWithStyleAttributesInsideMisnestedElements) {
+  const std::string Html =
+      "<h2><a href=\"#x\" style=\"color: red; font-size: 150%\">heading link</h2> after"
+      "<ul><li><b><a href=\"#y\" style=\"font-weight: normal\">item</b></li></ul>"
+      "<p><i><a href=\"#z\" style=\"text-decoration: none\">para</i> text</a></p>";
+  EXPECT_GT(LayOutAndPaint(Html, 400), 0);
+}
