@@ -81,9 +81,9 @@ class THtmlBuilder : public THtmlParser {
   void ResetReadingState();
 
   // ---- Property sets
-  // Pushes Sym with the current tag's attributes; a STYLE attribute that does not parse adds nothing.
   // The properties of the style attribute in Attrs, or nullptr.
   std::shared_ptr<const TProperties> StyleAttrOf(const TAttributeList& Attrs) const;
+  // Pushes Sym with the current tag's attributes; a STYLE attribute that does not parse adds nothing.
   TProperties& PushNewProp(TElemSymb Sym, const ThtString& Pseudo = ThtString());
   // The stack learns where the element ends: a bordered inline box ends there.
   void PopAProp(TElemSymb Sym) {

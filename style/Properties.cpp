@@ -1448,6 +1448,20 @@ void ConvMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int
   AutoCount = CD.AutoCount;
 }
 
+namespace {
+
+// The slot of a conversion cache with 1 << SlotBits slots, for a shared array and three of the
+// numbers it is converted with. Addresses are aligned, so their low bits say nothing: the key is
+// mixed and the slot taken from the high bits.
+template <int SlotBits>
+size_t ConversionSlot(const void* Values, int A, int B, int C) {
+  const uint64_t Key = uint64_t(reinterpret_cast<uintptr_t>(Values)) ^ uint64_t(uint32_t(A)) << 7 ^
+                       uint64_t(uint32_t(B)) << 23 ^ uint64_t(uint32_t(C)) << 41;
+  return size_t(Key * 0x9E3779B97F4A7C15ull >> (64 - SlotBits));
+}
+
+}  // namespace
+
 void ConvMargArray(const TSharedVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,
                    int BorderWidth, int& AutoCount, ThtMarginArray& M) {
   struct TKept {
@@ -1459,12 +1473,7 @@ void ConvMargArray(const TSharedVMarginArray& VM, int BaseWidth, int BaseHeight,
   static std::array<TKept, 1 << SlotBits> Kept{};
   [[maybe_unused]] static const bool Registered = RegisterMemo([] { Kept = {}; });
   const std::shared_ptr<ThtVMarginArray>& Values = VM.Values();
-  // Addresses are aligned, so their low bits say nothing: the key is mixed and the slot taken from
-  // the high bits.
-  const uint64_t Key = uint64_t(reinterpret_cast<uintptr_t>(Values.get())) ^ uint64_t(uint32_t(BaseWidth)) << 7 ^
-                       uint64_t(uint32_t(BaseHeight)) << 23 ^ uint64_t(uint32_t(EmSize)) << 41;
-  const size_t Slot = size_t(Key * 0x9E3779B97F4A7C15ull >> (64 - SlotBits));
-  TKept& K = Kept[Slot];
+  TKept& K = Kept[ConversionSlot<SlotBits>(Values.get(), BaseWidth, BaseHeight, EmSize)];
   // The vertical margins are not converted here; they keep what the caller's array holds.
   const int Top = M[MarginTop], Bottom = M[MarginBottom];
   if (K.Values == Values && K.BaseWidth == BaseWidth && K.BaseHeight == BaseHeight && K.EmSize == EmSize &&
@@ -1499,7 +1508,7 @@ void ConvVertMargins(const TSharedVMarginArray& VM, ThtConvData& CD, ThtMarginAr
   constexpr size_t N = std::size(VertOrder);
   struct TKept {
     std::shared_ptr<ThtVMarginArray> Values;  // kept alive: an address is not reused while kept
-    int BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth, AutoAdded;
+    int BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth;
     std::array<int, N> Out;
     std::array<bool, N> AutoParagraph;
   };
@@ -1507,33 +1516,26 @@ void ConvVertMargins(const TSharedVMarginArray& VM, ThtConvData& CD, ThtMarginAr
   static std::array<TKept, 1 << SlotBits> Kept{};
   [[maybe_unused]] static const bool Registered = RegisterMemo([] { Kept = {}; });
   const std::shared_ptr<ThtVMarginArray>& Values = VM.Values();
-  const uint64_t Key = uint64_t(reinterpret_cast<uintptr_t>(Values.get())) ^ uint64_t(uint32_t(CD.EmSize)) << 7 ^
-                       uint64_t(uint32_t(CD.BaseHeight)) << 23 ^ uint64_t(uint32_t(CD.BorderWidth)) << 41;
-  TKept& K = Kept[size_t(Key * 0x9E3779B97F4A7C15ull >> (64 - SlotBits))];
+  TKept& K = Kept[ConversionSlot<SlotBits>(Values.get(), CD.EmSize, CD.BaseHeight, CD.BorderWidth)];
   if (K.Values == Values && K.BaseWidth == CD.BaseWidth && K.BaseHeight == CD.BaseHeight && K.EmSize == CD.EmSize &&
       K.ExSize == CD.ExSize && K.BorderWidth == CD.BorderWidth) {
     for (size_t J = 0; J < N; ++J) {
       M[VertOrder[J]] = K.Out[J];
       if (K.AutoParagraph[J]) CD.IsAutoParagraph[size_t(VertOrder[J])] = true;
     }
-    CD.AutoCount += K.AutoAdded;
     return;
   }
-  // Converted on flags of their own, so that what the values add to the caller's can be kept.
-  ThtConvData Own = CD;
-  Own.AutoCount = 0;
-  Own.IsAutoParagraph = {};
-  Own.KeptPrevious = false;
-  ConvVertMargins(*Values, Own, M);
-  TKept New{Values, CD.BaseWidth, CD.BaseHeight, CD.EmSize, CD.ExSize, CD.BorderWidth, Own.AutoCount, {}, {}};
+  // The vertical values read no colour and count no auto width: what a conversion gives besides
+  // them is the automatic paragraph margins it finds, kept from flags of its own.
+  const auto Before = CD.IsAutoParagraph;
+  CD.IsAutoParagraph = {};
+  ConvVertMargins(*Values, CD, M);
+  K = TKept{Values, CD.BaseWidth, CD.BaseHeight, CD.EmSize, CD.ExSize, CD.BorderWidth, {}, {}};
   for (size_t J = 0; J < N; ++J) {
-    New.Out[J] = M[VertOrder[J]];
-    New.AutoParagraph[J] = Own.IsAutoParagraph[size_t(VertOrder[J])];
-    if (New.AutoParagraph[J]) CD.IsAutoParagraph[size_t(VertOrder[J])] = true;
+    K.Out[J] = M[VertOrder[J]];
+    K.AutoParagraph[J] = CD.IsAutoParagraph[size_t(VertOrder[J])];
   }
-  CD.AutoCount += Own.AutoCount;
-  CD.KeptPrevious = CD.KeptPrevious || Own.KeptPrevious;
-  if (!Own.KeptPrevious) K = std::move(New);
+  for (size_t I = 0; I < Before.size(); ++I) CD.IsAutoParagraph[I] = CD.IsAutoParagraph[I] || Before[I];
 }
 
 void ConvInlineMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,
