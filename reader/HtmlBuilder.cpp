@@ -80,6 +80,18 @@ const TElemSymbSet ItemDivLike = DivLike | Set({CenterSy, AddressSy, BlockQuoteS
 
 // ---- Layout helpers
 
+int Clamp(int V, int Lo, int Hi) { return std::min(std::max(V, Lo), Hi); }
+
+// The HTML font size 1 to 7 that a FONT or BASEFONT SIZE gives; "+n" and "-n" are relative.
+int FontSizeOf(const TAttribute& A, int BaseFontSize) {
+  ThtString S = htTrim(A.Name);
+  int64_t Size = A.Value;
+  if (S.size() >= 2 && (S[0] == u'+' || S[0] == u'-')) Size = int64_t(BaseFontSize) + A.Value;
+  return int(std::clamp<int64_t>(Size, 1, 7));
+}
+
+}  // namespace
+
 // The last block of a cell that came with the automatic paragraph margin gives it up, so that its
 // parent can carry it instead; true when that happened.
 bool CheckLastBottomMargin(TCellBasic& Cell) {
@@ -94,18 +106,6 @@ bool CheckLastBottomMargin(TCellBasic& Cell) {
   }
   return false;
 }
-
-int Clamp(int V, int Lo, int Hi) { return std::min(std::max(V, Lo), Hi); }
-
-// The HTML font size 1 to 7 that a FONT or BASEFONT SIZE gives; "+n" and "-n" are relative.
-int FontSizeOf(const TAttribute& A, int BaseFontSize) {
-  ThtString S = htTrim(A.Name);
-  int64_t Size = A.Value;
-  if (S.size() >= 2 && (S[0] == u'+' || S[0] == u'-')) Size = int64_t(BaseFontSize) + A.Value;
-  return int(std::clamp<int64_t>(Size, 1, 7));
-}
-
-}  // namespace
 
 THtmlBuilder::THtmlBuilder(TBuffer* ADoc) : THtmlParser(ADoc) {}
 
@@ -430,13 +430,6 @@ void THtmlBuilder::DoBody(TElemSymbSet TermSet) {
         // FIXME: the document's current form is cleared here once forms exist.
         Next();
         break;
-      case TableEndSy:
-      case TRSy:
-      case CaptionEndSy:
-        // Tables are not built yet: their text flows, a row to a line.
-        CloseSection();
-        Next();
-        break;
       default:
         if (In(BodyCommon, Sy)) {
           PushHtmlPropsIfAny();
@@ -589,12 +582,7 @@ void THtmlBuilder::DoCommonSy() {
       PopAProp(PreSy);
       Next();
       break;
-    case TableSy:
-      // FIXME: tables are read here (DoTable); until then their markup is passed over and their
-      // text flows into the enclosing block, a row to a line.
-      CloseSection();
-      Next();
-      break;
+    case TableSy: DoTable(); break;
     case TextAreaSy: SkipTextArea(); break;
     case SelectSy: SkipSelect(); break;
     case InputSy:

@@ -16,6 +16,7 @@ namespace quillon {
 class TBlock;
 class TBodyBlock;
 class TSection;
+class THtmlTable;
 
 // A background sound (SRC, loop count); Terminate stops the one playing.
 using TSoundType = std::function<void(void* Sender, const ThtString& SRC, int Loop, bool Terminate)>;
@@ -25,6 +26,10 @@ using TLinkType = std::function<void(void* Sender, const ThtString& Rel, const T
 // Supplies a linked style sheet: a buffer on its content, or nullptr when it cannot be had, and in
 // Path the folder its own addresses are relative to.
 using TStyleSheetRequest = std::function<std::unique_ptr<TBuffer>(const ThtString& Url, ThtString& Path)>;
+
+// The last block of a cell that came with the automatic paragraph margin gives it up, so that its
+// parent can carry it instead; true when that happened.
+bool CheckLastBottomMargin(TCellBasic& Cell);
 
 class THtmlBuilder : public THtmlParser {
  public:
@@ -59,6 +64,8 @@ class THtmlBuilder : public THtmlParser {
   // Property sets on the stack beyond which inline elements are no longer opened: each closing out
   // of order recomputes every set above it.
   static constexpr int MaxPropDepth = 1500;
+  // Tables nested deeper than this are read as if their tags were not there.
+  static constexpr int MaxTableLevel = 51;
   // Above this many links they get no tab stops of their own.
   static constexpr int MaxTabLinks = 400;
 
@@ -132,6 +139,10 @@ class THtmlBuilder : public THtmlParser {
   void DoLegend(TElemSymbSet TermSet);
   void DoLists(TElemSymb Sym, TElemSymbSet TermSet);
   void DoListItem(TElemSymb BlockType, TElemSymb Sym, int LineCount, ThtChar Index, bool Plain, TElemSymbSet TermSet);
+  // A TABLE, from its start tag to past its end tag.
+  void DoTable();
+  // COLGROUP and its COL elements; ColOK false reads past them without effect.
+  void DoColGroup(THtmlTable& Table, bool ColOK);
   // Passes over elements whose objects are not built yet.
   void SkipTextArea();
   void SkipSelect();

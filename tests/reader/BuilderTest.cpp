@@ -8,6 +8,7 @@
 #include "layout/Document.h"
 #include "layout/ListItems.h"
 #include "layout/Section.h"
+#include "layout/TableBlocks.h"
 #include "platform/Platform.h"
 #include "reader/HtmlBuilder.h"
 
@@ -51,7 +52,28 @@ std::u16string Text(const TSectionBase& S) {
 // The texts of a cell's items, blocks shown by their kind and content.
 std::u16string Describe(const TCellBasic& Cell);
 
+std::u16string DescribeTable(const THtmlTable& T) {
+  std::u16string R = u"table(";
+  for (size_t I = 0; I < T.Rows.size(); ++I) {
+    const TCellList& Row = *T.Rows[I];
+    if (I) R += u" ";
+    R += Row.RowType == THead ? u"h(" : Row.RowType == TFoot ? u"f(" : u"r(";
+    bool First = true;
+    for (const auto& E : Row.Items) {
+      if (!E || !E->GetCell()) continue;
+      if (!First) R += u"|";
+      First = false;
+      R += Describe(*E->GetCell());
+    }
+    R += u")";
+  }
+  return R + u")";
+}
+
 std::u16string DescribeItem(const TSectionBase& S) {
+  if (auto* T = dynamic_cast<const THtmlTable*>(&S)) return DescribeTable(*T);
+  if (auto* T = dynamic_cast<const TTableBlock*>(&S)) return Describe(*T->MyCell);
+  if (auto* C = dynamic_cast<const TTableAndCaptionBlock*>(&S)) return u"captioned(" + Describe(*C->MyCell) + u")";
   if (auto* LI = dynamic_cast<const TBlockLI*>(&S))
     return u"li" + FromLatin1(std::to_string(LI->FListNumb)) + u"(" + Describe(*LI->MyCell) + u")";
   if (auto* L = dynamic_cast<const TListBlock*>(&S)) return u"list(" + Describe(*L->MyCell) + u")";
@@ -110,11 +132,107 @@ TEST(Builder, BlocksEndImplicitly) {
       {"a<br clear=all>b", u"a br b"},
       {"<h1>T</h1>x", u"block(T) x"},
       {"<center>a</center>b", u"a b"},
-      {"<table><tr><td>a<td>b<tr><td>c</table>d", u"ab c d"},
+      {"<table><tr><td>a<td>b<tr><td>c</table>d", u"table(r(a|b) r(c)) d"},
   };
   for (const Case& C : Cases) {
     Built B(C.Html);
     EXPECT_EQ(Describe(B.BodyCell()), C.Tree) << C.Html;
+  }
+}
+
+// Table markup in any shape becomes rows of cells; what stands outside the cells goes before the
+// table, and nothing leaks out of a table into what follows it.
+TEST(Builder, TablesAcceptAnyStructure) {
+  struct Case {
+    const char* Html;
+    const char16_t* Tree;
+  } Cases[] = {
+      {"<table><td>a<td>b</table>", u"table(r(a|b))"},
+      {"<table><tr><td>a</table>text", u"table(r(a)) text"},
+      {"<table>x<tr><td>a</table>", u"x table(r(a))"},
+      {"<table><caption align=bottom>C</caption><tr><td>a</table>", u"captioned(table(r(a)) block(C))"},
+      {"<table><caption>C</caption><tr><td>a</table>", u"captioned(block(C) table(r(a)))"},
+      {"<table><tfoot><tr><td>f<tbody><tr><td>b</table>", u"table(r(b) f(f))"},
+      {"<table><thead><tr><td>h<tbody><tr><td>b</table>", u"table(h(h) r(b))"},
+      {"<table><tr><td>a<thead><tr><td>h</table>", u"table(r(a) r(h))"},
+      {"<table><tr><td><table><tr><td>in</table>out</table>", u"table(r(table(r(in)) out))"},
+      {"<table><tr style='display:none'><td>gone<tr><td>kept</table>", u"table(r(kept))"},
+      {"<table><tr><td><b>bold</td><td>plain</table>", u"table(r(bold|plain))"},
+      {"</table></tr></td>after", u"after"},
+      {"<table><tr><td>never closed", u"table(r(never closed))"},
+  };
+  for (const Case& C : Cases) {
+    Built B(C.Html);
+    EXPECT_EQ(Describe(B.BodyCell()), C.Tree) << C.Html;
+  }
+  // A bold start tag inside a cell ends with the cell.
+  Built B("<table><tr><td><b>bold<td>plain</table>after");
+  auto& Table = dynamic_cast<TTableBlock&>(B.BodyCell()[0]);
+  auto& Second = dynamic_cast<TSection&>((*Table.Table->Rows[0])[1]->GetCell()->operator[](0));
+  EXPECT_FALSE(StyleAt(Second, 0) & fsBold);
+  auto& After = dynamic_cast<TSection&>(B.BodyCell()[1]);
+  EXPECT_FALSE(StyleAt(After, 0) & fsBold);
+}
+
+namespace {
+// The cells of a table read from HTML, row by row, placeholders left out.
+std::vector<std::vector<TCellObj*>> CellsOf(const TCellBasic& Body) {
+  const TTableBlock* T = nullptr;
+  for (int I = 0; I < Body.Count() && !T; ++I) T = dynamic_cast<const TTableBlock*>(&Body[I]);
+  std::vector<std::vector<TCellObj*>> R;
+  if (!T) return R;
+  for (const auto& Row : T->Table->Rows) {
+    R.emplace_back();
+    for (const auto& E : Row->Items)
+      if (E && E->GetCell()) R.back().push_back(static_cast<TCellObj*>(E.get()));
+  }
+  return R;
+}
+ThtString AlignOf(const TCellObj& C) {
+  return VarStr(dynamic_cast<const TSection&>((*C.FCell)[0]).Properties()->Props[TextAlign]);
+}
+}  // namespace
+
+TEST(Builder, TableCellsTakeColumnRowAndTableDefaults) {
+  {
+    // The second row's first cell lands in column 1, below the row span, and takes its alignment;
+    // a cell's own ALIGN wins; TH centres and TD starts left when nothing says otherwise.
+    Built B(
+        "<!DOCTYPE html><table><col><col align=right valign=bottom>"
+        "<tr><th rowspan=2>a<td>b<tr><td>c<td align=center>d</table>");
+    auto Cells = CellsOf(B.BodyCell());
+    ASSERT_EQ(Cells.size(), 2u);
+    EXPECT_EQ(AlignOf(*Cells[0][0]), u"center");
+    EXPECT_EQ(AlignOf(*Cells[0][1]), u"right");
+    EXPECT_EQ(AlignOf(*Cells[1][0]), u"right");
+    EXPECT_EQ(Cells[1][0]->FVAlign, aBottom);
+    EXPECT_EQ(AlignOf(*Cells[1][1]), u"center");
+  }
+  {
+    // rules=rows: solid lines between rows, none between columns.
+    Built B("<table rules=rows><tr><td>a</table>");
+    auto Cells = CellsOf(B.BodyCell());
+    const TCellObj& C = *Cells.at(0).at(0);
+    EXPECT_EQ(C.MargArray[BorderTopStyle], int(bssSolid));
+    EXPECT_EQ(C.MargArray[BorderBottomStyle], int(bssSolid));
+    EXPECT_EQ(C.MargArray[BorderLeftStyle], int(bssNone));
+    EXPECT_EQ(C.MargArray[BorderRightStyle], int(bssNone));
+  }
+  {
+    // With a border every cell is sunk into the raised table.
+    Built B("<table border=2><tr><td>a</table>");
+    const TCellObj& C = *CellsOf(B.BodyCell()).at(0).at(0);
+    EXPECT_EQ(C.MargArray[BorderLeftStyle], int(bssInset));
+    EXPECT_EQ(C.MargArray[BorderLeftWidth], 1);
+  }
+  {
+    // NOWRAP keeps a cell on one line unless the cell has a width of its own.
+    Built B("<table><tr><td nowrap width=100>a b<td nowrap>c d<td>e f</table>");
+    auto Cells = CellsOf(B.BodyCell()).at(0);
+    auto WS = [](const TCellObj* C) { return dynamic_cast<const TSection&>((*C->FCell)[0]).WhiteSpaceStyle; };
+    EXPECT_NE(WS(Cells.at(0)), wsNoWrap);
+    EXPECT_EQ(WS(Cells.at(1)), wsNoWrap);
+    EXPECT_NE(WS(Cells.at(2)), wsNoWrap);
   }
 }
 

@@ -26,6 +26,7 @@
 #include "layout/BodyRuleFieldsetBlocks.h"
 #include "layout/ListItems.h"
 #include "layout/Section.h"
+#include "layout/TableBlocks.h"
 #include "platform/Platform.h"
 #ifdef QUILLON_CLI_WITH_QT
 #include <QImage>
@@ -45,6 +46,9 @@ const char* ClassName(const TSectionBase& S) {
   if (dynamic_cast<const TListBlock*>(&S)) return "TListBlock";
   if (dynamic_cast<const THRBlock*>(&S)) return "THRBlock";
   if (dynamic_cast<const TFieldsetBlock*>(&S)) return "TFieldsetBlock";
+  if (dynamic_cast<const TTableAndCaptionBlock*>(&S)) return "TTableAndCaptionBlock";
+  if (dynamic_cast<const TTableBlock*>(&S)) return "TTableBlock";
+  if (dynamic_cast<const THtmlTable*>(&S)) return "THtmlTable";
   if (dynamic_cast<const TBlock*>(&S)) return "TBlock";
   if (dynamic_cast<const TSection*>(&S)) return "TSection";
   if (dynamic_cast<const THorzLine*>(&S)) return "THorzLine";
@@ -71,12 +75,36 @@ TRect BorderBox(const TBlock& B) {
   return TRect{Left, B.DrawTop + Shift, Right, std::max(Bottom, B.DrawTop) + Shift};
 }
 
-TRect BoxOf(const TSectionBase& S) {
-  if (auto* B = dynamic_cast<const TBlock*>(&S)) return BorderBox(*B);
+TRect Shifted(TRect R, int DX) { return TRect{R.Left + DX, R.Top, R.Right + DX, R.Bottom}; }
+
+// DX: how far right of its layout position the content is (table cells lay theirs out from 0).
+TRect BoxOf(const TSectionBase& S, int DX = 0) {
+  if (auto* B = dynamic_cast<const TBlock*>(&S)) return Shifted(BorderBox(*B), DX);
   // A text section: as wide as its widest line.
   if (auto* T = dynamic_cast<const TSection*>(&S))
-    return TRect{S.DrawRect.Left, S.YDraw, S.DrawRect.Left + T->TextWidth, S.YDraw + S.SectionHeight};
-  return TRect{S.DrawRect.Left, S.YDraw, std::max(S.DrawRect.Right, S.DrawRect.Left), S.YDraw + S.SectionHeight};
+    return Shifted(TRect{S.DrawRect.Left, S.YDraw, S.DrawRect.Left + T->TextWidth, S.YDraw + S.SectionHeight}, DX);
+  return Shifted(
+      TRect{S.DrawRect.Left, S.YDraw, std::max(S.DrawRect.Right, S.DrawRect.Left), S.YDraw + S.SectionHeight}, DX);
+}
+
+// Each cell of a laid-out table, in row and column order: its border box in document coordinates
+// and the x its content is laid out from.
+template <class F>
+void ForEachPlacedCell(const THtmlTable& T, int DX, F&& Fn) {
+  int Y = T.YDraw;
+  for (size_t R = 0; R < T.Rows.size(); ++R) {
+    const TCellList& Row = *T.Rows[R];
+    int X = T.DrawX + DX;
+    for (int I = 0; I < Row.Count(); ++I) {
+      if (const TCellObjBase* E = Row[I]; E && E->GetCell()) {
+        auto& C = static_cast<const TCellObj&>(*E);
+        const TRect Box{X + T.CellSpacingHorz, Y + T.CellSpacingVert, X + C.FWd, Y + C.FHt};
+        Fn(int(R), C, Box, X + T.CellSpacingHorz + C.FBrd.Left + C.FPad.Left);
+      }
+      if (I < int(T.Widths.size())) X += T.Widths[size_t(I)];
+    }
+    Y += R < T.Heights.size() ? T.Heights[R] : 0;
+  }
 }
 
 std::string Quote(ThtStringView Text) {
@@ -85,10 +113,10 @@ std::string Quote(ThtStringView Text) {
   return "\"" + Escape(ToUtf8(T)) + "\"";
 }
 
-void DumpCell(const TCellBasic& Cell, int Depth, std::ostream& Out);
+void DumpCell(const TCellBasic& Cell, int Depth, std::ostream& Out, int DX = 0);
 
-void DumpSection(const TSectionBase& S, int Depth, std::ostream& Out) {
-  const TRect R = BoxOf(S);
+void DumpSection(const TSectionBase& S, int Depth, std::ostream& Out, int DX = 0) {
+  const TRect R = BoxOf(S, DX);
   const std::string Indent(size_t(2 * Depth), ' ');
   Out << Indent << ClassName(S);
   if (std::string T = TagId(S); !T.empty()) Out << ' ' << T;
@@ -99,26 +127,43 @@ void DumpSection(const TSectionBase& S, int Depth, std::ostream& Out) {
   Out << '\n';
   if (auto* Sec = dynamic_cast<const TSection*>(&S)) {
     for (const auto& L : Sec->Lines) {
-      Out << Indent << "  line at (" << L->DrawXX << ',' << L->DrawY << ") height " << L->LineImgHt << ' '
+      Out << Indent << "  line at (" << L->DrawXX + DX << ',' << L->DrawY << ") height " << L->LineImgHt << ' '
           << Quote(ThtStringView(Sec->BuffS).substr(size_t(L->Start), size_t(L->Ln))) << '\n';
     }
   } else if (auto* F = dynamic_cast<const TFieldsetBlock*>(&S)) {
     Out << Indent << "  legend\n";
-    DumpCell(*F->FLegend, Depth + 2, Out);
-    DumpCell(*F->MyCell, Depth + 1, Out);
+    DumpCell(*F->FLegend, Depth + 2, Out, DX);
+    DumpCell(*F->MyCell, Depth + 1, Out, DX);
   } else if (auto* B = dynamic_cast<const TBlock*>(&S)) {
-    DumpCell(*B->MyCell, Depth + 1, Out);
+    DumpCell(*B->MyCell, Depth + 1, Out, DX);
+  } else if (auto* T = dynamic_cast<const THtmlTable*>(&S)) {
+    int LastRow = -1;
+    ForEachPlacedCell(*T, DX, [&](int Row, const TCellObj& C, const TRect& Box, int ContentX) {
+      if (Row != LastRow) {
+        Out << Indent << "  row " << Row << '\n';
+        LastRow = Row;
+      }
+      Out << Indent << "    TCellObj " << ToUtf8(C.TagName);
+      if (!C.HtmlId.empty()) Out << '#' << ToUtf8(C.HtmlId);
+      Out << " at (" << Box.Left << ',' << Box.Top << ") size " << Box.Width() << 'x' << Box.Height() << '\n';
+      DumpCell(*C.FCell, Depth + 3, Out, ContentX);
+    });
   }
 }
 
-void DumpCell(const TCellBasic& Cell, int Depth, std::ostream& Out) {
-  for (const auto& S : Cell.Items()) DumpSection(*S, Depth, Out);
+void DumpCell(const TCellBasic& Cell, int Depth, std::ostream& Out, int DX) {
+  for (const auto& S : Cell.Items()) DumpSection(*S, Depth, Out, DX);
 }
 
-void CollectIds(const TCellBasic& Cell, std::map<std::string, TRect>& Boxes) {
+void CollectIds(const TCellBasic& Cell, std::map<std::string, TRect>& Boxes, int DX = 0) {
   for (const auto& S : Cell.Items()) {
-    if (!S->FHtmlId.empty() && dynamic_cast<const TBlock*>(S.get())) Boxes.emplace(ToUtf8(S->FHtmlId), BoxOf(*S));
-    if (auto* B = dynamic_cast<const TBlock*>(S.get())) CollectIds(*B->MyCell, Boxes);
+    if (!S->FHtmlId.empty() && dynamic_cast<const TBlock*>(S.get())) Boxes.emplace(ToUtf8(S->FHtmlId), BoxOf(*S, DX));
+    if (auto* B = dynamic_cast<const TBlock*>(S.get())) CollectIds(*B->MyCell, Boxes, DX);
+    if (auto* T = dynamic_cast<const THtmlTable*>(S.get()))
+      ForEachPlacedCell(*T, DX, [&](int, const TCellObj& C, const TRect& Box, int ContentX) {
+        if (!C.HtmlId.empty()) Boxes.emplace(ToUtf8(C.HtmlId), Box);
+        CollectIds(*C.FCell, Boxes, ContentX);
+      });
   }
 }
 

@@ -1,0 +1,570 @@
+// A table laid out vertically and painted: row heights with row spans and given heights, the
+// vertical alignment of cell content, painting rows and cells, and hit tests through the cells.
+//
+// A cell's content is laid out at x 0, like any cell; the cell's place is added where it is
+// painted and taken off where a point is tested against the content.
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "input/HtmlMath.h"
+#include "layout/Borders.h"
+#include "layout/Document.h"
+#include "layout/Table.h"
+
+namespace quillon {
+
+namespace {
+
+// Raises the document's table nesting for the duration, also when layout throws.
+struct TNestGuard {
+  ThtDocument* D;
+  explicit TNestGuard(ThtDocument* Doc) : D(Doc) {
+    if (D) ++D->TableNestLevel;
+  }
+  ~TNestGuard() {
+    if (D) --D->TableNestLevel;
+  }
+};
+
+// Sets the document's InLogic2 for the duration when the table is the outermost one.
+struct TLogic2Guard {
+  ThtDocument* D;
+  bool Set = false;
+  explicit TLogic2Guard(ThtDocument* Doc) : D(Doc) {
+    if (D && D->TableNestLevel == 1) {
+      Set = true;
+      D->InLogic2 = true;
+    }
+  }
+  ~TLogic2Guard() {
+    if (Set) D->InLogic2 = false;
+  }
+};
+
+bool InLogic2(const ThtDocument* D) { return D && D->InLogic2; }
+
+}  // namespace
+
+// ---- Layout
+
+int THtmlTable::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int, int AHeight, int, TIndentManager& IMgr,
+                           int& MaxWidth, int& Curs) {
+  ThtDocument* D = FDocument;
+  TNestGuard Nest(D);
+  const int Cycle = D ? D->CycleNumber : 0;
+  DrawX = X;
+  if (!(CycleNumber == Cycle && YDraw == Y && ContentTop == Y && DrawTop == Y && StartCurs == Curs &&
+        !Heights.empty())) {
+    YDraw = ContentTop = DrawTop = Y;
+    StartCurs = Curs;
+    int* FirstLine = D && D->FirstLineHtPtr && *D->FirstLineHtPtr == 0 ? D->FirstLineHtPtr : nullptr;
+    TableWidth = FindTableWidth(Canvas, IMgr, Y);
+    SectionHeight = FindTableHeight(Canvas, AHeight, Curs);
+    Len = Curs - StartCurs;
+    DrawHeight = SectionHeight;
+    ContentBot = DrawBot = SatAdd(Y, SectionHeight);
+    if (FirstLine) *FirstLine = SatAdd(YDraw, SectionHeight);
+    CycleNumber = Cycle;
+  } else {
+    TLogic2Guard Logic2(D);
+    if (InLogic2(D))
+      DrawLogicYIndent(Canvas, Y, Curs);
+    else
+      Curs += Len;
+  }
+  DrawRect = TRect{X, YDraw, X + TableWidth, YDraw + DrawHeight};
+  MaxWidth = TableWidth;
+  return SectionHeight;
+}
+
+void THtmlTable::DrawLogicYIndent(TCanvas& Canvas, int Y, int& Curs) {
+  for (size_t R = 0; R < Rows.size(); ++R) {
+    TCellList& Row = *Rows[R];
+    Row.RowHeight = R < Heights.size() ? Heights[R] : 0;
+    Row.DrawLogicYIndent(Canvas, Y, CellSpacingHorz, CellSpacingVert, Curs);
+    Y = SatAdd(Y, Row.RowHeight);
+  }
+}
+
+void TCellList::DrawLogicYIndent(TCanvas& Canvas, int Y, int CellSpacingHorz, int CellSpacingVert, int& Curs) {
+  for (auto& E : Items)
+    if (E && E->GetCell()) static_cast<TCellObj&>(*E).DrawLogic2(Canvas, Y, CellSpacingHorz, CellSpacingVert, Curs);
+}
+
+int THtmlTable::FindTableHeight(TCanvas& Canvas, int AHeight, int& Curs) {
+  ThtDocument* D = FDocument;
+  if (!(D && CycleNumber == D->CycleNumber && !Heights.empty())) FindRowHeights(Canvas, AHeight);
+  Heights.resize(Rows.size(), 0);
+  // Sums of the heights above each row, for the cells spanning rows.
+  std::vector<int64_t> Above(Rows.size() + 1, 0);
+  for (size_t R = 0; R < Rows.size(); ++R) Above[R + 1] = Above[R] + Heights[R];
+
+  int64_t T = 0;
+  int Y = YDraw;
+  bool HasBody = false;
+  HeaderHeight = HeaderRowCount = FootHeight = 0;
+  FootStartRow = -1;
+  TLogic2Guard Logic2(D);
+  for (int R = 0; R < int(Rows.size()); ++R) {
+    TCellList& Row = *Rows[size_t(R)];
+    Row.RowHeight = Heights[size_t(R)];
+    switch (Row.RowType) {
+      case THead:
+        ++HeaderRowCount;
+        HeaderHeight = SatAdd(HeaderHeight, Row.RowHeight);
+        break;
+      case TBody: HasBody = true; break;
+      case TFoot:
+        if (FootStartRow < 0) {
+          FootStartRow = R;
+          FootOffset = int(std::min<int64_t>(T, MaxLayoutPosition));
+        }
+        FootHeight = SatAdd(FootHeight, Row.RowHeight);
+        break;
+    }
+    Row.RowSpanHeight = 0;
+    T += Row.RowHeight;
+    for (auto& E : Row.Items) {
+      if (!E || !E->GetCell()) continue;
+      auto& Cell = static_cast<TCellObj&>(*E);
+      const int Last = std::min<int>(int(Rows.size()), R + std::max(Cell.FRowSpan, 1));
+      Cell.FHt = int(std::min<int64_t>(Above[size_t(Last)] - Above[size_t(R)], MaxLayoutPosition));
+      Row.RowSpanHeight = std::max(Row.RowSpanHeight, Cell.FHt);
+    }
+    if (InLogic2(D)) Row.DrawLogicYIndent(Canvas, Y, CellSpacingHorz, CellSpacingVert, Curs);
+    Y = SatAdd(Y, Row.RowHeight);
+  }
+  HeadOrFoot = (HeaderHeight > 0 || FootHeight > 0) && HasBody;
+  return int(std::min<int64_t>(T + CellSpacingVert, MaxLayoutPosition));
+}
+
+void THtmlTable::FindRowHeights(TCanvas& Canvas, int AHeight) {
+  const int N = int(Rows.size());
+  if (N == 0) {
+    Heights.clear();
+    return;
+  }
+  AHeight -= CellSpacingVert;
+  Heights.assign(size_t(N), 0);
+  std::vector<int> MinHts(size_t(N), 0), DesiredHts(size_t(N), 0);
+  std::vector<bool> SpecHts(size_t(N), false);
+
+  // Rows are measured span by span, one row span after the other: each row for the cells that
+  // span one row, then for those spanning two, and so on. Only the spans present are visited,
+  // and for each only the rows that hold such a cell: a sweep over other rows changes nothing.
+  std::map<int, std::vector<int>> RowsBySpan;  // row span -> rows holding a cell of that span
+  for (int J = 0; J < N; ++J) {
+    int LastSpan = 0;
+    std::vector<int> Spans;
+    for (auto& E : Rows[size_t(J)]->Items)
+      if (E && E->GetCell() && E->FColSpan > 0 && E->FRowSpan > 1) Spans.push_back(E->FRowSpan);
+    std::sort(Spans.begin(), Spans.end());
+    for (int S : Spans)
+      if (S != LastSpan) {
+        RowsBySpan[S].push_back(J);
+        LastSpan = S;
+      }
+  }
+  auto Measure = [&](int J, int Span, int& H, int& Desired, bool& Spec) {
+    bool More = false;
+    H = Rows[size_t(J)]->DrawLogicA(Canvas, Widths, Span, CellSpacingHorz, CellSpacingVert, AHeight, N, Desired, Spec,
+                                    More);
+    H = SatAdd(H, CellSpacingVert);
+    Desired = SatAdd(Desired, CellSpacingVert);
+  };
+  for (int J = 0; J < N; ++J) {
+    int H, Desired;
+    bool Spec = false;
+    Measure(J, 1, H, Desired, Spec);
+    MinHts[size_t(J)] = H;
+    DesiredHts[size_t(J)] = Desired;
+    if (Spec) SpecHts[size_t(J)] = true;
+  }
+  for (auto& [Span, SpanRows] : RowsBySpan) {
+    for (int J : SpanRows) {
+      if (J + Span > N) continue;
+      int H, Desired;
+      bool Spec = false;
+      Measure(J, Span, H, Desired, Spec);
+      if (H <= CellSpacingVert) continue;
+      int64_t TotalMinHt = 0, TotalDesHt = 0;
+      for (int K = J; K < J + Span; ++K) {
+        if (Spec) SpecHts[size_t(K)] = true;
+        TotalMinHt += MinHts[size_t(K)];
+        TotalDesHt += DesiredHts[size_t(K)];
+      }
+      // What the spanning cell needs beyond the rows goes to them equally, the last taking the
+      // remainder.
+      auto Spread = [&](std::vector<int>& Hts, int64_t Total, int Need) {
+        if (Need <= Total) return;
+        const int64_t Extra = Need - Total;
+        const int64_t Each = Extra / Span;
+        for (int K = J; K < J + Span; ++K) Hts[size_t(K)] = SatAdd(Hts[size_t(K)], int(Each));
+        Hts[size_t(J + Span - 1)] = SatAdd(Hts[size_t(J + Span - 1)], int(Extra - Each * Span));
+      };
+      Spread(MinHts, TotalMinHt, H);
+      Spread(DesiredHts, TotalDesHt, Desired);
+    }
+  }
+
+  int64_t TotalMinHt = 0, TotalDesHt = 0;
+  int UnSpec = 0;
+  for (int I = 0; I < N; ++I) {
+    TotalMinHt += MinHts[size_t(I)];
+    TotalDesHt += DesiredHts[size_t(I)];
+    if (!SpecHts[size_t(I)]) ++UnSpec;
+  }
+  if (TotalMinHt >= AHeight) {
+    Heights = MinHts;
+  } else if (TotalDesHt < AHeight) {
+    if (UnSpec > 0) {
+      Heights = DesiredHts;
+      const int64_t Extra = AHeight - TotalDesHt;
+      const int Each = int(Extra / UnSpec);
+      int LastUnSpec = N - 1;
+      while (SpecHts[size_t(LastUnSpec)]) --LastUnSpec;
+      for (int I = 0; I < N; ++I)
+        if (!SpecHts[size_t(I)]) Heights[size_t(I)] += Each;
+      Heights[size_t(LastUnSpec)] += int(Extra - int64_t(Each) * UnSpec);
+    } else if (TotalDesHt > 0) {
+      int64_t Given = 0;
+      for (int I = 0; I < N - 1; ++I) {
+        Heights[size_t(I)] = Round((long double)DesiredHts[size_t(I)] * AHeight / TotalDesHt);
+        Given += Heights[size_t(I)];
+      }
+      Heights[size_t(N - 1)] = int(AHeight - Given);
+    }
+  } else {
+    const long double F = (long double)(AHeight - TotalMinHt) / (TotalDesHt - TotalMinHt);
+    int64_t Given = 0;
+    for (int I = 0; I < N - 1; ++I) {
+      Heights[size_t(I)] = MinHts[size_t(I)] + Round((DesiredHts[size_t(I)] - MinHts[size_t(I)]) * F);
+      Given += Heights[size_t(I)];
+    }
+    Heights[size_t(N - 1)] = int(AHeight - Given);
+  }
+}
+
+int TCellList::DrawLogicA(TCanvas& Canvas, const TIntArray& Widths, int Span, int CellSpacingHorz, int CellSpacingVert,
+                          int AHeight, int Rows, int& Desired, bool& Spec, bool& More) {
+  int Result = 0;
+  Desired = 0;
+  Spec = More = false;
+  for (int I = 0; I < Count(); ++I) {
+    TCellObjBase* E = Items[size_t(I)].get();
+    if (!E || !E->GetCell() || E->FColSpan <= 0) continue;
+    auto& Cell = static_cast<TCellObj&>(*E);
+    int64_t Wd = 0;
+    for (int K = I; K < std::min<int>(I + Cell.FColSpan, int(Widths.size())); ++K) Wd += Widths[size_t(K)];
+    Cell.FWd = int(std::min<int64_t>(Wd, MaxLayoutPosition));
+    if (Cell.FRowSpan == Span) {
+      int GuessHt = 0;
+      if (Cell.FSpecHt.VType == wtAbsolute)
+        GuessHt = Cell.FSpecHt.Value;
+      else if (Cell.FSpecHt.VType == wtPercent)
+        GuessHt = Trunc((long double)AHeight * Cell.FSpecHt.Value / 1000);
+      if (GuessHt == 0 && Rows == 1) GuessHt = AHeight;
+      int Dummy = 0, ScrollWidth = 0;
+      Cell.FVSize = Cell.FCell->DoLogic(Canvas, 0, std::max(0, Cell.FWd - Cell.FHzSpace - CellSpacingHorz),
+                                        std::max(0, GuessHt - Cell.FVrSpace), 0, ScrollWidth, Dummy);
+      Result = std::max(Result, SatAdd(Cell.FVSize, Cell.FVrSpace));
+      if (Cell.FSpecHt.VType == wtAbsolute) {
+        Result = std::max(Result, Cell.FSpecHt.Value);
+        Spec = true;
+      } else if (Cell.FSpecHt.VType == wtPercent) {
+        Desired = std::max(Desired, GuessHt);
+        Spec = true;
+      }
+    } else if (Cell.FRowSpan > Span) {
+      More = true;
+    }
+  }
+  Desired = std::max(Desired, Result);
+  return Result;
+}
+
+void TCellObj::DrawLogic2(TCanvas& Canvas, int Y, int CellSpacingHorz, int CellSpacingVert, int& Curs) {
+  if (!FCell || FCell->Count() == 0) return;
+  const int Free = FHt - FVSize - (FVrSpace + CellSpacingVert);
+  switch (FVAlign) {
+    case aTop: FYIndent = 0; break;
+    case aMiddle: FYIndent = Free / 2; break;
+    case aBaseline:
+    case aBottom: FYIndent = Free; break;
+    default: break;
+  }
+  int ScrollWidth = 0;
+  FCell->DoLogic(Canvas, SatAdd(Y, CellSpacingVert + FPad.Top + FBrd.Top + FYIndent),
+                 std::max(0, FWd - (FHzSpace + CellSpacingHorz)), std::max(0, FHt - FVrSpace - CellSpacingVert), 0,
+                 ScrollWidth, Curs);
+  // FIXME: a background picture is laid out here once pictures can be loaded.
+}
+
+// ---- Painting
+
+int THtmlTable::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager&, int X, int, int) {
+  ThtDocument* D = FDocument;
+  const int Result = SatAdd(YDraw, SectionHeight);
+  if (!D) return Result;
+  TNestGuard Nest(D);
+  const int Y = YDraw + (Float ? VSpace : 0);
+  DrawX = X;
+  DrawRect = TRect{X, Y, X + TableWidth, Y + DrawHeight};
+  const int64_t Top = int64_t(Y) - D->YOff;
+  if (!D->Printing && !(ARect.Top <= Top + DrawHeight && Top < ARect.Bottom)) return Result;
+  // FIXME: printing repeats header and footer rows on every page once pages are printed; until
+  // then every row is painted in order, short rows kept whole across page ends.
+  DrawRows(Canvas, ARect, 0, int(Rows.size()) - 1, X, Y);
+  return Result;
+}
+
+int THtmlTable::DrawRows(TCanvas& Canvas, const TRect& ARect, int From, int To, int X, int Y) {
+  for (int R = From; R <= To; ++R)
+    Y = Rows[size_t(R)]->Draw(Canvas, *FDocument, ARect, Widths, X, Y, FDocument->YOff, CellSpacingHorz,
+                              CellSpacingVert, BorderWidth > 0);
+  return Y;
+}
+
+int TCellList::Draw(TCanvas& Canvas, ThtDocument& Document, const TRect& ARect, const TIntArray& Widths, int X, int Y,
+                    int YOffset, int CellSpacingHorz, int CellSpacingVert, bool Border) {
+  const int Result = SatAdd(Y, RowHeight);
+  const int YO = Y - YOffset;
+  const int Spacing = CellSpacingVert / 2;
+  ThtDocument& D = Document;
+  auto MovePageEnd = [&](int P) {
+    if (P < D.PageBottom) {
+      D.PageShortened = true;
+      D.PageBottom = P;
+    }
+  };
+  if (D.Printing) {
+    if (BreakBefore && YO > ARect.Top) {
+      MovePageEnd(Y + Spacing);
+      return Result;
+    }
+    if (KeepIntact && YO > ARect.Top) {
+      if (Y + RowSpanHeight > D.PageBottom && RowSpanHeight < ARect.Height()) {
+        MovePageEnd(Y);
+        return Result;
+      }
+      if (Y + RowHeight > D.PageBottom && RowHeight < ARect.Height()) {
+        MovePageEnd(Y + Spacing);
+        return Result;
+      }
+    }
+    if (BreakAfter && ARect.Top + D.YOff < Y + RowHeight) MovePageEnd(Y + RowHeight + Spacing);
+    // Short rows are never split across pages; taller ones are.
+    if (RowSpanHeight <= 100 && Y + RowSpanHeight > D.PageBottom) {
+      MovePageEnd(Y);
+      return Result;
+    }
+  }
+  if (int64_t(YO) + RowSpanHeight < ARect.Top || YO >= ARect.Bottom || (D.Printing && Y >= D.PageBottom)) return Result;
+  int64_t XX = X;
+  for (int I = 0; I < Count(); ++I) {
+    TCellObjBase* E = Items[size_t(I)].get();
+    if (E && E->GetCell() && E->FColSpan > 0 && E->FRowSpan > 0)
+      static_cast<TCellObj&>(*E).Draw(Canvas, ARect, int(std::clamp<int64_t>(XX, INT32_MIN / 2, INT32_MAX / 2)), Y,
+                                      CellSpacingHorz, CellSpacingVert, Border);
+    if (I < int(Widths.size())) XX += Widths[size_t(I)];
+  }
+  return Result;
+}
+
+void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellSpacingHorz, int CellSpacingVert,
+                    bool Border) {
+  ThtDocument* D = FCell->FDocument;
+  if (!D) return;
+  const int YO = Y - D->YOff;
+  const TRect BorderBox{X + CellSpacingHorz, YO + CellSpacingVert, X + FWd, YO + FHt};
+  const TRect Padding{BorderBox.Left + FBrd.Left, BorderBox.Top + FBrd.Top, BorderBox.Right - FBrd.Right,
+                      BorderBox.Bottom - FBrd.Bottom};
+  FCell->MyRect = BorderBox;
+  if (BorderBox.Top > ARect.Bottom) return;
+
+  if (FCell->BkGnd && !D->NoOutput) {
+    const int FT = std::max(Padding.Top, ARect.Top - 2);
+    const int IH = std::min(Padding.Bottom - FT, ARect.Bottom - FT);
+    TRect Fill{Padding.Left, FT, Padding.Right, FT + IH};
+    if (!FHasBorderStyle) {
+      // Without a border of its own the background reaches under the border the table drew.
+      if (MargArray[BorderLeftWidth] > 0) --Fill.Left;
+      if (MargArray[BorderTopWidth] > 0) --Fill.Top;
+      if (MargArray[BorderRightWidth] > 0) ++Fill.Right;
+      if (MargArray[BorderBottomWidth] > 0) ++Fill.Bottom;
+    } else if (Border) {
+      Fill = TRect{Fill.Left - 1, Fill.Top - 1, Fill.Right + 1, Fill.Bottom + 1};
+    }
+    if (Fill.Bottom > Fill.Top && Fill.Right > Fill.Left) {
+      Canvas.SetBrush(TBrush{FCell->BkColor, bsSolid});
+      Canvas.FillRect(Fill);
+    }
+  }
+
+  const bool Near = YO < ARect.Bottom + 200 && YO + FHt >= -199;
+  const bool HasContent = FCell->Count() > 0;
+  if (Near && HasContent && !D->NoOutput) {
+    std::optional<TRegion> SavedClip;
+    if (FHideOverflow) {
+      if (Canvas.HasClip()) SavedClip = Canvas.ClipRegion();
+      Canvas.IntersectClipRect(BorderBox);
+    }
+    struct TClipRestore {
+      TCanvas& C;
+      bool Active;
+      std::optional<TRegion>& Saved;
+      ~TClipRestore() {
+        if (Active) C.SelectClipRegion(Saved ? &*Saved : nullptr);
+      }
+    } Restore{Canvas, FHideOverflow, SavedClip};
+    try {
+      FCell->Draw(Canvas, ARect, FWd - FHzSpace - CellSpacingHorz, X + CellSpacingHorz + FBrd.Left + FPad.Left, Y, 0,
+                  0);
+    } catch (const EhtException&) {
+      // A cell that fails to paint leaves the rest of the table painted.
+    }
+  }
+  FCell->DrawYY = Y;
+  if (Near && (HasContent || FShowEmptyCells) && !D->NoOutput) {
+    const ThtColorArray C = htColors(TColor(MargArray[BorderLeftColor]), TColor(MargArray[BorderTopColor]),
+                                     TColor(MargArray[BorderRightColor]), TColor(MargArray[BorderBottomColor]));
+    const ThtBorderStyleArray S =
+        htStyles(ThtBorderStyle(MargArray[BorderLeftStyle]), ThtBorderStyle(MargArray[BorderTopStyle]),
+                 ThtBorderStyle(MargArray[BorderRightStyle]), ThtBorderStyle(MargArray[BorderBottomStyle]));
+    DrawBorder(Canvas, BorderBox, Padding, C, S, FCell->BkGnd ? FCell->BkColor : clNone, D->Printing, AllStyleElements);
+  }
+}
+
+// ---- Hit tests, search and copy
+
+TCellObj* THtmlTable::CellAt(int X, int Y, int& ContentLeft) const {
+  if (Y < ContentTop || Y >= ContentBot || X < DrawX || X > DrawX + TableWidth) return nullptr;
+  for (const auto& Row : Rows) {
+    int64_t XX = DrawX;
+    for (int I = 0; I < Row->Count(); ++I) {
+      TCellObjBase* E = (*Row)[I];
+      if (E && E->GetCell()) {
+        auto& Cell = static_cast<TCellObj&>(*E);
+        const int Top = Cell.FCell->DrawYY;
+        if (X >= XX && X < XX + Cell.FWd && Y >= Top && Y < int64_t(Top) + Cell.FHt) {
+          ContentLeft = int(XX) + CellSpacingHorz + Cell.FBrd.Left + Cell.FPad.Left;
+          return &Cell;
+        }
+      }
+      if (I < int(Widths.size())) XX += Widths[size_t(I)];
+    }
+  }
+  return nullptr;
+}
+
+ThtguResultType THtmlTable::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
+                                   ThtString& ATitle) {
+  int Left = 0;
+  TCellObj* Cell = CellAt(X, Y, Left);
+  if (!Cell) return 0;
+  TCellObjCell& C = *Cell->FCell;
+  ThtguResultType R = C.GetURL(Canvas, X - Left, Y, UrlTarg, FormControl, ATitle);
+  // The cell's own title and link answer over its whole border box where its content does not.
+  const int YOff = FDocument ? FDocument->YOff : 0;
+  if (X >= C.MyRect.Left && X < C.MyRect.Right && Y - YOff >= C.MyRect.Top && Y - YOff < C.MyRect.Bottom) {
+    if (!(R & guTitle) && !C.Title.empty()) {
+      ATitle = C.Title;
+      R |= guTitle;
+    }
+    if (!(R & guUrl) && !C.Url.empty()) {
+      UrlTarg.Clear();
+      UrlTarg.Url = C.Url;
+      UrlTarg.Target = C.Target;
+      R |= guUrl;
+    }
+  }
+  return R;
+}
+
+bool THtmlTable::PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) {
+  int Left = 0;
+  if (TCellObj* Cell = CellAt(X, Y, Left)) return Cell->FCell->PtInObject(X - Left, Y, Obj, IX, IY);
+  return TSectionBase::PtInObject(X, Y, Obj, IX, IY);
+}
+
+int THtmlTable::FindCursor(TCanvas& Canvas, int X, int Y, int& XR, int& YR, int& CaretHt, bool& Intext) {
+  int Left = 0;
+  TCellObj* Cell = CellAt(X, Y, Left);
+  if (!Cell) return -1;
+  const int P = Cell->FCell->FindCursor(Canvas, X - Left, Y, XR, YR, CaretHt, Intext);
+  if (P >= 0) XR += Left;
+  return P;
+}
+
+bool THtmlTable::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
+  if (Cursor < StartCurs || Cursor >= StartCurs + Len) return false;
+  for (const auto& Row : Rows) {
+    int64_t XX = DrawX;
+    for (int I = 0; I < Row->Count(); ++I) {
+      TCellObjBase* E = (*Row)[I];
+      if (E && E->GetCell()) {
+        auto& Cell = static_cast<TCellObj&>(*E);
+        if (Cell.FCell->CursorToXY(Canvas, Cursor, X, Y)) {
+          X += int(XX) + CellSpacingHorz + Cell.FBrd.Left + Cell.FPad.Left;
+          return true;
+        }
+      }
+      if (I < int(Widths.size())) XX += Widths[size_t(I)];
+    }
+  }
+  return false;
+}
+
+int THtmlTable::FindString(int From, const ThtString& ToFind, bool MatchCase) {
+  int Found = -1;
+  ForEachCellUntil([&](TCellObj& C) { return (Found = C.FCell->FindString(From, ToFind, MatchCase)) >= 0; });
+  return Found;
+}
+
+int THtmlTable::FindStringR(int From, const ThtString& ToFind, bool MatchCase) {
+  for (auto R = Rows.rbegin(); R != Rows.rend(); ++R)
+    for (auto E = (*R)->Items.rbegin(); E != (*R)->Items.rend(); ++E)
+      if (*E && (*E)->GetCell())
+        if (int P = (*E)->GetCell()->FindStringR(From, ToFind, MatchCase); P >= 0) return P;
+  return -1;
+}
+
+int THtmlTable::FindDocPos(int SourcePos, bool Prev) {
+  if (Prev) {
+    for (auto R = Rows.rbegin(); R != Rows.rend(); ++R)
+      for (auto E = (*R)->Items.rbegin(); E != (*R)->Items.rend(); ++E)
+        if (*E && (*E)->GetCell())
+          if (int P = (*E)->GetCell()->FindDocPos(SourcePos, true); P >= 0) return P;
+    return -1;
+  }
+  int Found = -1;
+  ForEachCellUntil([&](TCellObj& C) { return (Found = C.FCell->FindDocPos(SourcePos, false)) >= 0; });
+  return Found;
+}
+
+int THtmlTable::FindSourcePos(int DocPos) {
+  int Found = -1;
+  ForEachCellUntil([&](TCellObj& C) { return (Found = C.FCell->FindSourcePos(DocPos)) >= 0; });
+  return Found;
+}
+
+bool THtmlTable::GetChAtPos(int Pos, ThtChar& Ch, TSectionBase*& Obj) {
+  Ch = 0;
+  Obj = nullptr;
+  if (Pos < StartCurs || Pos >= StartCurs + Len) return false;
+  bool Found = false;
+  ForEachCellUntil([&](TCellObj& C) { return Found = C.FCell->GetChAtPos(Pos, Ch, Obj); });
+  return Found;
+}
+
+void THtmlTable::CopyToClipboard() {
+  ForEachCell([](TCellObj& C) { C.FCell->CopyToClipboard(); });
+}
+
+void THtmlTable::AddSectionsToList() {
+  TSectionBase::AddSectionsToList();
+  ForEachCell([](TCellObj& C) { C.FCell->AddSectionsToList(); });
+}
+
+}  // namespace quillon
