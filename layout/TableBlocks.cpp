@@ -63,6 +63,9 @@ std::unique_ptr<TProperties> TableBlockProperties(const TProperties* Prop, const
 TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const TProperties* Prop, THtmlTable* ATable,
                          int /*TableLevel*/)
     : TBlock(Parent, Attr, TableBlockProperties(Prop, *ATable).get(), false), Table(ATable) {
+  // A table is aligned by its own ALIGN, or by the reader from the text it stands in; not by the
+  // text alignment its cells inherit.
+  Justify = NoJustify;
   bool HeightFromStyle = !VarIsEmptyOrIntNull(MargArrayO[piHeight]);
   if (Attr) {
     for (int I = 0; I < Attr->Count(); ++I) {

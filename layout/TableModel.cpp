@@ -242,8 +242,9 @@ THtmlTable::THtmlTable(TCellBasic* Parent, const TAttributeList* Attr, const TPr
       // Neighbouring cells share one pixel.
       CellSpacingHorz = CellSpacingVert = -1;
     } else if (Prop->HasBorderSpacing()) {
-      CellSpacingHorz = Prop->GetBorderSpacingHorz();
-      CellSpacingVert = Prop->GetBorderSpacingVert();
+      // CELLSPACING arrives here too; no spacing is narrower than the overlap of collapsed cells.
+      CellSpacingHorz = std::max(-1, Prop->GetBorderSpacingHorz());
+      CellSpacingVert = std::max(-1, Prop->GetBorderSpacingVert());
     }
   }
 }

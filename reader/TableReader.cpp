@@ -35,22 +35,18 @@ class TCellManager {
     return -1;
   }
 
-  // The cell takes the first free positions of Row on; it is narrowed where a cell spanning down
-  // from an earlier row is in the way.
+  // The cell takes the first free positions of Row on. It is narrowed to what it could take: a
+  // cell spanning down from an earlier row, or the last column specified, is in the way.
   void AddCell(int Row, TCellObj& Cell) {
     const int C = FindColNum(Row);
     if (C < 0) return;
-    int Marked = 0;
     const int Until = Row + std::max(Cell.FRowSpan, 1);
-    for (int K = C; K < int(FreeFrom.size()) && Marked < Cell.FColSpan; ++K) {
-      if (FreeFrom[size_t(K)] > Row) {
-        Cell.FColSpan = Marked;
-        break;
-      }
+    int Marked = 0;
+    for (int K = C; K < int(FreeFrom.size()) && Marked < Cell.FColSpan && FreeFrom[size_t(K)] <= Row; ++K) {
       FreeFrom[size_t(K)] = Until;
       ++Marked;
     }
-    Cell.FColSpan = std::max(Cell.FColSpan, 1);
+    Cell.FColSpan = std::max(Marked, 1);
   }
 
  private:

@@ -1,0 +1,1 @@
+layout @FIXTURES@/layout/tables.html --fixed --width 400
