@@ -536,6 +536,21 @@ void TBlock::DrawBlock(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr
     Box.Bottom = ContentBot - M[MarginBottom] - YO;
   }
   MyRect = Box;
+  // Inside a table a positioned block, or one pulled out by a negative margin, is not held to the
+  // clip of the cell it stands in.
+  std::optional<std::optional<TRegion>> ClipBeforeTable;
+  if (D.TableNestLevel > 0 && Canvas.HasClip() &&
+      (Positioned() || M[MarginLeft] < 0 || M[MarginTop] < 0 || M[MarginRight] < 0 || M[MarginBottom] < 0)) {
+    ClipBeforeTable.emplace(Canvas.ClipRegion());
+    Canvas.SelectClipRegion(nullptr);
+  }
+  struct TClipBack {
+    TCanvas& C;
+    std::optional<std::optional<TRegion>>& Saved;
+    ~TClipBack() {
+      if (Saved) C.SelectClipRegion(*Saved ? &**Saved : nullptr);
+    }
+  } ClipBack{Canvas, ClipBeforeTable};
   const TRect Padding{Box.Left + M[BorderLeftWidth], Box.Top + M[BorderTopWidth], Box.Right - M[BorderRightWidth],
                       Box.Bottom - M[BorderBottomWidth]};
   const TRect Content{Padding.Left + M[PaddingLeft], Padding.Top + M[PaddingTop], Padding.Right - M[PaddingRight],

@@ -119,9 +119,7 @@ int TIndentManager::Align(int& Y, int W, bool Left) {
     int X = RightEdge(Y) - W;
     if (X >= LeftEdge(Y)) return X + LfEdge;
   }
-  auto Fits = [&](int YB) {
-    return Left ? RightEdge(YB) - LeftEdge(YB) >= W : RightEdge(YB) - W >= LeftEdge(YB);
-  };
+  auto Fits = [&](int YB) { return Left ? RightEdge(YB) - LeftEdge(YB) >= W : RightEdge(YB) - W >= LeftEdge(YB); };
   auto XAt = [&](int YB) { return Left ? LeftEdge(YB) : RightEdge(YB) - W; };
   int Lowest = Y;
   int OwnLeft = 0;

@@ -181,8 +181,9 @@ void THtmlTable::FindRowHeights(TCanvas& Canvas, int AHeight) {
     DesiredHts[size_t(J)] = Desired;
     if (Spec) SpecHts[size_t(J)] = true;
   }
-  for (auto& [Span, SpanRows] : RowsBySpan) {
-    for (int J : SpanRows) {
+  for (const auto& Entry : RowsBySpan) {
+    const int Span = Entry.first;
+    for (int J : Entry.second) {
       if (J + Span > N) continue;
       int H, Desired;
       bool Spec = false;
@@ -246,8 +247,8 @@ void THtmlTable::FindRowHeights(TCanvas& Canvas, int AHeight) {
   }
 }
 
-int TCellList::DrawLogicA(TCanvas& Canvas, const TIntArray& Widths, int Span, int CellSpacingHorz, int CellSpacingVert,
-                          int AHeight, int Rows, int& Desired, bool& Spec, bool& More) {
+int TCellList::DrawLogicA(TCanvas& Canvas, const TIntArray& Widths, int Span, int CellSpacingHorz,
+                          int /*CellSpacingVert*/, int AHeight, int Rows, int& Desired, bool& Spec, bool& More) {
   int Result = 0;
   Desired = 0;
   Spec = More = false;

@@ -88,12 +88,11 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
   ThtAlignmentStyle VA;
   if (P.GetVertAlign(VA) && (VA == aTop || VA == aMiddle || VA == aBottom)) FVAlign = VA;
 
-  auto VM = std::make_shared<ThtVMarginArray>();
-  if (Doc && Doc->FUseQuirksMode)
-    P.GetVMarginArrayDefBorder(*VM, int32_t(0xC0C0C0));
-  else
-    P.GetVMarginArray(*VM);
-  MargArrayO = TSharedVMarginArray(VM);
+  // The box values are shared with every element of an equal property set. The reader gives every
+  // border colour a value, so the default border colour of quirks mode never shows in a cell.
+  // Shared through the document, equal sets are one set whose box values are worked out once.
+  MargArrayO = Doc ? Doc->FPropStack.Share(P)->SharedVMarginArray() : P.SharedVMarginArray();
+  const ThtVMarginArray* VM = &static_cast<const ThtVMarginArray&>(MargArrayO);
   int AutoCount = 0;
   ConvMargArray(*VM, 100, 100, FEmSize, FExSize, 3, AutoCount, MargArray);
 
