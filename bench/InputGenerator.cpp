@@ -147,4 +147,57 @@ std::string GenerateLayoutHtml(size_t Bytes) {
   return Out;
 }
 
+namespace {
+
+// A table of data: a header row, rows of short cells, now and then a cell spanning columns or
+// rows, a paragraph in a cell, or a small table inside a cell.
+void Table(std::string& Out, Lcg& R, int Depth) {
+  const int Cols = 3 + int(R.Next() % 6);
+  Out += R.Next() % 2 ? "<table border=1 cellpadding=3>\n" : "<table width=\"90%\" cellspacing=0>\n";
+  if (R.Next() % 3 == 0) Out += "<caption>Table " + std::to_string(Out.size()) + "</caption>\n";
+  Out += "<tr>";
+  for (int C = 0; C < Cols; ++C) Out += "<th>Column " + std::to_string(C + 1) + "</th>";
+  Out += "</tr>\n";
+  for (int Row = 0, N = 4 + int(R.Next() % 12); Row < N; ++Row) {
+    Out += "<tr>";
+    for (int C = 0; C < Cols; ++C) {
+      const unsigned K = R.Next() % 20;
+      if (K == 0 && C + 1 < Cols) {
+        Out += "<td colspan=2>";
+        Sentence(Out, R);
+        ++C;
+      } else if (K == 1 && Depth < 1) {
+        Out += "<td>";
+        Table(Out, R, Depth + 1);
+      } else if (K == 2) {
+        Out += "<td>";
+        Paragraph(Out, R);
+      } else {
+        Out += K % 2 ? "<td align=right>" : "<td>";
+        Out += std::to_string(R.Next() % 100000);
+      }
+      Out += "</td>";
+    }
+    Out += "</tr>\n";
+  }
+  Out += "</table>\n";
+}
+
+}  // namespace
+
+std::string GenerateTableHtml(size_t Bytes) {
+  Lcg R;
+  std::string Out;
+  Out.reserve(Bytes + 8192);
+  Out += "<!DOCTYPE html>\n<html>\n<head><title>Table benchmark</title></head>\n<body>\n";
+  while (Out.size() < Bytes) {
+    if (R.Next() % 3 == 0)
+      Paragraph(Out, R);
+    else
+      Table(Out, R, 0);
+  }
+  Out += "</body>\n</html>\n";
+  return Out;
+}
+
 }  // namespace quillon::bench

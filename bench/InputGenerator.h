@@ -14,4 +14,8 @@ std::string GenerateHtml(size_t Bytes);
 // span, divisions nested up to four deep, and lists, nested at times. Same on every run.
 std::string GenerateLayoutHtml(size_t Bytes);
 
+// A UTF-8 HTML document of about Bytes bytes of tables: header rows, numbers and short texts,
+// cells spanning columns, paragraphs and tables inside cells, captions. Same on every run.
+std::string GenerateTableHtml(size_t Bytes);
+
 }  // namespace quillon::bench

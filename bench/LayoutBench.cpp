@@ -39,10 +39,12 @@ std::string OneParagraph(size_t Bytes) {
 
 void BM_Layout1MB(benchmark::State& State) { LayoutHtml(State, bench::GenerateLayoutHtml(1 << 20)); }
 void BM_Layout5MB(benchmark::State& State) { LayoutHtml(State, bench::GenerateLayoutHtml(5 << 20)); }
+void BM_LayoutTables1MB(benchmark::State& State) { LayoutHtml(State, bench::GenerateTableHtml(1 << 20)); }
 void BM_LayoutParagraph1MB(benchmark::State& State) { LayoutHtml(State, OneParagraph(1 << 20)); }
 void BM_LayoutParagraph4MB(benchmark::State& State) { LayoutHtml(State, OneParagraph(4 << 20)); }
 BENCHMARK(BM_Layout1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Layout5MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutTables1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutParagraph1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutParagraph4MB)->Unit(benchmark::kMillisecond);
 

@@ -784,7 +784,7 @@ void THtmlBuilder::DoHeading() {
 
 void THtmlBuilder::DoPre() {
   CloseSection();
-  PushNewProp(PreSy);
+  const TProperties* PreProps = &PushNewProp(PreSy);
   const int Depth = PropStack().Count();
   TBlock* Block = EnterBlock(std::make_unique<TBlock>(SectionList, &Attributes, &TopProp()));
   TBlock* PreP = nullptr;  // a paragraph inside the PRE
@@ -904,9 +904,13 @@ void THtmlBuilder::DoPre() {
     DiscardSection();
   else
     CloseSection();
-  // Inline elements left open end where the block ends.
+  // Inline elements left open end where the block ends, and the PRE with them. A link closed just
+  // above took its place below the PRE out of the stack, so the PRE is found by identity.
   PropStack().SIndex = SIndex;
-  while (PropStack().Count() >= Depth && PropStack().Count() > 1) PropStack().PopProp();
+  int PreIndex = PropStack().Count() - 1;
+  while (PreIndex >= 1 && &PropStack().GetProp(PreIndex) != PreProps) --PreIndex;
+  const int Keep = PreIndex >= 1 ? PreIndex : Depth - 1;
+  while (PropStack().Count() > std::max(Keep, 1)) PropStack().PopProp();
   LeaveBlock(Block);
   if (Sy == PreEndSy) Next();
 }

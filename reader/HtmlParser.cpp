@@ -360,10 +360,17 @@ ThtString THtmlParser::GetQuotedStr(bool CrLfBreaks) {
 
 void THtmlParser::CollectText() {
   try {
-    if (PropIsPre())
+    if (PropIsPre()) {
       CollectPreText(LCToken);
-    else
+      // A line end of preformatted text that no PRE block reads line by line (a wrapping PRE is
+      // a change of font) flows on as a space; left unread, it would stop the reader for good.
+      if (LCToken.Count() == 0 && LCh == CrChar) {
+        if (!LinkSearch) LCToken.Add(SpcChar, SIndex);
+        GetCh();
+      }
+    } else {
       CollectNormalText(LCToken);
+    }
   } catch (const EParseError&) {
     // The text before an unterminated comment is still delivered; the failure follows with the
     // next token, so that the builder keeps the text when it stops.

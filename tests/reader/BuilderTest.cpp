@@ -140,6 +140,23 @@ TEST(Builder, BlocksEndImplicitly) {
   }
 }
 
+// Preformatted text never stops the reader: a link open around a PRE block, or the line ends of a
+// wrapping PRE that no block reads line by line, once made it read the same character for ever.
+TEST(Builder, PreformattedTextEndsWhateverSurroundsIt) {
+  struct Case {
+    const char* Html;
+    const char16_t* Tree;
+  } Cases[] = {
+      {"<a href=x><pre>p</pre>after", u"block(p) after"},
+      {"<pre wrap>a\nb</pre> after", u"a b after"},
+      {"<b><pre>p</pre></b>after", u"block(p) after"},
+  };
+  for (const Case& C : Cases) {
+    Built B(C.Html);
+    EXPECT_EQ(Describe(B.BodyCell()), C.Tree) << C.Html;
+  }
+}
+
 // Table markup in any shape becomes rows of cells; what stands outside the cells goes before the
 // table, and nothing leaks out of a table into what follows it.
 TEST(Builder, TablesAcceptAnyStructure) {
