@@ -86,7 +86,10 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
     MargArrayO = Unset;
   }
   if (FAttributes) BlockTitle = FAttributes->TheTitle();
-  // FIXME: a "background-image" becomes a picture of the block once pictures can be loaded.
+  if (FProperties) {
+    ThtString Url;
+    if (FProperties->GetBackgroundImage(Url)) BGImageName = htTrim(Url);
+  }
   if (!IsInFlow()) {
     MyIMgr = std::make_unique<TIndentManager>();
     MyCell->IMgr = MyIMgr.get();
@@ -96,6 +99,64 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
 
 TBlock::~TBlock() {
   if (MyCell && MyCell->IMgr == MyIMgr.get()) MyCell->IMgr = nullptr;
+  if (FDocument) FDocument->RemoveMissing(this);
+  if (BGImage) BGImage->EndUse();
+}
+
+// ---- The background picture
+
+void TBlock::FetchBackgroundImage() {
+  if (BGImage || BGImageName.empty() || !FDocument || !FDocument->ShowImages) return;
+  if (FDocument->IsMissing(BGImageName)) return;  // already asked for, and waiting
+  ThtImageTransparency Tr = itrNone;
+  bool FromCache, Delay;
+  BGImage = FDocument->GetTheImage(BGImageName, Tr, FromCache, Delay);
+  if (!BGImage && Delay) FDocument->AddMissing(BGImageName, this);
+  if (!BGImage && !Delay) BGImageName.clear();  // none to be had: not asked for again
+}
+
+bool TBlock::InsertImage(ThtImage* Image, bool Error) {
+  if (BGImage) BGImage->EndUse();
+  BGImage = Error ? nullptr : Image;
+  if (Error) {
+    if (Image) Image->EndUse();
+    BGImageName.clear();
+  }
+  TiledImage.reset();
+  NeedDoImageStuff = true;
+  if (FDocument && FDocument->OnInvalidate) FDocument->OnInvalidate();
+  return false;
+}
+
+void TBlock::DrawBackgroundOf(TCanvas& Canvas, const TRect& ARect, const TRect& Padding) {
+  ThtDocument& D = *FDocument;
+  const ThtMarginArray& M = MargArray;
+  const TColor Bg = TColor(M[BackgroundColor]);
+  const bool HasBg = Bg != clNone;
+  const int FT = std::max(Padding.Top, ARect.Top - 2);
+  const int FB = std::min(Padding.Bottom, ARect.Bottom);
+  const int FW = Padding.Width();
+  const int IT = std::max(0, ARect.Top - 2 - Padding.Top);
+  if (NeedDoImageStuff && BGImage) {
+    // The tile covers the padding box of the block as laid out.
+    const int Bottom = IsFloating(*this) ? DrawBot : ClientContentBot;
+    const int TW = M[PaddingLeft] + ContentWidth + M[PaddingRight];
+    const int TH = Bottom - ContentTop + M[PaddingTop] + M[PaddingBottom];
+    bool NoMask = false;
+    try {
+      BGImage->TileImage(PRec, TW, TH, TiledImage, NoMask);
+    } catch (const EhtException&) {
+      TiledImage.reset();
+    }
+    NeedDoImageStuff = false;
+  }
+  if (FB <= FT) return;
+  Canvas.SetBrush(TBrush{HasBg ? Bg : clNone, HasBg ? bsSolid : bsClear});
+  if (TiledImage && BGImage && D.ShowImages && !NeedDoImageStuff) {
+    TiledImage->DrawUnstretched(Canvas, Padding.Left, FT, FW, FB - FT, 0, IT, HasBg);
+  } else if (HasBg && !D.Printing) {
+    Canvas.FillRect(TRect{Padding.Left, FT, Padding.Right, FB});
+  }
 }
 
 void TBlock::CollapseAdjoiningMargins() {
@@ -413,7 +474,10 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
   }
   DrawBot = std::max(MyCell->tcDrawBot, ClientContentBot) + M[PaddingBottom] + M[BorderBottomWidth];
   const int Height = ContentBot - Y;
-  // FIXME: a background picture is sized here once pictures can be loaded.
+  // The background picture is fetched at the first layout and tiled again for the new size.
+  FetchBackgroundImage();
+  TiledImage.reset();
+  NeedDoImageStuff = BGImage != nullptr;
   SectionHeight = Height;
   CM->FreeRightIndentRec(RIndex);
   CM->FreeLeftIndentRec(LIndex);
@@ -558,15 +622,7 @@ void TBlock::DrawBlock(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr
   if (Box.Bottom > ARect.Top && Box.Top < ARect.Bottom) {
     if (D.NoOutput) return;
     // The background covers the padding box; painting starts two pixels above the area.
-    const TColor Bg = TColor(M[BackgroundColor]);
-    if (Bg != clNone && (!D.Printing)) {
-      const int FT = std::max(Padding.Top, ARect.Top - 2);
-      const int FB = std::min(Padding.Bottom, ARect.Bottom);
-      if (FB > FT) {
-        Canvas.SetBrush(TBrush{Bg, bsSolid});
-        Canvas.FillRect(TRect{Padding.Left, FT, Padding.Right, FB});
-      }
-    }
+    DrawBackgroundOf(Canvas, ARect, Padding);
   }
   std::optional<TRegion> SavedClip;
   const bool Clip = HideOverflow;

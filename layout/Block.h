@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "layout/ImageRequester.h"
 #include "layout/SectionBase.h"
 
 namespace quillon {
@@ -17,7 +18,7 @@ class TBlockCell : public TCellBasic {
   int TextWidth = 0;
 };
 
-class TBlock : public TSectionBase {
+class TBlock : public TSectionBase, public TImageRequester {
  public:
   // Collapse false leaves the sibling margins to the derived block, which first sets defaults of
   // its own.
@@ -76,6 +77,12 @@ class TBlock : public TSectionBase {
   int ContentWidth = 0;
   int ClearAddon = 0;
   bool NeedDoImageStuff = false;
+  // The background picture: its name, one use of the picture once fetched, and the tile made
+  // from it for the block's size (made again after every layout, on the first paint).
+  ThtString BGImageName;
+  ThtImage* BGImage = nullptr;
+  std::unique_ptr<ThtBitmapImage> TiledImage;
+  bool InsertImage(ThtImage* Image, bool Error) override;
   int TopP = 0, LeftP = 0;
   std::vector<TSectionBase*> DrawList;  // the content in painting order, not owned
   int ClientContentBot = 0;
@@ -105,6 +112,9 @@ class TBlock : public TSectionBase {
   // out drops the answer.
   int FMinMaxCycle = -1, FStoredMin = 0, FStoredMax = 0;
   bool PageBreakStopsPainting(const TRect& ARect);
+  void FetchBackgroundImage();
+  // Tiles the background picture once per layout; paints colour and tile into the padding box.
+  void DrawBackgroundOf(TCanvas& Canvas, const TRect& ARect, const TRect& Padding);
 };
 
 // Margins meeting each other: both positive give the larger, both negative the smaller, and one of

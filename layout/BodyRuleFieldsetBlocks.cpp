@@ -15,10 +15,11 @@ TBodyBlock::TBodyBlock(TCellBasic* Parent, const TAttributeList* Attributes, con
   FPositioning = posStatic;
   if (FDocument && FProperties) {
     // The body's background is the page's: the viewer paints it for the whole window.
-    // FIXME: a "background-image" goes to the document once pictures can be loaded.
     const TColor Bg = FProperties->GetBackgroundColor();
     if (Bg != clNone) FDocument->SetBackground(Bg | PalRelative);
+    if (!BGImageName.empty()) FDocument->SetBackgroundImage(BGImageName, PRec);
   }
+  BGImageName.clear();
 }
 
 int TBodyBlock::DrawLogic1(TCanvas& Canvas, int, int Y, int, int, int AWidth, int AHeight, int BlHt,

@@ -25,6 +25,7 @@ void TDrawList::DrawImages() {
 
 ThtDocument::~ThtDocument() {
   if (Timer) Timer->SetEnabled(false);
+  ReleaseBackgroundImage();
   // The ID list names sections; it goes first, so that nothing is looked up while they go.
   IDNameList.Clear();
   PositionList.clear();
@@ -51,8 +52,10 @@ void ThtDocument::Clear() {
   LinkList.clear();
   ActiveLink = nullptr;
   if (Timer) Timer->SetEnabled(false);
+  ReleaseBackgroundImage();
+  BackgroundImageName.clear();
   AniList.clear();
-  BackgroundAnimation = nullptr;
+  MissingImages.clear();
   DrawList.Clear();
   FItems.clear();
   SectionCount = 0;

@@ -4,7 +4,9 @@
 
 #include <functional>
 
+#include "images/ImageCache.h"
 #include "layout/ImageMaps.h"
+#include "layout/ImageRequester.h"
 #include "layout/SectionBase.h"
 #include "reader/HtmlPropStack.h"
 #include "style/StyleList.h"
@@ -99,7 +101,22 @@ class TInlineList {
   std::vector<ThtInlineRec> FItems;
 };
 
-class ThtDocument : public TCell {
+// What the application answers when asked for a picture by name.
+enum TRequestAnswer {
+  raNotHandled,  // the application does not supply pictures: the file system is asked
+  raGiven,       // here it is
+  raWait,        // it comes later, through InsertImage
+  raError        // there is none
+};
+// A bitmap the application keeps (it must outlive the document's use of it) and its transparent
+// colour (clNone: none).
+using TGetBitmapEvent = std::function<TRequestAnswer(const ThtString& Src, const TBitmap*& Bitmap, TColor& Color)>;
+using TGottenBitmapEvent = std::function<void(const ThtString& Src, const TBitmap* Bitmap, TColor Color)>;
+// The bytes of a picture.
+using TGetImageEvent = std::function<TRequestAnswer(const ThtString& Src, std::vector<uint8_t>& Data)>;
+using TGottenImageEvent = std::function<void(const ThtString& Src)>;
+
+class ThtDocument : public TCell, public TImageRequester {
  public:
   explicit ThtDocument(bool AUseQuirksMode = false);
   ~ThtDocument() override;
@@ -178,11 +195,50 @@ class ThtDocument : public TCell {
   // makes the paint window be painted again.
   void CheckGIFList();
   TInlineList InlineList{*this};
+  ThtImage* FBackgroundImage = nullptr;       // one use of the cache's picture
+  std::unique_ptr<ThtImage> FBackgroundCopy;  // the copy the document animates
+  std::unique_ptr<TAnimatedImage> FBackgroundAnimationObj;
+  std::vector<std::unique_ptr<ThtImage>> FOwnImages;  // pictures kept without an image cache
+  void ReleaseBackgroundImage();
+  // Gives every requester waiting for Name its picture (Fresh when there is no cache) or the error.
+  void ServeMissing(const ThtString& Name, ThtImage* Fresh, bool Error, bool& Reformat);
   // Layout state
   int SectionCount = 0, CycleNumber = 0, TableNestLevel = 0;
   bool InDoLogic = false;  // a layout pass (CycleNumber) is running
   int ProgressStart = 75;
   bool InLogic2 = false;
+
+  // ---- Pictures
+  ThtImageCache* ImageCache = nullptr;  // the viewer's; pictures outlive documents there
+  TGetBitmapEvent GetBitmap;
+  TGottenBitmapEvent GottenBitmap;
+  TGetImageEvent GetImage;
+  TGottenImageEvent GottenImage;
+  // A picture's name made a file path (relative names against the document).
+  std::function<ThtString(const ThtString& Name)> ExpandName;
+  struct TMissingImage {
+    ThtString Name;
+    TImageRequester* Requester;
+  };
+  std::vector<TMissingImage> MissingImages;  // names waiting for data, in the order asked
+  bool IsMissing(const ThtString& Name) const;
+  void AddMissing(const ThtString& Name, TImageRequester* Requester);
+  void RemoveMissing(TImageRequester* Requester);
+  // A picture by name: from the cache, the application, a data URL or a file. FromCache tells that
+  // the cache had it; Delay that it comes later (the name should be put in MissingImages). Null
+  // when there is none. A picture returned has one use taken for the caller.
+  ThtImage* GetTheImage(const ThtString& BMName, ThtImageTransparency& Transparent, bool& FromCache, bool& Delay);
+  // A picture the application was waiting to supply; Reformat: the document must be laid out
+  // again.
+  void InsertImage(const ThtString& Src, std::span<const uint8_t> Data, bool& Reformat);
+  void InsertImage(const ThtString& Src, const TBitmap* Bitmap, TColor Color, bool Transparent, bool& Reformat);
+  // The document's own background picture.
+  void SetBackgroundImage(const ThtString& Name, const PtPositionRec& APRec);
+  // Fetched when pictures are shown, the name is set and none is held yet.
+  ThtImage* GetBackgroundImage();
+  ThtString BackgroundImageName;
+  PtPositionRec BackgroundImagePosition;
+  bool InsertImage(ThtImage* Image, bool Error) override;
 
   // ---- Text sections: reading state, links, hover, printing colours and selected text
   THtmlPropStack FPropStack;        // the open elements while reading

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/BmpReader.h"
 #include "platform/fixed/FixedPlatform.h"
 
 namespace quillon {
@@ -10,6 +11,11 @@ TPlatform* Installed = nullptr;
 int Generation = 0;
 
 }  // namespace
+
+std::unique_ptr<TBitmap> TPlatform::DecodeImage(std::span<const uint8_t> Data, std::unique_ptr<TBitmap>& Mask) {
+  Mask.reset();
+  return ReadBmp(*this, Data);
+}
 
 TPlatform& CurrentPlatform() {
   if (Installed) return *Installed;

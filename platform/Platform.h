@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,11 @@ class TPlatform {
   // ---- Pictures
   // A bitmap of W × H white pixels. Raises EOutOfResources for sizes beyond MaxBitmapPixels.
   virtual std::unique_ptr<TBitmap> CreateBitmap(int W, int H, TPixelFormat F = pf24bit) = 0;
+  // A picture read from Data, or null when this platform does not read its format or the data is
+  // damaged. Every platform reads BMP; the Qt one also JPEG, PNG, TIFF, icons and cursors. GIF
+  // pictures are the engine's own business and never asked for. Transparent pixels of the picture
+  // come back in Mask (white: transparent); Mask stays null for an opaque picture.
+  virtual std::unique_ptr<TBitmap> DecodeImage(std::span<const uint8_t> Data, std::unique_ptr<TBitmap>& Mask);
   // A metafile recording a page of W × H pixels at PixelsPerInch.
   virtual std::unique_ptr<TMetafile> CreateMetafile(int W, int H, int PixelsPerInch) = 0;
 

@@ -7,6 +7,7 @@
 #include "input/CodePages.h"
 #include "layout/Block.h"
 #include "layout/BodyRuleFieldsetBlocks.h"
+#include "layout/ImageObj.h"
 #include "layout/ListItems.h"
 #include "layout/Section.h"
 #include "platform/DisplayColors.h"
@@ -285,9 +286,14 @@ void THtmlBuilder::PushHtmlPropsIfAny() {
   if (!FHtmlAttributes) return;
   std::unique_ptr<TAttributeList> HtmlAttrs = std::move(FHtmlAttributes);
   TProperties& P = PropStack().PushNewProp(HtmlSy, StyleAttrOf(*HtmlAttrs), HtmlAttrs.get(), ThtString());
-  // FIXME: a "background-image" of the html element goes to the document once pictures load.
   const TColor Bg = P.GetBackgroundColor();
   if (Bg != clNone) FDocument->SetBackground(Bg | PalRelative);
+  ThtString Url;
+  if (P.GetBackgroundImage(Url) && !Url.empty()) {
+    PtPositionRec Pos;
+    P.GetBackgroundPos(P.GetEmSize(), P.GetExSize(), Pos);
+    FDocument->SetBackgroundImage(Url, Pos);
+  }
 }
 
 ThtString THtmlBuilder::FindAlignment() const {
@@ -532,12 +538,21 @@ void THtmlBuilder::DoCommonSy() {
     case HRSy: DoHR(); break;
     case BRSy: DoBr(TElemSymbSet()); break;
     case PageSy: DoPage(); break;
-    case ImageSy:
+    case ImageSy: {
+      if (!Section) OpenSection();
+      TProperties& P = PushNewProp(ImageSy);
+      if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
+      Section->AddImage(std::make_unique<TImageObj>(SectionList, int(Section->BuffS.size()), &Attributes, &P),
+                        TagIndex);
+      PopAProp(ImageSy);
+      Next();
+      break;
+    }
     case PanelSy:
     case IFrameSy:
     case ProgressSy:
     case MeterSy:
-      // FIXME: images, panels, frames, progress bars and meters are created here (AddImage, ...).
+      // FIXME: panels, frames, progress bars and meters are created here (AddPanel, ...).
       Next();
       break;
     case MapSy: DoMap(); break;

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <iterator>
 #include <set>
 
 #include "input/CodePages.h"
@@ -80,6 +81,17 @@ THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
     if (OnScript) OnScript(this, Name, Type, Src, Script);
   };
   FSectionList->ShowImages = true;
+  FSectionList->ImageCache = FImageCache.get();
+  FImageCache->SetCacheCount(FImageCacheCount);
+  FSectionList->ExpandName = [this](const ThtString& Name) { return HtmlExpandFilename(Name); };
+  FSectionList->GetImage = [this](const ThtString&, std::vector<uint8_t>& Data) {
+    // A picture opened as a document is its own one image.
+    if (!FImageStream) return raNotHandled;
+    FImageStream->clear();
+    FImageStream->seekg(0);
+    Data.assign(std::istreambuf_iterator<char>(*FImageStream), std::istreambuf_iterator<char>());
+    return raGiven;
+  };
   SetHtOptions(FOptions);
 
   FHTMLTimer = new QTimer(this);
@@ -224,7 +236,10 @@ void THtmlViewer::SetVisitedMaxCount(int Value) {
   }
 }
 
-void THtmlViewer::SetImageCacheCount(int Value) { TViewerBase::SetImageCacheCount(ClampImageCacheCount(Value)); }
+void THtmlViewer::SetImageCacheCount(int Value) {
+  TViewerBase::SetImageCacheCount(ClampImageCacheCount(Value));
+  FImageCache->SetCacheCount(FImageCacheCount);
+}
 
 void THtmlViewer::SetNoSelect(bool Value) {
   if (Value == FNoSelect) return;
@@ -380,6 +395,8 @@ void THtmlViewer::SetFonts(ThtDocument& D) {
 
 void THtmlViewer::InitLoad() {
   FSectionList->Clear();
+  // Another document: pictures no document has used for a while leave the cache.
+  FImageCache->BumpAndCheck();
   SetFonts(*FSectionList);
 }
 
@@ -744,9 +761,33 @@ void THtmlViewer::SetPosition(int64_t Value) {
 void THtmlViewer::HTMLPaint(TCanvas& Canvas, const TRect& ARect) {
   ThtDocument& D = *FSectionList;
   if (D.Printing) return;
-  // FIXME: background images come with images; the background is the panel's colour until then.
-  FViewerState.Exclude(vsBGFixed);
-  Canvas.FillRect(ARect);
+  ThtImage* Image = D.ShowImages ? D.GetBackgroundImage() : nullptr;
+  if (Image && Image->GetImageWidth() > 0 && Image->GetImageHeight() > 0) {
+    const PtPositionRec& P = D.BackgroundImagePosition;
+    const bool Fixed = P.X.Fixed || P.Y.Fixed;
+    if (Fixed)
+      FViewerState.Include(vsBGFixed);
+    else
+      FViewerState.Exclude(vsBGFixed);
+    const int XOff = Fixed ? 0 : FHScrollBar->value();
+    const int YOff = Fixed ? 0 : D.YOff;
+    const int W =
+        Fixed ? FPaintPanel->width() : std::max(FHScrollBar->maximum() + FPaintPanel->width(), FPaintPanel->width());
+    const int H = Fixed ? FPaintPanel->height() : std::max(FPaintPanel->height(), FMaxVertical);
+    const int BW = Image->GetImageWidth(), BH = Image->GetImageHeight();
+    int X, XLast, Y, YLast;
+    CalcBackgroundLocationAndTiling(P, ARect.Left, ARect.Top, ARect.Right, ARect.Bottom, XOff, YOff, W, H, BW, BH, X,
+                                    XLast, Y, YLast);
+    // A one-pixel strip is widened first, so that it is not drawn a pixel at a time.
+    std::unique_ptr<ThtBitmapImage> Wide;
+    if (BW == 1 || BH == 1) Wide = Image->EnlargeImage(XLast - X, YLast - Y);
+    ThtImage* Draw = Wide ? Wide.get() : Image;
+    DrawBackground(Canvas, ARect, X, Y, XLast, YLast, Draw, Draw->GetImageWidth(), Draw->GetImageHeight(),
+                   Canvas.Brush().Color);
+  } else {
+    FViewerState.Exclude(vsBGFixed);
+    Canvas.FillRect(ARect);
+  }
   D.Draw(Canvas, ARect, 100000, -FHScrollBar->value(), 0, 0, 0);
 }
 

@@ -376,6 +376,9 @@ class THtmlViewer : public THtBase {
   TScrollStyle FScrollBars = ssBoth;
   THtmlViewerOptions FOptions{htPrintTableBackground, htPrintMonochromeBlack};
   THtmlViewerState FViewerState;
+  // The pictures kept between documents; declared before the document, which uses them until it
+  // is gone.
+  std::unique_ptr<ThtImageCache> FImageCache = std::make_unique<ThtImageCache>();
   std::unique_ptr<ThtDocument> FSectionList;
   ThtString FCurrentFile;
   ThtDocType FCurrentFileType = HTMLType;

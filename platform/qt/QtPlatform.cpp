@@ -1,11 +1,13 @@
 #include "platform/qt/QtPlatform.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMimeData>
 #include <QPalette>
 #include <QProcess>
@@ -91,6 +93,11 @@ TCanvas& TQtBitmap::Canvas() {
   // SetPixelFormat reduce them to black and white.
   if (!FCanvas) FCanvas = std::make_unique<TQtCanvas>(FPlatform, &FImage, FImage.size());
   return *FCanvas;
+}
+
+void TQtBitmap::SetImage(QImage Image) {
+  FCanvas.reset();
+  FImage = std::move(Image);
 }
 
 std::unique_ptr<TBitmap> TQtBitmap::Clone() const {
@@ -257,6 +264,37 @@ TCanvas& TQtPlatform::ScreenCanvas() {
 
 std::unique_ptr<TBitmap> TQtPlatform::CreateBitmap(int W, int H, TPixelFormat F) {
   return std::make_unique<TQtBitmap>(*this, W, H, F);
+}
+
+std::unique_ptr<TBitmap> TQtPlatform::DecodeImage(std::span<const uint8_t> Data, std::unique_ptr<TBitmap>& Mask) {
+  Mask.reset();
+  QByteArray Bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(Data.data()), qsizetype(Data.size()));
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::ReadOnly);
+  QImageReader Reader(&Buffer);
+  // GIF is read by the engine; a size beyond what the engine allows is refused before decoding.
+  if (Reader.format().toLower() == "gif") return nullptr;
+  const QSize Size = Reader.size();
+  if (Size.isValid() && int64_t(Size.width()) * Size.height() > MaxBitmapPixels) return nullptr;
+  QImage Image;
+  if (!Reader.read(&Image) || Image.isNull()) return TPlatform::DecodeImage(Data, Mask);
+  if (int64_t(Image.width()) * Image.height() > MaxBitmapPixels) return nullptr;
+  if (Image.hasAlphaChannel()) {
+    const QImage Alpha = Image.convertToFormat(QImage::Format_ARGB32);
+    QImage M(Alpha.size(), QImage::Format_RGB32);
+    for (int Y = 0; Y < Alpha.height(); ++Y) {
+      const QRgb* In = reinterpret_cast<const QRgb*>(Alpha.constScanLine(Y));
+      QRgb* Out = reinterpret_cast<QRgb*>(M.scanLine(Y));
+      // Half transparent and more counts as transparent: the mask has two values.
+      for (int X = 0; X < Alpha.width(); ++X) Out[X] = qAlpha(In[X]) < 128 ? 0xFFFFFFFFu : 0xFF000000u;
+    }
+    auto MB = std::make_unique<TQtBitmap>(*this, 0, 0, pf1bit);
+    MB->SetImage(std::move(M));
+    Mask = std::move(MB);
+  }
+  auto B = std::make_unique<TQtBitmap>(*this, 0, 0, pf24bit);
+  B->SetImage(Image.convertToFormat(QImage::Format_RGB32));
+  return B;
 }
 
 std::unique_ptr<TMetafile> TQtPlatform::CreateMetafile(int W, int H, int /*PixelsPerInch*/) {

@@ -29,6 +29,8 @@ class TQtBitmap : public TBitmap {
   std::unique_ptr<TBitmap> Clone() const override;
   // The pixels; drawing in progress on the canvas is included.
   const QImage& Image() const { return FImage; }
+  // Takes over decoded pixels.
+  void SetImage(QImage Image);
 
  private:
   TQtPlatform& FPlatform;
@@ -80,6 +82,7 @@ class TQtPlatform : public TPlatform {
   std::shared_ptr<const TPlatformFont> GetFont(const TFontDesc& F) override;
   TCanvas& ScreenCanvas() override;
   std::unique_ptr<TBitmap> CreateBitmap(int W, int H, TPixelFormat F = pf24bit) override;
+  std::unique_ptr<TBitmap> DecodeImage(std::span<const uint8_t> Data, std::unique_ptr<TBitmap>& Mask) override;
   std::unique_ptr<TMetafile> CreateMetafile(int W, int H, int PixelsPerInch) override;
   std::unique_ptr<TTimer> CreateTimer() override;
   std::unique_ptr<TControl> CreateControl(TControlKind Kind, TControl* Parent) override;

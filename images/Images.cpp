@@ -1,0 +1,373 @@
+#include "images/Images.h"
+
+#include <algorithm>
+
+#include "platform/HtBitmap.h"
+#include "platform/Platform.h"
+
+namespace quillon {
+
+// ---- Formats
+
+TImageFormat KindOfImage(std::span<const uint8_t> Data) {
+  const size_t N = std::min<size_t>(Data.size(), 44);
+  if (N < 4) return itNone;
+  auto U32 = [&](size_t At) {
+    return uint32_t(Data[At]) | uint32_t(Data[At + 1]) << 8 | uint32_t(Data[At + 2]) << 16 |
+           uint32_t(Data[At + 3]) << 24;
+  };
+  const uint32_t D = U32(0);
+  const uint32_t W = D & 0xFFFF;
+  if (D == 1 && N >= 44 && U32(40) == 0x464D4520) return itMeta;
+  if (D == 0x00010000) return itIco;
+  if (D == 0x00020000) return itCur;
+  if (D == 0x002A4949 || D == 0x2A004D4D) return itTiff;
+  if (D == 0x38464947) return itGif;
+  if (D == 0x474E5089) return itPng;
+  if (D == 0x9AC6CDD7) return itMeta;
+  if (W == 0x4D42) return itBmp;
+  if (W == 0xD8FF) return itJpg;
+  if ((W == 1 || W == 2) && (D >> 16) == 9 && N >= 6) {
+    const uint32_t V = uint32_t(Data[4]) | uint32_t(Data[5]) << 8;
+    if (V == 0x0100 || V == 0x0300) return itMeta;
+  }
+  return itNone;
+}
+
+// ---- Masks
+
+std::unique_ptr<TBitmap> GetImageMask(const TBitmap& Bitmap, bool ColorValid, TColor Color) {
+  const int W = Bitmap.Width(), H = Bitmap.Height();
+  if (W <= 0 || H <= 0) return nullptr;
+  const TColor Transparent = ColorValid ? ColorToRGB(Color) : Bitmap.Pixel(0, H - 1);
+  auto Mask = CurrentPlatform().CreateBitmap(W, H, pf1bit);
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) Mask->SetPixel(X, Y, Bitmap.Pixel(X, Y) == Transparent ? clWhite : clBlack);
+  return Mask;
+}
+
+// ---- Drawing
+
+void ThtImage::Draw(TCanvas& Canvas, int X, int Y, int W, int H) {
+  const TBitmap* B = GetBitmap();
+  if (!B || B->Empty() || W <= 0 || H <= 0) return;
+  const TRect Dest{X, Y, X + W, Y + H};
+  const TRect Src{0, 0, B->Width(), B->Height()};
+  if (const TBitmap* M = GetMask(); M && Transp != itrNone)
+    TransparentStretchBlt(Canvas, Dest, *B, Src, *M, 0, 0);
+  else
+    Canvas.StretchDraw(Dest, *B, Src);
+}
+
+void ThtImage::DrawUnstretched(TCanvas& Canvas, int X, int Y, int W, int H, int SrcX, int SrcY, bool FillBackground) {
+  const TBitmap* B = GetBitmap();
+  if (!B || B->Empty() || W <= 0 || H <= 0) return;
+  const TRect Dest{X, Y, X + W, Y + H};
+  const TRect Src{SrcX, SrcY, SrcX + W, SrcY + H};
+  const TBitmap* M = GetMask();
+  if (M && Transp != itrNone) {
+    if (FillBackground) Canvas.FillRect(Dest);
+    TransparentStretchBlt(Canvas, Dest, *B, Src, *M, SrcX, SrcY);
+  } else {
+    Canvas.StretchDraw(Dest, *B, Src);
+  }
+}
+
+void ThtImage::DrawTiled(TCanvas& Canvas, int XStart, int YStart, int XEnd, int YEnd, int W, int H) {
+  if (W <= 0 || H <= 0) return;
+  for (int64_t Y = YStart; Y < YEnd; Y += H)
+    for (int64_t X = XStart; X < XEnd; X += W) Draw(Canvas, int(X), int(Y), W, H);
+}
+
+namespace {
+
+std::unique_ptr<TBitmap> Enlarged(const TBitmap& B, int W, int H, TPixelFormat F) {
+  const int NW = B.Width() == 1 ? std::clamp(W, 1, 100) : B.Width();
+  const int NH = B.Height() == 1 ? std::clamp(H, 1, 100) : B.Height();
+  auto R = CurrentPlatform().CreateBitmap(NW, NH, F);
+  for (int Y = 0; Y < NH; ++Y)
+    for (int X = 0; X < NW; ++X) R->SetPixel(X, Y, B.Pixel(B.Width() == 1 ? 0 : X, B.Height() == 1 ? 0 : Y));
+  return R;
+}
+
+}  // namespace
+
+std::unique_ptr<ThtBitmapImage> ThtImage::EnlargeImage(int W, int H) const {
+  const TBitmap* B = GetBitmap();
+  if (!B || B->Empty()) return nullptr;
+  std::unique_ptr<TBitmap> M;
+  if (const TBitmap* Mask = GetMask()) M = Enlarged(*Mask, W, H, pf1bit);
+  return std::make_unique<ThtBitmapImage>(Enlarged(*B, W, H, pf24bit), std::move(M), Transp);
+}
+
+void ThtImage::TileImage(const PtPositionRec& PRec, int DstW, int DstH, std::unique_ptr<ThtBitmapImage>& TiledImage,
+                         bool& NoMask) const {
+  const TBitmap* B = GetBitmap();
+  if (DstW <= 0 || DstH <= 0 || !B || B->Empty()) {
+    TiledImage.reset();
+    NoMask = true;
+    return;
+  }
+  const int BW = B->Width(), BH = B->Height();
+  if (BW == 1 || BH == 1) {
+    // Drawing a one-pixel strip a pixel at a time would take for ever; a wider copy is tiled.
+    if (auto E = EnlargeImage(DstW + 1, DstH + 1)) E->TileImage(PRec, DstW, DstH, TiledImage, NoMask);
+    return;
+  }
+  int X, XEnd, Y, YEnd;
+  CalcBackgroundLocationAndTiling(PRec, 0, 0, DstW, DstH, 0, 0, DstW, DstH, BW, BH, X, XEnd, Y, YEnd);
+  const TBitmap* M = GetMask();
+  NoMask = !M && PRec.X.RepeatD && PRec.Y.RepeatD;
+  auto Tile = CurrentPlatform().CreateBitmap(DstW, DstH, pf24bit);
+  Tile->Canvas().SetBrush(TBrush{clBlack, bsSolid});
+  Tile->Canvas().FillRect(TRect{0, 0, DstW, DstH});
+  std::unique_ptr<TBitmap> TileMask;
+  if (!NoMask) {
+    // White (transparent) wherever no copy of the picture lands.
+    TileMask = CurrentPlatform().CreateBitmap(DstW, DstH, pf1bit);
+    TileMask->Canvas().SetBrush(TBrush{clWhite, bsSolid});
+    TileMask->Canvas().FillRect(TRect{0, 0, DstW, DstH});
+  }
+  const TRect Src{0, 0, BW, BH};
+  for (int64_t YY = Y; YY < YEnd; YY += BH)
+    for (int64_t XX = X; XX < XEnd; XX += BW) {
+      const TRect Dest{int(XX), int(YY), int(XX) + BW, int(YY) + BH};
+      Tile->Canvas().StretchDraw(Dest, *B, Src);
+      if (!TileMask) continue;
+      if (M) {
+        TileMask->Canvas().StretchDraw(Dest, *M, Src);
+      } else {
+        TileMask->Canvas().SetBrush(TBrush{clBlack, bsSolid});
+        TileMask->Canvas().FillRect(Dest);
+      }
+    }
+  TiledImage = std::make_unique<ThtBitmapImage>(std::move(Tile), std::move(TileMask), NoMask ? itrNone : itrIntrinsic);
+}
+
+// ---- Bitmap pictures
+
+ThtBitmapImage::ThtBitmapImage(std::unique_ptr<TBitmap> ABitmap, std::unique_ptr<TBitmap> AMask,
+                               ThtImageTransparency Tr)
+    : ThtImage(Tr), FOwnedBitmap(std::move(ABitmap)), FBitmap(FOwnedBitmap.get()), FMask(std::move(AMask)) {
+  if (!FBitmap) throw EInvalidImage("ThtBitmapImage requires an image");
+}
+
+ThtBitmapImage::ThtBitmapImage(std::unique_ptr<TBitmap> ABitmap, ThtImageTransparency Tr, TColor Color)
+    : ThtImage(Tr), FOwnedBitmap(std::move(ABitmap)), FBitmap(FOwnedBitmap.get()) {
+  if (!FBitmap) throw EInvalidImage("ThtBitmapImage requires an image");
+  MakeMask(Tr, Color);
+}
+
+ThtBitmapImage::ThtBitmapImage(const TBitmap* ABitmap, ThtImageTransparency Tr, TColor Color)
+    : ThtImage(Tr), FBitmap(ABitmap) {
+  if (!FBitmap) throw EInvalidImage("ThtBitmapImage requires an image");
+  MakeMask(Tr, Color);
+}
+
+void ThtBitmapImage::MakeMask(ThtImageTransparency Tr, TColor Color) {
+  if (Tr == itrIntrinsic && Color != clNone)
+    FMask = GetImageMask(*FBitmap, true, Color);
+  else if (Tr == itrLLCorner)
+    FMask = GetImageMask(*FBitmap, false, 0);
+}
+
+// ---- GIF pictures
+
+std::unique_ptr<ThtImage> ThtGifImage::Clone() const {
+  return std::make_unique<ThtGifImage>(TGIFImage::CreateCopy(*FGif));
+}
+
+void ThtGifImage::Draw(TCanvas& Canvas, int X, int Y, int W, int H) {
+  FGif->ShowIt = true;
+  FGif->Draw(Canvas, TRect{X, Y, X + W, Y + H});
+}
+
+// ---- Loading
+
+std::unique_ptr<ThtImage> LoadImageFromStream(std::span<const uint8_t> Data, ThtImageTransparency& Transparent) {
+  try {
+    switch (KindOfImage(Data)) {
+      case itNone:
+      case itMeta: return nullptr;  // no metafile player on this platform
+      case itGif: {
+        auto Gif = std::make_unique<TGIFImage>();
+        Gif->LoadFromStream(Data);
+        if (Gif->IsAnimated()) {
+          Transparent = itrIntrinsic;
+          return std::make_unique<ThtGifImage>(std::move(Gif));
+        }
+        std::unique_ptr<TBitmap> Mask;
+        if (Gif->Transparent() && Gif->Mask()) {
+          Mask = Gif->Mask()->Clone();
+          Transparent = itrIntrinsic;
+        }
+        return std::make_unique<ThtBitmapImage>(Gif->Bitmap().Clone(), std::move(Mask), Transparent);
+      }
+      default: {
+        std::unique_ptr<TBitmap> Mask;
+        std::unique_ptr<TBitmap> Bitmap = CurrentPlatform().DecodeImage(Data, Mask);
+        if (!Bitmap || Bitmap->Empty()) return nullptr;
+        if (Mask) {
+          // The picture's own transparency, unless the lower-left pixel was asked for.
+          if (Transparent == itrLLCorner)
+            Mask.reset();
+          else
+            Transparent = itrIntrinsic;
+        }
+        if (!Mask && Transparent == itrLLCorner) Mask = GetImageMask(*Bitmap, false, 0);
+        if (!Mask && Transparent == itrIntrinsic) Transparent = itrNone;
+        return std::make_unique<ThtBitmapImage>(std::move(Bitmap), std::move(Mask), Transparent);
+      }
+    }
+  } catch (const EhtException&) {
+    return nullptr;  // a damaged picture is no picture
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+ThtString GetImageFilter(const ThtString& AllKinds) {
+  struct TKind {
+    const char16_t* Description;
+    std::vector<const char16_t*> Exts;
+  };
+  static const TKind Kinds[] = {
+      {u"Bitmaps", {u"bmp"}},
+      {u"Graphics Interchange Format", {u"gif"}},
+      {u"JPEG", {u"jpg", u"jpeg"}},
+      {u"Portable Network Graphics", {u"png"}},
+      {u"Tagged Image Files", {u"tif", u"tiff"}},
+      {u"Icons", {u"ico"}},
+      {u"Cursors", {u"cur"}},
+      {u"Windows Metafiles", {u"wmf", u"emf"}},
+  };
+  auto Patterns = [](const std::vector<const char16_t*>& Exts, const char16_t* Sep) {
+    ThtString R;
+    for (size_t I = 0; I < Exts.size(); ++I) R += (I ? ThtString(Sep) : ThtString()) + u"*." + Exts[I];
+    return R;
+  };
+  std::vector<ThtString> Entries;
+  if (!AllKinds.empty()) {
+    std::vector<const char16_t*> All;
+    for (const TKind& K : Kinds) All.insert(All.end(), K.Exts.begin(), K.Exts.end());
+    Entries.push_back(AllKinds + u" (" + Patterns(All, u",") + u")");
+    Entries.push_back(Patterns(All, u";"));
+  }
+  for (const TKind& K : Kinds) {
+    Entries.push_back(ThtString(K.Description) + u" (" + Patterns(K.Exts, u",") + u")");
+    Entries.push_back(Patterns(K.Exts, u";"));
+  }
+  ThtString R;
+  for (size_t I = 0; I < Entries.size(); ++I) R += (I ? u"|" : u"") + Entries[I];
+  return R;
+}
+
+std::vector<uint8_t> DecodeBase64(std::string_view Text) {
+  std::vector<uint8_t> Out;
+  Out.reserve(Text.size() / 4 * 3);
+  uint32_t Acc = 0;
+  int Bits = 0;
+  for (char C : Text) {
+    int V;
+    if (C >= 'A' && C <= 'Z')
+      V = C - 'A';
+    else if (C >= 'a' && C <= 'z')
+      V = C - 'a' + 26;
+    else if (C >= '0' && C <= '9')
+      V = C - '0' + 52;
+    else if (C == '+' || C == '-')
+      V = 62;
+    else if (C == '/' || C == '_')
+      V = 63;
+    else if (C == '=')
+      break;
+    else
+      continue;
+    Acc = (Acc << 6) | uint32_t(V);
+    Bits += 6;
+    if (Bits >= 8) {
+      Bits -= 8;
+      Out.push_back(uint8_t(Acc >> Bits));
+      Acc &= (1u << Bits) - 1;
+    }
+  }
+  return Out;
+}
+
+// ---- The substitutes
+
+namespace {
+
+// 16 × 16 pictures drawn from text, one letter a pixel.
+std::unique_ptr<TBitmap> Picture(const char* const Rows[16], TColor (*ColorOf)(char)) {
+  auto B = CurrentPlatform().CreateBitmap(16, 16, pf24bit);
+  for (int Y = 0; Y < 16; ++Y)
+    for (int X = 0; X < 16; ++X) B->SetPixel(X, Y, ColorOf(Rows[Y][X]));
+  return B;
+}
+
+// A substitute made with the current platform, whose bitmaps it draws. When the platform is
+// replaced a new one is made; the old one stays, unused, so that a picture compared with it
+// still compares.
+struct TSubstitute {
+  int Generation = -1;
+  ThtImage* Current = nullptr;
+  std::vector<std::unique_ptr<ThtImage>> Made;
+  template <class F>
+  ThtImage& Get(F&& Make) {
+    if (!Current || Generation != PlatformGeneration()) {
+      Made.push_back(Make());
+      Current = Made.back().get();
+      Generation = PlatformGeneration();
+    }
+    return *Current;
+  }
+};
+
+}  // namespace
+
+ThtImage& DefImage() {
+  // A small globe: the picture is still to come.
+  static const char* const Rows[16] = {
+      "................", ".....bbbbbb.....", "...bbgggbbbbb...", "..bggggggbbbbb..",
+      ".bbgggggbbbbbbb.", ".bbbgggbbbbggbb.", "bbbbbggbbbgggggb", "bbbbbbbbbggggggb",
+      "bbbbbbbbgggggggb", "bbggbbbbbggggbbb", "bgggggbbbbgggbbb", ".bggggbbbbbbbbb.",
+      ".bbggbbbbbbbbbb.", "..bbbbbbbbbbbb..", "...bbbbbbbbbb...", ".....bbbbbb.....",
+  };
+  static TSubstitute S;
+  return S.Get([] {
+    return std::make_unique<ThtBitmapImage>(
+        Picture(Rows, [](char C) { return C == 'b'   ? RGB(0, 0, 192)
+                                          : C == 'g' ? RGB(0, 160, 0)
+                                                     : clSilver; }), nullptr,
+        itrNone);
+  });
+}
+
+ThtImage& ErrorImage() {
+  // A yellow square with a black exclamation mark: the picture could not be had. The lower-left
+  // pixel's colour (the frame around it) is transparent.
+  static const char* const Rows[16] = {
+      "wwwwwwwwwwwwwwww", "wkkkkkkkkkkkkkkw", "wkyyyyyyyyyyyykw", "wkyyyyykkyyyyykw",
+      "wkyyyyykkyyyyykw", "wkyyyyykkyyyyykw", "wkyyyyykkyyyyykw", "wkyyyyykkyyyyykw",
+      "wkyyyyykkyyyyykw", "wkyyyyyyyyyyyykw", "wkyyyyykkyyyyykw", "wkyyyyykkyyyyykw",
+      "wkyyyyyyyyyyyykw", "wkyyyyyyyyyyyykw", "wkkkkkkkkkkkkkkw", "wwwwwwwwwwwwwwww",
+  };
+  static TSubstitute S;
+  return S.Get([] {
+    return std::make_unique<ThtBitmapImage>(
+        Picture(Rows, [](char C) { return C == 'k'   ? clBlack
+                                          : C == 'y' ? RGB(255, 255, 0)
+                                                     : clWhite; }), itrLLCorner,
+        clNone);
+  });
+}
+
+void DrawBackground(TCanvas& Canvas, const TRect& ARect, int XStart, int YStart, int XLast, int YLast, ThtImage* Image,
+                    int BW, int BH, TColor BGColor) {
+  Canvas.SetBrush(TBrush{BGColor, bsSolid});
+  Canvas.FillRect(ARect);
+  if (Image) Image->DrawTiled(Canvas, XStart, YStart, XLast, YLast, BW, BH);
+}
+
+}  // namespace quillon

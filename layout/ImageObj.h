@@ -1,0 +1,76 @@
+// Pictures in the flow of text: IMG elements and the sized objects they are a kind of.
+#pragma once
+
+#include "layout/Document.h"
+#include "layout/FloatingObj.h"
+
+namespace quillon {
+
+// An inline object whose size comes from attributes, styles, or what it shows.
+class TSizeableObj : public TFloatingObj {
+ public:
+  TSizeableObj(TCellBasic* Parent, int Position, const TAttributeList* L, const TProperties* Prop);
+
+  int GetClientHeight() const override { return FClientHeight; }
+  int GetClientWidth() const override { return FClientWidth; }
+  void SetClientHeight(int Value) override { FClientHeight = Value; }
+  void SetClientWidth(int Value) override { FClientWidth = Value; }
+  // The element's style: alignment, float, margins as spacing, width and height, borders.
+  void ProcessProperties(const TProperties& Prop);
+  // The client size for a picture of SetWidth × SetHeight, keeping its proportions where only one
+  // dimension is given.
+  void CalcSize(int AvailableWidth, int AvailableHeight, int SetWidth, int SetHeight, bool IsClientSizeSpecified);
+  bool PtInDrawRect(int X, int Y, int& IX, int& IY) const override;
+
+  ThtString FAlt;
+  int FClientHeight = 0, FClientWidth = 0;
+  bool ClientSizeKnown = false;
+  int SpecWidth = -1, SpecHeight = -1;  // a percentage when PercentWidth / PercentHeight
+  ThtString Title;
+  bool NoBorder = false;
+  int BorderWidth = 0;
+  ThtMarginArray MargArray;
+};
+
+enum ThtHover { hvOff, hvOverUp, hvOverDown };
+
+class TImageObj : public TSizeableObj, public TImageRequester {
+ public:
+  TImageObj(TCellBasic* Parent, int Position, const TAttributeList* L, const TProperties* Prop);
+  ~TImageObj() override;
+
+  void DrawLogicInline(TCanvas& Canvas, TFontObj* FO, int AvailableWidth, int AvailableHeight) override;
+  void DrawInline(TCanvas& Canvas, int X, int Y, int YBaseline, TFontObj* FO) override;
+  ThtImageTransparency RequestedTransparency() const override { return Transparent; }
+  // The picture that was to come arrived, or will not.
+  bool InsertImage(ThtImage* Image, bool Error) override;
+  // Hover buttons show their second or third frame while the mouse is over them.
+  void SetHover(ThtHover Value);
+  ThtImage* Image() const { return FImage; }
+  // Whether it shows one of the shared substitutes (still to come, or failed).
+  bool ShowsSubstitute() const;
+
+  ThtString FSource;
+  ThtImageTransparency Transparent = itrNone;
+  ThtHover FHover = hvOff;
+  bool FHoverImage = false;
+  int AltHeight = 0, AltWidth = 0;
+  int ObjHeight = 0, ObjWidth = 0;
+  bool IsMap = false, UseMap = false;
+  ThtString MapName;
+  bool Missing = false;
+
+ private:
+  // Takes a picture with one use held for this object: an animation gets a copy of its own.
+  void UsePicture(ThtImage* Picture, bool FromCache);
+  void ReleasePicture();
+  ThtImage* FImage = nullptr;     // what is drawn
+  ThtImage* OrigImage = nullptr;  // the cache's picture, one use held
+  std::unique_ptr<ThtImage> FOwnCopy;
+  std::unique_ptr<TAnimatedImage> FAnimation;
+};
+
+// Pictures in the document's animation list: each animated picture moves on by the document's timer.
+std::unique_ptr<TAnimatedImage> MakeImageAnimation(ThtImage& Image);
+
+}  // namespace quillon

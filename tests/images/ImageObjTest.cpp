@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "layout/ImageObj.h"
+#include "layout/Section.h"
+#include "platform/fixed/FixedPlatform.h"
+#include "reader/HtmlBuilder.h"
+
+using namespace quillon;
+
+namespace {
+
+// A 24-bit BMP of W × H pixels in one colour (red in the low byte of TColor).
+std::vector<uint8_t> SolidBmp(int W, int H, TColor C) {
+  const int Row = (W * 3 + 3) / 4 * 4;
+  const uint32_t Size = uint32_t(54 + Row * H);
+  std::vector<uint8_t> B(Size, 0);
+  auto Put32 = [&](size_t At, uint32_t V) {
+    for (int I = 0; I < 4; ++I) B[At + size_t(I)] = uint8_t(V >> (8 * I));
+  };
+  B[0] = 'B', B[1] = 'M';
+  Put32(2, Size);
+  Put32(10, 54);
+  Put32(14, 40);
+  Put32(18, uint32_t(W));
+  Put32(22, uint32_t(H));
+  B[26] = 1, B[28] = 24;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      const size_t At = size_t(54 + Y * Row + X * 3);
+      B[At] = uint8_t(C >> 16), B[At + 1] = uint8_t(C >> 8), B[At + 2] = uint8_t(C);
+    }
+  return B;
+}
+
+// A document read from HTML whose pictures come from Pictures by name (raWait for "later*").
+struct PictureDoc {
+  TFixedPlatform P;
+  std::map<ThtString, std::vector<uint8_t>> Pictures;
+  std::unique_ptr<TBuffer> Buf;
+  std::unique_ptr<THtmlBuilder> Reader;
+  ThtImageCache Cache;  // before the document, which holds uses of its pictures
+  ThtDocument Doc{false};
+  PictureDoc() { SetCurrentPlatform(&P); }
+  ~PictureDoc() {
+    Doc.Clear();
+    Cache.Clear();
+    SetCurrentPlatform(nullptr);
+  }
+  void Read(const std::string& Html, bool Quirks = false) {
+    Buf = std::make_unique<TBuffer>(std::vector<uint8_t>(Html.begin(), Html.end()), 65001, u"t.htm");
+    Reader = std::make_unique<THtmlBuilder>(Buf.get());
+    Doc.FUseQuirksMode = Quirks;
+    Doc.ImageCache = &Cache;
+    Doc.GetImage = [this](const ThtString& Src, std::vector<uint8_t>& Data) {
+      if (Src.rfind(u"later", 0) == 0) return raWait;
+      auto It = Pictures.find(Src);
+      if (It == Pictures.end()) return raError;
+      Data = It->second;
+      return raGiven;
+    };
+    Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
+                 65001, 1, 0, 0);
+    Reader->ParseHtml(Doc);
+  }
+  int Layout(int Width = 600) {
+    int Scroll = 0, Curs = 0;
+    return Doc.DoLogic(P.ScreenCanvas(), 0, Width, 400, 0, Scroll, Curs);
+  }
+  // The images of the document's text, in order.
+  std::vector<TImageObj*> Images() const {
+    std::vector<TImageObj*> R;
+    std::function<void(const TCellBasic&)> Walk = [&](const TCellBasic& C) {
+      for (const auto& S : C.Items()) {
+        if (auto* T = dynamic_cast<TSection*>(S.get()))
+          for (int I = 0; I < T->Images.Count(); ++I) R.push_back(dynamic_cast<TImageObj*>(&T->Images[I]));
+        if (auto* B = S->AsBlock()) Walk(*B->MyCell);
+      }
+    };
+    Walk(Doc);
+    return R;
+  }
+};
+
+}  // namespace
+
+TEST(ImageObjects, SizesKeepTheProportionsOfThePicture) {
+  struct Case {
+    const char* Attrs;
+    int W, H;
+  } Cases[] = {
+      {"width=50%", 150, 75},   {"height=100", 200, 100},       {"width=100", 100, 50},          {"", 400, 200},
+      {"width=150%", 400, 200}, {"width=30 height=40", 30, 40}, {"style='width: 80px'", 80, 40},
+  };
+  for (const Case& C : Cases) {
+    PictureDoc D;
+    D.Pictures[u"p.bmp"] = SolidBmp(400, 200, RGB(255, 0, 0));
+    D.Read(std::string("<!DOCTYPE html><img src=p.bmp ") + C.Attrs + ">");
+    D.Layout(300);
+    auto Images = D.Images();
+    ASSERT_EQ(Images.size(), 1u) << C.Attrs;
+    EXPECT_EQ(Images[0]->GetClientWidth(), C.W) << C.Attrs;
+    EXPECT_EQ(Images[0]->GetClientHeight(), C.H) << C.Attrs;
+  }
+}
+
+TEST(ImageObjects, SpacingFromAttributes) {
+  PictureDoc D;
+  D.Read("<img src=a hspace=-50 vspace=7><img src=b align=left><img src=c align=right hspace=2>", true);
+  auto I = D.Images();
+  ASSERT_EQ(I.size(), 3u);
+  EXPECT_EQ(I[0]->HSpaceL, 40);
+  EXPECT_EQ(I[0]->HSpaceR, 40);
+  EXPECT_EQ(I[0]->VSpaceT, 7);
+  EXPECT_EQ(I[1]->HSpaceL, 0) << "a left float keeps 3 pixels from the text on its right";
+  EXPECT_EQ(I[1]->HSpaceR, 3);
+  EXPECT_EQ(I[2]->HSpaceL, 2);
+  EXPECT_TRUE(I[1]->IsFloating());
+}
+
+TEST(ImageObjects, MissingAndFailedPicturesShowSubstitutes) {
+  PictureDoc D;
+  D.Read(
+      "<!DOCTYPE html><img src=none.bmp><img src=none.bmp alt='Alternative text'>"
+      "<img src=later.bmp width=60 height=50>");
+  D.Layout();
+  auto I = D.Images();
+  ASSERT_EQ(I.size(), 3u);
+  EXPECT_EQ(I[0]->Image(), &ErrorImage());
+  EXPECT_EQ(I[0]->GetClientWidth(), 24);
+  EXPECT_EQ(I[0]->GetClientHeight(), 24);
+  EXPECT_GT(I[1]->GetClientWidth(), 26) << "the text's width and 26";
+  EXPECT_GE(I[1]->GetClientHeight(), 24);
+  EXPECT_EQ(I[2]->Image(), &DefImage()) << "still to come";
+  EXPECT_TRUE(I[2]->Missing);
+  EXPECT_EQ(I[2]->GetClientWidth(), 60);
+  ASSERT_EQ(D.Doc.MissingImages.size(), 1u);
+
+  // It arrives: the picture replaces the placeholder; its size was given, so no new layout.
+  bool Reformat = true;
+  D.Doc.InsertImage(u"later.bmp", SolidBmp(10, 10, RGB(0, 0, 255)), Reformat);
+  EXPECT_FALSE(I[2]->Missing);
+  ASSERT_TRUE(I[2]->Image());
+  EXPECT_EQ(I[2]->Image()->GetImageWidth(), 10);
+  EXPECT_FALSE(Reformat);
+  EXPECT_TRUE(D.Doc.MissingImages.empty());
+}
+
+TEST(ImageObjects, PicturesArePaintedWhereLayoutPutsThem) {
+  PictureDoc D;
+  D.Pictures[u"red.bmp"] = SolidBmp(20, 10, RGB(255, 0, 0));
+  D.Read("<!DOCTYPE html><body style='margin:0'><img src=red.bmp width=40 height=20>");
+  D.Layout(200);
+  TFixedBitmap B{D.P, 200, 100, pf24bit};
+  D.Doc.Draw(B.Canvas(), TRect{0, 0, 200, 100}, 200, 0, 0, 0, 0);
+  const TImageObj& I = *D.Images().at(0);
+  const TRect R = I.DrawRect;
+  EXPECT_EQ(R.Width(), 40);
+  EXPECT_EQ(R.Height(), 20);
+  EXPECT_EQ(B.Pixel(R.Left, R.Top), RGB(255, 0, 0));
+  EXPECT_EQ(B.Pixel(R.Right - 1, R.Bottom - 1), RGB(255, 0, 0)) << "stretched to the given size";
+  EXPECT_EQ(B.Pixel(R.Right + 1, R.Top), clWhite);
+  // The cache keeps the picture for the next document; the image holds one use.
+  ASSERT_GE(D.Cache.Find(u"red.bmp"), 0);
+  EXPECT_EQ(D.Cache.Peek(D.Cache.Find(u"red.bmp"))->UsageCount, 1);
+}
