@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as an HTML document (or, when the first byte's top bit is set, as plain
 // text), lays it out at a width chosen by the first byte and paints it with the deterministic
-// backend. Every handler is set; a linked style sheet is the input itself.
+// backend. Every handler is set; a linked style sheet and every picture are the input itself.
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Reader.StyleSheetRequest = [&](const ThtString&, ThtString&) {
     return std::make_unique<TBuffer>(std::vector<uint8_t>(Data + 1, Data + Size), u"fuzz.css");
   };
+  ThtImageCache Images;
+  Doc.ImageCache = &Images;
+  Doc.GetImage = [&](const ThtString&, std::vector<uint8_t>& Picture) {
+    Picture.assign(Data + 1, Data + Size);
+    return raGiven;
+  };
   Doc.ScriptEvent = [&](void*, const ThtString&, const ThtString&, const ThtString&, const ThtString& S) {
     Handled += S.size();
   };
@@ -39,5 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Doc.Draw(Canvas, TRect{0, 0, Width, 600}, Width, 0, 0, 0, 0);
   int X, Y;
   Doc.CursorToXY(Canvas, Doc.Len / 2, X, Y);
+  Doc.Clear();  // the pictures go back to the cache before it goes
   return 0;
 }

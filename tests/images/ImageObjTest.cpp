@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "layout/Block.h"
 #include "layout/ImageObj.h"
 #include "layout/Section.h"
 #include "platform/fixed/FixedPlatform.h"

@@ -58,6 +58,14 @@ TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name
     ThtDocument& D = *L.Document;
     SetDefaultFonts(D, Buffer.CodePage());
     D.FViewPort = TRect{0, 0, Width, 600};
+    // Pictures are files named relative to the document, or data URLs.
+    D.ImageCache = L.Images.get();
+    const size_t Slash = Name.find_last_of('/');
+    const ThtString Folder = FromUtf8(Slash == std::string::npos ? std::string(".") : Name.substr(0, Slash));
+    D.ExpandName = [Folder](const ThtString& Src) {
+      if (IsFullUrl(Src) && htLowerCase(Src.substr(0, 5)) != u"file:") return ThtString();
+      return CombineFileName(Folder, UrlToFileName(Src));
+    };
     if (BeforeParse) BeforeParse(D);
     if (Text)
       Reader.ParseText(D);

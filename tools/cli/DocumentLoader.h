@@ -14,6 +14,8 @@
 namespace quillon::cli {
 
 struct TLoadedDocument {
+  // The pictures the document uses; before the document, which releases them as it goes.
+  std::unique_ptr<ThtImageCache> Images = std::make_unique<ThtImageCache>();
   std::unique_ptr<ThtDocument> Document;
   int Height = 0;       // of the laid-out document
   int ScrollWidth = 0;  // widest line or box

@@ -314,7 +314,17 @@ int RunRender(const std::vector<std::string>& Args) {
   auto Bitmap = CurrentPlatform().CreateBitmap(O.Width, Height);
   TCanvas& C = Bitmap->Canvas();
   C.SetBrush(TBrush{L.Document->BackGround, bsSolid});
-  C.FillRect(TRect{0, 0, O.Width, Height});
+  const TRect Page{0, 0, O.Width, Height};
+  // The page background, its picture tiled over the whole document as the viewer does.
+  if (ThtImage* Image = L.Document->GetBackgroundImage(); Image && Image->GetImageWidth() > 0) {
+    int X, XLast, Y, YLast;
+    CalcBackgroundLocationAndTiling(L.Document->BackgroundImagePosition, 0, 0, O.Width, Height, 0, 0, O.Width,
+                                    Height, Image->GetImageWidth(), Image->GetImageHeight(), X, XLast, Y, YLast);
+    DrawBackground(C, Page, X, Y, XLast, YLast, Image, Image->GetImageWidth(), Image->GetImageHeight(),
+                   L.Document->BackGround);
+  } else {
+    C.FillRect(Page);
+  }
   L.Document->Draw(C, TRect{0, 0, O.Width, Height}, O.Width, 0, 0, 0, 0);
   const QImage& Img = static_cast<TQtBitmap&>(*Bitmap).Image();
   if (!Img.save(QString::fromStdString(O.Output), "PNG")) {

@@ -1,0 +1,24 @@
+// Reads arbitrary bytes as a picture of every transparency and draws what comes out, stretched
+// and tiled, with the deterministic backend.
+#include <cstddef>
+#include <cstdint>
+
+#include "images/Images.h"
+#include "platform/Platform.h"
+
+using namespace quillon;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  TCanvas& Canvas = CurrentPlatform().ScreenCanvas();
+  for (ThtImageTransparency Tr : {itrNone, itrIntrinsic, itrLLCorner}) {
+    auto Image = LoadImageFromStream(std::span<const uint8_t>(Data, Size), Tr);
+    if (!Image) continue;
+    Image->Draw(Canvas, 0, 0, 37, 23);
+    if (auto Copy = Image->Clone()) Copy->SetAnimate(true, 0);
+    std::unique_ptr<ThtBitmapImage> Tile;
+    bool NoMask;
+    Image->TileImage(PtPositionRec{}, 50, 40, Tile, NoMask);
+    if (Tile) Tile->DrawUnstretched(Canvas, 0, 0, 50, 40, 0, 3, true);
+  }
+  return 0;
+}
