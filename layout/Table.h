@@ -76,9 +76,11 @@ class TCellObjCell : public TCell {
 };
 
 // A TD or TH.
-class TCellObj : public TCellObjBase {
+class TCellObj : public TCellObjBase, public TImageRequester {
  public:
   TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttributeList* Attr, const TProperties* Prop);
+  ~TCellObj() override;
+  bool InsertImage(ThtImage* Image, bool Error) override;
   TCellObjCell* GetCell() const override { return FCell.get(); }
 
   // Fills in what the table decides: default padding, the border the table's BORDER implies, and
@@ -97,9 +99,12 @@ class TCellObj : public TCellObjBase {
   TRect FPad, FBrd;  // padding and border widths by side
   bool FHideOverflow = false, FHasBorderStyle = false, FShowEmptyCells = false;
   std::unique_ptr<TCellObjCell> FCell;
-  // FIXME: background pictures (BACKGROUND, background-image) are kept by name until pictures
-  // can be loaded; then they are tiled under the content.
+  // The background picture (BACKGROUND, background-image, or the row's): its name, one use of the
+  // picture once fetched, and its tile for the cell's size, made on the first paint after layout.
   ThtString BGImageName;
+  ThtImage* BGImage = nullptr;
+  std::unique_ptr<ThtBitmapImage> TiledImage;
+  bool NeedDoImageStuff = false;
   ThtMarginArray MargArray;
   TSharedVMarginArray MargArrayO;
   bool BreakBefore = false, BreakAfter = false, KeepIntact = false;

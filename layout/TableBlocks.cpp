@@ -80,8 +80,11 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
           break;
         }
         case BackgroundSy:
-          // FIXME: becomes the block's background picture, repeated both ways, once pictures can
-          // be loaded.
+          // The block's picture, from the top left and repeated both ways, unless the style gives one.
+          if (BGImageName.empty()) {
+            BGImageName = htTrim(A.Name);
+            PRec = PtPositionRec{};
+          }
           break;
         case BGColorSy: {
           TColor C;

@@ -299,7 +299,17 @@ void TCellObj::DrawLogic2(TCanvas& Canvas, int Y, int CellSpacingHorz, int CellS
   FCell->DoLogic(Canvas, SatAdd(Y, CellSpacingVert + FPad.Top + FBrd.Top + FYIndent),
                  std::max(0, FWd - (FHzSpace + CellSpacingHorz)), std::max(0, FHt - FVrSpace - CellSpacingVert), 0,
                  ScrollWidth, Curs);
-  // FIXME: a background picture is laid out here once pictures can be loaded.
+  // The background picture: fetched once, tiled again for the new size on the next paint.
+  ThtDocument* D = FCell->FDocument;
+  if (!BGImage && !BGImageName.empty() && D && D->ShowImages && !D->IsMissing(BGImageName)) {
+    ThtImageTransparency Tr = itrNone;
+    bool FromCache, Delay;
+    BGImage = D->GetTheImage(BGImageName, Tr, FromCache, Delay);
+    if (!BGImage && Delay) D->AddMissing(BGImageName, this);
+    if (!BGImage && !Delay) BGImageName.clear();  // none to be had
+  }
+  TiledImage.reset();
+  NeedDoImageStuff = BGImage != nullptr;
 }
 
 // ---- Painting
@@ -384,9 +394,19 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
   FCell->MyRect = BorderBox;
   if (BorderBox.Top > ARect.Bottom) return;
 
-  if (FCell->BkGnd && !D->NoOutput) {
-    const int FT = std::max(Padding.Top, ARect.Top - 2);
-    const int IH = std::min(Padding.Bottom - FT, ARect.Bottom - FT);
+  if (NeedDoImageStuff && BGImage) {
+    bool NoMask = false;
+    try {
+      BGImage->TileImage(FPRec, FWd - CellSpacingHorz, FHt - CellSpacingVert, TiledImage, NoMask);
+    } catch (const EhtException&) {
+      TiledImage.reset();
+    }
+    NeedDoImageStuff = false;
+  }
+  const int FT = std::max(Padding.Top, ARect.Top - 2);
+  const int IH = std::min(Padding.Bottom - FT, ARect.Bottom - FT);
+  const bool UseTile = TiledImage && BGImage && D->ShowImages;
+  if (FCell->BkGnd && !D->NoOutput && !(D->Printing && UseTile)) {
     TRect Fill{Padding.Left, FT, Padding.Right, FT + IH};
     if (!FHasBorderStyle) {
       // Without a border of its own the background reaches under the border the table drew.
@@ -400,6 +420,14 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
     if (Fill.Bottom > Fill.Top && Fill.Right > Fill.Left) {
       Canvas.SetBrush(TBrush{FCell->BkColor, bsSolid});
       Canvas.FillRect(Fill);
+    }
+  }
+  if (UseTile && IH > 0 && !D->NoOutput) {
+    try {
+      TiledImage->DrawUnstretched(Canvas, Padding.Left, FT, Padding.Width(), IH, 0,
+                                  std::max(ARect.Top - 2 - Padding.Top, 0), false);
+    } catch (const EhtException&) {
+      // A picture that fails to draw leaves the cell's colour.
     }
   }
 

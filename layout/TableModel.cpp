@@ -129,6 +129,24 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
   FHideOverflow = P.IsOverflowHidden();
 }
 
+TCellObj::~TCellObj() {
+  if (FCell && FCell->FDocument) FCell->FDocument->RemoveMissing(this);
+  if (BGImage) BGImage->EndUse();
+}
+
+bool TCellObj::InsertImage(ThtImage* Image, bool Error) {
+  if (BGImage) BGImage->EndUse();
+  BGImage = Error ? nullptr : Image;
+  if (Error) {
+    if (Image) Image->EndUse();
+    BGImageName.clear();
+  }
+  TiledImage.reset();
+  NeedDoImageStuff = BGImage != nullptr;
+  if (FCell && FCell->FDocument && FCell->FDocument->OnInvalidate) FCell->FDocument->OnInvalidate();
+  return false;
+}
+
 void TCellObj::Initialize(int TablePadding, const ThtString& BkImageName, const PtPositionRec& APRec, bool Border) {
   for (int* Side : {&FPad.Top, &FPad.Right, &FPad.Bottom, &FPad.Left})
     if (*Side < 0) *Side = TablePadding;

@@ -318,8 +318,8 @@ int RunRender(const std::vector<std::string>& Args) {
   // The page background, its picture tiled over the whole document as the viewer does.
   if (ThtImage* Image = L.Document->GetBackgroundImage(); Image && Image->GetImageWidth() > 0) {
     int X, XLast, Y, YLast;
-    CalcBackgroundLocationAndTiling(L.Document->BackgroundImagePosition, 0, 0, O.Width, Height, 0, 0, O.Width,
-                                    Height, Image->GetImageWidth(), Image->GetImageHeight(), X, XLast, Y, YLast);
+    CalcBackgroundLocationAndTiling(L.Document->BackgroundImagePosition, 0, 0, O.Width, Height, 0, 0, O.Width, Height,
+                                    Image->GetImageWidth(), Image->GetImageHeight(), X, XLast, Y, YLast);
     DrawBackground(C, Page, X, Y, XLast, YLast, Image, Image->GetImageWidth(), Image->GetImageHeight(),
                    L.Document->BackGround);
   } else {
