@@ -130,6 +130,28 @@ TEST_F(ViewerTest, FragmentScrollsToItsTargetAndReloadKeepsThePosition) {
   EXPECT_EQ(V->VScrollBarPosition(), 0);
 }
 
+// A picture file opens as a document of that one picture; pages show their pictures and their
+// background picture, tiled over the window.
+TEST_F(ViewerTest, PicturesAndBackgroundPicturesShow) {
+  QImage Red(30, 20, QImage::Format_RGB32);
+  Red.fill(QColor(255, 0, 0));
+  const QString Png = Dir.filePath("red.png");
+  ASSERT_TRUE(Red.save(Png, "PNG"));
+  V->LoadFromFile(U(Png), ImgType);
+  QImage Shot = V->grab().toImage();
+  int RedPixels = 0;
+  for (int Y = 0; Y < Shot.height(); ++Y)
+    for (int X = 0; X < Shot.width(); ++X) RedPixels += Shot.pixel(X, Y) == qRgb(255, 0, 0);
+  EXPECT_EQ(RedPixels, 30 * 20);
+
+  QImage Tile(4, 4, QImage::Format_RGB32);
+  Tile.fill(QColor(0, 0, 255));
+  ASSERT_TRUE(Tile.save(Dir.filePath("tile.png"), "PNG"));
+  V->LoadFromFile(U(Write("bg.htm", "<body background=tile.png><p>text</p>")));
+  Shot = V->grab().toImage();
+  EXPECT_EQ(Shot.pixel(V->width() / 2, V->height() - 30), qRgb(0, 0, 255)) << "far below the text";
+}
+
 TEST_F(ViewerTest, ScrollBarsFollowTheDocument) {
   V->LoadFromString(u"<p>short</p>");
   EXPECT_FALSE(V->VScrollBar()->isVisible());
