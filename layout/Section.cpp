@@ -6,6 +6,7 @@
 #include "input/HtmlMath.h"
 #include "layout/Block.h"
 #include "layout/Document.h"
+#include "layout/ImageObj.h"
 #include "platform/DisplayColors.h"
 
 namespace quillon {
@@ -1210,6 +1211,35 @@ bool TSection::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
 
 ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*&,
                                  ThtString& ATitle) {
+  // A picture: its map's area, else the link it stands in, and its title.
+  for (int K = 0; K < Images.Count(); ++K) {
+    auto* Img = dynamic_cast<TImageObj*>(&Images[K]);
+    int IX, IY;
+    if (!Img || !Img->PtInDrawRect(X, Y, IX, IY)) continue;
+    ThtguResultType R = 0;
+    if (Img->UseMap) {
+      const TMapItem* Map = FDocument ? FDocument->FindMap(Img->MapName) : nullptr;
+      ThtString AreaTitle;
+      if (Map && Map->GetURL(IX, IY, UrlTarg, AreaTitle)) {
+        R |= guUrl;
+        if (!AreaTitle.empty()) {
+          ATitle = AreaTitle;
+          R |= guTitle;
+        }
+      }
+    } else {
+      int Count;
+      if (TFontObj* FO = Fonts.GetFontObjAt(Img->StartCurs, Count); FO && FO->IsLink()) {
+        UrlTarg = FO->UrlTarget();
+        R |= guUrl;
+      }
+    }
+    if (!(R & guTitle) && !Img->Title.empty()) {
+      ATitle = Img->Title;
+      R |= guTitle;
+    }
+    return R;
+  }
   const ThtLineRec* L = LineAtY(Y);
   if (!L || L->Ln == 0 || X < L->DrawXX) return 0;
   std::vector<int> Adv;
@@ -1219,7 +1249,7 @@ ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlT
   while (N < Adv.size() && Acc + Adv[N] <= Rel) Acc += Adv[N++];
   if (N >= Adv.size()) return 0;
   int I = L->Start + int(N);
-  // FIXME: form controls and images (with their maps) answer here once they exist.
+  // FIXME: form controls answer here once they exist.
   if (IsObjectChar(BuffS[size_t(I)])) return 0;
   int Count;
   TFontObj* FO = Fonts.GetFontObjAt(I, Count);

@@ -166,3 +166,37 @@ TEST(ImageObjects, PicturesArePaintedWhereLayoutPutsThem) {
   ASSERT_GE(D.Cache.Find(u"red.bmp"), 0);
   EXPECT_EQ(D.Cache.Peek(D.Cache.Find(u"red.bmp"))->UsageCount, 1);
 }
+
+TEST(ImageObjects, PointsOverPicturesFindTheirMapLinkAndTitle) {
+  PictureDoc D;
+  D.Pictures[u"p.bmp"] = SolidBmp(100, 50, RGB(0, 255, 0));
+  D.Read(
+      "<!DOCTYPE html><body style='margin:0'>"
+      "<map name=m><area shape=circle coords='50,25,10' href=circle.htm title=Round>"
+      "<area shape=rect coords='0,0,20,20' nohref><area shape=rect coords='0,0,99,49' href=rest.htm></map>"
+      "<img src=p.bmp usemap=#M title=Picture><br><a href=link.htm><img src=p.bmp></a>");
+  D.Layout(300);
+  TFixedBitmap B{D.P, 300, 200, pf24bit};
+  D.Doc.Draw(B.Canvas(), TRect{0, 0, 300, 200}, 300, 0, 0, 0, 0);
+  auto I = D.Images();
+  ASSERT_EQ(I.size(), 2u);
+  struct Case {
+    int Image, X, Y;
+    const char16_t* Url;
+    const char16_t* Title;
+  } Cases[] = {
+      {0, 59, 25, u"circle.htm", u"Round"},  // the circle includes x + r
+      {0, 5, 5, u"", u"Picture"},            // an area without a link ends the search
+      {0, 90, 40, u"rest.htm", u"Picture"},
+      {1, 10, 10, u"link.htm", u""},
+  };
+  for (const Case& C : Cases) {
+    TUrlTarget Url;
+    TFormControlObj* Control = nullptr;
+    ThtString Title;
+    const TImageObj& Img = *I[size_t(C.Image)];
+    D.Doc.GetURL(D.P.ScreenCanvas(), Img.DrawXX + C.X, Img.DrawYY + C.Y, Url, Control, Title);
+    EXPECT_EQ(Url.Url, C.Url) << C.X << "," << C.Y;
+    EXPECT_EQ(Title, C.Title) << C.X << "," << C.Y;
+  }
+}
