@@ -1,6 +1,7 @@
 #include "images/Images.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/HtBitmap.h"
 #include "platform/Platform.h"
@@ -361,6 +362,61 @@ ThtImage& ErrorImage() {
                                                      : clWhite; }), itrLLCorner,
         clNone);
   });
+}
+
+namespace {
+
+// Image repeated KX × KY times into one picture, mask and all.
+std::unique_ptr<ThtBitmapImage> RepeatedPicture(const ThtImage& Image, int KX, int KY) {
+  const TBitmap* B = Image.GetBitmap();
+  const TBitmap* M = Image.GetMask();
+  const int BW = B->Width(), BH = B->Height();
+  auto P = CurrentPlatform().CreateBitmap(BW * KX, BH * KY, pf24bit);
+  std::unique_ptr<TBitmap> PM = M ? CurrentPlatform().CreateBitmap(BW * KX, BH * KY, pf1bit) : nullptr;
+  for (int Y = 0; Y < BH; ++Y)
+    for (int X = 0; X < BW; ++X) {
+      const TColor C = B->Pixel(X, Y);
+      const TColor MC = M ? M->Pixel(X, Y) : clBlack;
+      for (int J = 0; J < KY; ++J)
+        for (int I = 0; I < KX; ++I) {
+          P->SetPixel(I * BW + X, J * BH + Y, C);
+          if (PM) PM->SetPixel(I * BW + X, J * BH + Y, MC);
+        }
+    }
+  return std::make_unique<ThtBitmapImage>(std::move(P), std::move(PM), Image.Transp);
+}
+
+}  // namespace
+
+void TBackgroundPainter::Paint(TCanvas& Canvas, ThtImage& Image, const PtPositionRec& PRec, const TRect& Box,
+                               const TRect& Visible) {
+  const TRect V{std::max(Box.Left, Visible.Left), std::max(Box.Top, Visible.Top), std::min(Box.Right, Visible.Right),
+                std::min(Box.Bottom, Visible.Bottom)};
+  const int BW = Image.GetImageWidth(), BH = Image.GetImageHeight();
+  if (V.Right <= V.Left || V.Bottom <= V.Top || BW <= 0 || BH <= 0) return;
+  int X, XEnd, Y, YEnd;
+  CalcBackgroundLocationAndTiling(PRec, V.Left, V.Top, V.Right, V.Bottom, -Box.Left, -Box.Top, Box.Width(),
+                                  Box.Height(), BW, BH, X, XEnd, Y, YEnd);
+  // Small repeated pictures are drawn as a pattern of several copies; an animation is drawn as it
+  // is, so that it moves.
+  constexpr int PatternSize = 64;
+  if (FFor != &Image || FRepeatX != PRec.X.RepeatD || FRepeatY != PRec.Y.RepeatD) {
+    FFor = &Image;
+    FRepeatX = PRec.X.RepeatD;
+    FRepeatY = PRec.Y.RepeatD;
+    const int KX = FRepeatX && BW < PatternSize ? (PatternSize + BW - 1) / BW : 1;
+    const int KY = FRepeatY && BH < PatternSize ? (PatternSize + BH - 1) / BH : 1;
+    FPattern.reset();
+    if ((KX > 1 || KY > 1) && !Image.IsAnimated() && Image.GetBitmap()) FPattern = RepeatedPicture(Image, KX, KY);
+  }
+  ThtImage& Tile = FPattern ? static_cast<ThtImage&>(*FPattern) : Image;
+  const int TW = Tile.GetImageWidth(), TH = Tile.GetImageHeight();
+  std::optional<TRegion> Saved;
+  if (Canvas.HasClip()) Saved = Canvas.ClipRegion();
+  Canvas.IntersectClipRect(V);
+  for (int64_t YY = Y; YY < YEnd; YY += TH)
+    for (int64_t XX = X; XX < XEnd; XX += TW) Tile.Draw(Canvas, int(XX), int(YY), TW, TH);
+  Canvas.SelectClipRegion(Saved ? &*Saved : nullptr);
 }
 
 void DrawBackground(TCanvas& Canvas, const TRect& ARect, int XStart, int YStart, int XLast, int YLast, ThtImage* Image,

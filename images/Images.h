@@ -136,6 +136,21 @@ std::vector<uint8_t> DecodeBase64(std::string_view Text);
 ThtImage& DefImage();
 ThtImage& ErrorImage();
 
+// Paints pictures as the backgrounds of boxes: placed and repeated as a position record says, and
+// drawn tile by tile over the part of the box being painted only, never into a bitmap the size of
+// the box. Small pictures are first repeated into a pattern of some 64 pixels, kept for the next
+// paint, so that a box is covered with few drawing calls.
+class TBackgroundPainter {
+ public:
+  // Image over Box (window coordinates), where Box meets Visible.
+  void Paint(TCanvas& Canvas, ThtImage& Image, const PtPositionRec& PRec, const TRect& Box, const TRect& Visible);
+
+ private:
+  const ThtImage* FFor = nullptr;
+  bool FRepeatX = false, FRepeatY = false;
+  std::unique_ptr<ThtBitmapImage> FPattern;
+};
+
 // Fills ARect with BGColor and tiles Image (when given) over XStart..XLast × YStart..YLast in steps of
 // BW × BH.
 void DrawBackground(TCanvas& Canvas, const TRect& ARect, int XStart, int YStart, int XLast, int YLast, ThtImage* Image,

@@ -122,40 +122,27 @@ bool TBlock::InsertImage(ThtImage* Image, bool Error) {
     if (Image) Image->EndUse();
     BGImageName.clear();
   }
-  TiledImage.reset();
-  NeedDoImageStuff = true;
   if (FDocument && FDocument->OnInvalidate) FDocument->OnInvalidate();
   return false;
 }
 
 void TBlock::DrawBackgroundOf(TCanvas& Canvas, const TRect& ARect, const TRect& Padding) {
   ThtDocument& D = *FDocument;
-  const ThtMarginArray& M = MargArray;
-  const TColor Bg = TColor(M[BackgroundColor]);
-  const bool HasBg = Bg != clNone;
-  const int FT = std::max(Padding.Top, ARect.Top - 2);
-  const int FB = std::min(Padding.Bottom, ARect.Bottom);
-  const int FW = Padding.Width();
-  const int IT = std::max(0, ARect.Top - 2 - Padding.Top);
-  if (NeedDoImageStuff && BGImage) {
-    // The tile covers the padding box of the block as laid out.
-    const int Bottom = IsFloating(*this) ? DrawBot : ClientContentBot;
-    const int TW = M[PaddingLeft] + ContentWidth + M[PaddingRight];
-    const int TH = Bottom - ContentTop + M[PaddingTop] + M[PaddingBottom];
-    bool NoMask = false;
-    try {
-      BGImage->TileImage(PRec, TW, TH, TiledImage, NoMask);
-    } catch (const EhtException&) {
-      TiledImage.reset();
-    }
-    NeedDoImageStuff = false;
+  const TColor Bg = TColor(MargArray[BackgroundColor]);
+  // Painting starts two pixels above the area.
+  const TRect Area{Padding.Left, std::max(Padding.Top, ARect.Top - 2), Padding.Right,
+                   std::min(Padding.Bottom, ARect.Bottom)};
+  if (Area.Bottom <= Area.Top) return;
+  if (Bg != clNone && !D.Printing) {
+    Canvas.SetBrush(TBrush{Bg, bsSolid});
+    Canvas.FillRect(Area);
   }
-  if (FB <= FT) return;
-  Canvas.SetBrush(TBrush{HasBg ? Bg : clNone, HasBg ? bsSolid : bsClear});
-  if (TiledImage && BGImage && D.ShowImages && !NeedDoImageStuff) {
-    TiledImage->DrawUnstretched(Canvas, Padding.Left, FT, FW, FB - FT, 0, IT, HasBg);
-  } else if (HasBg && !D.Printing) {
-    Canvas.FillRect(TRect{Padding.Left, FT, Padding.Right, FB});
+  if (BGImage && D.ShowImages) {
+    try {
+      BGPainter.Paint(Canvas, *BGImage, PRec, Padding, Area);
+    } catch (const EhtException&) {
+      // A picture that cannot be painted leaves the colour.
+    }
   }
 }
 
@@ -474,10 +461,8 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
   }
   DrawBot = std::max(MyCell->tcDrawBot, ClientContentBot) + M[PaddingBottom] + M[BorderBottomWidth];
   const int Height = ContentBot - Y;
-  // The background picture is fetched at the first layout and tiled again for the new size.
+  // The background picture is fetched at the first layout.
   FetchBackgroundImage();
-  TiledImage.reset();
-  NeedDoImageStuff = BGImage != nullptr;
   SectionHeight = Height;
   CM->FreeRightIndentRec(RIndex);
   CM->FreeLeftIndentRec(LIndex);

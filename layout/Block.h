@@ -77,11 +77,10 @@ class TBlock : public TSectionBase, public TImageRequester {
   int ContentWidth = 0;
   int ClearAddon = 0;
   bool NeedDoImageStuff = false;
-  // The background picture: its name, one use of the picture once fetched, and the tile made
-  // from it for the block's size (made again after every layout, on the first paint).
+  // The background picture: its name, and one use of the picture once fetched.
   ThtString BGImageName;
   ThtImage* BGImage = nullptr;
-  std::unique_ptr<ThtBitmapImage> TiledImage;
+  TBackgroundPainter BGPainter;
   bool InsertImage(ThtImage* Image, bool Error) override;
   int TopP = 0, LeftP = 0;
   std::vector<TSectionBase*> DrawList;  // the content in painting order, not owned
@@ -113,7 +112,7 @@ class TBlock : public TSectionBase, public TImageRequester {
   int FMinMaxCycle = -1, FStoredMin = 0, FStoredMax = 0;
   bool PageBreakStopsPainting(const TRect& ARect);
   void FetchBackgroundImage();
-  // Tiles the background picture once per layout; paints colour and tile into the padding box.
+  // The background colour and picture in the padding box.
   void DrawBackgroundOf(TCanvas& Canvas, const TRect& ARect, const TRect& Padding);
 };
 

@@ -99,12 +99,11 @@ class TCellObj : public TCellObjBase, public TImageRequester {
   TRect FPad, FBrd;  // padding and border widths by side
   bool FHideOverflow = false, FHasBorderStyle = false, FShowEmptyCells = false;
   std::unique_ptr<TCellObjCell> FCell;
-  // The background picture (BACKGROUND, background-image, or the row's): its name, one use of the
-  // picture once fetched, and its tile for the cell's size, made on the first paint after layout.
+  // The background picture (BACKGROUND, background-image, or the row's): its name, and one use of
+  // the picture once fetched.
   ThtString BGImageName;
   ThtImage* BGImage = nullptr;
-  std::unique_ptr<ThtBitmapImage> TiledImage;
-  bool NeedDoImageStuff = false;
+  TBackgroundPainter BGPainter;
   ThtMarginArray MargArray;
   TSharedVMarginArray MargArrayO;
   bool BreakBefore = false, BreakAfter = false, KeepIntact = false;

@@ -299,7 +299,7 @@ void TCellObj::DrawLogic2(TCanvas& Canvas, int Y, int CellSpacingHorz, int CellS
   FCell->DoLogic(Canvas, SatAdd(Y, CellSpacingVert + FPad.Top + FBrd.Top + FYIndent),
                  std::max(0, FWd - (FHzSpace + CellSpacingHorz)), std::max(0, FHt - FVrSpace - CellSpacingVert), 0,
                  ScrollWidth, Curs);
-  // The background picture: fetched once, tiled again for the new size on the next paint.
+  // The background picture is fetched at the first layout.
   ThtDocument* D = FCell->FDocument;
   if (!BGImage && !BGImageName.empty() && D && D->ShowImages && !D->IsMissing(BGImageName)) {
     ThtImageTransparency Tr = itrNone;
@@ -308,8 +308,6 @@ void TCellObj::DrawLogic2(TCanvas& Canvas, int Y, int CellSpacingHorz, int CellS
     if (!BGImage && Delay) D->AddMissing(BGImageName, this);
     if (!BGImage && !Delay) BGImageName.clear();  // none to be had
   }
-  TiledImage.reset();
-  NeedDoImageStuff = BGImage != nullptr;
 }
 
 // ---- Painting
@@ -394,19 +392,10 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
   FCell->MyRect = BorderBox;
   if (BorderBox.Top > ARect.Bottom) return;
 
-  if (NeedDoImageStuff && BGImage) {
-    bool NoMask = false;
-    try {
-      BGImage->TileImage(FPRec, FWd - CellSpacingHorz, FHt - CellSpacingVert, TiledImage, NoMask);
-    } catch (const EhtException&) {
-      TiledImage.reset();
-    }
-    NeedDoImageStuff = false;
-  }
   const int FT = std::max(Padding.Top, ARect.Top - 2);
   const int IH = std::min(Padding.Bottom - FT, ARect.Bottom - FT);
-  const bool UseTile = TiledImage && BGImage && D->ShowImages;
-  if (FCell->BkGnd && !D->NoOutput && !(D->Printing && UseTile)) {
+  const bool UseImage = BGImage && D->ShowImages;
+  if (FCell->BkGnd && !D->NoOutput && !(D->Printing && UseImage)) {
     TRect Fill{Padding.Left, FT, Padding.Right, FT + IH};
     if (!FHasBorderStyle) {
       // Without a border of its own the background reaches under the border the table drew.
@@ -422,10 +411,10 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
       Canvas.FillRect(Fill);
     }
   }
-  if (UseTile && IH > 0 && !D->NoOutput) {
+  if (UseImage && IH > 0 && !D->NoOutput) {
     try {
-      TiledImage->DrawUnstretched(Canvas, Padding.Left, FT, Padding.Width(), IH, 0,
-                                  std::max(ARect.Top - 2 - Padding.Top, 0), false);
+      // The picture covers the padding box, drawn where the box is being painted.
+      BGPainter.Paint(Canvas, *BGImage, FPRec, Padding, TRect{Padding.Left, FT, Padding.Right, FT + IH});
     } catch (const EhtException&) {
       // A picture that fails to draw leaves the cell's colour.
     }

@@ -141,8 +141,6 @@ bool TCellObj::InsertImage(ThtImage* Image, bool Error) {
     if (Image) Image->EndUse();
     BGImageName.clear();
   }
-  TiledImage.reset();
-  NeedDoImageStuff = BGImage != nullptr;
   if (FCell && FCell->FDocument && FCell->FDocument->OnInvalidate) FCell->FDocument->OnInvalidate();
   return false;
 }

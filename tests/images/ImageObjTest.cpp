@@ -200,3 +200,26 @@ TEST(ImageObjects, PointsOverPicturesFindTheirMapLinkAndTitle) {
     EXPECT_EQ(Title, C.Title) << C.X << "," << C.Y;
   }
 }
+
+// A background picture is drawn tile by tile where the box is painted: a box far taller than any
+// bitmap may be still shows it, and where the box says it repeats.
+TEST(BackgroundPictures, CoverBoxesOfAnyHeight) {
+  PictureDoc D;
+  D.Pictures[u"tile.bmp"] = SolidBmp(3, 3, RGB(0, 0, 255));
+  D.Pictures[u"once.bmp"] = SolidBmp(10, 10, RGB(255, 0, 0));
+  D.Read(
+      "<!DOCTYPE html><body style='margin:0'>"
+      "<div style='height: 300000px; background: yellow url(tile.bmp)'></div>"
+      "<div style='height: 100px; background: yellow url(once.bmp) no-repeat 20px 30px'></div>");
+  D.Layout(200);
+  TFixedBitmap B{D.P, 200, 100, pf24bit};
+  D.Doc.SetYOffset(250000);
+  D.Doc.Draw(B.Canvas(), TRect{0, 0, 200, 100}, 200, 0, 0, 0, 0);
+  EXPECT_EQ(B.Pixel(150, 60), RGB(0, 0, 255));
+  TFixedBitmap B2{D.P, 200, 100, pf24bit};
+  D.Doc.SetYOffset(300000);
+  D.Doc.Draw(B2.Canvas(), TRect{0, 0, 200, 100}, 200, 0, 0, 0, 0);
+  EXPECT_EQ(B2.Pixel(25, 35), RGB(255, 0, 0));
+  EXPECT_EQ(B2.Pixel(5, 35), RGB(255, 255, 0)) << "not repeated";
+  EXPECT_EQ(B2.Pixel(25, 45), RGB(255, 255, 0));
+}
