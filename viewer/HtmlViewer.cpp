@@ -84,13 +84,24 @@ THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
   FSectionList->ImageCache = FImageCache.get();
   FImageCache->SetCacheCount(FImageCacheCount);
   FSectionList->ExpandName = [this](const ThtString& Name) { return HtmlExpandFilename(Name); };
-  FSectionList->GetImage = [this](const ThtString&, std::vector<uint8_t>& Data) {
+  FSectionList->GetImage = [this](const ThtString& Src, std::vector<uint8_t>& Data) {
     // A picture opened as a document is its own one image.
-    if (!FImageStream) return raNotHandled;
-    FImageStream->clear();
-    FImageStream->seekg(0);
-    Data.assign(std::istreambuf_iterator<char>(*FImageStream), std::istreambuf_iterator<char>());
-    return raGiven;
+    if (FImageStream) {
+      FImageStream->clear();
+      FImageStream->seekg(0);
+      Data.assign(std::istreambuf_iterator<char>(*FImageStream), std::istreambuf_iterator<char>());
+      return raGiven;
+    }
+    return OnImageRequest ? OnImageRequest(this, Src, Data) : raNotHandled;
+  };
+  FSectionList->GottenImage = [this](const ThtString& Src) {
+    if (OnImageRequested && !FImageStream) OnImageRequested(this, Src);
+  };
+  FSectionList->GetBitmap = [this](const ThtString& Src, const TBitmap*& Bitmap, TColor& Color) {
+    return OnBitmapRequest ? OnBitmapRequest(this, Src, Bitmap, Color) : raNotHandled;
+  };
+  FSectionList->GottenBitmap = [this](const ThtString& Src, const TBitmap*, TColor) {
+    if (OnBitmapRequested) OnBitmapRequested(this, Src);
   };
   SetHtOptions(FOptions);
 
@@ -98,6 +109,12 @@ THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
   FHTMLTimer->setInterval(200);
   FImagesInserted = new QTimer(this);
   FImagesInserted->setInterval(100);
+  connect(FImagesInserted, &QTimer::timeout, this, [this] {
+    if (IsProcessing()) return;
+    FImagesInserted->stop();
+    InsertImages();
+    if (!FInsertedImages.empty()) FImagesInserted->start();
+  });
   FAutoScroll = new QTimer(this);
   FAutoScroll->setInterval(100);
   connect(FAutoScroll, &QTimer::timeout, this, [this] { AutoScrollStep(); });
@@ -547,6 +564,71 @@ void THtmlViewer::Reload() {
   SetPosition(Pos);
 }
 
+// ---- Pictures supplied later
+
+void THtmlViewer::InsertImage(const ThtString& Src, std::vector<uint8_t> Data) {
+  TInsertedImage I{Src, std::move(Data)};
+  if (IsProcessing()) {
+    FInsertedImages.push_back(std::move(I));
+    FImagesInserted->start();
+    return;
+  }
+  SetProcessing(true);
+  bool Reformat = false;
+  InsertOne(I, Reformat);
+  if (Reformat) {
+    FImagesReformat = true;
+    FImagesInserted->start();
+  } else {
+    FPaintPanel->update();
+  }
+  SetProcessing(false);
+}
+
+void THtmlViewer::InsertImage(const ThtString& Src, const TBitmap* Bitmap, bool Transparent, TColor Color) {
+  TInsertedImage I{Src, {}, Bitmap, Transparent, Color};
+  if (IsProcessing()) {
+    FInsertedImages.push_back(std::move(I));
+    FImagesInserted->start();
+    return;
+  }
+  SetProcessing(true);
+  bool Reformat = false;
+  InsertOne(I, Reformat);
+  if (Reformat) {
+    FImagesReformat = true;
+    FImagesInserted->start();
+  } else {
+    FPaintPanel->update();
+  }
+  SetProcessing(false);
+}
+
+void THtmlViewer::InsertOne(const TInsertedImage& I, bool& Reformat) {
+  bool R = false;
+  if (I.Bitmap)
+    FSectionList->InsertImage(I.Src, I.Bitmap, I.Color, I.Transparent, R);
+  else
+    FSectionList->InsertImage(I.Src, I.Data, R);
+  Reformat = Reformat || R;
+}
+
+void THtmlViewer::InsertImages() {
+  SetProcessing(true);
+  bool Reformat = FImagesReformat;
+  FImagesReformat = false;
+  while (!FInsertedImages.empty()) {
+    TInsertedImage I = std::move(FInsertedImages.front());
+    FInsertedImages.erase(FInsertedImages.begin());
+    InsertOne(I, Reformat);
+  }
+  FSectionList->GetBackgroundImage();
+  SetProcessing(false);
+  // Pictures whose size was not given change the layout.
+  if (Reformat && FSectionList->Count() > 0) Layout();
+  FPaintPanel->update();
+}
+
 void THtmlViewer::Reformat() {
   Layout();
   FPaintPanel->repaint();
@@ -559,6 +641,7 @@ void THtmlViewer::Clear() {
   if (IsProcessing()) return;
   FHTMLTimer->stop();
   FImagesInserted->stop();
+  FInsertedImages.clear();
   FSectionList->Clear();
   FDocument.reset();
   FCurrentFile.clear();

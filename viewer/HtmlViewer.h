@@ -31,6 +31,13 @@ enum ThtProgressStage { prStarting, prRunning, prEnding };
 using TParseEvent = std::function<void(THtmlViewer* Sender, std::unique_ptr<TBuffer>& Source)>;
 using TNotifyEvent = std::function<void(THtmlViewer* Sender)>;
 using TProcessingEvent = std::function<void(THtmlViewer* Sender, bool ProcessingOn)>;
+// The application supplies pictures: the bytes of one, or a bitmap it keeps with its transparent
+// colour (clNone: none); raWait promises it through InsertImage, raError says there is none.
+using TViewerGetImageEvent =
+    std::function<TRequestAnswer(THtmlViewer* Sender, const ThtString& Src, std::vector<uint8_t>& Data)>;
+using TViewerGetBitmapEvent =
+    std::function<TRequestAnswer(THtmlViewer* Sender, const ThtString& Src, const TBitmap*& Bitmap, TColor& Color)>;
+using TViewerGottenEvent = std::function<void(THtmlViewer* Sender, const ThtString& Src)>;
 using ThtProgressEvent = std::function<void(THtmlViewer* Sender, ThtProgressStage Stage, int PercentDone)>;
 using TViewerSoundEvent = std::function<void(THtmlViewer* Sender, const ThtString& SRC, int Loop, bool Terminate)>;
 using TViewerIncludeEvent = std::function<void(THtmlViewer* Sender, const ThtString& Command,
@@ -207,6 +214,15 @@ class THtmlViewer : public THtBase {
   // ---- State
   bool IsProcessing() const { return FViewerState.Contains(vsProcessing); }
   void SetProcessing(bool Value);
+  // A picture the document was promised (raWait) arrives: shown at once, or queued while the
+  // viewer is busy and shown as soon as it is not.
+  void InsertImage(const ThtString& Src, std::vector<uint8_t> Data);
+  void InsertImage(const ThtString& Src, const TBitmap* Bitmap, bool Transparent, TColor Color);
+  // Pictures asked for by name; the Requested events follow each answer given.
+  TViewerGetImageEvent OnImageRequest;
+  TViewerGottenEvent OnImageRequested;
+  TViewerGetBitmapEvent OnBitmapRequest;
+  TViewerGottenEvent OnBitmapRequested;
   void SetViewerStateBit(THtmlViewerStateBit Bit, bool Value) { FViewerState.Set(Bit, Value); }
   THtmlViewerState ViewerState() const { return FViewerState; }
 
@@ -389,6 +405,16 @@ class THtmlViewer : public THtBase {
   int FMaxVertical = 0, FScrollWidth = 0;
   QTimer* FImagesInserted = nullptr;
   bool FImagesReformat = false;
+  struct TInsertedImage {
+    ThtString Src;
+    std::vector<uint8_t> Data;
+    const TBitmap* Bitmap = nullptr;  // a bitmap instead of data
+    bool Transparent = false;
+    TColor Color = clNone;
+  };
+  std::vector<TInsertedImage> FInsertedImages;
+  void InsertOne(const TInsertedImage& I, bool& Reformat);
+  void InsertImages();
   ThtString FTarget, FURL, FTitleAttr;
   int MiddleY = 0;
   bool NoJump = false;

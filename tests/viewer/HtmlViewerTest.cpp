@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
@@ -150,6 +151,38 @@ TEST_F(ViewerTest, PicturesAndBackgroundPicturesShow) {
   V->LoadFromFile(U(Write("bg.htm", "<body background=tile.png><p>text</p>")));
   Shot = V->grab().toImage();
   EXPECT_EQ(Shot.pixel(V->width() / 2, V->height() - 30), qRgb(0, 0, 255)) << "far below the text";
+}
+
+// The application promises a picture and delivers it later; the page is laid out again for its
+// size and shows it.
+TEST_F(ViewerTest, PicturesSuppliedLaterAppear) {
+  QImage Red(30, 20, QImage::Format_RGB32);
+  Red.fill(QColor(255, 0, 0));
+  QByteArray Png;
+  QBuffer Buffer(&Png);
+  Buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(Red.save(&Buffer, "PNG"));
+  std::vector<ThtString> Asked;
+  V->OnImageRequest = [&](THtmlViewer*, const ThtString& Src, std::vector<uint8_t>&) {
+    Asked.push_back(Src);
+    return raWait;
+  };
+  V->LoadFromString(u"<body style='margin:0'><img src=later.png>");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0], u"later.png");
+  auto CountRed = [&] {
+    const QImage Shot = V->grab().toImage();
+    int N = 0;
+    for (int Y = 0; Y < Shot.height(); ++Y)
+      for (int X = 0; X < Shot.width(); ++X) N += Shot.pixel(X, Y) == qRgb(255, 0, 0);
+    return N;
+  };
+  EXPECT_EQ(CountRed(), 0);
+  V->InsertImage(u"later.png", std::vector<uint8_t>(Png.begin(), Png.end()));
+  QElapsedTimer T;
+  T.start();
+  while (CountRed() != 30 * 20 && T.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(CountRed(), 30 * 20);
 }
 
 TEST_F(ViewerTest, ScrollBarsFollowTheDocument) {
