@@ -1,16 +1,20 @@
 #include "app/MainWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QDate>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
@@ -20,6 +24,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -52,11 +57,11 @@ const char16_t* const HFText =
     u"<table border=\"0\" cellspacing=\"2\" cellpadding=\"1\" width=\"100%\"><tr><td>#left</td>"
     u"<td align=\"right\">#right</td></tr></table></body></html>";
 
-// FIXME: the viewer cannot print, preview, find or select all yet; these commands stay off until
-// it can, and then follow the same rule as the others.
+// FIXME: the viewer cannot print or preview yet; these commands stay off until it can, and then
+// follow the same rule as the others.
 constexpr bool ViewerCanPrint = false;
-constexpr bool ViewerCanFind = false;
-constexpr bool ViewerCanSelectAll = false;
+constexpr bool ViewerCanFind = true;
+constexpr bool ViewerCanSelectAll = true;
 
 // S with the first occurrence of Sub replaced by Repl.
 ThtString ReplaceStr(ThtString S, ThtStringView Sub, ThtStringView Repl) {
@@ -421,21 +426,45 @@ void TForm1::PrintpreviewClick() {
 }
 
 void TForm1::Find1Click() {
-  // FIXME: the viewer has no FindEx yet; when it has, a find that fails says "No further
-  // occurances of " and the text in double quotes.
+  if (!FFindDialog) {
+    // The find dialog: the text, match case, and the direction (down unless Up is chosen).
+    FFindDialog = new QDialog(this);
+    FFindDialog->setWindowTitle("Find");
+    auto* Layout = new QGridLayout(FFindDialog);
+    FFindText = new QLineEdit(FFindDialog);
+    FFindMatchCase = new QCheckBox("Match &case", FFindDialog);
+    FFindUp = new QRadioButton("&Up", FFindDialog);
+    auto* Down = new QRadioButton("&Down", FFindDialog);
+    Down->setChecked(true);
+    auto* Next = new QPushButton("&Find Next", FFindDialog);
+    Next->setDefault(true);
+    auto* Cancel = new QPushButton("Cancel", FFindDialog);
+    Layout->addWidget(new QLabel("Fi&nd what:", FFindDialog), 0, 0);
+    Layout->addWidget(FFindText, 0, 1, 1, 2);
+    Layout->addWidget(Next, 0, 3);
+    Layout->addWidget(FFindMatchCase, 1, 0, 1, 2);
+    Layout->addWidget(FFindUp, 1, 2);
+    Layout->addWidget(Down, 2, 2);
+    Layout->addWidget(Cancel, 1, 3);
+    connect(Next, &QPushButton::clicked, this, [this] { FindDialogFind(); });
+    connect(Cancel, &QPushButton::clicked, FFindDialog, &QDialog::hide);
+  }
+  FFindDialog->show();
+  FFindDialog->raise();
+  FFindText->setFocus();
+}
+
+void TForm1::FindDialogFind() {
+  const ThtString Text = FromQString(FFindText->text());
+  if (!Viewer->FindEx(Text, FFindMatchCase->isChecked(), FFindUp->isChecked()))
+    QMessageBox::information(this, windowTitle(), ToQString(u"No further occurances of \"" + Text + u"\""));
 }
 
 void TForm1::Edit2Click() { CopyItem->setEnabled(Viewer->SelLength() != 0); }
 
-void TForm1::CopyItemClick() {
-  // FIXME: the viewer's CopyToClipboard (plain text with its HTML fragment) is not there yet;
-  // until then the selected text goes to the clipboard as plain text.
-  if (Viewer->SelLength() != 0) CurrentPlatform().SetClipboardText(Viewer->SelText());
-}
+void TForm1::CopyItemClick() { Viewer->CopyToClipboard(); }
 
-void TForm1::SelectAllItemClick() {
-  // FIXME: the viewer has no SelectAll yet.
-}
+void TForm1::SelectAllItemClick() { Viewer->SelectAll(); }
 
 void TForm1::ShowImagesClick() {
   Viewer->SetViewImages(!Viewer->ViewImages());

@@ -11,13 +11,16 @@
 #include "viewer/HtmlViewer.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QDialog;
 class QFrame;
 class QLineEdit;
 class QMenu;
 class QPrinter;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QStatusBar;
 class QTimer;
 class QToolBar;
@@ -54,6 +57,7 @@ class TForm1 : public QMainWindow {
   void Print1Click();
   void PrintpreviewClick();
   void Find1Click();
+  void FindDialogFind();
   void Edit2Click();
   void CopyItemClick();
   void SelectAllItemClick();
@@ -152,6 +156,10 @@ class TForm1 : public QMainWindow {
   TSubmitForm* FSubmitForm = nullptr;
   TSoundPlayer* FLinkSound = nullptr;
   std::unique_ptr<QPrinter> FPrinter;
+  QDialog* FFindDialog = nullptr;  // made on first use
+  QLineEdit* FFindText = nullptr;
+  QCheckBox* FFindMatchCase = nullptr;
+  QRadioButton* FFindUp = nullptr;
 };
 
 }  // namespace quillon

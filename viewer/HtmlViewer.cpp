@@ -1026,7 +1026,7 @@ void THtmlViewer::EndMiddleScroll() {
   FPaintPanel->setCursor(cursor());
 }
 
-void THtmlViewer::HTMLMouseDown(Qt::MouseButton Button, unsigned /*Shift*/, int /*X*/, int Y) {
+void THtmlViewer::HTMLMouseDown(Qt::MouseButton Button, unsigned Shift, int X, int Y) {
   setFocus(Qt::MouseFocusReason);
   if (FViewerState.Contains(vsMiddleScrollOn)) {
     EndMiddleScroll();
@@ -1038,7 +1038,22 @@ void THtmlViewer::HTMLMouseDown(Qt::MouseButton Button, unsigned /*Shift*/, int 
     FPaintPanel->setCursor(Qt::SizeVerCursor);
     return;
   }
-  if (Button == Qt::LeftButton) FViewerState.Include(vsLeftButtonDown);
+  if (Button != Qt::LeftButton) return;
+  FViewerState.Include(vsLeftButtonDown);
+  FViewerState.Exclude(vsHotSpotAction);
+  // A drag selects, unless it starts on a link whose highlighting is off.
+  if (!(FOptions.Contains(htNoLinkHilite) && !FURL.empty())) FViewerState.Include(vsHiliting);
+  Sel1 = XYToDisplayPos(X, Y);
+  if (Sel1 < 0) return;
+  ThtDocument& D = *FSectionList;
+  if (D.SelB != D.SelE || (Shift & ssShift)) FPaintPanel->update();
+  if (Shift & ssShift) {
+    D.SelB = std::min(FCaretPos, Sel1);
+    D.SelE = std::max(FCaretPos, Sel1);
+  } else {
+    D.SelB = D.SelE = Sel1;
+    FCaretPos = Sel1;
+  }
 }
 
 void THtmlViewer::ControlMouseMove(unsigned Shift, int X, int Y) {
@@ -1054,6 +1069,7 @@ void THtmlViewer::HTMLMouseMove(unsigned Shift, int X, int Y) {
     }
     return;
   }
+  if (FViewerState.Contains(vsLeftButtonDown) && !FNoSelect) DoHilite(X, Y);
   if (FViewerState.Contains(vsLeftButtonDown) && !FViewerState.Contains(vsMouseScrolling) &&
       (Y <= 0 || Y >= height())) {
     FViewerState.Include(vsMouseScrolling);
@@ -1082,6 +1098,11 @@ void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned /*Shift*/, int X,
   }
   const bool WasLeft = FViewerState.Contains(vsLeftButtonDown);
   FViewerState.Exclude(vsLeftButtonDown);
+  if (Button == Qt::LeftButton && WasLeft) {
+    FViewerState.Exclude(vsMouseScrolling);
+    DoHilite(X, Y);
+    FViewerState.Exclude(vsHiliting);
+  }
   if (Button == Qt::RightButton && OnRightClick) {
     TRightClickParameters P;
     P.URL = FURL;

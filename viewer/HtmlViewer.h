@@ -269,6 +269,32 @@ class THtmlViewer : public THtBase {
   int SelLength() const;
   ThtString SelText() const;
 
+  // ---- Selection, find and clipboard
+  int SelStart() const { return FCaretPos; }
+  // An empty selection at Value, with the caret there.
+  void SetSelStart(int Value);
+  // From the caret, Value characters on (or back, when negative).
+  void SetSelLength(int Value);
+  void SelectAll();
+  bool Find(const ThtString& S, bool MatchCase) { return FindEx(S, MatchCase, false); }
+  // The next (or, with Reverse, the previous) occurrence of S from the caret becomes the selection
+  // and is scrolled into view; false, with nothing changed, when there is none.
+  bool FindEx(const ThtString& S, bool MatchCase, bool Reverse);
+  // The selection as plain text and as an HTML fragment of the document's source.
+  void CopyToClipboard();
+  // The HTML fragment data for the selection: a header of byte offsets, then the document's
+  // source up to the selection's end with markers around the selection.
+  std::string SelectionAsHtmlFragment();
+  // The display position under a point of the window, or -1.
+  int XYToDisplayPos(int X, int Y);
+  int FindSourcePos(int DisplayPos) { return FSectionList->FindSourcePos(DisplayPos); }
+  int FindDisplayPos(int SourcePos, bool Prev) { return FSectionList->FindDocPos(SourcePos, Prev); }
+  bool DisplayPosToXy(int DisplayPos, int& X, int& Y);
+  // The word under a point: St is left one past its end, En one before its start.
+  bool GetWordAtCursor(int X, int Y, int& St, int& En, ThtString& AWord);
+  void DoHilite(int X, int Y);
+  void HTMLMouseDblClk(int X, int Y);
+
   // ---- Scrolling
   int64_t Position() const;
   void SetPosition(int64_t Value);

@@ -81,8 +81,12 @@ void TPaintPanel::mouseReleaseEvent(QMouseEvent* E) {
 }
 
 void TPaintPanel::mouseDoubleClickEvent(QMouseEvent* E) {
-  // Word selection by double click comes with selection; until then a double click is a press.
-  mousePressEvent(E);
+  if (E->button() != Qt::LeftButton) {
+    mousePressEvent(E);
+    return;
+  }
+  const QPoint P = E->position().toPoint();
+  FViewer->HTMLMouseDblClk(P.x(), P.y());
 }
 
 void TPaintPanel::wheelEvent(QWheelEvent* E) {

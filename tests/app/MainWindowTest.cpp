@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -172,6 +174,14 @@ TEST_F(MainWindowTest, DocumentCommandsFollowProcessingAndTheShownFile) {
   Form->LoadFile(FromQString(Write("a.htm", "<p>x")), HTMLType);
   EXPECT_TRUE(SawOff);
   EXPECT_TRUE(Form->Open->isEnabled());
+  EXPECT_TRUE(Form->Find1->isEnabled());
+  EXPECT_TRUE(Form->SelectAllItem->isEnabled());
+  // Select all, then copy: the text reaches the clipboard.
+  Form->SelectAllItemClick();
+  Form->Edit2Click();
+  EXPECT_TRUE(Form->CopyItem->isEnabled());
+  Form->CopyItemClick();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().trimmed(), "x");
   // No document at all: the document's commands are off.
   Form->Viewer->Clear();
   Form->ProcessingHandler(Form->Viewer, false);
@@ -225,6 +235,12 @@ TEST_F(MainWindowTest, ImageWhoseNameHasADoubleQuoteIsShown) {
   ASSERT_TRUE(Img.save(Name, "PNG"));
   ASSERT_TRUE(Form->LoadFile(FromQString(Name), ImgType));
   EXPECT_TRUE(Calls.empty());
+  // The picture itself is shown.
+  const QImage Shot = Form->Viewer->grab().toImage();
+  int Red = 0;
+  for (int Y = 0; Y < Shot.height(); ++Y)
+    for (int X = 0; X < Shot.width(); ++X) Red += Shot.pixel(X, Y) == qRgb(255, 0, 0);
+  EXPECT_EQ(Red, 4 * 3);
   EXPECT_EQ(Form->Viewer->CurrentFile(), FromQString(Name));
   // The same name reaches a new window whole.
   ASSERT_TRUE(Form->LoadCommandLineFile(Name));

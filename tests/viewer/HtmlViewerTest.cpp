@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -183,6 +185,70 @@ TEST_F(ViewerTest, PicturesSuppliedLaterAppear) {
   T.start();
   while (CountRed() != 30 * 20 && T.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(CountRed(), 30 * 20);
+}
+
+TEST_F(ViewerTest, SelectingFindingAndCopying) {
+  V->LoadFromString(u"<body style='margin:0'><p>alpha beta gamma</p><p>delta beta café1 end</p>");
+  ThtDocument& D = V->SectionList();
+  // Find moves on from the caret; backwards it stops at the start of each match.
+  EXPECT_TRUE(V->Find(u"BETA", false));
+  EXPECT_EQ(V->SelText(), u"beta");
+  const int First = D.SelB;
+  EXPECT_TRUE(V->Find(u"beta", true));
+  EXPECT_GT(D.SelB, First);
+  EXPECT_FALSE(V->Find(u"beta", true)) << "no third one; nothing changes";
+  EXPECT_GT(D.SelB, First);
+  EXPECT_TRUE(V->FindEx(u"beta", true, true));
+  EXPECT_GT(D.SelB, First) << "the caret was after the second match: it is found again";
+  EXPECT_TRUE(V->FindEx(u"beta", true, true));
+  EXPECT_EQ(D.SelB, First);
+
+  // A double click takes the whole word, digits and letters above 191 included.
+  int X, Y;
+  ASSERT_TRUE(V->Find(u"caf", true));
+  ASSERT_TRUE(V->DisplayPosToXy(D.SelB + 1, X, Y));
+  V->HTMLMouseDblClk(X + 1, Y + 3 - V->SectionList().YOff);
+  EXPECT_EQ(V->SelText(), u"café1");
+
+  // A drag selects the same text either way; the selection length says where the caret is.
+  int X1, Y1, X2, Y2;
+  ASSERT_TRUE(V->DisplayPosToXy(0, X1, Y1));
+  ASSERT_TRUE(V->DisplayPosToXy(5, X2, Y2));
+  V->HTMLMouseDown(Qt::LeftButton, 0, X2 + 1, Y2 + 3);
+  V->HTMLMouseMove(0, X1 + 1, Y1 + 3);
+  V->HTMLMouseUp(Qt::LeftButton, 0, X1 + 1, Y1 + 3);
+  EXPECT_EQ(V->SelText(), u"alpha");
+  V->HTMLMouseDown(Qt::LeftButton, 0, X1 + 1, Y1 + 3);
+  V->HTMLMouseMove(0, X2 + 1, Y2 + 3);
+  V->HTMLMouseUp(Qt::LeftButton, 0, X2 + 1, Y2 + 3);
+  EXPECT_EQ(V->SelText(), u"alpha");
+
+  V->SelectAll();
+  EXPECT_NE(V->SelText().find(u"gamma"), ThtString::npos);
+  EXPECT_NE(V->SelText().find(u"end"), ThtString::npos);
+  V->SetNoSelect(true);
+  V->SetSelStart(0);
+  V->SelectAll();
+  EXPECT_TRUE(V->SelText().empty());
+}
+
+// The HTML fragment's offsets count the bytes of its UTF-8 data, whatever the document's encoding.
+TEST_F(ViewerTest, CopiedFragmentsHaveExactOffsets) {
+  V->LoadFromString(
+      u"<html><head><meta charset=utf-8><title>t</title></head><body><p>one «two» three</p></body></html>");
+  ASSERT_TRUE(V->Find(u"«two»", true));
+  const std::string Data = V->SelectionAsHtmlFragment();
+  auto Number = [&](const std::string& Label) { return std::stoul(Data.substr(Data.find(Label) + Label.size(), 10)); };
+  const size_t StartHtml = Number("StartHTML:"), EndHtml = Number("EndHTML:");
+  const size_t StartFragment = Number("StartFragment:"), EndFragment = Number("EndFragment:");
+  EXPECT_EQ(EndHtml, Data.size());
+  EXPECT_EQ(Data.compare(StartHtml, 9, "<!DOCTYPE"), 0);
+  EXPECT_EQ(Data.substr(StartFragment, EndFragment - StartFragment), "«two»");
+  EXPECT_EQ(Data.find("<meta"), std::string::npos);
+  EXPECT_NE(Data.find("SourceURL:unsaved:///THtmlViewer.htm"), std::string::npos);
+  EXPECT_NE(Data.find("<style> body {font-size: "), std::string::npos);
+  V->CopyToClipboard();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("«two»"));
 }
 
 TEST_F(ViewerTest, ScrollBarsFollowTheDocument) {
