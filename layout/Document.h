@@ -200,6 +200,8 @@ class ThtDocument : public TCell, public TImageRequester {
   std::unique_ptr<TAnimatedImage> FBackgroundAnimationObj;
   std::vector<std::unique_ptr<ThtImage>> FOwnImages;  // pictures kept without an image cache
   void ReleaseBackgroundImage();
+  // Keeps a picture that arrived for those waiting for it; none of its uses are taken yet.
+  ThtImage* KeepForWaiting(const ThtString& Name, std::unique_ptr<ThtImage> Image);
   // Gives every requester waiting for Name its picture (Fresh when there is no cache) or the error.
   void ServeMissing(const ThtString& Name, ThtImage* Fresh, bool Error, bool& Reformat);
   // Layout state

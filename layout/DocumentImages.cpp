@@ -1,33 +1,14 @@
 // The document's pictures: finding a picture by name, pictures the application supplies later,
 // and the document's own background picture.
-#include <chrono>
 #include <fstream>
 #include <iterator>
 
 #include "layout/Document.h"
+#include "layout/ImageObj.h"
 
 namespace quillon {
 
 namespace {
-
-uint32_t NowMs() {
-  using namespace std::chrono;
-  return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-// The animation of a picture in the document's list of animations.
-class TImageAnimation : public TAnimatedImage {
- public:
-  explicit TImageAnimation(ThtGifImage& G) : FGif(G) {}
-  void Hide() override { FGif.Gif().ShowIt = false; }
-  void StopAnimation() override { FGif.SetAnimate(false, NowMs()); }
-  void StartAnimation() override { FGif.SetAnimate(true, NowMs()); }
-  bool Showing() const override { return FGif.Gif().ShowIt; }
-  bool CheckTime() override { return FGif.Gif().CheckTime(NowMs()); }
-
- private:
-  ThtGifImage& FGif;
-};
 
 // Pictures larger than this are not read from files: no picture is worth that much memory.
 constexpr std::streamoff MaxPictureFile = std::streamoff(1) << 28;
@@ -184,17 +165,10 @@ void ThtDocument::InsertImage(const ThtString& Src, std::span<const uint8_t> Dat
         Tr = M.Requester->RequestedTransparency();
         break;
       }
-    if (auto Image = LoadImageFromStream(Data, Tr)) {
-      Fresh = Image.get();
-      if (ImageCache) {
-        ImageCache->AddObject(Name, std::move(Image));
-        ImageCache->DecUsage(Name);  // the waiting objects take their own uses
-      } else {
-        FOwnImages.push_back(std::move(Image));
-      }
-    } else {
+    if (auto Image = LoadImageFromStream(Data, Tr))
+      Fresh = KeepForWaiting(Name, std::move(Image));
+    else
       Error = true;
-    }
   }
   ServeMissing(Name, Fresh, Error, Reformat);
 }
@@ -209,19 +183,23 @@ void ThtDocument::InsertImage(const ThtString& Src, const TBitmap* Bitmap, TColo
   if (!Cached && IsMissing(Name)) {
     try {
       const ThtImageTransparency Tr = Color != clNone ? itrIntrinsic : (Transparent ? itrLLCorner : itrNone);
-      auto Image = std::make_unique<ThtBitmapImage>(Bitmap, Tr, Color);
-      Fresh = Image.get();
-      if (ImageCache) {
-        ImageCache->AddObject(Name, std::move(Image));
-        ImageCache->DecUsage(Name);
-      } else {
-        FOwnImages.push_back(std::move(Image));
-      }
+      Fresh = KeepForWaiting(Name, std::make_unique<ThtBitmapImage>(Bitmap, Tr, Color));
     } catch (const EhtException&) {
       Error = true;
     }
   }
   ServeMissing(Name, Fresh, Error, Reformat);
+}
+
+ThtImage* ThtDocument::KeepForWaiting(const ThtString& Name, std::unique_ptr<ThtImage> Image) {
+  ThtImage* I = Image.get();
+  if (ImageCache) {
+    ImageCache->AddObject(Name, std::move(Image));
+    ImageCache->DecUsage(Name);  // the waiting objects take their own uses
+  } else {
+    FOwnImages.push_back(std::move(Image));
+  }
+  return I;
 }
 
 void ThtDocument::ServeMissing(const ThtString& Name, ThtImage* Fresh, bool Error, bool& Reformat) {
@@ -283,8 +261,8 @@ bool ThtDocument::InsertImage(ThtImage* Image, bool Error) {
   if (Image->IsAnimated()) {
     // The cache's picture is never animated itself: the document animates its own copy.
     FBackgroundCopy = Image->Clone();
-    if (auto* G = dynamic_cast<ThtGifImage*>(FBackgroundCopy.get())) {
-      FBackgroundAnimationObj = std::make_unique<TImageAnimation>(*G);
+    if (FBackgroundCopy) {
+      FBackgroundAnimationObj = MakeImageAnimation(*FBackgroundCopy);
       BackgroundAnimation = FBackgroundAnimationObj.get();
       AniList.push_back(BackgroundAnimation);
       BackgroundAnimation->StartAnimation();

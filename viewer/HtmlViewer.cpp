@@ -567,26 +567,14 @@ void THtmlViewer::Reload() {
 // ---- Pictures supplied later
 
 void THtmlViewer::InsertImage(const ThtString& Src, std::vector<uint8_t> Data) {
-  TInsertedImage I{Src, std::move(Data)};
-  if (IsProcessing()) {
-    FInsertedImages.push_back(std::move(I));
-    FImagesInserted->start();
-    return;
-  }
-  SetProcessing(true);
-  bool Reformat = false;
-  InsertOne(I, Reformat);
-  if (Reformat) {
-    FImagesReformat = true;
-    FImagesInserted->start();
-  } else {
-    FPaintPanel->update();
-  }
-  SetProcessing(false);
+  InsertOrQueue(TInsertedImage{Src, std::move(Data)});
 }
 
 void THtmlViewer::InsertImage(const ThtString& Src, const TBitmap* Bitmap, bool Transparent, TColor Color) {
-  TInsertedImage I{Src, {}, Bitmap, Transparent, Color};
+  InsertOrQueue(TInsertedImage{Src, {}, Bitmap, Transparent, Color});
+}
+
+void THtmlViewer::InsertOrQueue(TInsertedImage I) {
   if (IsProcessing()) {
     FInsertedImages.push_back(std::move(I));
     FImagesInserted->start();
@@ -596,6 +584,7 @@ void THtmlViewer::InsertImage(const ThtString& Src, const TBitmap* Bitmap, bool 
   bool Reformat = false;
   InsertOne(I, Reformat);
   if (Reformat) {
+    // Laid out again once the viewer is free.
     FImagesReformat = true;
     FImagesInserted->start();
   } else {

@@ -439,6 +439,7 @@ class THtmlViewer : public THtBase {
     TColor Color = clNone;
   };
   std::vector<TInsertedImage> FInsertedImages;
+  void InsertOrQueue(TInsertedImage I);
   void InsertOne(const TInsertedImage& I, bool& Reformat);
   void InsertImages();
   ThtString FTarget, FURL, FTitleAttr;
