@@ -36,10 +36,12 @@
 #include "app/AboutBox.h"
 #include "app/Bookmarks.h"
 #include "app/HintWindow.h"
+#include "app/ImageForm.h"
 #include "app/LinkAction.h"
 #include "app/ServerIncludes.h"
 #include "app/SoundPlayer.h"
 #include "app/SubmitForm.h"
+#include "layout/ImageObj.h"
 #include "platform/Platform.h"
 #include "platform/Shell.h"
 #include "platform/qt/QtPlatform.h"
@@ -480,11 +482,17 @@ void TForm1::HistoryClick(int /*Index*/) {
 }
 
 void TForm1::ViewimageClick() {
-  // FIXME: image objects (and the image window) are not in the viewer yet; the item stays off.
+  auto* Img = static_cast<TImageObj*>(FoundObject);
+  if (!Img || !Img->Image()) return;
+  auto* Form = new TImageForm(this);
+  Form->SetImage(Img->Image());
+  Form->show();
 }
 
 void TForm1::CopyImageToClipboardClick() {
-  // FIXME: image objects are not in the viewer yet; the item stays off.
+  auto* Img = static_cast<TImageObj*>(FoundObject);
+  if (Img && Img->Image() && Img->Image()->GetBitmap())
+    CurrentPlatform().SetClipboardBitmap(*Img->Image()->GetBitmap());
 }
 
 void TForm1::OpenInNewWindowClick() {
@@ -538,9 +546,10 @@ void TForm1::HotSpotChange(THtmlViewer* Sender, const ThtString& SRC) {
 
 void TForm1::RightClick(THtmlViewer* Sender, const TRightClickParameters& Parameters) {
   FoundObject = Parameters.Image;
-  // FIXME: image objects are not in the viewer yet: nothing tells whether one has a picture.
-  Viewimage->setEnabled(false);
-  CopyImageToClipboard->setEnabled(false);
+  auto* Img = static_cast<TImageObj*>(FoundObject);
+  const bool HasPicture = Img && Img->Image() && !Img->ShowsSubstitute();
+  Viewimage->setEnabled(HasPicture);
+  CopyImageToClipboard->setEnabled(HasPicture && Img->Image()->GetBitmap());
   if (!Parameters.URL.empty()) {
     ThtString S, Dest;
     SplitDest(Parameters.URL, S, Dest);

@@ -12,6 +12,7 @@
 
 #include "input/CodePages.h"
 #include "input/UrlPaths.h"
+#include "layout/ImageObj.h"
 #include "platform/DisplayColors.h"
 #include "platform/qt/QtPlatform.h"
 #include "viewer/LocalFiles.h"
@@ -1096,9 +1097,19 @@ void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned /*Shift*/, int X,
     TRightClickParameters P;
     P.URL = FURL;
     P.Target = FTarget;
-    P.ImageX = X;
-    P.ImageY = Y;
+    TSectionBase* Obj = nullptr;
+    int IX = 0, IY = 0;
+    if (FSectionList->PtInObject(X + FHScrollBar->value(), Y + FSectionList->YOff, Obj, IX, IY) &&
+        dynamic_cast<TImageObj*>(Obj)) {
+      P.Image = Obj;
+      P.ImageX = IX;
+      P.ImageY = IY;
+    }
+    int St, En;
+    GetWordAtCursor(X, Y, St, En, P.ClickWord);
+    FHTMLTimer->stop();
     OnRightClick(this, P);
+    FHTMLTimer->start();
     return;
   }
   if (Button == Qt::LeftButton && WasLeft && !FURL.empty() && FSectionList->SelB >= FSectionList->SelE) {

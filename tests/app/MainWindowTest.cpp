@@ -21,6 +21,9 @@
 #include "app/MainWindow.h"
 #include "app/ServerIncludes.h"
 #include "app/SubmitForm.h"
+#include "layout/Block.h"
+#include "layout/ImageObj.h"
+#include "layout/Section.h"
 #include "platform/qt/QtPlatform.h"
 #include "viewer/PaintPanel.h"
 
@@ -277,6 +280,30 @@ TEST_F(MainWindowTest, RightClickOffersANewWindowForAnExistingFile) {
   Form->OpenInNewWindowClick();
   EXPECT_EQ(Calls, (TCalls{"start " + QCoreApplication::applicationFilePath().toStdString() + " [" +
                            ToUtf8(Path("other.htm")) + "#part]"}));
+}
+
+// A right click on a picture offers to show it in a window of its own and to copy it.
+TEST_F(MainWindowTest, RightClickOnAPictureOffersItsWindowAndCopy) {
+  QImage Img(5, 4, QImage::Format_RGB32);
+  Img.fill(Qt::blue);
+  ASSERT_TRUE(Img.save(Dir.filePath("blue.png"), "PNG"));
+  Form->LoadFile(FromQString(Write("pic.htm", "<body style='margin:0'><img src=blue.png><img src=none.png>")),
+                 HTMLType);
+  std::vector<TImageObj*> Images;
+  for (const auto& S : Form->Viewer->SectionList()[0].AsBlock()->MyCell->Items())
+    if (auto* T = dynamic_cast<TSection*>(S.get()))
+      for (int I = 0; I < T->Images.Count(); ++I) Images.push_back(dynamic_cast<TImageObj*>(&T->Images[I]));
+  ASSERT_EQ(Images.size(), 2u);
+  TRightClickParameters P;
+  P.Image = Images[0];
+  Form->RightClick(Form->Viewer, P);
+  EXPECT_TRUE(Form->Viewimage->isEnabled());
+  EXPECT_TRUE(Form->CopyImageToClipboard->isEnabled());
+  Form->CopyImageToClipboardClick();
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(5, 4));
+  P.Image = Images[1];  // failed: the error picture is not offered
+  Form->RightClick(Form->Viewer, P);
+  EXPECT_FALSE(Form->Viewimage->isEnabled());
 }
 
 TEST_F(MainWindowTest, IncludesAnswerDateTimeAndFiles) {
