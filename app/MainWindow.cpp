@@ -477,9 +477,7 @@ void TForm1::FontsClick() {
   // FIXME: the font and colour dialog is not there yet.
 }
 
-void TForm1::HistoryClick(int /*Index*/) {
-  // FIXME: the viewer has no history items nor HistoryIndex yet.
-}
+void TForm1::HistoryClick(int Index) { Viewer->SetHistoryIndex(Index); }
 
 void TForm1::ViewimageClick() {
   auto* Img = static_cast<TImageObj*>(FoundObject);
@@ -686,10 +684,22 @@ void TForm1::ViewerProgress(THtmlViewer* /*Sender*/, ThtProgressStage Stage, int
   ProgressBar->repaint();
 }
 
-void TForm1::HistoryChange(THtmlViewer* /*Sender*/) {
-  // FIXME: the viewer keeps no history items yet, so every item stays hidden; with them, item I
-  // shows entry I's URL (and "--" and its title) and is checked when I is the HistoryIndex.
-  for (QAction* A : Histories) A->setVisible(false);
+void TForm1::HistoryChange(THtmlViewer* Sender) {
+  const ThvHistory& H = Sender->History();
+  for (int I = 0; I < int(std::size(Histories)); ++I) {
+    QAction* A = Histories[I];
+    if (const ThvHistoryItem* Item = H.Item(I)) {
+      ThtString Caption = Item->Url;
+      if (!Item->Title.empty()) Caption += u"--" + Item->Title;
+      A->setText(ToQString(Caption));
+      A->setVisible(true);
+      A->setChecked(I == Sender->HistoryIndex());
+    } else {
+      A->setVisible(false);
+    }
+  }
+  HistoryMenu->menuAction()->setVisible(H.Count() > 0);
+  HistoryMenu->menuAction()->setEnabled(H.Count() > 0);
   UpdateCaption();
   Viewer->setFocus();
 }

@@ -353,8 +353,12 @@ void THtmlViewer::htProgressEnd() {
 
 void THtmlViewer::LoadFromFile(const ThtString& FileName, ThtDocType DocType) {
   if (IsProcessing() || FileName.empty()) return;
-  // FIXME: the document shown before enters the history once navigation keeps one.
+  const ThtString OldFile = FCurrentFile, OldTitle = FTitle;
+  const int64_t OldPos = Position();
+  const ThtDocType OldType = FCurrentFileType;
   LoadFile(FileName, DocType);
+  // Only a document that loaded: a failure has thrown past this, keeping the old one.
+  BumpHistory(OldFile, OldTitle, OldPos, OldType);
 }
 
 void THtmlViewer::LoadFile(const ThtString& FileName, ThtDocType DocType) {
@@ -540,6 +544,7 @@ void THtmlViewer::Parsed(const ThtString& Title, const ThtString& Base, const Th
   FBase = Base.empty() ? FBaseEx : Base;
   FBaseTarget = BaseTarget;
   if (OnParseEnd) OnParseEnd(this);
+  CheckVisitedLinks();
   if (FViewerState.Contains(vsDontDraw)) DoLogic();
 }
 
@@ -1135,10 +1140,9 @@ void THtmlViewer::UrlAction() {
   if (Handled) return;
   ThtString S, Dest;
   SplitDest(Url, S, Dest);
-  // FIXME: the document left and the place in it enter the history, and followed links are
-  // marked visited, once navigation keeps them.
+  const int64_t P = Position();
   if (S.empty()) {
-    PositionTo(Dest);
+    if (PositionTo(Dest)) BumpHistory(FCurrentFile, FTitle, P, FCurrentFileType);
     return;
   }
   S = HtmlExpandFilename(S);
@@ -1149,10 +1153,12 @@ void THtmlViewer::UrlAction() {
       case ImgType: LoadFromFile(S + Dest, T); break;
       case OtherType: break;
       default:
-        if (S != FCurrentFile)
+        if (S != FCurrentFile) {
           LoadFromFile(S + Dest, T);
-        else
-          PositionTo(Dest);
+          AddVisitedLink(S + Dest);
+        } else if (PositionTo(Dest)) {
+          BumpHistory(FCurrentFile, FTitle, P, FCurrentFileType);
+        }
         break;
     }
   } catch (const std::exception& E) {
@@ -1230,6 +1236,7 @@ bool THtmlViewer::PositionTo(ThtString Dest) {
   if (!Obj) return false;
   ScrollTo(Obj->GetYPosition());
   SetHScrollBarPosition(0);
+  AddVisitedLink(FCurrentFile + u"#" + Dest);
   return true;
 }
 

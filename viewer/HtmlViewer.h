@@ -14,6 +14,7 @@
 #include "layout/Document.h"
 #include "platform/Graphics.h"
 #include "reader/HtmlBuilder.h"
+#include "viewer/History.h"
 #include "viewer/ViewerTypes.h"
 
 class QScrollBar;
@@ -276,6 +277,25 @@ class THtmlViewer : public THtBase {
   // From the caret, Value characters on (or back, when negative).
   void SetSelLength(int Value);
   void SelectAll();
+
+  // ---- History and visited links
+  const ThvHistory& History() const { return FHistory; }
+  int HistoryIndex() const { return FHistory.Index(); }
+  // Shows the document of history item Value (0 the newest) at its place.
+  void SetHistoryIndex(int Value);
+  void HistoryBack() { SetHistoryIndex(HistoryIndex() + 1); }
+  void HistoryForward() {
+    if (HistoryIndex() > 0) SetHistoryIndex(HistoryIndex() - 1);
+  }
+  void ClearHistory();
+  void SetHistoryMaxCount(int Value) override;
+  // The document or the place in it changed: what was shown before becomes an item.
+  void BumpHistory(const ThtString& OldFileName, const ThtString& OldTitle, int64_t OldPos, ThtDocType OldDocType);
+  // Before a history item's document is loaded; Handled keeps the viewer from loading it.
+  std::function<void(THtmlViewer* Sender, const ThvHistoryItem& Item, bool& Handled)> OnLoadHistoryItem;
+  // S (a file, with "#name" for a place) was visited: its links show in the visited colour.
+  void AddVisitedLink(const ThtString& S);
+  void CheckVisitedLinks();
   bool Find(const ThtString& S, bool MatchCase) { return FindEx(S, MatchCase, false); }
   // The next (or, with Reverse, the previous) occurrence of S from the caret becomes the selection
   // and is scrolled into view; false, with nothing changed, when there is none.
@@ -413,6 +433,9 @@ class THtmlViewer : public THtBase {
   QScrollBar* FVScrollBar = nullptr;
   int sbWidth = 16;
   QStringList FVisited;
+  ThvHistory FHistory;
+  // The full name a link is visited under: the file it names, with its "#name".
+  ThtString LinkFullName(const ThtString& Url);
   ThtString FBase, FBaseEx, FBaseTarget;
   THTMLBorderStyle FBorderStyle = htFocused;
   TScrollStyle FScrollBars = ssBoth;

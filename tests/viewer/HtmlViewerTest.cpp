@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <sstream>
 
+#include "layout/Section.h"
 #include "platform/qt/QtPlatform.h"
 #include "viewer/HtmlViewer.h"
 #include "viewer/PaintPanel.h"
@@ -249,6 +250,44 @@ TEST_F(ViewerTest, CopiedFragmentsHaveExactOffsets) {
   EXPECT_NE(Data.find("<style> body {font-size: "), std::string::npos);
   V->CopyToClipboard();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("«two»"));
+}
+
+TEST_F(ViewerTest, HistoryGoesBackAndForwardAndForgetsWhatWasAhead) {
+  V->SetHistoryMaxCount(6);
+  int Changes = 0;
+  V->OnHistoryChange = [&](THtmlViewer*) { ++Changes; };
+  std::vector<QString> Pages;
+  for (int I = 0; I < 3; ++I) Pages.push_back(Write(QString("p%1.htm").arg(I), LongDocument()));
+  for (const QString& P : Pages) V->LoadFromFile(U(P));
+  EXPECT_EQ(V->History().Count(), 3);
+  EXPECT_EQ(V->History().Item(0)->Url, U(Pages[2]));
+  EXPECT_EQ(V->History().Item(1)->Title, u"Long one");
+  EXPECT_GT(Changes, 0);
+  // Back keeps the place each document was left at.
+  V->SetVScrollBarPosition(300);
+  V->HistoryBack();
+  EXPECT_EQ(V->CurrentFile(), U(Pages[1]));
+  V->HistoryBack();
+  EXPECT_EQ(V->CurrentFile(), U(Pages[0]));
+  V->HistoryForward();
+  V->HistoryForward();
+  EXPECT_EQ(V->CurrentFile(), U(Pages[2]));
+  EXPECT_EQ(V->VScrollBarPosition(), 300);
+  // Going back, then somewhere new, drops what was ahead.
+  V->HistoryBack();
+  V->LoadFromFile(U(Write("new.htm", LongDocument())));
+  EXPECT_EQ(V->History().Count(), 3);
+  EXPECT_EQ(V->History().Item(1)->Url, U(Pages[1]));
+  // At most six documents are kept.
+  for (int I = 0; I < 6; ++I) V->LoadFromFile(U(Write(QString("more%1.htm").arg(I), "<p>x")));
+  EXPECT_EQ(V->History().Count(), 6);
+  // A link already followed shows as visited in the next document that has it.
+  const QString Target = Write("target.htm", "<p>t");
+  V->AddVisitedLink(U(Target));
+  V->LoadFromFile(U(Write("links.htm", "<a href=target.htm>seen</a> <a href=other.htm>not</a>")));
+  ASSERT_EQ(V->SectionList().LinkList.size(), 2u);
+  EXPECT_TRUE(V->SectionList().LinkList[0]->Visited());
+  EXPECT_FALSE(V->SectionList().LinkList[1]->Visited());
 }
 
 TEST_F(ViewerTest, ScrollBarsFollowTheDocument) {
