@@ -538,16 +538,10 @@ void THtmlBuilder::DoCommonSy() {
     case HRSy: DoHR(); break;
     case BRSy: DoBr(TElemSymbSet()); break;
     case PageSy: DoPage(); break;
-    case ImageSy: {
-      if (!Section) OpenSection();
-      TProperties& P = PushNewProp(ImageSy);
-      if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
-      Section->AddImage(std::make_unique<TImageObj>(SectionList, int(Section->BuffS.size()), &Attributes, &P),
-                        TagIndex);
-      PopAProp(ImageSy);
+    case ImageSy:
+      AddImage();
       Next();
       break;
-    }
     case PanelSy:
     case IFrameSy:
     case ProgressSy:
@@ -615,6 +609,14 @@ void THtmlBuilder::DoCommonSy() {
         Next();
       break;
   }
+}
+
+void THtmlBuilder::AddImage() {
+  if (!Section) OpenSection();
+  TProperties& P = PushNewProp(ImageSy);
+  if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
+  Section->AddImage(std::make_unique<TImageObj>(SectionList, int(Section->BuffS.size()), &Attributes, &P), TagIndex);
+  PopAProp(ImageSy);
 }
 
 void THtmlBuilder::DoInlineStart() {
@@ -897,8 +899,9 @@ void THtmlBuilder::DoPre() {
           OpenSection();
         }
         break;
+      case ImageSy: AddImage(); break;
       default:
-        // FIXME: images, controls, objects and forms inside PRE are created here.
+        // FIXME: controls, objects and forms inside PRE are created here.
         if (In(InlineStarts, Sy) || Sy == ButtonSy) {
           if (PropStack().Count() < MaxPropDepth) {
             TProperties& P = PushNewProp(Sy);

@@ -120,6 +120,8 @@ class THtmlBuilder : public THtmlParser {
   void DoBody(TElemSymbSet TermSet);
   void DoBodyTag();
   void DoCommonSy();
+  // An IMG into the open section (opened when there is none).
+  void AddImage();
   void DoInlineStart();
   void DoInlineEnd();
   void ChangeTheFont(TElemSymb Sym, bool Pre);

@@ -1086,7 +1086,7 @@ void THtmlViewer::HTMLMouseMove(unsigned Shift, int X, int Y) {
   }
 }
 
-void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned /*Shift*/, int X, int Y) {
+void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned Shift, int X, int Y) {
   if (FViewerState.Contains(vsMiddleScrollOn)) {
     if (Button != Qt::MiddleButton || Y != MiddleY) EndMiddleScroll();
     return;
@@ -1118,6 +1118,8 @@ void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned /*Shift*/, int X,
     return;
   }
   if (Button == Qt::LeftButton && WasLeft && !FURL.empty() && FSectionList->SelB >= FSectionList->SelE) {
+    // Ctrl+click asks for a new window, which the application sees as the link's target.
+    if (Shift & ssCtrl) FTarget = u"_blank";
     if (!FOptions.Contains(htAllowHotSpotDblClick)) FViewerState.Include(vsHotSpotAction);
     TriggerUrlAction();
   }
@@ -1132,9 +1134,21 @@ void THtmlViewer::TriggerUrlAction() {
   });
 }
 
+bool THtmlViewer::ToggleIDExpand(const ThtString& URL) {
+  // A link "IDEXPAND_name" shows or hides the elements "namePlus" and "nameMinus" in turn.
+  if (htUpperCase(URL).rfind(u"IDEXPAND_", 0) != 0) return false;
+  const ThtString N = URL.substr(9);
+  const ThtDisplayStyle Plus = IDDisplay(N + u"Plus"), Minus = IDDisplay(N + u"Minus");
+  SetIDDisplay(N + u"Plus", Minus);
+  SetIDDisplay(N + u"Minus", Plus);
+  Reformat();
+  return true;
+}
+
 void THtmlViewer::UrlAction() {
   const ThtString Url = FURL;
   if (Url.empty()) return;
+  if (ToggleIDExpand(Url)) return;
   bool Handled = false;
   if (OnHotSpotClick) OnHotSpotClick(this, Url, Handled);
   if (Handled) return;

@@ -368,6 +368,8 @@ class THtmlViewer : public THtBase {
   // The display value of the element with that ID (pdUnassigned when there is none); a change
   // takes effect with the next layout (Reformat).
   ThtDisplayStyle IDDisplay(const ThtString& ID) const;
+  // Handles the links that expand and collapse parts of the page; false for any other link.
+  bool ToggleIDExpand(const ThtString& URL);
   void SetIDDisplay(const ThtString& ID, ThtDisplayStyle Value);
   // A form control or a link at document y Y got the keyboard focus: the view follows it.
   void FormControlEnterEvent(int Y, bool IsLink);

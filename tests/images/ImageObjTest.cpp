@@ -106,6 +106,16 @@ TEST(ImageObjects, SizesKeepTheProportionsOfThePicture) {
   }
 }
 
+TEST(ImageObjects, PicturesStandInPreformattedTextToo) {
+  PictureDoc D;
+  D.Pictures[u"p.bmp"] = SolidBmp(8, 8, RGB(255, 0, 0));
+  D.Read("<pre>line <img src=p.bmp> one\nline two</pre>");
+  D.Layout();
+  auto I = D.Images();
+  ASSERT_EQ(I.size(), 1u);
+  EXPECT_EQ(I[0]->GetClientWidth(), 8);
+}
+
 TEST(ImageObjects, SpacingFromAttributes) {
   PictureDoc D;
   D.Read("<img src=a hspace=-50 vspace=7><img src=b align=left><img src=c align=right hspace=2>", true);

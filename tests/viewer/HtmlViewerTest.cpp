@@ -290,6 +290,17 @@ TEST_F(ViewerTest, HistoryGoesBackAndForwardAndForgetsWhatWasAhead) {
   EXPECT_FALSE(V->SectionList().LinkList[1]->Visited());
 }
 
+TEST_F(ViewerTest, ExpandLinksSwapTheirPairOfElements) {
+  V->LoadFromString(u"<div id=menuPlus>more</div><div id=menuMinus style='display:none'>less</div>");
+  const ThtDisplayStyle Shown = V->IDDisplay(u"menuPlus");
+  EXPECT_TRUE(V->ToggleIDExpand(u"IDEXPAND_menu"));
+  EXPECT_EQ(V->IDDisplay(u"menuPlus"), pdNone);
+  EXPECT_EQ(V->IDDisplay(u"menuMinus"), Shown);
+  EXPECT_TRUE(V->ToggleIDExpand(u"idexpand_menu"));
+  EXPECT_EQ(V->IDDisplay(u"menuPlus"), Shown);
+  EXPECT_FALSE(V->ToggleIDExpand(u"menu.htm"));
+}
+
 TEST_F(ViewerTest, ScrollBarsFollowTheDocument) {
   V->LoadFromString(u"<p>short</p>");
   EXPECT_FALSE(V->VScrollBar()->isVisible());
