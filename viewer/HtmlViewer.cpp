@@ -1076,6 +1076,10 @@ void THtmlViewer::HTMLMouseMove(unsigned Shift, int X, int Y) {
   ThtString Title;
   const ThtguResultType R = FSectionList->GetURL(ViewerPlatform().ScreenCanvas(), X + FHScrollBar->value(),
                                                  Y + FSectionList->YOff, Target, Control, Title);
+  if (OnImageOver) {
+    int IX, IY;
+    if (void* Img = ImageAt(X, Y, IX, IY)) OnImageOver(this, Img, Shift, IX, IY);
+  }
   const ThtString NewUrl = (R & guUrl) ? Target.Url : ThtString();
   FTitleAttr = (R & guTitle) ? Title : ThtString();
   FTarget = (R & guUrl) ? Target.Target : ThtString();
@@ -1093,6 +1097,10 @@ void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned Shift, int X, int
   }
   const bool WasLeft = FViewerState.Contains(vsLeftButtonDown);
   FViewerState.Exclude(vsLeftButtonDown);
+  if (OnImageClick) {
+    int IX, IY;
+    if (void* Img = ImageAt(X, Y, IX, IY)) OnImageClick(this, Img, Button, Shift, IX, IY);
+  }
   if (Button == Qt::LeftButton && WasLeft) {
     FViewerState.Exclude(vsMouseScrolling);
     DoHilite(X, Y);
@@ -1102,14 +1110,7 @@ void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned Shift, int X, int
     TRightClickParameters P;
     P.URL = FURL;
     P.Target = FTarget;
-    TSectionBase* Obj = nullptr;
-    int IX = 0, IY = 0;
-    if (FSectionList->PtInObject(X + FHScrollBar->value(), Y + FSectionList->YOff, Obj, IX, IY) &&
-        dynamic_cast<TImageObj*>(Obj)) {
-      P.Image = Obj;
-      P.ImageX = IX;
-      P.ImageY = IY;
-    }
+    P.Image = ImageAt(X, Y, P.ImageX, P.ImageY);
     int St, En;
     GetWordAtCursor(X, Y, St, En, P.ClickWord);
     FHTMLTimer->stop();
@@ -1132,6 +1133,14 @@ void THtmlViewer::TriggerUrlAction() {
   QTimer::singleShot(0, this, [Self] {
     if (Self) Self->UrlAction();
   });
+}
+
+void* THtmlViewer::ImageAt(int X, int Y, int& IX, int& IY) {
+  TSectionBase* Obj = nullptr;
+  IX = IY = 0;
+  if (FSectionList->PtInObject(X + FHScrollBar->value(), Y + FSectionList->YOff, Obj, IX, IY))
+    if (auto* Img = dynamic_cast<TImageObj*>(Obj)) return Img;
+  return nullptr;
 }
 
 bool THtmlViewer::ToggleIDExpand(const ThtString& URL) {

@@ -67,6 +67,10 @@ struct TRightClickParameters {
   ThtString ClickWord;
 };
 using TRightClickEvent = std::function<void(THtmlViewer* Sender, const TRightClickParameters& Parameters)>;
+// A picture under the mouse (Obj, the point IX, IY inside it).
+using TImageClickEvent =
+    std::function<void(THtmlViewer* Sender, void* Obj, Qt::MouseButton Button, unsigned Shift, int IX, int IY)>;
+using TImageOverEvent = std::function<void(THtmlViewer* Sender, void* Obj, unsigned Shift, int IX, int IY)>;
 using TMouseMoveEvent = std::function<void(THtmlViewer* Sender, unsigned Shift, int X, int Y)>;
 
 // The windowed control every viewer kind derives from.
@@ -386,6 +390,8 @@ class THtmlViewer : public THtBase {
   TFormSubmitEvent OnFormSubmit;
   TGetStreamEvent OnhtStreamRequest, OnhtStreamRequested;
   TRightClickEvent OnRightClick;
+  TImageClickEvent OnImageClick;
+  TImageOverEvent OnImageOver;
   TMouseMoveEvent OnMouseMove;
   std::function<std::unique_ptr<THtmlViewer>(THtmlViewer* Sender, QWidget* Owner)> OnCreateIFrameControl;
   // A link could not be followed (a missing file): the message to show. Without a handler the
@@ -438,6 +444,8 @@ class THtmlViewer : public THtBase {
   ThvHistory FHistory;
   // The full name a link is visited under: the file it names, with its "#name".
   ThtString LinkFullName(const ThtString& Url);
+  // The picture under a point of the window, with the point inside it; null when none.
+  void* ImageAt(int X, int Y, int& IX, int& IY);
   ThtString FBase, FBaseEx, FBaseTarget;
   THTMLBorderStyle FBorderStyle = htFocused;
   TScrollStyle FScrollBars = ssBoth;

@@ -301,6 +301,26 @@ TEST_F(ViewerTest, ExpandLinksSwapTheirPairOfElements) {
   EXPECT_FALSE(V->ToggleIDExpand(u"menu.htm"));
 }
 
+TEST_F(ViewerTest, PicturesUnderTheMouseAreReported) {
+  QImage Red(30, 20, QImage::Format_RGB32);
+  Red.fill(QColor(255, 0, 0));
+  ASSERT_TRUE(Red.save(Dir.filePath("red.png"), "PNG"));
+  V->LoadFromFile(U(Write("img.htm", "<body style='margin:0'><img src=red.png>")));
+  V->grab();  // pictures know their place once painted
+  std::vector<std::string> Seen;
+  V->OnImageOver = [&](THtmlViewer*, void* Obj, unsigned, int IX, int IY) {
+    Seen.push_back("over " + std::to_string(IX) + "," + std::to_string(IY) + (Obj ? "" : " none"));
+  };
+  V->OnImageClick = [&](THtmlViewer*, void*, Qt::MouseButton, unsigned, int IX, int IY) {
+    Seen.push_back("click " + std::to_string(IX) + "," + std::to_string(IY));
+  };
+  V->HTMLMouseMove(0, 5, 6);
+  V->HTMLMouseMove(0, 200, 200);  // beside the picture: nothing
+  V->HTMLMouseDown(Qt::LeftButton, 0, 7, 8);
+  V->HTMLMouseUp(Qt::LeftButton, 0, 7, 8);
+  EXPECT_EQ(Seen, (std::vector<std::string>{"over 5,6", "click 7,8"}));
+}
+
 TEST_F(ViewerTest, ScrollBarsFollowTheDocument) {
   V->LoadFromString(u"<p>short</p>");
   EXPECT_FALSE(V->VScrollBar()->isVisible());
