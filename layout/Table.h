@@ -252,6 +252,23 @@ class THtmlTable : public TSectionBase {
   void DrawLogicYIndent(TCanvas& Canvas, int Y, int& Curs);
   // Paints the rows From..To (inclusive) from Y; returns the Y after them.
   int DrawRows(TCanvas& Canvas, const TRect& ARect, int From, int To, int X, int Y);
+  // Each cell with the left of its column (from DrawX), until Fn answers true; whether it did.
+  template <class F>
+  bool ForEachCellWithLeft(F&& Fn) const {
+    for (const auto& Row : Rows) {
+      int64_t XX = DrawX;
+      for (int I = 0; I < Row->Count(); ++I) {
+        TCellObjBase* E = (*Row)[I];
+        if (E && E->GetCell() && Fn(static_cast<TCellObj&>(*E), XX)) return true;
+        if (I < int(Widths.size())) XX += Widths[size_t(I)];
+      }
+    }
+    return false;
+  }
+  // Where the content of a cell whose column starts at XX is laid out from.
+  int ContentLeftOf(const TCellObj& Cell, int64_t XX) const {
+    return int(XX) + CellSpacingHorz + Cell.FBrd.Left + Cell.FPad.Left;
+  }
   // The cell whose box, as last painted, holds (X, Y), with the x its content is laid out from.
   TCellObj* CellAt(int X, int Y, int& ContentLeft) const;
 };

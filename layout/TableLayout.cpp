@@ -458,22 +458,15 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
 
 TCellObj* THtmlTable::CellAt(int X, int Y, int& ContentLeft) const {
   if (Y < ContentTop || Y >= ContentBot || X < DrawX || X > DrawX + TableWidth) return nullptr;
-  for (const auto& Row : Rows) {
-    int64_t XX = DrawX;
-    for (int I = 0; I < Row->Count(); ++I) {
-      TCellObjBase* E = (*Row)[I];
-      if (E && E->GetCell()) {
-        auto& Cell = static_cast<TCellObj&>(*E);
-        const int Top = Cell.FCell->DrawYY;
-        if (X >= XX && X < XX + Cell.FWd && Y >= Top && Y < int64_t(Top) + Cell.FHt) {
-          ContentLeft = int(XX) + CellSpacingHorz + Cell.FBrd.Left + Cell.FPad.Left;
-          return &Cell;
-        }
-      }
-      if (I < int(Widths.size())) XX += Widths[size_t(I)];
-    }
-  }
-  return nullptr;
+  TCellObj* Found = nullptr;
+  ForEachCellWithLeft([&](TCellObj& Cell, int64_t XX) {
+    const int Top = Cell.FCell->DrawYY;
+    if (!(X >= XX && X < XX + Cell.FWd && Y >= Top && Y < int64_t(Top) + Cell.FHt)) return false;
+    ContentLeft = ContentLeftOf(Cell, XX);
+    Found = &Cell;
+    return true;
+  });
+  return Found;
 }
 
 ThtguResultType THtmlTable::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
@@ -517,21 +510,11 @@ int THtmlTable::FindCursor(TCanvas& Canvas, int X, int Y, int& XR, int& YR, int&
 
 bool THtmlTable::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
   if (Cursor < StartCurs || Cursor >= StartCurs + Len) return false;
-  for (const auto& Row : Rows) {
-    int64_t XX = DrawX;
-    for (int I = 0; I < Row->Count(); ++I) {
-      TCellObjBase* E = (*Row)[I];
-      if (E && E->GetCell()) {
-        auto& Cell = static_cast<TCellObj&>(*E);
-        if (Cell.FCell->CursorToXY(Canvas, Cursor, X, Y)) {
-          X += int(XX) + CellSpacingHorz + Cell.FBrd.Left + Cell.FPad.Left;
-          return true;
-        }
-      }
-      if (I < int(Widths.size())) XX += Widths[size_t(I)];
-    }
-  }
-  return false;
+  return ForEachCellWithLeft([&](TCellObj& Cell, int64_t XX) {
+    if (!Cell.FCell->CursorToXY(Canvas, Cursor, X, Y)) return false;
+    X += ContentLeftOf(Cell, XX);
+    return true;
+  });
 }
 
 int THtmlTable::FindString(int From, const ThtString& ToFind, bool MatchCase) {

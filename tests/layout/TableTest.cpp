@@ -320,3 +320,14 @@ TEST(TableCells, EmptyCellsShowTheirBackgroundAndNoBorder) {
   }
   SetCurrentPlatform(nullptr);
 }
+
+TEST(TableCells, TextPositionsInCellsAreInDocumentCoordinates) {
+  TableDoc D("<!DOCTYPE html><table cellspacing=4 cellpadding=3><tr><td>aaa<td>bbb</table>");
+  D.Layout(600);
+  const THtmlTable& T = D.Table();
+  const int Pos = D.Cell(0, 1).FCell->StartCurs;
+  int X = 0, Y = 0;
+  ASSERT_TRUE(D.Doc.CursorToXY(CurrentPlatform().ScreenCanvas(), Pos, X, Y));
+  EXPECT_EQ(X, T.DrawX + T.Widths[0] + 4 + 3) << "the second column's content, past spacing and padding";
+  EXPECT_EQ(Y, T.YDraw + 4 + 3);
+}
