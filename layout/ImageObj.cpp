@@ -172,8 +172,9 @@ void TSizeableObj::CalcSize(int AvailableWidth, int AvailableHeight, int SetWidt
 }
 
 bool TSizeableObj::PtInDrawRect(int X, int Y, int& IX, int& IY) const {
-  IX = X - DrawXX;
-  IY = Y - DrawYY;
+  // A float's place is its outer box, spacing included; an image in a line's is its client area.
+  IX = X - DrawXX - (IsFloating() ? HSpaceL : 0);
+  IY = Y - DrawYY - (IsFloating() ? VSpaceT : 0);
   return IX >= 0 && IX < FClientWidth - 2 * BorderWidth && IY >= 0 && IY < FClientHeight - 2 * BorderWidth;
 }
 
@@ -325,8 +326,11 @@ void TImageObj::DrawInline(TCanvas& Canvas, int X, int Y, int /*YBaseline*/, TFo
   const bool Subst = !Show || ShowsSubstitute();
   Canvas.SetBrush(TBrush{clNone, bsClear});
   Canvas.SetFont(AltFont);
-  DrawXX = X;
-  DrawYY = Y + D->YOff;
+  // A float's place is its layout's; an image in a line takes the place it is painted at.
+  if (!IsFloating()) {
+    DrawXX = X;
+    DrawYY = Y + D->YOff;
+  }
   const int Ofst = Subst ? 4 : 0;
   if (!(Subst && (AltWidth < 24 || AltHeight < 24))) {
     const int W = Subst ? Picture->GetImageWidth() : ObjWidth;

@@ -1049,6 +1049,9 @@ void TSection::DrawLine(TCanvas& Canvas, const ThtLineRec& L, int XLine, int YOf
       if (O && !O->IsFloating()) {
         int Count;
         DrawObject(Canvas, *O, C == FmCtl, L, X, YOffset, Fonts.GetFontObjAt(I, Count));
+        // Hit tests come in layout coordinates, as for the text: the object's place is kept in
+        // them, whatever origin the painting had.
+        O->DrawXX += L.DrawXX - XLine;
         X += O->TotalWidth();
       }
       ++I;

@@ -284,6 +284,7 @@ TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TAttribut
   for (int I : {BorderTopStyle, BorderRightStyle, BorderBottomStyle, BorderLeftStyle})
     MargArrayO.Set(I, int32_t(bssNone));
   MargArrayO.Set(BackgroundColor, int32_t(clNone));
+  BGImageName.clear();  // the table block paints the table's background picture
   ATableBlock->MargArrayO.Set(MarginTop, int32_t(0));
   ATableBlock->MargArrayO.Set(MarginBottom, int32_t(0));
   ATableBlock->MargArray[MarginTop] = ATableBlock->MargArray[MarginBottom] = 0;

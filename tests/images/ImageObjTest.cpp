@@ -233,3 +233,37 @@ TEST(BackgroundPictures, CoverBoxesOfAnyHeight) {
   EXPECT_EQ(B2.Pixel(5, 35), RGB(255, 255, 0)) << "not repeated";
   EXPECT_EQ(B2.Pixel(25, 45), RGB(255, 255, 0));
 }
+
+// Pictures in table cells and floating pictures are found where they are painted.
+TEST(ImageObjects, PicturesInCellsAndFloatsAreFoundWhereTheyArePainted) {
+  PictureDoc D;
+  D.Pictures[u"p.bmp"] = SolidBmp(20, 10, RGB(0, 255, 0));
+  D.Read(
+      "<!DOCTYPE html><body style='margin:0'><table cellpadding=5><tr><td>text"
+      "<td><a href=cell.htm><img src=p.bmp></a></table>"
+      "<p><a href=float.htm><img src=p.bmp align=right hspace=7 vspace=3></a>beside</p>");
+  D.Layout(300);
+  TFixedBitmap B{D.P, 300, 200, pf24bit};
+  D.Doc.Draw(B.Canvas(), TRect{0, 0, 300, 200}, 300, 0, 0, 0, 0);
+  auto I = D.Images();
+  ASSERT_EQ(I.size(), 1u) << "the cell's picture is inside the table";
+  auto Hit = [&](int X, int Y) {
+    TUrlTarget Url;
+    TFormControlObj* Control = nullptr;
+    ThtString Title;
+    D.Doc.GetURL(D.P.ScreenCanvas(), X, Y, Url, Control, Title);
+    return Url.Url;
+  };
+  // The float paints green at its place; find a green pixel of each picture and ask there.
+  std::vector<std::pair<int, int>> Green;
+  for (int Y = 0; Y < 200; ++Y)
+    for (int X = 0; X < 300; ++X)
+      if (B.Pixel(X, Y) == RGB(0, 255, 0) && (Green.empty() || std::abs(X - Green.back().first) > 30))
+        Green.push_back({X, Y});
+  ASSERT_EQ(Green.size(), 2u);
+  const auto [CellX, CellY] = Green[0].first < Green[1].first ? Green[0] : Green[1];
+  const auto [FloatX, FloatY] = Green[0].first < Green[1].first ? Green[1] : Green[0];
+  EXPECT_EQ(Hit(CellX + 2, CellY + 2), u"cell.htm");
+  EXPECT_EQ(Hit(FloatX + 2, FloatY + 2), u"float.htm");
+  EXPECT_EQ(Hit(FloatX - 4, FloatY + 2), u"") << "in the float's spacing";
+}
