@@ -14,20 +14,7 @@ namespace {
 constexpr std::streamoff MaxPictureFile = std::streamoff(1) << 28;
 
 bool ReadFileBytes(const ThtString& Path, std::vector<uint8_t>& Data) {
-  std::string Utf8;
-  for (char16_t C : Path) {
-    // The path as UTF-8; characters outside the basic plane come as surrogate pairs.
-    if (C < 0x80) {
-      Utf8 += char(C);
-    } else if (C < 0x800) {
-      Utf8 += char(0xC0 | (C >> 6));
-      Utf8 += char(0x80 | (C & 0x3F));
-    } else {
-      Utf8 += char(0xE0 | (C >> 12));
-      Utf8 += char(0x80 | ((C >> 6) & 0x3F));
-      Utf8 += char(0x80 | (C & 0x3F));
-    }
-  }
+  const std::string Utf8 = ToUtf8(Path);
   std::ifstream In(Utf8, std::ios::binary);
   if (!In) return false;
   In.seekg(0, std::ios::end);
