@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/FloatingObj.h"
+#include "layout/ImageObj.h"
 #include "layout/Section.h"
 #include "platform/Platform.h"
 #include "style/FontSizes.h"
@@ -32,6 +33,7 @@ ThtDocument::~ThtDocument() {
   // Link runs leave the link list as their sections go; an empty list makes that cheap.
   LinkList.clear();
   ActiveLink = nullptr;
+  ActiveImage = nullptr;
   MapList.clear();
   // What the caches keep goes with the blocks that made it, not after them.
   ReleaseStyleMemos();
@@ -51,6 +53,7 @@ void ThtDocument::Clear() {
   }
   LinkList.clear();
   ActiveLink = nullptr;
+  ActiveImage = nullptr;
   if (Timer) Timer->SetEnabled(false);
   ReleaseBackgroundImage();
   BackgroundImageName.clear();
@@ -151,8 +154,14 @@ int ThtDocument::Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X,
 ThtguResultType ThtDocument::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
                                     ThtString& ATitle) {
   TFontObj* Old = ActiveLink;
+  TImageObj* OldImage = ActiveImage;
   ActiveLink = nullptr;
+  ActiveImage = nullptr;
   const ThtguResultType R = TCell::GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle);
+  // A picture the mouse left loses its hover state; the one under it gets it, pressed while the
+  // left button is down.
+  if (OldImage && OldImage != ActiveImage) OldImage->SetHover(hvOff);
+  if (ActiveImage) ActiveImage->SetHover(FLeftButtonDown ? hvOverDown : hvOverUp);
   if (LinksActive && ActiveLink != Old) {
     if (Old) Old->SetAllHovers(LinkList, false);
     if (ActiveLink) ActiveLink->SetAllHovers(LinkList, true);
@@ -167,6 +176,15 @@ void ThtDocument::CancelActives() {
     ActiveLink = nullptr;
     if (OnInvalidate) OnInvalidate();
   }
+  if (ActiveImage) {
+    ActiveImage->SetHover(hvOff);
+    ActiveImage = nullptr;
+  }
+}
+
+void ThtDocument::LButtonDown(bool Down) {
+  FLeftButtonDown = Down;
+  if (ActiveImage) ActiveImage->SetHover(Down ? hvOverDown : hvOverUp);
 }
 
 TSectionBase* ThtDocument::FindSectionAtPosition(int Pos, int& TopPos, int& Index) const {

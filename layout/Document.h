@@ -14,6 +14,7 @@
 namespace quillon {
 
 class TFontObj;
+class TImageObj;
 
 // ---- Text sections: selected-text sinks
 // Receives the selected text, section by section. This one only counts; marker characters
@@ -243,11 +244,15 @@ class ThtDocument : public TCell, public TImageRequester {
   bool InsertImage(ThtImage* Image, bool Error) override;
 
   // ---- Text sections: reading state, links, hover, printing colours and selected text
-  THtmlPropStack FPropStack;        // the open elements while reading
-  bool FNoBreak = false;            // inside NOBR
-  bool StopTab = false;             // too many links for each to get a tab stop
-  std::vector<TFontObj*> LinkList;  // not owned: the link font runs, in document order
-  TFontObj* ActiveLink = nullptr;   // the link run under the mouse
+  THtmlPropStack FPropStack;         // the open elements while reading
+  bool FNoBreak = false;             // inside NOBR
+  bool StopTab = false;              // too many links for each to get a tab stop
+  std::vector<TFontObj*> LinkList;   // not owned: the link font runs, in document order
+  TFontObj* ActiveLink = nullptr;    // the link run under the mouse
+  TImageObj* ActiveImage = nullptr;  // the picture under the mouse, whose hover state follows it
+  bool FLeftButtonDown = false;
+  // The left mouse button went down or up: the picture under the mouse shows it pressed or not.
+  void LButtonDown(bool Down);
   bool PrintMonoBlack = true, PrintTableBackground = false;
   TSelTextCount* CB = nullptr;  // the sink CopyToClipboard writes to, while it runs
   // Runs CopyToClipboard over the selection into Sink; returns its Terminate.

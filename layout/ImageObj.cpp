@@ -221,6 +221,7 @@ TImageObj::TImageObj(TCellBasic* Parent, int Position, const TAttributeList* L, 
 
 TImageObj::~TImageObj() {
   if (FDocument) {
+    if (FDocument->ActiveImage == this) FDocument->ActiveImage = nullptr;
     FDocument->RemoveMissing(this);
     if (FAnimation) std::erase(FDocument->AniList, FAnimation.get());
     FDocument->IDNameList.RemoveObject(this);

@@ -1219,6 +1219,7 @@ ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlT
     auto* Img = dynamic_cast<TImageObj*>(&Images[K]);
     int IX, IY;
     if (!Img || !Img->PtInDrawRect(X, Y, IX, IY)) continue;
+    if (FDocument) FDocument->ActiveImage = Img;
     ThtguResultType R = 0;
     if (Img->UseMap) {
       const TMapItem* Map = FDocument ? FDocument->FindMap(Img->MapName) : nullptr;

@@ -1039,7 +1039,10 @@ void THtmlViewer::HTMLMouseDown(Qt::MouseButton Button, unsigned Shift, int X, i
   // A drag selects, unless it starts on a link whose highlighting is off.
   if (!(FOptions.Contains(htNoLinkHilite) && !FURL.empty())) FViewerState.Include(vsHiliting);
   Sel1 = XYToDisplayPos(X, Y);
-  if (Sel1 < 0) return;
+  if (Sel1 < 0) {
+    FSectionList->LButtonDown(true);
+    return;
+  }
   ThtDocument& D = *FSectionList;
   if (D.SelB != D.SelE || (Shift & ssShift)) FPaintPanel->update();
   if (Shift & ssShift) {
@@ -1049,6 +1052,7 @@ void THtmlViewer::HTMLMouseDown(Qt::MouseButton Button, unsigned Shift, int X, i
     D.SelB = D.SelE = Sel1;
     FCaretPos = Sel1;
   }
+  D.LButtonDown(true);
 }
 
 void THtmlViewer::ControlMouseMove(unsigned Shift, int X, int Y) {
@@ -1105,6 +1109,7 @@ void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned Shift, int X, int
     FViewerState.Exclude(vsMouseScrolling);
     DoHilite(X, Y);
     FViewerState.Exclude(vsHiliting);
+    FSectionList->LButtonDown(false);
   }
   if (Button == Qt::RightButton && OnRightClick) {
     TRightClickParameters P;

@@ -267,3 +267,31 @@ TEST(ImageObjects, PicturesInCellsAndFloatsAreFoundWhereTheyArePainted) {
   EXPECT_EQ(Hit(FloatX + 2, FloatY + 2), u"float.htm");
   EXPECT_EQ(Hit(FloatX - 4, FloatY + 2), u"") << "in the float's spacing";
 }
+
+// A hover button: a two-frame GIF with ACTIVE shows its second frame while the mouse is over it.
+TEST(ImageObjects, HoverPicturesShowTheirSecondFrameUnderTheMouse) {
+  // 1 × 1, two colours (red, blue); frame 1 is colour 0, frame 2 colour 1. Each frame's LZW data
+  // is a clear code, the pixel and the end code, three bits each.
+  const std::vector<uint8_t> Gif = {'G',  'I',  'F',  '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,    0xFF, 0,    0,   0,
+                                    0,    0xFF, 0x2C, 0,   0,   0,   0, 1, 0, 1, 0,    0, 2,    2,    0x44, 1,   0,
+                                    0x2C, 0,    0,    0,   0,   1,   0, 1, 0, 0, 2,    2, 0x4C, 1,    0,    0x3B};
+  PictureDoc D;
+  D.Pictures[u"button.gif"] = Gif;
+  D.Read("<!DOCTYPE html><body style='margin:0'><img src=button.gif active width=20 height=20>");
+  D.Layout(200);
+  TFixedBitmap B{D.P, 200, 100, pf24bit};
+  D.Doc.Draw(B.Canvas(), TRect{0, 0, 200, 100}, 200, 0, 0, 0, 0);
+  TImageObj& Img = *D.Images().at(0);
+  auto* G = dynamic_cast<ThtGifImage*>(Img.Image());
+  ASSERT_TRUE(G);
+  EXPECT_EQ(G->Gif().CurrentFrame(), 1);
+  TUrlTarget Url;
+  TFormControlObj* Control = nullptr;
+  ThtString Title;
+  D.Doc.GetURL(D.P.ScreenCanvas(), Img.DrawXX + 5, Img.DrawYY + 5, Url, Control, Title);
+  EXPECT_EQ(Img.FHover, hvOverUp);
+  EXPECT_EQ(G->Gif().CurrentFrame(), 2);
+  D.Doc.GetURL(D.P.ScreenCanvas(), 150, 80, Url, Control, Title);
+  EXPECT_EQ(Img.FHover, hvOff);
+  EXPECT_EQ(G->Gif().CurrentFrame(), 1);
+}
