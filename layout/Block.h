@@ -76,7 +76,6 @@ class TBlock : public TSectionBase, public TImageRequester {
   ThtJustify Justify = Left;
   int ContentWidth = 0;
   int ClearAddon = 0;
-  bool NeedDoImageStuff = false;
   // The background picture: its name, and one use of the picture once fetched.
   ThtString BGImageName;
   ThtImage* BGImage = nullptr;

@@ -201,6 +201,10 @@ class ThtDocument : public TCell, public TImageRequester {
   std::unique_ptr<TAnimatedImage> FBackgroundAnimationObj;
   std::vector<std::unique_ptr<ThtImage>> FOwnImages;  // pictures kept without an image cache
   void ReleaseBackgroundImage();
+  // A picture supplied later: Make builds it for the transparency asked for (null: it failed),
+  // when it is neither cached nor already there; then everything waiting for it is served.
+  void InsertArrived(const ThtString& Src, bool& Reformat,
+                     const std::function<std::unique_ptr<ThtImage>(ThtImageTransparency)>& Make);
   // Keeps a picture that arrived for those waiting for it; none of its uses are taken yet.
   ThtImage* KeepForWaiting(const ThtString& Name, std::unique_ptr<ThtImage> Image);
   // Gives every requester waiting for Name its picture (Fresh when there is no cache) or the error.

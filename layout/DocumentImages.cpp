@@ -125,14 +125,12 @@ ThtImage* ThtDocument::GetTheImage(const ThtString& BMName, ThtImageTransparency
 
 namespace {
 
-// The picture of that name already kept (the cache's or the document's own), with one more use.
-ThtImage* TakeKept(ThtImageCache* Cache, std::vector<std::unique_ptr<ThtImage>>& Own, const ThtString& Name,
-                   ThtImage* Fresh) {
+// The picture of that name already kept (the cache's, or Fresh without a cache), with one more use.
+ThtImage* TakeKept(ThtImageCache* Cache, const ThtString& Name, ThtImage* Fresh) {
   if (Cache) {
     int I = Cache->Find(Name);
     return I >= 0 ? Cache->GetImage(I) : nullptr;
   }
-  (void)Own;
   if (Fresh) Fresh->BeginUse();
   return Fresh;
 }
@@ -140,40 +138,40 @@ ThtImage* TakeKept(ThtImageCache* Cache, std::vector<std::unique_ptr<ThtImage>>&
 }  // namespace
 
 void ThtDocument::InsertImage(const ThtString& Src, std::span<const uint8_t> Data, bool& Reformat) {
+  InsertArrived(Src, Reformat, [&](ThtImageTransparency Tr) { return LoadImageFromStream(Data, Tr); });
+}
+
+void ThtDocument::InsertImage(const ThtString& Src, const TBitmap* Bitmap, TColor Color, bool Transparent,
+                              bool& Reformat) {
+  InsertArrived(Src, Reformat, [&](ThtImageTransparency) -> std::unique_ptr<ThtImage> {
+    const ThtImageTransparency Tr = Color != clNone ? itrIntrinsic : (Transparent ? itrLLCorner : itrNone);
+    try {
+      return std::make_unique<ThtBitmapImage>(Bitmap, Tr, Color);
+    } catch (const EhtException&) {
+      return nullptr;
+    }
+  });
+}
+
+void ThtDocument::InsertArrived(const ThtString& Src, bool& Reformat,
+                                const std::function<std::unique_ptr<ThtImage>(ThtImageTransparency)>& Make) {
   Reformat = false;
   const ThtString Name = htTrim(Src);
   const bool Cached = ImageCache && ImageCache->Find(Name) >= 0;
   ThtImage* Fresh = nullptr;
   bool Error = false;
   if (!Cached && IsMissing(Name)) {
+    // Decoded with the transparency the first object waiting for it asks for.
     ThtImageTransparency Tr = itrNone;
     for (const TMissingImage& M : MissingImages)
       if (M.Name == Name) {
         Tr = M.Requester->RequestedTransparency();
         break;
       }
-    if (auto Image = LoadImageFromStream(Data, Tr))
+    if (auto Image = Make(Tr))
       Fresh = KeepForWaiting(Name, std::move(Image));
     else
       Error = true;
-  }
-  ServeMissing(Name, Fresh, Error, Reformat);
-}
-
-void ThtDocument::InsertImage(const ThtString& Src, const TBitmap* Bitmap, TColor Color, bool Transparent,
-                              bool& Reformat) {
-  Reformat = false;
-  const ThtString Name = htTrim(Src);
-  const bool Cached = ImageCache && ImageCache->Find(Name) >= 0;
-  ThtImage* Fresh = nullptr;
-  bool Error = false;
-  if (!Cached && IsMissing(Name)) {
-    try {
-      const ThtImageTransparency Tr = Color != clNone ? itrIntrinsic : (Transparent ? itrLLCorner : itrNone);
-      Fresh = KeepForWaiting(Name, std::make_unique<ThtBitmapImage>(Bitmap, Tr, Color));
-    } catch (const EhtException&) {
-      Error = true;
-    }
   }
   ServeMissing(Name, Fresh, Error, Reformat);
 }
@@ -197,7 +195,7 @@ void ThtDocument::ServeMissing(const ThtString& Name, ThtImage* Fresh, bool Erro
     if (It == MissingImages.end()) break;
     TImageRequester* R = It->Requester;
     MissingImages.erase(It);
-    ThtImage* Image = Error ? nullptr : TakeKept(ImageCache, FOwnImages, Name, Fresh);
+    ThtImage* Image = Error ? nullptr : TakeKept(ImageCache, Name, Fresh);
     if (R->InsertImage(Image, Error || !Image)) Reformat = true;
   }
 }

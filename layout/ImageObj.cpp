@@ -65,15 +65,15 @@ TSizeableObj::TSizeableObj(TCellBasic* Parent, int Position, const TAttributeLis
         case HeightSy:
         case WidthSy: {
           const bool Height = A.Which == HeightSy;
-          int& Spec = Height ? SpecHeight : SpecWidth;
+          int& Given = Height ? SpecHeight : SpecWidth;
           bool& Percent = Height ? PercentHeight : PercentWidth;
           if (A.Name.find(u'%') != ThtString::npos) {
             if (A.Value >= 0 && A.Value <= 100) {
-              Spec = A.Value;
+              Given = A.Value;
               Percent = true;
             }
           } else {
-            Spec = ClampLength(A.Value);
+            Given = ClampLength(A.Value);
           }
           break;
         }
@@ -115,15 +115,15 @@ void TSizeableObj::ProcessProperties(const TProperties& Prop) {
   if (!VarIsEmptyOrIntNull(VM[MarginRight])) HSpaceR = MargArray[MarginRight] == Auto ? 0 : MargArray[MarginRight];
   if (!VarIsEmptyOrIntNull(VM[MarginTop])) VSpaceT = MargArray[MarginTop] == Auto ? 0 : MargArray[MarginTop];
   if (!VarIsEmptyOrIntNull(VM[MarginBottom])) VSpaceB = MargArray[MarginBottom] == Auto ? 0 : MargArray[MarginBottom];
-  auto Size = [&](int I, int& Spec, bool& Percent) {
+  auto Size = [&](int I, int& Given, bool& Percent) {
     if (VarIsEmptyOrIntNull(VM[I])) return;
     Percent = false;
     if (IsAuto(VM[I])) return;
     if (VarIsStr(VM[I]) && VarStr(VM[I]).find(u'%') != ThtString::npos) {
       Percent = true;
-      Spec = MulDiv(MargArray[I], 100, 200);
+      Given = MulDiv(MargArray[I], 100, 200);
     } else {
-      Spec = MargArray[I];
+      Given = MargArray[I];
     }
   };
   Size(piWidth, SpecWidth, PercentWidth);
