@@ -38,6 +38,8 @@
 #include "app/HintWindow.h"
 #include "app/ImageForm.h"
 #include "app/LinkAction.h"
+#include "app/PrintPreview.h"
+#include "app/PrintStatus.h"
 #include "app/ServerIncludes.h"
 #include "app/SoundPlayer.h"
 #include "app/SubmitForm.h"
@@ -59,11 +61,6 @@ const char16_t* const HFText =
     u"<table border=\"0\" cellspacing=\"2\" cellpadding=\"1\" width=\"100%\"><tr><td>#left</td>"
     u"<td align=\"right\">#right</td></tr></table></body></html>";
 
-// FIXME: the viewer cannot print or preview yet; these commands stay off until it can, and then
-// follow the same rule as the others.
-constexpr bool ViewerCanPrint = false;
-constexpr bool ViewerCanFind = true;
-constexpr bool ViewerCanSelectAll = true;
 
 // S with the first occurrence of Sub replaced by Repl.
 ThtString ReplaceStr(ThtString S, ThtStringView Sub, ThtStringView Repl) {
@@ -303,8 +300,11 @@ void TForm1::BindViewer() {
   V.OnMouseMove = [this](THtmlViewer* S, unsigned Shift, int X, int Y) { ViewerMouseMove(S, Shift, X, Y); };
   // A link to a file that is not there: said in a box, the document stays.
   V.OnLinkError = [this](THtmlViewer*, const std::string& Message) { ShowError(QString::fromStdString(Message)); };
-  // FIXME: the viewer raises no OnObjectClick (form controls) nor OnPrintHTMLHeader and
-  // OnPrintHTMLFooter (printing) yet; ObjectClick and ViewerPrintHTMLHeader/Footer wait for them.
+  V.OnPrintHTMLHeader = [this](THtmlViewer* S, THtmlViewer* HF, int NumPage, bool LastPage, int& XL, int& XR,
+                               bool& Stop) { ViewerPrintHTMLHeader(S, HF, NumPage, LastPage, XL, XR, Stop); };
+  V.OnPrintHTMLFooter = [this](THtmlViewer* S, THtmlViewer* HF, int NumPage, bool LastPage, int& XL, int& XR,
+                               bool& Stop) { ViewerPrintHTMLFooter(S, HF, NumPage, LastPage, XL, XR, Stop); };
+  // FIXME: the viewer raises no OnObjectClick (form controls) yet; ObjectClick waits for it.
 }
 
 // ---- Loading
@@ -420,11 +420,23 @@ void TForm1::PrinterSetupClick() {
 }
 
 void TForm1::Print1Click() {
-  // FIXME: printing (the print dialog with the paginator) is not in the viewer yet.
+  if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  try {
+    PrintWithDialog(this, *FPrinter, *Viewer, THtmlViewer::MaxPrintPage);
+  } catch (const std::exception& E) {
+    ShowError(QString::fromUtf8(E.what()));
+  }
 }
 
 void TForm1::PrintpreviewClick() {
-  // FIXME: the print preview window comes with printing.
+  if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  try {
+    TTovanHtmlPrintPreviewForm Preview(this, FPrinter.get());
+    Preview.SetHtmlViewer(Viewer);
+    Preview.exec();
+  } catch (const std::exception& E) {
+    ShowError(QString::fromUtf8(E.what()));
+  }
 }
 
 void TForm1::Find1Click() {
@@ -668,10 +680,10 @@ void TForm1::CloseAll() {
 void TForm1::ProcessingHandler(THtmlViewer* /*Sender*/, bool ProcessingOn) {
   if (ProcessingOn) CloseAll();
   const bool Ready = !ProcessingOn && !Viewer->CurrentFile().empty();
-  Print1->setEnabled(Ready && ViewerCanPrint);
-  Printpreview->setEnabled(Ready && ViewerCanPrint);
-  Find1->setEnabled(Ready && ViewerCanFind);
-  SelectAllItem->setEnabled(Ready && ViewerCanSelectAll);
+  Print1->setEnabled(Ready);
+  Printpreview->setEnabled(Ready);
+  Find1->setEnabled(Ready);
+  SelectAllItem->setEnabled(Ready);
   Open->setEnabled(!ProcessingOn);
 }
 

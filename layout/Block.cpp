@@ -5,6 +5,8 @@
 #include "input/HtmlMath.h"
 #include "layout/Borders.h"
 #include "layout/Document.h"
+#include "layout/Table.h"
+#include "layout/TableBlocks.h"
 
 namespace quillon {
 
@@ -540,6 +542,33 @@ bool TBlock::PageBreakStopsPainting(const TRect& ARect) {
   } else if (BreakAfter) {
     int Bottom = T + SectionHeight;
     if (Bottom > PageTop + D.YOff && Bottom < D.PageBottom) D.PageBottom = Bottom;
+  } else if (IsTableBlock()) {
+    const THtmlTable* Table = static_cast<TTableBlock*>(this)->Table;
+    if (!Table) return false;
+    const int64_t Top = int64_t(T) - D.YOff;
+    if (!Table->HeadOrFoot) {
+      // A table starting in the lowest third of the page that would fit on a page of its own
+      // starts on the next one.
+      if (PageTop + int64_t(PageHeight) * 2 / 3 < Top && D.PageBottom < int64_t(T) + DrawHeight &&
+          DrawHeight < PageHeight) {
+        D.PageBottom = std::min(D.PageBottom, T + MargArray[MarginTop]);
+        return true;
+      }
+    } else if (!D.PrintingTable || D.PrintingTable == Table) {
+      // A table with header or footer rows starts on the next page unless they fit here with its
+      // first body row.
+      const size_t First = size_t(Table->HeaderRowCount);
+      const int64_t H = int64_t(First < Table->Rows.size() ? Table->Rows[First]->RowHeight : 0) +
+                        Table->HeaderHeight + Table->FootHeight;
+      if (Top > PageTop && D.PageBottom < T + H && H < PageHeight) {
+        const int B = T + Table->CellSpacingVert / 2;
+        if (B < D.PageBottom) {
+          D.PageShortened = true;
+          D.PageBottom = B;
+        }
+        return true;
+      }
+    }
   }
   return false;
 }
@@ -604,8 +633,9 @@ void TBlock::DrawBlock(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr
                       Box.Bottom - M[BorderBottomWidth]};
   const TRect Content{Padding.Left + M[PaddingLeft], Padding.Top + M[PaddingTop], Padding.Right - M[PaddingRight],
                       Padding.Bottom - M[PaddingBottom]};
-  if (Box.Bottom > ARect.Top && Box.Top < ARect.Bottom) {
-    if (D.NoOutput) return;
+  // Counting pages (NoOutput) paints nothing but still walks the content, whose lines and rows
+  // decide where each page ends.
+  if (Box.Bottom > ARect.Top && Box.Top < ARect.Bottom && !D.NoOutput) {
     // The background covers the padding box; painting starts two pixels above the area.
     DrawBackgroundOf(Canvas, ARect, Padding);
   }

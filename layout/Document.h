@@ -15,6 +15,8 @@ namespace quillon {
 
 class TFontObj;
 class TImageObj;
+class THtmlTable;
+struct TTablePartRec;
 
 // ---- Text sections: selected-text sinks
 // Receives the selected text, section by section. This one only counts; marker characters
@@ -258,6 +260,17 @@ class ThtDocument : public TCell, public TImageRequester {
   // The left mouse button went down or up: the picture under the mouse shows it pressed or not.
   void LButtonDown(bool Down);
   bool PrintMonoBlack = true, PrintTableBackground = false;
+
+  // ---- Printing: a print copy is drawn one page area at a time.
+  // The page area of a printed page, in the canvas's logical units.
+  void SetPageArea(const TRect& R) { FPageArea = R; }
+  // The table being printed across pages, and the paged state it hands the paginator (the
+  // paginator reads it after each draw; none when no table crosses the page).
+  THtmlTable* PrintingTable = nullptr;
+  TTablePartRec* TablePartRec = nullptr;
+  // The page being drawn, reported with every link drawn while LinkDrawnEvent is set.
+  int LinkPage = 0;
+  std::function<void(int Page, const ThtString& Url, const ThtString& Target, const TRect& R)> LinkDrawnEvent;
   TSelTextCount* CB = nullptr;  // the sink CopyToClipboard writes to, while it runs
   // Runs CopyToClipboard over the selection into Sink; returns its Terminate.
   int CopyToBuffer(TSelTextCount& Sink);

@@ -237,13 +237,14 @@ ThtImage* ThtDocument::GetBackgroundImage() {
 }
 
 bool ThtDocument::InsertImage(ThtImage* Image, bool Error) {
-  if (Error || !Image || IsCopy) {
+  if (Error || !Image) {
     if (Image) Image->EndUse();
     return false;
   }
   if (FBackgroundImage) FBackgroundImage->EndUse();
   FBackgroundImage = Image;
-  if (Image->IsAnimated()) {
+  // A print copy shows the first frame; only the shown document animates.
+  if (Image->IsAnimated() && !IsCopy) {
     // The cache's picture is never animated itself: the document animates its own copy.
     FBackgroundCopy = Image->Clone();
     if (FBackgroundCopy) {

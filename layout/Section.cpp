@@ -1099,12 +1099,16 @@ void TSection::DrawLine(TCanvas& Canvas, const ThtLineRec& L, int XLine, int YOf
       Y += FO->Descent / 2 + 1;
     int W = Canvas.TextWidth(Piece);  // before drawing: it sees the justification drawing uses up
     Canvas.TextOut(X, Y, Piece);
+    if (Doc && Doc->LinkDrawnEvent && FO->IsLink()) {
+      const int Bottom = Baseline + FO->Descent;
+      Doc->LinkDrawnEvent(Doc->LinkPage, FO->UrlTarget().Url, FO->UrlTarget().Target,
+                          TRect{X, Bottom - FO->FontHeight, X + W + 1, Bottom});
+    }
     X += W + (J == SegEnd ? FO->Overhang : 0);
     I = J;
   }
   Canvas.SetTextJustification(0, 0);
-  // FIXME: the focus rectangle of a link that has the keyboard and the link-drawn event for
-  // printing come with keyboard focus and the paginator.
+  // FIXME: the focus rectangle of a link that has the keyboard comes with keyboard focus.
 }
 
 void TSection::DrawCaret(TCanvas& Canvas, TIndentManager& IMgr, int YOffset) {
@@ -1137,9 +1141,25 @@ int TSection::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, i
     if (L.Ln == 0) continue;
     int Top = L.DrawY - YOffset;
     int Bot = Top + std::max(L.LineImgHt, L.SpaceBefore + L.LineHt);
+    if (FDocument && FDocument->Printing) {
+      // A printed page never cuts a line: one that starts below the page's top and crosses its
+      // end moves the end up to the line's top and goes to the next page. A line taller than the
+      // page is printed cut, or it would never be printed.
+      ThtDocument& D = *FDocument;
+      if (L.DrawY >= D.PageBottom) continue;
+      if (L.DrawY + (Bot - Top) > D.PageBottom && Top > ARect.Top) {
+        D.PageBottom = L.DrawY;
+        D.PageShortened = true;
+        continue;
+      }
+    }
     if (Bot <= ARect.Top || Top >= ARect.Bottom) continue;
+    // Once something is on the page, a block that asks for a page break before it gets one.
+    if (FDocument) FDocument->FirstPageItem = false;
+    if (FDocument && FDocument->NoOutput) continue;
     DrawLine(Canvas, L, IMgr.LfEdge + L.LineIndent, YOffset);
   }
+  if (FDocument && FDocument->NoOutput) return Result;
   // Floats are painted wherever their line is, since they reach beyond it.
   for (TFloatingObjList* List : {&Images, &FormControls})
     for (int I = 0; I < List->Count(); ++I) {

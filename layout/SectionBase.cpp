@@ -328,7 +328,8 @@ int TChPosObj::GetYPosition() const {
 int TPage::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) {
   int R = TSectionBase::Draw1(Canvas, ARect, IMgr, X, XRef, YRef);
   // While printing, a break well below the top of the page ends the page there.
-  if (FDocument && FDocument->Printing && YDraw > ARect.Top + 5 && YDraw < FDocument->PageBottom)
+  if (FDocument && FDocument->Printing && int64_t(YDraw) - FDocument->YOff > ARect.Top + 5 &&
+      YDraw < FDocument->PageBottom)
     FDocument->PageBottom = YDraw;
   return R;
 }

@@ -250,6 +250,7 @@ class THtmlTable : public TSectionBase {
   // Spreads what a cell spanning columns I..EndIndex needs over the columns it spans.
   void DistributeSpanningCell(int I, int EndIndex, int CellMin, int CellMax, int CellPercent);
   void DrawLogicYIndent(TCanvas& Canvas, int Y, int& Curs);
+  void DrawPaged(TCanvas& Canvas, const TRect& ARect, int X, int YY);
   // Paints the rows From..To (inclusive) from Y; returns the Y after them.
   int DrawRows(TCanvas& Canvas, const TRect& ARect, int From, int To, int X, int Y);
   // Each cell with the left of its column (from DrawX), until Fn answers true; whether it did.

@@ -11,6 +11,7 @@
 #include "layout/Borders.h"
 #include "layout/Document.h"
 #include "layout/Table.h"
+#include "layout/TableBlocks.h"
 
 namespace quillon {
 
@@ -322,10 +323,115 @@ int THtmlTable::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager&, int 
   DrawRect = TRect{X, Y, X + TableWidth, Y + DrawHeight};
   const int64_t Top = int64_t(Y) - D->YOff;
   if (!D->Printing && !(ARect.Top <= Top + DrawHeight && Top < ARect.Bottom)) return Result;
-  // FIXME: printing repeats header and footer rows on every page once pages are printed; until
-  // then every row is painted in order, short rows kept whole across page ends.
-  DrawRows(Canvas, ARect, 0, int(Rows.size()) - 1, X, Y);
+  if (D->Printing && D->TableNestLevel == 1 && HeadOrFoot && Y < D->PageBottom &&
+      (!D->PrintingTable || D->PrintingTable == this))
+    DrawPaged(Canvas, ARect, X, Y);
+  else
+    DrawRows(Canvas, ARect, 0, int(Rows.size()) - 1, X, Y);
   return Result;
+}
+
+// A printed table that crosses page ends repeats its header rows at the top of every page and
+// its footer rows at the bottom. The paginator draws each page in parts (header band, body,
+// footer band) and this state says which part comes next and where it starts.
+void THtmlTable::DrawPaged(TCanvas& Canvas, const TRect& ARect, int X, int YY) {
+  ThtDocument& D = *FDocument;
+  TTablePartRec& P = TablePartRec;
+  int TopBorder = 0, BottomBorder = 0;
+  if (auto* Block = dynamic_cast<TTableBlock*>(FOwnerBlock)) {
+    TopBorder = Block->TableBorder ? BorderWidth : Block->MargArray[BorderTopWidth];
+    BottomBorder = Block->TableBorder ? BorderWidth : Block->MargArray[BorderBottomWidth];
+  }
+  const int Spacing = CellSpacingVert / 2;
+  const int Last = int(Rows.size()) - 1;
+  auto PaintAll = [&] { DrawRows(Canvas, ARect, 0, Last, X, YY); };
+  auto ScheduleNext = [&] {
+    if (FootStartRow >= 0) {
+      P.TablePart = DoFoot;
+      P.PartStart = SatAdd(YY, FootOffset);
+      P.PartHeight = std::max(2 * CellSpacingVert, CellSpacingVert + 1) + FootHeight + BottomBorder;
+    } else if (HeaderRowCount > 0) {
+      P.TablePart = DoHead;
+      P.PartStart = YY - TopBorder;
+      P.PartHeight = HeaderHeight + TopBorder;
+    }
+    D.TablePartRec = &P;
+  };
+  const bool FitsHere = int64_t(SectionHeight) + YY + BottomBorder < D.PageBottom;
+  switch (P.TablePart) {
+    case Normal: {
+      D.PrintingTable = this;
+      if (int64_t(SectionHeight) + BottomBorder <= int64_t(D.PageBottom) - YY) {
+        PaintAll();
+        D.PrintingTable = nullptr;
+        return;
+      }
+      const size_t First = size_t(HeaderRowCount);
+      const int64_t Needed =
+          int64_t(HeaderHeight) + FootHeight + (First < Rows.size() ? Rows[First]->RowHeight : 0);
+      if (int64_t(YY) - D.YOff > ARect.Top && YY + Needed > D.PageBottom && Needed < ARect.Height()) {
+        // Not even the header, the footer and one body row fit: the table starts on the next page.
+        if (YY + Spacing < D.PageBottom) {
+          D.PageShortened = true;
+          D.PageBottom = YY + Spacing;
+        }
+        return;
+      }
+      D.PageBottom = D.PageBottom - FootHeight - CellSpacingVert - BottomBorder - 5;
+      PaintAll();
+      BodyBreak = D.PageBottom;
+      ScheduleNext();
+      return;
+    }
+    case DoHead:
+      DrawRows(Canvas, ARect, 0, HeaderRowCount - 1, X, YY);
+      P.TablePart = DoBody1;
+      P.PartStart = BodyBreak - 1;
+      P.FootHeight = std::max(CellSpacingVert, 1) + FootHeight + BottomBorder;
+      D.TablePartRec = &P;
+      return;
+    case DoBody1:
+    case DoBody3:
+      // After a footer band without a header the body goes on as after a header: the page's end
+      // leaves room for the next footer band.
+      if (FitsHere) {
+        PaintAll();
+        P.TablePart = Normal;
+        return;
+      }
+      D.PageBottom = D.PageBottom - P.FootHeight + std::max(CellSpacingVert, 1) - BottomBorder;
+      PaintAll();
+      BodyBreak = D.PageBottom;
+      ScheduleNext();
+      return;
+    case DoBody2: {
+      if (FitsHere) {
+        PaintAll();
+        P.TablePart = Normal;
+        D.PrintingTable = nullptr;
+        return;
+      }
+      const int Remembered = D.PageBottom;
+      PaintAll();
+      BodyBreak = D.PageBottom;
+      if (FootStartRow < 0) D.PageBottom = Remembered;
+      ScheduleNext();
+      return;
+    }
+    case DoFoot:
+      DrawRows(Canvas, ARect, FootStartRow, Last, X, P.PartStart);
+      if (HeaderRowCount == 0) {
+        P.TablePart = DoBody3;
+        P.PartStart = BodyBreak - 1;
+        P.FootHeight = std::max(CellSpacingVert, 1) + FootHeight;
+      } else {
+        P.TablePart = DoHead;
+        P.PartStart = YY - TopBorder;
+        P.PartHeight = HeaderHeight + TopBorder;
+      }
+      D.TablePartRec = &P;
+      return;
+  }
 }
 
 int THtmlTable::DrawRows(TCanvas& Canvas, const TRect& ARect, int From, int To, int X, int Y) {
@@ -363,8 +469,10 @@ int TCellList::Draw(TCanvas& Canvas, ThtDocument& Document, const TRect& ARect, 
       }
     }
     if (BreakAfter && ARect.Top + D.YOff < Y + RowHeight) MovePageEnd(Y + RowHeight + Spacing);
-    // Short rows are never split across pages; taller ones are.
-    if (RowSpanHeight <= 100 && Y + RowSpanHeight > D.PageBottom) {
+    // Short rows are never split across pages; taller ones are, and so is one that starts at the
+    // top of a page too short for it, or it would never be printed.
+    if (RowSpanHeight <= 100 && Y + RowSpanHeight > D.PageBottom && YO > ARect.Top &&
+        RowSpanHeight < ARect.Height()) {
       MovePageEnd(Y);
       return Result;
     }
@@ -422,7 +530,7 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
 
   const bool Near = YO < ARect.Bottom + 200 && YO + FHt >= -199;
   const bool HasContent = FCell->Count() > 0;
-  if (Near && HasContent && !D->NoOutput) {
+  if (Near && HasContent) {
     std::optional<TRegion> SavedClip;
     if (FHideOverflow) {
       if (Canvas.HasClip()) SavedClip = Canvas.ClipRegion();

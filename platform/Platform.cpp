@@ -17,6 +17,8 @@ std::unique_ptr<TBitmap> TPlatform::DecodeImage(std::span<const uint8_t> Data, s
   return ReadBmp(*this, Data);
 }
 
+bool TPlatform::DefaultPrinterMetrics(TPrinterMetrics&) const { return false; }
+
 TPlatform& CurrentPlatform() {
   if (Installed) return *Installed;
   // Without a host the engine measures deterministically; made on first use, kept to the end.

@@ -30,6 +30,15 @@ class TTimer {
   std::function<void()> FOnTimer;
 };
 
+// A printer's page in its device pixels: the whole sheet, the printable area and where that area
+// starts on the sheet, and the resolution.
+struct TPrinterMetrics {
+  int OffsetX = 0, OffsetY = 0;
+  int PaperWidth = 0, PaperHeight = 0;
+  int PgWidth = 0, PgHeight = 0;
+  int PPIX = 0, PPIY = 0;
+};
+
 class TPlatform {
  public:
   // The faces a platform keeps for reuse beyond those in use.
@@ -80,6 +89,10 @@ class TPlatform {
   virtual std::unique_ptr<TBitmap> DecodeImage(std::span<const uint8_t> Data, std::unique_ptr<TBitmap>& Mask);
   // A metafile recording a page of W × H pixels at PixelsPerInch.
   virtual std::unique_ptr<TMetafile> CreateMetafile(int W, int H, int PixelsPerInch) = 0;
+
+  // ---- Printing
+  // The page of the printer documents go to when nothing else is chosen. False when there is none.
+  virtual bool DefaultPrinterMetrics(TPrinterMetrics& M) const;
 
   // ---- Controls
   // A control of Kind inside Parent (a panel, or the viewer's paint window wrapped as a control);

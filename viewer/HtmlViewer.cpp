@@ -126,6 +126,10 @@ THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
 }
 
 THtmlViewer::~THtmlViewer() {
+  try {
+    AbortPrint();
+  } catch (...) {
+  }
   FViewerState.Exclude(vsMiddleScrollOn);
   FSectionList.reset();
   FDocument.reset();
@@ -188,6 +192,14 @@ std::unique_ptr<THtmlViewer> THtmlViewer::CreateCopy(QWidget* Owner, const THtml
   V->OnMouseMove = Source.OnMouseMove;
   V->OnLinkError = Source.OnLinkError;
   V->OnCreateIFrameControl = Source.OnCreateIFrameControl;
+  V->OnPrinting = Source.OnPrinting;
+  V->OnPrinted = Source.OnPrinted;
+  V->OnPageEvent = Source.OnPageEvent;
+  V->OnPrintHeader = Source.OnPrintHeader;
+  V->OnPrintFooter = Source.OnPrintFooter;
+  V->OnPrintHTMLHeader = Source.OnPrintHTMLHeader;
+  V->OnPrintHTMLFooter = Source.OnPrintHTMLFooter;
+  V->OnLinkDrawn = Source.OnLinkDrawn;
   // Through the setters, so that the document follows.
   V->SetHtOptions(Source.FOptions);
   ThtDocument& D = *V->FSectionList;
@@ -869,11 +881,27 @@ void THtmlViewer::HTMLPaint(TCanvas& Canvas, const TRect& ARect) {
   D.Draw(Canvas, ARect, 100000, -FHScrollBar->value(), 0, 0, 0);
 }
 
-std::unique_ptr<ThtDocument> THtmlViewer::ReadCopy(int Width, int Height, int& ScrollWidth, int& DocHeight) {
-  auto Copy = std::make_unique<ThtDocument>(FSectionList->FUseQuirksMode);
+std::unique_ptr<ThtDocument> THtmlViewer::CreatePrintCopy() {
+  const ThtDocument& D = *FSectionList;
+  auto Copy = std::make_unique<ThtDocument>(D.FUseQuirksMode);
   SetFonts(*Copy);
-  Copy->BackGround = FSectionList->BackGround;
-  ScrollWidth = DocHeight = 0;
+  Copy->IsCopy = true;
+  Copy->BackGround = D.BackGround;
+  Copy->ShowImages = D.ShowImages;
+  Copy->PrintTableBackground = D.PrintTableBackground;
+  Copy->PrintMonoBlack = D.PrintMonoBlack;
+  // Pictures come from the cache the shown document filled; the application is not asked again
+  // for those it promised to send later.
+  Copy->ImageCache = FImageCache.get();
+  Copy->ExpandName = [this](const ThtString& Name) { return HtmlExpandFilename(Name); };
+  Copy->GetImage = [this](const ThtString& Src, std::vector<uint8_t>& Data) {
+    const TRequestAnswer A = OnImageRequest ? OnImageRequest(this, Src, Data) : raNotHandled;
+    return A == raWait ? raError : A;
+  };
+  Copy->GetBitmap = [this](const ThtString& Src, const TBitmap*& Bitmap, TColor& Color) {
+    const TRequestAnswer A = OnBitmapRequest ? OnBitmapRequest(this, Src, Bitmap, Color) : raNotHandled;
+    return A == raWait ? raError : A;
+  };
   if (FDocument) {
     TBuffer Source(*FDocument);
     Source.SetPosition(0);
@@ -887,6 +915,13 @@ std::unique_ptr<ThtDocument> THtmlViewer::ReadCopy(int Width, int Height, int& S
     else
       Reader.ParseText(*Copy);
   }
+  MarkVisitedLinks(*Copy);
+  return Copy;
+}
+
+std::unique_ptr<ThtDocument> THtmlViewer::ReadCopy(int Width, int Height, int& ScrollWidth, int& DocHeight) {
+  std::unique_ptr<ThtDocument> Copy = CreatePrintCopy();
+  ScrollWidth = DocHeight = 0;
   Copy->FViewPort = TRect{0, 0, Width, Height};
   int Curs = 0;
   DocHeight = Copy->DoLogic(ViewerPlatform().ScreenCanvas(), 0, Width, Height, 300, ScrollWidth, Curs);

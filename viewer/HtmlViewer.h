@@ -13,6 +13,7 @@
 #include "input/HtmlBuffer.h"
 #include "layout/Document.h"
 #include "platform/Graphics.h"
+#include "print/Paginator.h"
 #include "reader/HtmlBuilder.h"
 #include "viewer/History.h"
 #include "viewer/ViewerTypes.h"
@@ -72,6 +73,18 @@ using TImageClickEvent =
     std::function<void(THtmlViewer* Sender, void* Obj, Qt::MouseButton Button, unsigned Shift, int IX, int IY)>;
 using TImageOverEvent = std::function<void(THtmlViewer* Sender, void* Obj, unsigned Shift, int IX, int IY)>;
 using TMouseMoveEvent = std::function<void(THtmlViewer* Sender, unsigned Shift, int X, int Y)>;
+// Printing: before a run (StopPrinting cancels it); after each page; a page's header or footer
+// drawn on the canvas (W × H is the margin band, (0, 0) its top left); a page's header or footer
+// loaded as a document into HFViewer (XL and XR, the band's edges, may be narrowed); a link drawn
+// on a page-sized metafile.
+using THTMLViewPrinting = std::function<void(THtmlViewer* Sender, bool& StopPrinting)>;
+using TViewerPageEvent = std::function<void(THtmlViewer* Sender, int NumPage, bool& StopPrinting)>;
+using TPagePrinted =
+    std::function<void(THtmlViewer* Sender, TCanvas& Canvas, int NumPage, int W, int H, bool& StopPrinting)>;
+using ThtmlPagePrinted = std::function<void(THtmlViewer* Sender, THtmlViewer* HFViewer, int NumPage, bool LastPage,
+                                            int& XL, int& XR, bool& StopPrinting)>;
+using TLinkDrawnEvent = std::function<void(THtmlViewer* Sender, int Page, const ThtString& Url,
+                                           const ThtString& Target, const TRect& ARect)>;
 
 // The windowed control every viewer kind derives from.
 class ThtControlBase : public QFrame {
@@ -345,6 +358,47 @@ class THtmlViewer : public THtBase {
   void Repaint();
   void PaintWindow();
 
+  // ---- Printing. Every run prints a copy of the document laid out anew for the page; the shown
+  // document is not disturbed.
+  // Pages FromPage..ToPage: on Prn (whose job stays open), on the job OpenPrint opened, or as a
+  // job of its own on the default printer. OnPrinting may cancel the run; OnPrinted follows it.
+  void Print(int FromPage = 1, int ToPage = MaxPrintPage, ThtPrinter* Prn = nullptr);
+  // One run of the paginator; the number of the last page processed (0: none).
+  int Print(ThtPrinter* Prn, int FromPage, int ToPage, ThtPrintPreviewMode Mode);
+  int PrintPreview(ThtPrinter* Prn, bool NoOutput = false, int FromPage = 1, int ToPage = MaxPrintPage);
+  // How many pages printing would give, counted on a metafile printer of the default printer.
+  int NumPrinterPages();
+  int NumPrinterPages(double& WidthRatio);
+  // The pages recorded into MFPrinter; Width and Height: the document's size as laid out for them.
+  int NumPrinterPages(TMetaFilePrinter& MFPrinter, int& Width, int& Height);
+  // Later Print calls add their pages to one job, until ClosePrint ends it or AbortPrint drops it.
+  void OpenPrint();
+  void ClosePrint();
+  void AbortPrint();
+  // The document laid out at FormatWidth, from document y YTop, as a Width × Height picture; none
+  // while reading or for an empty document. Heights beyond 4000 are refused.
+  std::unique_ptr<TBitmap> MakeBitmap(int YTop, int FormatWidth, int Width, int Height);
+  std::unique_ptr<TMetafile> MakeMetaFile(int YTop, int FormatWidth, int Width, int Height);
+  // The whole document on pages of Width × Height without margins, one metafile each; none while
+  // reading or for an empty document. OnLinkDrawn hears of every link drawn.
+  std::vector<std::unique_ptr<TMetafile>> MakePagedMetaFiles(int Width, int Height);
+  // A hidden viewer with this one's default fonts, colours and code page, for header and footer
+  // documents.
+  std::unique_ptr<THtmlViewer> CreateHeaderFooter();
+  // The document read again from its source with this viewer's settings, not laid out yet.
+  std::unique_ptr<ThtDocument> CreatePrintCopy();
+  // After a preview or a page count: the document's size as laid out for the page, and how much
+  // wider than the page it is (1 when it fits).
+  TPoint PrintedSize() const { return FPrintedSize; }
+  double PrintWidthRatio() const { return FWidthRatio; }
+  static constexpr int MaxPrintPage = 2147483647;
+  THTMLViewPrinting OnPrinting;
+  TNotifyEvent OnPrinted;
+  TViewerPageEvent OnPageEvent;
+  TPagePrinted OnPrintHeader, OnPrintFooter;
+  ThtmlPagePrinted OnPrintHTMLHeader, OnPrintHTMLFooter;
+  TLinkDrawnEvent OnLinkDrawn;
+
   // ---- Input, as the paint panel passes it on
   void KeyDown(int Key, unsigned Shift);
   // One wheel event from the paint panel; Handled tells whether the viewer could scroll.
@@ -433,6 +487,13 @@ class THtmlViewer : public THtBase {
   // A new document made from the current buffer, laid out at Width (painting and measuring
   // copies leave the shown document alone).
   std::unique_ptr<ThtDocument> ReadCopy(int Width, int Height, int& ScrollWidth, int& DocHeight);
+  // Marks the links of D whose targets were visited.
+  void MarkVisitedLinks(ThtDocument& D);
+  std::unique_ptr<ThtPrinter> vwP;  // the job OpenPrint opened
+  int FPage = 0;
+  TPoint FPrintedSize;
+  double FWidthRatio = 1.0;
+  bool FInPrint = false;  // a run is going on: it lets events through and must not start again
 
   QFrame* FBorderPanel = nullptr;
   TPaintPanel* FPaintPanel = nullptr;

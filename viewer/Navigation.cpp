@@ -80,9 +80,11 @@ void THtmlViewer::AddVisitedLink(const ThtString& S) {
   while (FVisited.size() > FVisitedMaxCount) FVisited.removeLast();
 }
 
-void THtmlViewer::CheckVisitedLinks() {
+void THtmlViewer::CheckVisitedLinks() { MarkVisitedLinks(*FSectionList); }
+
+void THtmlViewer::MarkVisitedLinks(ThtDocument& D) {
   if (FVisitedMaxCount == 0 || FVisited.isEmpty()) return;
-  for (TFontObj* FO : FSectionList->LinkList) {
+  for (TFontObj* FO : D.LinkList) {
     const ThtString& Url = FO->UrlTarget().Url;
     if (Url.empty()) continue;
     if (FVisited.contains(ToQString(LinkFullName(Url)), Qt::CaseInsensitive)) FO->SetVisited(true);

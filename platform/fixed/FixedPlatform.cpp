@@ -295,6 +295,16 @@ std::unique_ptr<TMetafile> TFixedPlatform::CreateMetafile(int W, int H, int Pixe
   return std::make_unique<TFixedMetafile>(*this, W, H, PixelsPerInch);
 }
 
+bool TFixedPlatform::DefaultPrinterMetrics(TPrinterMetrics& M) const {
+  if (FHasPrinter) M = FPrinter;
+  return FHasPrinter;
+}
+
+void TFixedPlatform::SetPrinter(bool Present, const TPrinterMetrics& M) {
+  FHasPrinter = Present;
+  FPrinter = M;
+}
+
 std::unique_ptr<TTimer> TFixedPlatform::CreateTimer() { return std::make_unique<TFixedTimer>(*this); }
 
 std::unique_ptr<TControl> TFixedPlatform::CreateControl(TControlKind Kind, TControl* Parent) {

@@ -146,6 +146,7 @@ class TFixedPlatform : public TPlatform {
   std::unique_ptr<TMetafile> CreateMetafile(int W, int H, int PixelsPerInch) override;
   std::unique_ptr<TTimer> CreateTimer() override;
   std::unique_ptr<TControl> CreateControl(TControlKind Kind, TControl* Parent) override;
+  bool DefaultPrinterMetrics(TPrinterMetrics& M) const override;
   TControl* FocusedControl() const { return FFocused; }
   void SetFocusedControl(TControl* C) { FFocused = C; }
   void PostCall(std::function<void()> Call) override { FPosted.push_back(std::move(Call)); }
@@ -170,10 +171,16 @@ class TFixedPlatform : public TPlatform {
   const std::vector<std::vector<ThtString>>& Launches() const { return FLaunches; }
   // What StartDetached and OpenUrl answer (true unless set otherwise).
   void SetLaunchResult(bool Ok) { FLaunchResult = Ok; }
+  // The printer's page: by default a US Letter sheet at 300 pixels per inch with a quarter-inch
+  // unprintable edge all round. False: there is no printer.
+  void SetPrinter(bool Present, const TPrinterMetrics& M = LetterAt300());
+  static TPrinterMetrics LetterAt300() { return TPrinterMetrics{75, 75, 2550, 3300, 2400, 3150, 300, 300}; }
 
  private:
   friend class TFixedTimer;
   int FPixelsPerInch = fixedmetrics::PixelsPerInch;
+  bool FHasPrinter = true;
+  TPrinterMetrics FPrinter = LetterAt300();
   std::map<std::string, std::shared_ptr<const TPlatformFont>> FFonts;
   size_t FSweepAt = MaxIdleFaces;  // the size at which faces no longer in use are dropped
   TFixedCanvas FScreen;

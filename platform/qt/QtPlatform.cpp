@@ -1,5 +1,7 @@
 #include "platform/qt/QtPlatform.h"
 
+#include <QPrinter>
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -10,6 +12,7 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QPalette>
+#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QUrl>
@@ -330,6 +333,26 @@ bool TQtPlatform::StartDetached(const ThtString& Program, const std::vector<ThtS
 bool TQtPlatform::OpenUrl(const ThtString& FileOrUrl) {
   QUrl U = QUrl::fromUserInput(ToQString(FileOrUrl), QDir::currentPath(), QUrl::AssumeLocalFile);
   return U.isValid() && QDesktopServices::openUrl(U);
+}
+
+bool TQtPlatform::DefaultPrinterMetrics(TPrinterMetrics& M) const {
+  QPrinter P(QPrinter::HighResolution);
+  M = QtPrinterMetrics(P);
+  return M.PPIX > 0 && M.PPIY > 0 && M.PgWidth > 0 && M.PgHeight > 0;
+}
+
+TPrinterMetrics QtPrinterMetrics(QPrinter& P) {
+  TPrinterMetrics M;
+  const QRectF Paper = P.paperRect(QPrinter::DevicePixel), Page = P.pageRect(QPrinter::DevicePixel);
+  M.PPIX = P.logicalDpiX();
+  M.PPIY = P.logicalDpiY();
+  M.PaperWidth = int(Paper.width());
+  M.PaperHeight = int(Paper.height());
+  M.PgWidth = int(Page.width());
+  M.PgHeight = int(Page.height());
+  M.OffsetX = int(Page.left() - Paper.left());
+  M.OffsetY = int(Page.top() - Paper.top());
+  return M;
 }
 
 }  // namespace quillon

@@ -12,6 +12,8 @@
 #include "platform/Platform.h"
 #include "platform/qt/QtCanvas.h"
 
+class QPrinter;
+
 namespace quillon {
 
 class TQtBitmap : public TBitmap {
@@ -86,6 +88,8 @@ class TQtPlatform : public TPlatform {
   std::unique_ptr<TMetafile> CreateMetafile(int W, int H, int PixelsPerInch) override;
   std::unique_ptr<TTimer> CreateTimer() override;
   std::unique_ptr<TControl> CreateControl(TControlKind Kind, TControl* Parent) override;
+  // The default printer's page; without printers, the page a PDF file would be printed on.
+  bool DefaultPrinterMetrics(TPrinterMetrics& M) const override;
   void PostCall(std::function<void()> Call) override;
   void SetClipboardText(ThtStringView Text) override;
   ThtString ClipboardText() const override;
@@ -121,5 +125,8 @@ QString ToQString(ThtStringView S);
 // before the application object is made.
 void PrepareOffscreenPlatform();
 ThtString FromQString(const QString& S);
+
+// The page of a Qt printer as it is set up now, in its device pixels.
+TPrinterMetrics QtPrinterMetrics(QPrinter& P);
 
 }  // namespace quillon

@@ -35,5 +35,9 @@ int RunLayout(const std::vector<std::string>& Args);
 int RunRender(const std::vector<std::string>& Args);  // the Qt backend only
 #endif
 int RunBench(const std::vector<std::string>& Args);
+int RunPages(const std::vector<std::string>& Args);
+#ifdef QUILLON_CLI_WITH_QT
+int RunPrint(const std::vector<std::string>& Args);  // the Qt backend only
+#endif
 
 }  // namespace quillon::cli

@@ -31,6 +31,10 @@ const char* const Usage =
     "                               the document painted into a PNG\n"
     "  bench FILE [--runs N] [--width N] [--fixed] [--text]\n"
     "                               reading, styling and layout timed N times\n"
+    "  pages FILE [--fixed] [--from N] [--to N] [--scale S] [--text]\n"
+    "                               the sheets printing gives, with 2 cm margins\n"
+    "  print FILE -o OUT.pdf [--from N] [--to N] [--scale S] [--text]\n"
+    "                               the document printed into a PDF file\n"
     "  (--text reads FILE as plain text)\n";
 
 #ifndef QUILLON_CLI_WITH_QT
@@ -60,7 +64,8 @@ int main(int argc, char** argv) {
   // needed, the offscreen platform serves. With the deterministic backend nothing asks Qt, and
   // starting the application would only cost time and memory.
   const bool Fixed = std::find(Args.begin(), Args.end(), "--fixed") != Args.end();
-  const bool NeedsQt = Command == "render" || ((Command == "layout" || Command == "bench") && !Fixed);
+  const bool NeedsQt = Command == "render" || Command == "print" ||
+                       ((Command == "layout" || Command == "bench" || Command == "pages") && !Fixed);
 #ifdef QUILLON_CLI_WITH_QT
   std::unique_ptr<QGuiApplication> App;
   if (NeedsQt) {
@@ -68,6 +73,7 @@ int main(int argc, char** argv) {
     App = std::make_unique<QGuiApplication>(argc, argv);
   }
   if (Command == "render") return RunRender(Args);
+  if (Command == "print") return RunPrint(Args);
 #else
   if (NeedsQt) return HandOverToQt(argv);
 #endif
@@ -75,6 +81,7 @@ int main(int argc, char** argv) {
   if (Command == "styles") return RunStyles(Args);
   if (Command == "layout") return RunLayout(Args);
   if (Command == "bench") return RunBench(Args);
+  if (Command == "pages") return RunPages(Args);
   if (Command == "--help" || Command == "-h" || Command == "help") {
     std::cout << Usage;
     return 0;

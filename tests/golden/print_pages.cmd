@@ -1,0 +1,1 @@
+pages @FIXTURES@/layout/paged.html --fixed

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "platform/fixed/FixedPlatform.h"
+#include "print/Paginator.h"
+#include "reader/HtmlBuilder.h"
+#include "style/Colors.h"
+
+using namespace quillon;
+
+namespace {
+
+// A page of 8.5 × 11 inches at 96 pixels per inch with no unprintable edge: device pixels and the
+// document's logical units are the same at scale 1, and margins of one inch are 96 pixels.
+const TPrinterMetrics Letter96{0, 0, 816, 1056, 816, 1056, 96, 96};
+constexpr double Inch = 2.54;
+constexpr int MLeft = 96, MTop = 96, PageW = 816 - 192, PageH = 1056 - 192;
+
+std::unique_ptr<ThtDocument> Read(const std::string& Html) {
+  TBuffer Buf(std::vector<uint8_t>(Html.begin(), Html.end()), 65001, u"t.htm");
+  THtmlBuilder Reader(&Buf);
+  auto Doc = std::make_unique<ThtDocument>(false);
+  Doc->SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
+                65001, 1, 8, 8);
+  Doc->IsCopy = true;
+  Reader.ParseHtml(*Doc);
+  return Doc;
+}
+
+std::string Paragraphs(int N, const std::string& Prefix = "Line") {
+  std::string S;
+  for (int I = 1; I <= N; ++I) S += "<p>" + Prefix + std::to_string(I) + "</p>";
+  return S;
+}
+
+struct TText {
+  int X, Y;
+  std::string S;
+};
+
+// The text a recorded page shows, in drawing order.
+std::vector<TText> Texts(const TMetafile* M) {
+  std::vector<TText> R;
+  static const std::regex Re(R"(^text (-?\d+),(-?\d+) "([^"]*)\")");
+  for (const std::string& L : static_cast<const TFixedMetafile*>(M)->Lines()) {
+    std::smatch Mt;
+    if (std::regex_search(L, Mt, Re)) R.push_back({std::stoi(Mt[1]), std::stoi(Mt[2]), Mt[3]});
+  }
+  return R;
+}
+
+std::vector<std::string> Words(const TMetafile* M) {
+  std::vector<std::string> R;
+  for (auto& T : Texts(M)) R.push_back(T.S);
+  return R;
+}
+
+bool Has(const std::vector<std::string>& V, const std::string& S) { return std::find(V.begin(), V.end(), S) != V.end(); }
+
+struct TRun {
+  TMetaFilePrinter Printer;
+  THtmlPaginator P;
+  std::vector<int> HeaderPages;
+  int Last = 0;
+  TRun() {
+    Printer.SetPageMetrics(Letter96);
+    P.Settings.MarginLeft = P.Settings.MarginRight = P.Settings.MarginTop = P.Settings.MarginBottom = Inch;
+    P.OnPrintHeader = [this](TCanvas&, int Page, int, int, bool&) { HeaderPages.push_back(Page); };
+  }
+  int Print(ThtDocument& Doc, int From = 1, int To = 1 << 30, ThtPrintPreviewMode Mode = ppPreview) {
+    Last = P.Print(Doc, Printer, From, To, Mode);
+    return Printer.LastAvailablePage();
+  }
+  TMetafile* Page(int I) { return Printer.MetaFiles(I); }
+};
+
+}  // namespace
+
+TEST(PaginatorTest, EveryLineIsPrintedOnceInOrderAndNeverCutByThePageEnd) {
+  auto Doc = Read(Paragraphs(120));
+  TRun R;
+  const int Pages = R.Print(*Doc);
+  ASSERT_GT(Pages, 2);
+  EXPECT_EQ(R.Last, Pages);
+  std::vector<std::string> All;
+  for (int I = 0; I < Pages; ++I)
+    for (const TText& T : Texts(R.Page(I))) {
+      // The baseline lies inside the page area with room below it for the descent.
+      EXPECT_GT(T.Y, MTop) << T.S;
+      EXPECT_LT(T.Y + 4, MTop + PageH) << T.S << " on page " << I + 1;
+      All.push_back(T.S);
+    }
+  std::vector<std::string> Expected;
+  for (int I = 1; I <= 120; ++I) Expected.push_back("Line" + std::to_string(I));
+  EXPECT_EQ(All, Expected);
+  EXPECT_EQ(R.HeaderPages.size(), size_t(Pages));
+}
+
+TEST(PaginatorTest, CountingPagesGivesWhatPrintingGives) {
+  // Page ends fall on lines, rows and blocks kept whole; counting without output must find them
+  // all the same.
+  std::string Html = Paragraphs(30) + "<table border=1>";
+  for (int I = 0; I < 60; ++I) Html += "<tr><td>Cell" + std::to_string(I) + "<td>" + std::string(200, 'x');
+  Html += "</table><div style='page-break-inside: avoid'>" + Paragraphs(20, "Kept") + "</div>" + Paragraphs(50);
+  TRun Preview, Count;
+  auto D1 = Read(Html), D2 = Read(Html);
+  const int Printed = Preview.Print(*D1);
+  EXPECT_EQ(Count.Print(*D2, 1, 1 << 30, ppNoOutput), Printed);
+  EXPECT_GT(Printed, 3);
+  // Counting draws nothing.
+  for (int I = 0; I < Count.Printer.LastAvailablePage(); ++I) EXPECT_TRUE(Texts(Count.Page(I)).empty());
+}
+
+TEST(PaginatorTest, ShortDocumentIsOnePage) {
+  auto Doc = Read("<p>Hello</p>");
+  TRun R;
+  EXPECT_EQ(R.Print(*Doc), 1);
+  EXPECT_EQ(Words(R.Page(0)), std::vector<std::string>{"Hello"});
+  EXPECT_EQ(R.P.WidthRatio, 1.0);
+}
+
+TEST(PaginatorTest, PageRangePrintsOnlyThosePagesWithTheirHeaders) {
+  auto Full = Read(Paragraphs(200));
+  TRun All;
+  const int Pages = All.Print(*Full);
+  ASSERT_GE(Pages, 5);
+  auto Doc = Read(Paragraphs(200));
+  TRun R;
+  EXPECT_EQ(R.Print(*Doc, 3, 4), 2);
+  EXPECT_EQ(R.Last, 4);
+  EXPECT_EQ(Words(R.Page(0)), Words(All.Page(2)));
+  EXPECT_EQ(Words(R.Page(1)), Words(All.Page(3)));
+  EXPECT_EQ(R.HeaderPages, (std::vector<int>{3, 4}));
+}
+
+TEST(PaginatorTest, ForcedPageBreakStartsANewPage) {
+  auto Doc = Read("<p>First</p><p style='page-break-before: always'>Second</p>");
+  TRun R;
+  ASSERT_EQ(R.Print(*Doc), 2);
+  EXPECT_EQ(Words(R.Page(0)), std::vector<std::string>{"First"});
+  EXPECT_EQ(Words(R.Page(1)), std::vector<std::string>{"Second"});
+}
+
+TEST(PaginatorTest, WideDocumentIsSplitIntoSheetsUpToMaxHPages) {
+  const std::string Html =
+      "<div style='width:" + std::to_string(2 * PageW - 40) + "px'><span>Left</span>" +
+      "<span style='position:relative; left:" + std::to_string(PageW + 100) + "px'>Right</span></div>";
+  auto D2 = Read(Html);
+  TRun Two;
+  Two.P.Settings.MaxHPages = 2;
+  ASSERT_EQ(Two.Print(*D2), 2);
+  EXPECT_GT(Two.P.WidthRatio, 1.0);
+  // The second sheet shows the document from one page width on.
+  const auto& Lines = static_cast<const TFixedMetafile*>(Two.Page(1))->Lines();
+  EXPECT_NE(std::find(Lines.begin(), Lines.end(), "mapping origin " + std::to_string(PageW) + ",0 window 96x96 viewport 96x96"),
+            Lines.end());
+  EXPECT_EQ(Two.HeaderPages, (std::vector<int>{1, 2}));
+  auto D1 = Read(Html);
+  TRun One;
+  One.P.Settings.MaxHPages = 1;
+  EXPECT_EQ(One.Print(*D1), 1);
+}
+
+TEST(PaginatorTest, TableHeaderRowsRepeatOnEveryPage) {
+  std::string Html = "<table border=1><thead><tr><th>Head</th></tr></thead><tbody>";
+  for (int I = 1; I <= 150; ++I) Html += "<tr><td>Row" + std::to_string(I) + "</td></tr>";
+  Html += "</tbody></table><p>After</p>";
+  auto Doc = Read(Html);
+  TRun R;
+  const int Pages = R.Print(*Doc);
+  ASSERT_GE(Pages, 3);
+  std::vector<std::string> Rows;
+  for (int I = 0; I < Pages; ++I) {
+    const auto T = Texts(R.Page(I));
+    ASSERT_FALSE(T.empty());
+    // The header comes first on every page, above all rows of the page.
+    EXPECT_EQ(T.front().S, "Head") << "page " << I + 1;
+    for (const TText& X : T) {
+      EXPECT_LT(X.Y, MTop + PageH) << X.S;
+      if (X.S != "Head") Rows.push_back(X.S);
+    }
+  }
+  // Every row is printed once, in order.
+  std::vector<std::string> Expected;
+  for (int I = 1; I <= 150; ++I) Expected.push_back("Row" + std::to_string(I));
+  Expected.push_back("After");
+  EXPECT_EQ(Rows, Expected);
+}
+
+TEST(PaginatorTest, TableFooterRowsRepeatAtTheBottomOfEveryPage) {
+  std::string Html = "<table border=1><tfoot><tr><td>Foot</td></tr></tfoot><tbody>";
+  for (int I = 1; I <= 150; ++I) Html += "<tr><td>Row" + std::to_string(I) + "</td></tr>";
+  Html += "</tbody></table>";
+  auto Doc = Read(Html);
+  TRun R;
+  const int Pages = R.Print(*Doc);
+  ASSERT_GE(Pages, 3);
+  int Seen = 0;
+  for (int I = 0; I < Pages; ++I) {
+    const auto T = Texts(R.Page(I));
+    ASSERT_FALSE(T.empty());
+    EXPECT_EQ(T.back().S, "Foot") << "page " << I + 1;
+    for (const TText& X : T) {
+      EXPECT_LT(X.Y, MTop + PageH) << X.S;
+      if (X.S != "Foot") ++Seen;
+    }
+  }
+  EXPECT_EQ(Seen, 150);
+}
+
+TEST(PaginatorTest, LargerTopMarginFromTheHeaderMovesLaterPagesDown) {
+  auto D1 = Read(Paragraphs(200));
+  TRun Plain;
+  Plain.Print(*D1);
+  auto D2 = Read(Paragraphs(200));
+  TRun R;
+  double Top = Inch;
+  R.P.CurrentMarginTop = [&] { return Top; };
+  R.P.OnPrintHeader = [&](TCanvas&, int Page, int, int H, bool&) {
+    R.HeaderPages.push_back(H);
+    if (Page == 1) Top = Inch + 1.0;
+  };
+  const int Pages = R.Print(*D2);
+  EXPECT_GT(Pages, Plain.Printer.LastAvailablePage() - 1);
+  // The first page is as before; the next ones start 1 cm (38 pixels) lower and hold less.
+  EXPECT_EQ(Texts(R.Page(0)).front().Y, Texts(Plain.Page(0)).front().Y);
+  EXPECT_EQ(Texts(R.Page(1)).front().Y, Texts(Plain.Page(1)).front().Y + 37);
+  EXPECT_LT(Texts(R.Page(1)).size(), Texts(Plain.Page(1)).size());
+  EXPECT_EQ(R.HeaderPages.at(0), MTop);
+  EXPECT_EQ(R.HeaderPages.at(1), MTop + 37);
+}
+
+TEST(PaginatorTest, PrintScaleWidensTheLayout) {
+  auto Doc = Read("<p>Hello</p>");
+  TRun R;
+  R.P.Settings.Scale = 8;
+  R.Print(*Doc);
+  const auto& Lines = static_cast<const TFixedMetafile*>(R.Page(0))->Lines();
+  EXPECT_NE(std::find(Lines.begin(), Lines.end(), "mapping origin 0,0 window 768x768 viewport 96x96"), Lines.end());
+  EXPECT_EQ(R.P.PrintedSize.X, 8 * PageW);
+}
+
+TEST(PaginatorTest, StopFromThePageEventEndsTheRun) {
+  auto Doc = Read(Paragraphs(200));
+  TRun R;
+  R.P.OnPageEvent = [](int Page, bool& Stop) { Stop = Page >= 2; };
+  EXPECT_EQ(R.Print(*Doc), 2);
+}
+
+TEST(PaginatorTest, ContentThatNeverFitsIsCutInsteadOfLostOrLooping) {
+  // A tiny page: short table rows can never be placed whole, and a line is taller than the page.
+  TRun R;
+  R.Printer.SetPageMetrics(TPrinterMetrics{0, 0, 300, 215, 300, 215, 96, 96});
+  std::string Html = "<table>";
+  for (int I = 0; I < 5; ++I) Html += "<tr><td style='height:60px'>R" + std::to_string(I) + "</td></tr>";
+  Html += "</table><p style='font-size:60px'>Big</p><p>End</p>";
+  auto Doc = Read(Html);
+  const int Pages = R.Print(*Doc);
+  ASSERT_GT(Pages, 1);
+  ASSERT_LT(Pages, 50);
+  std::vector<std::string> All;
+  for (int I = 0; I < Pages; ++I)
+    for (auto& W : Words(R.Page(I)))
+      if (All.empty() || All.back() != W) All.push_back(W);
+  // The rows and the tall line are printed cut across pages (the line once per page it covers).
+  EXPECT_EQ(All, (std::vector<std::string>{"R0", "R1", "R2", "R3", "R4", "Big", "End"}));
+}
+
+TEST(PaginatorTest, MarginsWiderThanThePaperAreRefused) {
+  auto Doc = Read("<p>x</p>");
+  TRun R;
+  R.P.Settings.MarginLeft = R.P.Settings.MarginRight = 12;
+  EXPECT_THROW(R.Print(*Doc), EPrinterError);
+  EXPECT_FALSE(R.Printer.Printing());
+}
+
+TEST(PaginatorTest, HtmlHeaderSitsAtTheBottomOfTheTopMargin) {
+  auto Doc = Read(Paragraphs(3));
+  TRun R;
+  std::vector<bool> Last;
+  R.P.OnPrintHTMLHeader = [&](int, bool LastPage, int& XL, int& XR, bool&) {
+    Last.push_back(LastPage);
+    EXPECT_EQ(XL, MLeft);
+    EXPECT_EQ(XR, MLeft + PageW);
+    THeaderFooterDoc H;
+    H.Doc = Read("<p style='margin:0'>Header</p>");
+    return H;
+  };
+  R.P.OnPrintHTMLFooter = [&](int, bool, int&, int&, bool&) -> THeaderFooterDoc {
+    throw std::runtime_error("a footer that fails is left out");
+  };
+  ASSERT_EQ(R.Print(*Doc), 1);
+  const auto T = Texts(R.Page(0));
+  ASSERT_FALSE(T.empty());
+  EXPECT_EQ(T.back().S, "Header");
+  EXPECT_LT(T.back().Y, MTop);
+  EXPECT_GT(T.back().Y, MTop / 2);
+  EXPECT_EQ(Last, std::vector<bool>{true});
+}
+
+TEST(PaginatorTest, PagedMetaFilesCoverTheDocumentAndReportLinks) {
+  auto Doc = Read(Paragraphs(60) + "<p><a href='next.htm'>Next</a></p>");
+  std::vector<int> LinkPages;
+  auto Pages = MakePagedMetaFiles(*Doc, 400, 300, [&](int Page, const ThtString& Url, const ThtString&, const TRect&) {
+    EXPECT_EQ(Url, u"next.htm");
+    LinkPages.push_back(Page);
+  });
+  ASSERT_GT(Pages.size(), 2u);
+  std::vector<std::string> All;
+  for (auto& M : Pages)
+    for (auto& T : Texts(M.get())) All.push_back(T.S);
+  EXPECT_EQ(All.size(), 61u);
+  EXPECT_EQ(All.back(), "Next");
+  int NextPage = -1;
+  for (size_t I = 0; I < Pages.size(); ++I)
+    if (Has(Words(Pages[I].get()), "Next")) NextPage = int(I);
+  EXPECT_EQ(LinkPages, std::vector<int>{NextPage});
+}
+
+TEST(MetaFilePrinterTest, JobStatesAndEmptyLastPage) {
+  TMetaFilePrinter P;
+  P.SetPageMetrics(Letter96);
+  EXPECT_THROW(P.GetCanvas(), EPrinterError);
+  P.BeginDoc();
+  EXPECT_TRUE(P.Printing());
+  P.GetCanvas();
+  P.NewPage();  // never drawn on
+  P.EndDoc();
+  EXPECT_FALSE(P.Printing());
+  EXPECT_EQ(P.LastAvailablePage(), 1);
+  P.BeginDoc();  // a new job drops the old pages
+  P.GetCanvas();
+  P.NewPage();
+  P.GetCanvas();
+  P.EndDoc();
+  EXPECT_EQ(P.LastAvailablePage(), 2);
+  P.BeginDoc();
+  P.Abort();
+  EXPECT_EQ(P.LastAvailablePage(), 0);
+  P.SetUnits(unCentimeters);
+  EXPECT_DOUBLE_EQ(P.ConvFac(), 2.54);
+}
+
+TEST(MetaFilePrinterTest, WithoutAPrinterTheJobCannotStart) {
+  auto& F = static_cast<TFixedPlatform&>(CurrentPlatform());
+  F.SetPrinter(false);
+  TMetaFilePrinter P;
+  try {
+    P.BeginDoc();
+    ADD_FAILURE();
+  } catch (const EPrinterError& E) {
+    EXPECT_STREQ(E.what(), "Printer not available");
+  }
+  EXPECT_FALSE(P.Printing());
+  F.SetPrinter(true);
+  P.BeginDoc();
+  EXPECT_EQ(P.PixelsPerInchX(), 300);
+  EXPECT_EQ(P.PgWidth(), 2400);
+  P.EndDoc();
+}

@@ -1,0 +1,162 @@
+// quillon-cli pages FILE [--fixed] [--from N] [--to N] [--scale S] [--text]: the document printed on
+// the default printer's page with margins of 2 cm, recorded page by page: the number of sheets
+// and, with the deterministic backend (a US Letter page at 300 pixels per inch), each sheet's
+// first and last line of text.
+// quillon-cli print FILE -o OUT.pdf [--from N] [--to N] [--scale S] [--text]: the same pages printed
+// into a PDF file (the Qt backend only).
+#include <cstdlib>
+#include <iostream>
+#include <regex>
+#include <sstream>
+
+#include "platform/fixed/FixedPlatform.h"
+#include "print/Paginator.h"
+#include "tools/cli/CliCommon.h"
+#include "tools/cli/DocumentLoader.h"
+#ifdef QUILLON_CLI_WITH_QT
+#include <QPrinter>
+
+#include "print/qt/QtPrinter.h"
+#endif
+
+namespace quillon::cli {
+
+namespace {
+
+struct TPrintOptions {
+  std::string File, Output;
+  int From = 1, To = 2147483647;
+  double Scale = 1.0;
+  bool Fixed = false, Text = false;
+};
+
+bool ParsePrintOptions(const std::vector<std::string>& Args, const std::string& Usage, bool WithOutput,
+                       TPrintOptions& O) {
+  for (size_t I = 0; I < Args.size(); ++I) {
+    const std::string& A = Args[I];
+    bool Ok = true;
+    if (A == "--from")
+      Ok = I + 1 < Args.size() && ParseIntOption(Args[++I], 1, 2147483647, O.From);
+    else if (A == "--to")
+      Ok = I + 1 < Args.size() && ParseIntOption(Args[++I], 1, 2147483647, O.To);
+    else if (A == "--scale") {
+      // Between a quarter and eight times the screen's size, as the viewer allows.
+      char* End = nullptr;
+      Ok = I + 1 < Args.size();
+      if (Ok) {
+        const std::string& V = Args[++I];
+        O.Scale = std::strtod(V.c_str(), &End);
+        Ok = !V.empty() && End && *End == 0 && O.Scale >= 0.25 && O.Scale <= 8;
+      }
+    } else if (A == "--fixed" && !WithOutput)
+      O.Fixed = true;
+    else if (A == "--text")
+      O.Text = true;
+    else if (A == "-o" && WithOutput && I + 1 < Args.size())
+      O.Output = Args[++I];
+    else if (O.File.empty() && !A.empty() && A[0] != '-')
+      O.File = A;
+    else
+      Ok = false;
+    if (!Ok) {
+      ReportError("usage: " + Usage);
+      return false;
+    }
+  }
+  if (O.File.empty() || (WithOutput && O.Output.empty())) {
+    ReportError("usage: " + Usage);
+    return false;
+  }
+  return true;
+}
+
+// Runs the paginator over the file on Prn; the document stays alive for the recorded pages.
+int Paginate(const TPrintOptions& O, ThtPrinter& Prn, ThtPrintPreviewMode Mode, TLoadedDocument& L,
+             THtmlPaginator& P) {
+  auto Bytes = ReadInputFile(O.File);
+  if (!Bytes) return -1;
+  L = LoadDocument(std::move(*Bytes), O.File, 800, O.Text, [](ThtDocument& D) { D.IsCopy = true; });
+  P.Settings.Scale = O.Scale;
+  P.Settings.ScreenPixelsPerInch = CurrentPlatform().PixelsPerInch();
+  P.Settings.BottomMargin = 5;
+  P.OnPageEvent = [](int, bool&) {};
+  return P.Print(*L.Document, Prn, O.From, O.To, Mode);
+}
+
+std::string Quoted(const std::string& S) { return "\"" + Escape(S) + "\""; }
+
+}  // namespace
+
+int RunPages(const std::vector<std::string>& Args) {
+  TPrintOptions O;
+  if (!ParsePrintOptions(Args, "quillon-cli pages FILE [--fixed] [--from N] [--to N] [--scale S] [--text]", false, O))
+    return ExitUsage;
+  auto Platform = UsePlatform(O.Fixed);
+  int Result = 0;
+  {
+    TMetaFilePrinter Printer;
+    TLoadedDocument L;
+    THtmlPaginator P;
+    try {
+      if (Paginate(O, Printer, ppPreview, L, P) < 0) {
+        Result = ExitUnreadable;
+      } else {
+        std::ostringstream Out;
+        Out << "sheets " << Printer.LastAvailablePage() << " document " << P.PrintedSize.X << "x"
+            << P.PrintedSize.Y << '\n';
+        static const std::regex Re(R"(^text -?\d+,-?\d+ "([^"]*)\")");
+        for (int I = 0; I < Printer.LastAvailablePage(); ++I) {
+          Out << "sheet " << I + 1;
+          if (auto* M = dynamic_cast<const TFixedMetafile*>(Printer.MetaFiles(I))) {
+            std::vector<std::string> Texts;
+            for (const std::string& Line : M->Lines()) {
+              std::smatch Mt;
+              if (std::regex_search(Line, Mt, Re)) Texts.push_back(Mt[1]);
+            }
+            Out << ": " << Texts.size() << " runs";
+            if (!Texts.empty()) Out << ", first " << Quoted(Texts.front()) << ", last " << Quoted(Texts.back());
+          }
+          Out << '\n';
+        }
+        std::cout << Out.str();
+      }
+    } catch (const std::exception& E) {
+      ReportError(E.what());
+      Result = ExitUnreadable;
+    }
+  }
+  SetCurrentPlatform(nullptr);
+  return Result;
+}
+
+#ifdef QUILLON_CLI_WITH_QT
+int RunPrint(const std::vector<std::string>& Args) {
+  TPrintOptions O;
+  if (!ParsePrintOptions(Args, "quillon-cli print FILE -o OUT.pdf [--from N] [--to N] [--scale S] [--text]", true, O))
+    return ExitUsage;
+  auto Platform = UsePlatform(false);
+  int Result = 0;
+  {
+    QPrinter Device(QPrinter::HighResolution);
+    Device.setOutputFormat(QPrinter::PdfFormat);
+    Device.setOutputFileName(QString::fromStdString(O.Output));
+    TvwPrinter Printer(&Device);
+    TLoadedDocument L;
+    THtmlPaginator P;
+    try {
+      const int Last = Paginate(O, Printer, ppSinglePrint, L, P);
+      if (Last < 0)
+        Result = ExitUnreadable;
+      else
+        std::cout << "printed pages " << std::min(O.From, Last) << " to " << Last << " into " << O.Output << '\n';
+    } catch (const std::exception& E) {
+      ReportError(E.what());
+      Result = ExitUnreadable;
+    }
+  }
+  SetCurrentPlatform(nullptr);
+  return Result;
+}
+#endif
+
+}  // namespace quillon::cli
