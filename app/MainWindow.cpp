@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include "app/AboutBox.h"
+#include "app/FontForm.h"
 #include "app/Bookmarks.h"
 #include "app/HintWindow.h"
 #include "app/ImageForm.h"
@@ -238,8 +239,6 @@ void TForm1::CreateMenus() {
   ShowImages->setCheckable(true);
   ShowImages->setChecked(Viewer->ViewImages());
   Fonts = Add(OptionsMenu, QStringLiteral("Default &Font/Colors..."), &TForm1::FontsClick, QStringLiteral("Fonts"));
-  // FIXME: the font and colour dialog is not there yet.
-  Fonts->setEnabled(false);
   OptionsMenu->menuAction()->setVisible(false);
 
   HistoryMenu = menuBar()->addMenu(QStringLiteral("&History"));
@@ -486,7 +485,18 @@ void TForm1::ShowImagesClick() {
 }
 
 void TForm1::FontsClick() {
-  // FIXME: the font and colour dialog is not there yet.
+  TFontForm F(this);
+  F.SetFontName(Viewer->DefFontName());
+  F.SetFontColor(Viewer->DefFontColor());
+  F.SetFontSize(Viewer->DefFontSize());
+  F.SetHotSpotColor(Viewer->DefHotSpotColor());
+  F.SetBackground(Viewer->DefBackground());
+  if (F.exec() != QDialog::Accepted) return;
+  Viewer->SetFontName(F.GetFontName());
+  Viewer->SetFontColor(F.GetFontColor());
+  Viewer->SetFontSize(F.GetFontSize());
+  Viewer->SetHotSpotColor(F.GetHotSpotColor());
+  Viewer->SetDefBackground(F.GetBackground());
 }
 
 void TForm1::HistoryClick(int Index) { Viewer->SetHistoryIndex(Index); }

@@ -1,5 +1,7 @@
 #include "images/Images.h"
 
+#include "images/ColorReduction.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -217,6 +219,10 @@ std::unique_ptr<ThtImage> LoadImageFromStream(std::span<const uint8_t> Data, Tht
         }
         if (!Mask && Transparent == itrLLCorner) Mask = GetImageMask(*Bitmap, false, 0);
         if (!Mask && Transparent == itrIntrinsic) Transparent = itrNone;
+        // A palette display shows the picture reduced to its colours, dithered once here rather
+        // than by the display at every paint.
+        if (const int Bits = CurrentPlatform().ScreenBitsPerPixel(); Bits <= 8)
+          if (auto Reduced = GetBitmap(*Bitmap, Bits)) Bitmap = std::move(Reduced);
         return std::make_unique<ThtBitmapImage>(std::move(Bitmap), std::move(Mask), Transparent);
       }
     }

@@ -344,6 +344,12 @@ bool ColorFromName(ThtStringView Name, TColor& Color) { return ColorFromLowerNam
 
 int NamedColorCount() { return int(std::size(Colors)); }
 
+std::vector<std::pair<ThtString, TColor>> NamedColorList() {
+  std::vector<std::pair<ThtString, TColor>> L;
+  for (const TSortedColor& C : SortedColors()) L.emplace_back(ThtString(C.Name), C.Value);
+  return L;
+}
+
 bool ColorAndOpacityFromString(ThtStringView Text, bool NeedPound, TColor& Color, uint8_t& Opacity) {
   Opacity = 255;
   ThtString S = htLowerCase(htTrim(Text));

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "input/HtmlGlobals.h"
 #include "platform/Graphics.h"
@@ -13,6 +15,8 @@ namespace quillon {
 bool ColorFromName(ThtStringView Name, TColor& Color);
 // The number of names ColorFromName knows.
 int NamedColorCount();
+// The names ColorFromName knows with their colours, sorted by name (for colour pickers).
+std::vector<std::pair<ThtString, TColor>> NamedColorList();
 
 // S as a colour and its opacity (255 unless an alpha value says otherwise). A bare hexadecimal
 // value without "#" is refused when NeedPound. Remembers the last conversion, so a repeated text

@@ -134,7 +134,7 @@ class TFixedPlatform : public TPlatform {
   ~TFixedPlatform() override;
 
   int PixelsPerInch() const override { return FPixelsPerInch; }
-  int ScreenBitsPerPixel() const override { return 24; }
+  int ScreenBitsPerPixel() const override { return FScreenBits; }
   int ScreenWidth() const override { return fixedmetrics::ScreenWidth; }
   int ScreenHeight() const override { return fixedmetrics::ScreenHeight; }
   TColor SysColor(int Index) const override { return FallbackSysColor(Index); }
@@ -160,6 +160,8 @@ class TFixedPlatform : public TPlatform {
   // ---- Test controls
   // A different resolution for scaling tests (the default is 96).
   void SetPixelsPerInch(int V) { FPixelsPerInch = V; }
+  // A palette display for colour reduction tests (the default is 24 bits per pixel).
+  void SetScreenBits(int Bits) { FScreenBits = Bits; }
   // Moves the clock on, firing every due timer in time order.
   void AdvanceTime(int Milliseconds);
   // Runs posted calls, including those they post, up to Limit; returns how many ran.
@@ -179,6 +181,7 @@ class TFixedPlatform : public TPlatform {
  private:
   friend class TFixedTimer;
   int FPixelsPerInch = fixedmetrics::PixelsPerInch;
+  int FScreenBits = 24;
   bool FHasPrinter = true;
   TPrinterMetrics FPrinter = LetterAt300();
   std::map<std::string, std::shared_ptr<const TPlatformFont>> FFonts;

@@ -318,6 +318,27 @@ TEST(PaginatorTest, PagedMetaFilesCoverTheDocumentAndReportLinks) {
   EXPECT_EQ(LinkPages, std::vector<int>{NextPage});
 }
 
+TEST(PaginatorTest, PageBackgroundsArePrintedWhenAskedFor) {
+  auto Count = [](const TMetafile* M, const std::string& What) {
+    int N = 0;
+    for (const std::string& L : static_cast<const TFixedMetafile*>(M)->Lines()) N += L.find(What) != std::string::npos;
+    return N;
+  };
+  // The page area's background, in the colour given; without the option nothing but the sheet.
+  const std::string Fill = "fillrect " + std::to_string(MLeft) + "," + std::to_string(MTop) + "," +
+                           std::to_string(MLeft + PageW) + "," + std::to_string(MTop + PageH) + " #FFFFE0";
+  auto D1 = Read("<p>Hello</p>");
+  TRun With;
+  With.P.Settings.PrintBackground = true;
+  With.P.Settings.BackgroundColor = 0xE0FFFF;
+  With.Print(*D1);
+  EXPECT_EQ(Count(With.Page(0), Fill), 1);
+  auto D2 = Read("<p>Hello</p>");
+  TRun Without;
+  Without.Print(*D2);
+  EXPECT_EQ(Count(Without.Page(0), "#FFFFE0"), 0);
+}
+
 TEST(MetaFilePrinterTest, JobStatesAndEmptyLastPage) {
   TMetaFilePrinter P;
   P.SetPageMetrics(Letter96);
