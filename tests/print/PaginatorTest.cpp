@@ -134,12 +134,18 @@ TEST(PaginatorTest, PageRangePrintsOnlyThosePagesWithTheirHeaders) {
   EXPECT_EQ(R.HeaderPages, (std::vector<int>{3, 4}));
 }
 
-TEST(PaginatorTest, ForcedPageBreakStartsANewPage) {
-  auto Doc = Read("<p>First</p><p style='page-break-before: always'>Second</p>");
-  TRun R;
-  ASSERT_EQ(R.Print(*Doc), 2);
-  EXPECT_EQ(Words(R.Page(0)), std::vector<std::string>{"First"});
-  EXPECT_EQ(Words(R.Page(1)), std::vector<std::string>{"Second"});
+TEST(PaginatorTest, ForcedPageBreaksStartNewPages) {
+  // By style, and by PAGE elements: the break that starts a page is not taken again there.
+  for (const char* Html : {"<p>First</p><p style='page-break-before: always'>Second</p>"
+                           "<p style='page-break-before: always'>Third</p>",
+                           "<p>First</p><page><p>Second</p><page><p>Third</p>"}) {
+    auto Doc = Read(Html);
+    TRun R;
+    ASSERT_EQ(R.Print(*Doc), 3) << Html;
+    EXPECT_EQ(Words(R.Page(0)), std::vector<std::string>{"First"});
+    EXPECT_EQ(Words(R.Page(1)), std::vector<std::string>{"Second"});
+    EXPECT_EQ(Words(R.Page(2)), std::vector<std::string>{"Third"});
+  }
 }
 
 TEST(PaginatorTest, WideDocumentIsSplitIntoSheetsUpToMaxHPages) {
