@@ -175,6 +175,19 @@ void THtmlBuilder::DoTable() {
   const bool SaveNoBreak = FNoBreak;
   const int SaveListLevel = ListLevel;
   SectionList = nullptr;
+  // The table, its rows and cells belong to this call until the end, where the table joins the
+  // enclosing list. When reading stops inside it (an unterminated comment), they go with this
+  // call: nothing of the builder may still point into them.
+  struct TUnwindGuard {
+    THtmlBuilder& B;
+    TCellBasic* Saved;
+    bool Done = false;
+    ~TUnwindGuard() {
+      if (Done) return;
+      B.Section.reset();
+      B.SectionList = Saved;
+    }
+  } UnwindGuard{*this, SaveSectionList};
 
   const ThtString& OuterAlign = VarStr(TopProp().Props[TextAlign]);
   const ThtJustify DefaultJustify = OuterAlign == u"center" ? Centered : (OuterAlign == u"right" ? Right : NoJustify);
@@ -426,6 +439,7 @@ void THtmlBuilder::DoTable() {
     if (!ID.empty() && FDocument) FDocument->IDNameList.AddObject(ID, &Block);
     SectionList->Add(std::move(TableBlockPtr), TagIndex);
   }
+  UnwindGuard.Done = true;
   PopAProp(TableSy);
   SetNoBreak(SaveNoBreak);
   ListLevel = SaveListLevel;

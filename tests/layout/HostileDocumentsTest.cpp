@@ -60,3 +60,12 @@ TEST(HostileDocuments, LinksWithStyleAttributesInsideMisnestedElements) {
       "<p><i><a href=\"#z\" style=\"text-decoration: none\">para</i> text</a></p>";
   EXPECT_GT(LayOutAndPaint(Html, 400), 0);
 }
+
+// Reading stops at an unterminated comment; what was read before stays, and nothing of a table
+// left unfinished inside a caption, a cell or a nested table may still be used (the sanitizers of
+// the test build catch a freed one).
+TEST(HostileDocuments, ReadingStopsInsideUnfinishedTables) {
+  for (const char* Html : {"<p>before</p><table><caption> <!", "<p>before</p><table><tr><td>cell <!",
+                           "<div><table><tr><td><table><tr><td>deep <!", "<table><tr><td>a</td></tr></table> <!"})
+    EXPECT_GT(LayOutAndPaint(Html, 400), 0) << Html;
+}
