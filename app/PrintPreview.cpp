@@ -115,6 +115,29 @@ class TTovanMetafilePreviewPanel : public QWidget {
         P.drawRect(Cell.adjusted(0, 0, -1, -1));
       }
   }
+  void mousePressEvent(QMouseEvent* E) override {
+    if (F.Zooming->isChecked() && (E->button() == Qt::LeftButton || E->button() == Qt::RightButton)) {
+      F.ZoomAt(E->position().toPoint(), E->button() == Qt::LeftButton);
+    } else if (F.Panning->isChecked() && E->button() == Qt::LeftButton) {
+      FMoving = true;
+      FLast = E->globalPosition().toPoint();
+      setCursor(Qt::ClosedHandCursor);
+    }
+  }
+  void mouseMoveEvent(QMouseEvent* E) override {
+    if (!FMoving) return;
+    // The content follows the mouse.
+    const QPoint P = E->globalPosition().toPoint(), D = P - FLast;
+    FLast = P;
+    QScrollBar *H = F.PreviewBox->horizontalScrollBar(), *V = F.PreviewBox->verticalScrollBar();
+    H->setValue(H->value() - D.x());
+    V->setValue(V->value() - D.y());
+  }
+  void mouseReleaseEvent(QMouseEvent*) override {
+    if (!FMoving) return;
+    FMoving = false;
+    setCursor(F.Panning->isChecked() ? Qt::OpenHandCursor : Qt::ArrowCursor);
+  }
   void wheelEvent(QWheelEvent* E) override {
     // The wheel zooms the preview; with Ctrl it scrolls.
     if (E->modifiers() & Qt::ControlModifier) {
@@ -132,6 +155,8 @@ class TTovanMetafilePreviewPanel : public QWidget {
 
  private:
   TTovanPreviewFrame& F;
+  bool FMoving = false;  // a hand-tool drag is going on
+  QPoint FLast;
 };
 
 // ---------------------------------------------------------------- TTovanPreviewFrame
@@ -171,6 +196,8 @@ TTovanPreviewFrame::TTovanPreviewFrame(QWidget* Parent, QPrinter* Printer) : QWi
     S->setValue(1);
   }
   Grid = Button(tr("Grid"), tr("Show/Hide Grid"), true);
+  Zooming = Button(tr("Zoom"), tr("Selects the Zoom Tool to zoom in or out"), true);
+  Panning = Button(tr("Hand"), tr("Selects the Hand Tool to pan across the Page"), true);
   UnitsBox = new QComboBox(this);
   UnitsBox->addItems({"Inches", "Centimeters"});
 
@@ -193,6 +220,8 @@ TTovanPreviewFrame::TTovanPreviewFrame(QWidget* Parent, QPrinter* Printer) : QWi
   Row2->addWidget(new QLabel(tr("Rows"), this));
   Row2->addWidget(RowsPerPreview);
   Row2->addSpacing(12);
+  Row2->addWidget(Zooming);
+  Row2->addWidget(Panning);
   Row2->addWidget(Grid);
   Row2->addWidget(UnitsBox);
   Row2->addStretch();
@@ -209,7 +238,10 @@ TTovanPreviewFrame::TTovanPreviewFrame(QWidget* Parent, QPrinter* Printer) : QWi
   PreviewZoomLabel->setToolTip(tr("Displays the current preview zoom level (100% = normal)"));
   ContentZoomLabel = new QLabel(this);
   ContentZoomLabel->setToolTip(tr("Displays the current content zoom level (100% = normal)"));
-  for (QLabel* L : {CurrentPageLabel, PreviewZoomLabel, ContentZoomLabel}) Status->addWidget(L);
+  for (QLabel* L : {CurrentPageLabel, PreviewZoomLabel, ContentZoomLabel}) {
+    L->setMinimumWidth(L->fontMetrics().horizontalAdvance(QStringLiteral("Pages 8888..8888 of 8888")));
+    Status->addWidget(L);
+  }
 
   auto* L = new QVBoxLayout(this);
   L->setContentsMargins(0, 0, 0, 0);
@@ -238,6 +270,15 @@ TTovanPreviewFrame::TTovanPreviewFrame(QWidget* Parent, QPrinter* Printer) : QWi
   connect(PagesPerRow, &QSpinBox::valueChanged, this, [this] { updateBox(); });
   connect(RowsPerPreview, &QSpinBox::valueChanged, this, [this] { updateBox(); });
   connect(Grid, &QToolButton::toggled, PreviewPanel, [this] { PreviewPanel->update(); });
+  // The two tools exclude each other; both may be up.
+  connect(Zooming, &QToolButton::toggled, this, [this](bool On) {
+    if (On) Panning->setChecked(false);
+    PreviewPanel->setCursor(On ? Qt::CrossCursor : Qt::ArrowCursor);
+  });
+  connect(Panning, &QToolButton::toggled, this, [this](bool On) {
+    if (On) Zooming->setChecked(false);
+    PreviewPanel->setCursor(On ? Qt::OpenHandCursor : Qt::ArrowCursor);
+  });
   connect(UnitsBox, &QComboBox::currentIndexChanged, PreviewPanel, [this] { PreviewPanel->update(); });
   updateActions();
 }
@@ -314,6 +355,27 @@ void TTovanPreviewFrame::updateContentZoom() {
     }
   }
   updateActions();
+}
+
+void TTovanPreviewFrame::ZoomAt(QPoint PanelPoint, bool In) {
+  const double RX = double(PanelPoint.x()) / std::max(1, PreviewPanel->width());
+  const double RY = double(PanelPoint.y()) / std::max(1, PreviewPanel->height());
+  if (In && FZoom < 100)
+    FZoom *= 10.0 / 9.0;
+  else if (!In && FZoom > 0.01)
+    FZoom /= 10.0 / 9.0;
+  // The box shows the fixed percentage this comes to, or Custom.
+  int Mode = zmCustom;
+  const int Percent = int(std::lround(FZoom * 100));
+  for (int M = zm25; M <= zm400; ++M)
+    if (int(std::lround(ZoomFactors[M] * 100)) == Percent) Mode = M;
+  ZoomBox->blockSignals(true);
+  ZoomBox->setCurrentIndex(Mode);
+  ZoomBox->blockSignals(false);
+  updateBox();
+  const QSize View = PreviewBox->viewport()->size();
+  PreviewBox->horizontalScrollBar()->setValue(int(RX * PreviewPanel->width()) - View.width() / 2);
+  PreviewBox->verticalScrollBar()->setValue(int(RY * PreviewPanel->height()) - View.height() / 2);
 }
 
 void TTovanPreviewFrame::setCurrentPage(int N) {

@@ -53,6 +53,9 @@ class TTovanPreviewFrame : public QWidget {
   // Sets the content zoom from its box; the caller records the pages again.
   void updateContentZoom();
   void setCurrentPage(int N);
+  // The zoom tool: a click zooms in by 10/9 (out with the right button) and brings the clicked
+  // point to the middle of the view.
+  void ZoomAt(QPoint PanelPoint, bool In);
   int CurrentPage() const { return FFirstPage + 1; }
   int PageCount() const { return FMFPrinter.LastAvailablePage(); }
   int VisiblePageCount() const;
@@ -65,7 +68,7 @@ class TTovanPreviewFrame : public QWidget {
 
   QComboBox *ContentZoomBox, *ZoomBox, *cboxPage, *UnitsBox;
   QToolButton *PrinterSetup, *Print, *ContentFitHeight, *ContentFitWidth, *FirstPage, *PrevPage, *NextPage,
-      *LastPage, *FitHeight, *FitWidth, *Grid;
+      *LastPage, *FitHeight, *FitWidth, *Grid, *Zooming, *Panning;
   QSpinBox *PagesPerRow, *RowsPerPreview;
   QLabel *CurrentPageLabel, *PreviewZoomLabel, *ContentZoomLabel;
   QScrollArea* PreviewBox;

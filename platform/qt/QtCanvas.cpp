@@ -272,6 +272,22 @@ void TQtCanvas::DoDrawText(const TPlatformFont& Font, const TFontDesc&, int Base
   const auto& F = static_cast<const TQtFont&>(Font);
   FPainter->setPen(ToQColor(C));
   FPainter->setFont(F.Font());
+  if (FPainter->paintEngine() && FPainter->paintEngine()->type() == QPaintEngine::Picture) {
+    // A recorded page keeps glyph runs as outlines, megabytes a page: text goes in by its font's
+    // name instead, a word at a time from the word's place (the line's spacing stays exact; within
+    // a word the font places its characters as measured).
+    for (size_t I = 0; I < Text.size();) {
+      if (Text[I] <= 0x20) {
+        ++I;
+        continue;
+      }
+      size_t J = I + 1;
+      while (J < Text.size() && Text[J] > 0x20) ++J;
+      FPainter->drawText(QPointF(Xs[I], Baseline), QString::fromUtf16(Text.data() + I, qsizetype(J - I)));
+      I = J;
+    }
+    return;
+  }
   // Glyphs of the font's own face go out in runs with explicit positions; characters it lacks
   // are drawn one by one with Qt's fallback faces, at their positions too.
   size_t I = 0;

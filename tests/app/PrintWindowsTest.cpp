@@ -81,6 +81,13 @@ TEST(PrintPreviewTest, ShowsPagesNavigatesAndZoomsTheContent) {
   F.ZoomBox->setCurrentIndex(zm50);
   EXPECT_DOUBLE_EQ(F.Zoom(), 0.5);
   EXPECT_EQ(F.PageCount(), Now);
+  // The zoom tool: in by 10/9 per click, out by as much; 0.5 × 10/9 has no entry of its own.
+  F.ZoomAt(QPoint(5, 5), true);
+  EXPECT_NEAR(F.Zoom(), 0.5 * 10 / 9, 1e-9);
+  EXPECT_EQ(F.ZoomBox->currentIndex(), zmCustom);
+  F.ZoomAt(QPoint(5, 5), false);
+  EXPECT_NEAR(F.Zoom(), 0.5, 1e-9);
+  EXPECT_EQ(F.ZoomBox->currentText().toStdString(), "50%");
 }
 
 }  // namespace
