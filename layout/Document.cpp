@@ -61,6 +61,8 @@ void ThtDocument::Clear() {
   MissingImages.clear();
   DrawList.Clear();
   FItems.clear();
+  // The controls went with their sections; the forms only referred to them.
+  Forms.reset();
   SectionCount = 0;
 }
 
@@ -105,8 +107,10 @@ int ThtDocument::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlH
   TableNestLevel = 0;
   InLogic2 = false;
   if (Timer) Timer->SetEnabled(false);
-  // FIXME: forms size their controls here, and the tab-order list becomes tab numbers, once
-  // forms exist.
+  if (Forms) {
+    Forms->SetSizes(Canvas);
+    Forms->TakeTabOrder();
+  }
   Canvas.SetTextJustification(0, 0);
   InlineList.NeedsConverting = true;
   int H = TCell::DoLogic(Canvas, Y, Width, AHeight, BlHt, ScrollWidth, Curs);
@@ -124,6 +128,7 @@ int ThtDocument::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlH
     }
     Timer->SetEnabled(!AniList.empty());
   }
+  if (Forms && !IsCopy) Forms->ActivateTabbing();
   if (!IsCopy && PositionList.empty()) AddSectionsToList();
   return H;
 }
@@ -146,6 +151,8 @@ int ThtDocument::Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X,
   DrawList.Clear();
   int Result = TCell::Draw(Canvas, ARect, ClipWidth, X, Y, XRef, YRef);
   DrawList.DrawImages();
+  // Controls the scroll took out of view are parked again, still reachable by Tab.
+  if ((YOffChange || XOffChange) && Forms && !IsCopy) Forms->ActivateTabbing();
   YOffChange = XOffChange = false;
   if (Timer && !AniList.empty()) Timer->SetEnabled(true);
   return Result;
@@ -261,6 +268,21 @@ int TInlineList::GetEndB(int I) {
 void ThtDocument::SetYOffset(int Y) {
   YOff = Y;
   YOffChange = true;
+  if (Forms) Forms->MarkNotShown();
+}
+
+TFormData ThtDocument::GetFormcontrolData() { return Forms ? Forms->GetFormcontrolData() : TFormData(); }
+
+void ThtDocument::SetFormcontrolData(const TFormData& Data) {
+  if (Forms) Forms->SetFormcontrolData(Data);
+}
+
+void ThtDocument::HideControls() {
+  if (Forms) Forms->HideControls();
+}
+
+int ThtDocument::ShareFormControls(const ThtDocument& Shown) {
+  return Forms && Shown.Forms ? Forms->ShareFormControls(*Shown.Forms) : 0;
 }
 
 // ---- Text sections: selected text

@@ -982,8 +982,8 @@ void TSection::DrawObject(TCanvas& Canvas, TFloatingObj& Obj, bool IsControl, co
     case aBaseline: Top = B - H - Obj.VSpaceB - L.Descent; break;
     default: Top = B - H - Obj.VSpaceB; break;
   }
-  // FIXME: radio buttons and check boxes sit 2 and 1 pixels lower; they come with form controls.
-  (void)IsControl;
+  // Radio buttons and check boxes sit 2 and 1 pixels lower.
+  if (IsControl) Top += Obj.AlignShift();
   Obj.DrawRect = TRect{X + Obj.HSpaceL, Top + YOffset, X + Obj.HSpaceL + Obj.GetClientWidth(), Top + YOffset + H};
   // FIXME: images are to be deferred to the document's draw list, after all text; there is none yet.
   Obj.DrawInline(Canvas, X + Obj.HSpaceL, Top, Baseline, FO);
@@ -1212,7 +1212,7 @@ bool TSection::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
   return true;
 }
 
-ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*&,
+ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
                                  ThtString& ATitle) {
   // A picture: its map's area, else the link it stands in, and its title.
   for (int K = 0; K < Images.Count(); ++K) {
@@ -1242,6 +1242,13 @@ ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlT
       ATitle = Img->Title;
       R |= guTitle;
     }
+    // An image submit button: the point is kept for its click.
+    if (Img->MyFormControl) {
+      Img->XTmp = IX;
+      Img->YTmp = IY;
+      FormControl = Img->MyFormControl;
+      R |= guControl;
+    }
     return R;
   }
   const ThtLineRec* L = LineAtY(Y);
@@ -1253,7 +1260,7 @@ ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlT
   while (N < Adv.size() && Acc + Adv[N] <= Rel) Acc += Adv[N++];
   if (N >= Adv.size()) return 0;
   int I = L->Start + int(N);
-  // FIXME: form controls answer here once they exist.
+  // A live control answers for itself; a print copy's pictures of controls are not under the mouse.
   if (IsObjectChar(BuffS[size_t(I)])) return 0;
   int Count;
   TFontObj* FO = Fonts.GetFontObjAt(I, Count);
