@@ -211,6 +211,7 @@ TFormControlObj::~TFormControlObj() = default;
 std::unique_ptr<TControl> TFormControlObj::MakeControl(TControlKind Kind) {
   // A print copy's control has no window: it is never shown, only measured and read.
   TControl* Parent = IsCopy() ? nullptr : FDocument->PPanel;
+  FWindowed = Parent != nullptr;
   std::unique_ptr<TControl> C = CurrentPlatform().CreateControl(Kind, Parent);
   C->SetBounds(TRect{TControl::ParkedX, 0, TControl::ParkedX, 0});
   C->SetVisible(false);
@@ -282,11 +283,11 @@ void TFormControlObj::SetData(int, const ThtString&) {}
 void TFormControlObj::SetHeightWidth(TCanvas&) {}
 
 void TFormControlObj::Hide() {
-  if (TControl* C = GetControl(); C && !IsCopy()) C->SetVisible(false);
+  if (TControl* C = GetControl(); C && FWindowed) C->SetVisible(false);
 }
 
 void TFormControlObj::Show() {
-  if (TControl* C = GetControl(); C && !IsCopy()) C->SetVisible(true);
+  if (TControl* C = GetControl(); C && FWindowed) C->SetVisible(true);
 }
 
 void TFormControlObj::ProcessProperties(const TProperties& Prop) {
@@ -345,7 +346,8 @@ void TFormControlObj::DrawInline(TCanvas& Canvas, int X, int Y, int, TFontObj*) 
 }
 
 void TFormControlObj::DrawInline1(TCanvas& Canvas, int X, int Y) {
-  if (IsCopy()) {
+  // A copy, or a document read without a window for its controls, draws their pictures.
+  if (!FWindowed) {
     if (TControl* C = StateControl()) PaintPicture(Canvas, X, Y, *C);
     return;
   }

@@ -137,8 +137,9 @@ class TFormControlObj : public TFloatingObj {
   TFontDesc FFont;
 
  protected:
-  // Makes the platform control in the document's paint window (a print copy's stays without one,
-  // never shown), parked and hooked to the common events; the class adds its own.
+  // Makes the platform control in the document's paint window, parked and hooked to the common
+  // events; the class adds its own. A print copy's control, or one of a document without a
+  // window, has no window: it is never shown, only measured and read.
   std::unique_ptr<TControl> MakeControl(TControlKind Kind);
   // Size of the platform control, kept in range.
   void SetControlSize(int W, int H);
@@ -147,6 +148,7 @@ class TFormControlObj : public TFloatingObj {
 
   int FTabOrder = -1;
   bool FTabStop = true;
+  bool FWindowed = false;  // the platform control lives in the document's window
   TControl* FShared = nullptr;
 };
 

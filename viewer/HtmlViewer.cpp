@@ -10,10 +10,12 @@
 #include <iterator>
 #include <set>
 
+#include "forms/FormControls.h"
 #include "input/CodePages.h"
 #include "input/UrlPaths.h"
 #include "layout/ImageObj.h"
 #include "platform/DisplayColors.h"
+#include "platform/qt/QtControl.h"
 #include "platform/qt/QtPlatform.h"
 #include "viewer/LocalFiles.h"
 #include "viewer/PaintPanel.h"
@@ -81,6 +83,34 @@ THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
                                      const ThtString& Script) {
     if (OnScript) OnScript(this, Name, Type, Src, Script);
   };
+  FPaintPanelControl = std::make_unique<TQtControl>(static_cast<QWidget*>(FPaintPanel));
+  FSectionList->PPanel = FPaintPanelControl.get();
+  TFormEvents& Forms = FSectionList->FormEvents;
+  Forms.SubmitForm = [this](const ThtString& Action, const ThtString& Target, const ThtString& EncType,
+                            const ThtString& Method, std::vector<ThtString> Results) {
+    SubmitForm(Action, Target, EncType, Method, std::move(Results));
+  };
+  Forms.ObjectClick = [this](TFormControlObj* Obj, const ThtString& M) {
+    if (OnObjectClick) OnObjectClick(this, Obj, M);
+  };
+  Forms.ObjectFocus = [this](TFormControlObj* Obj, const ThtString& M) {
+    if (OnObjectFocus) OnObjectFocus(this, Obj, M);
+  };
+  Forms.ObjectBlur = [this](TFormControlObj* Obj, const ThtString& M) {
+    if (OnObjectBlur) OnObjectBlur(this, Obj, M);
+  };
+  Forms.ObjectChange = [this](TFormControlObj* Obj, const ThtString& M) {
+    if (OnObjectChange) OnObjectChange(this, Obj, M);
+  };
+  Forms.FileBrowse = [this](TFormControlObj* Obj, ThtString& S) {
+    if (OnFileBrowse) OnFileBrowse(this, Obj, S);
+  };
+  Forms.ControlEnterEvent = [this](TFormControlObj*, int Y) { FormControlEnterEvent(Y, false); };
+  Forms.ControlMouseMove = [this](TFormControlObj* Obj, unsigned Shift, int X, int Y) {
+    ControlMouseMove(Obj, Shift, X, Y);
+  };
+  Forms.KeyDown = [this](int Key, unsigned Shift) { KeyDown(Key, Shift); };
+  Forms.Invalidate = [this] { FPaintPanel->update(); };
   FSectionList->ShowImages = true;
   FSectionList->ImageCache = FImageCache.get();
   FImageCache->SetCacheCount(FImageCacheCount);
@@ -312,6 +342,7 @@ void THtmlViewer::SetHtOptions(THtmlViewerOptions Value) {
   D.PrintTableBackground = Value.Contains(htPrintTableBackground) || Value.Contains(htPrintBackground);
   D.PrintMonoBlack = Value.Contains(htPrintMonochromeBlack);
   D.ShowDummyCaret = Value.Contains(htShowDummyCaret);
+  D.FormEvents.ShowFocusRect = !Value.Contains(htNoFocusRect);
 }
 
 int THtmlViewer::DocumentCodePage() const { return FDocument ? FDocument->CodePage() : FCodePage; }
@@ -356,9 +387,10 @@ void THtmlViewer::LoadFromFile(const ThtString& FileName, ThtDocType DocType) {
   const ThtString OldFile = FCurrentFile, OldTitle = FTitle;
   const int64_t OldPos = Position();
   const ThtDocType OldType = FCurrentFileType;
+  TFormData OldFormData = FSectionList->GetFormcontrolData();
   LoadFile(FileName, DocType);
   // Only a document that loaded: a failure has thrown past this, keeping the old one.
-  BumpHistory(OldFile, OldTitle, OldPos, OldType);
+  BumpHistory(OldFile, OldTitle, OldPos, OldType, std::move(OldFormData));
 }
 
 void THtmlViewer::LoadFile(const ThtString& FileName, ThtDocType DocType) {
@@ -871,6 +903,8 @@ void THtmlViewer::HTMLPaint(TCanvas& Canvas, const TRect& ARect) {
 
 std::unique_ptr<ThtDocument> THtmlViewer::ReadCopy(int Width, int Height, int& ScrollWidth, int& DocHeight) {
   auto Copy = std::make_unique<ThtDocument>(FSectionList->FUseQuirksMode);
+  // Never live controls of its own: it paints those of the shown document as they are now.
+  Copy->IsCopy = true;
   SetFonts(*Copy);
   Copy->BackGround = FSectionList->BackGround;
   ScrollWidth = DocHeight = 0;
@@ -887,6 +921,7 @@ std::unique_ptr<ThtDocument> THtmlViewer::ReadCopy(int Width, int Height, int& S
     else
       Reader.ParseText(*Copy);
   }
+  Copy->ShareFormControls(*FSectionList);
   Copy->FViewPort = TRect{0, 0, Width, Height};
   int Curs = 0;
   DocHeight = Copy->DoLogic(ViewerPlatform().ScreenCanvas(), 0, Width, Height, 300, ScrollWidth, Curs);
@@ -927,6 +962,8 @@ void THtmlViewer::focusOutEvent(QFocusEvent* E) {
 }
 
 void THtmlViewer::Repaint() {
+  // Controls come back where they are painted.
+  FSectionList->HideControls();
   FPaintPanel->update();
   DrawBorder();
   update();
@@ -1059,6 +1096,19 @@ void THtmlViewer::ControlMouseMove(unsigned Shift, int X, int Y) {
   if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
 }
 
+void THtmlViewer::ControlMouseMove(TFormControlObj* Control, unsigned Shift, int X, int Y) {
+  const int PX = Control->GetClientLeft() + X, PY = Control->GetClientTop() + Y;
+  FTitleAttr = Control->FTitle;
+  if (FTitleAttr.empty()) {
+    // The title of what the control stands in, such as a link.
+    TUrlTarget Target;
+    TFormControlObj* Under = nullptr;
+    FSectionList->GetURL(ViewerPlatform().ScreenCanvas(), PX + FHScrollBar->value(), PY + FSectionList->YOff, Target,
+                         Under, FTitleAttr);
+  }
+  ControlMouseMove(Shift, PX, PY);
+}
+
 void THtmlViewer::HTMLMouseMove(unsigned Shift, int X, int Y) {
   ControlMouseMove(Shift, X, Y);
   if (FViewerState.Contains(vsMiddleScrollOn)) {
@@ -1087,7 +1137,7 @@ void THtmlViewer::HTMLMouseMove(unsigned Shift, int X, int Y) {
   const ThtString NewUrl = (R & guUrl) ? Target.Url : ThtString();
   FTitleAttr = (R & guTitle) ? Title : ThtString();
   FTarget = (R & guUrl) ? Target.Target : ThtString();
-  FPaintPanel->setCursor((R & guUrl) ? Qt::PointingHandCursor : cursor().shape());
+  FPaintPanel->setCursor((R & (guUrl | guControl)) ? Qt::PointingHandCursor : cursor().shape());
   if (NewUrl != FURL) {
     FURL = NewUrl;
     if (OnHotSpotCovered) OnHotSpotCovered(this, FURL);
@@ -1110,6 +1160,17 @@ void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned Shift, int X, int
     DoHilite(X, Y);
     FViewerState.Exclude(vsHiliting);
     FSectionList->LButtonDown(false);
+    // An image submit button under the mouse submits where it was clicked.
+    TUrlTarget Target;
+    TFormControlObj* Control = nullptr;
+    ThtString Title;
+    if (FSectionList->GetURL(ViewerPlatform().ScreenCanvas(), X + FHScrollBar->value(), Y + FSectionList->YOff, Target,
+                             Control, Title) &
+        guControl)
+      if (auto* Img = dynamic_cast<TImageFormControlObj*>(Control)) {
+        Img->ImageClick();
+        return;
+      }
   }
   if (Button == Qt::RightButton && OnRightClick) {
     TRightClickParameters P;
@@ -1276,7 +1337,8 @@ ThtDisplayStyle THtmlViewer::IDDisplay(const ThtString& ID) const {
 void THtmlViewer::SetIDDisplay(const ThtString& ID, ThtDisplayStyle Value) {
   auto* Node = dynamic_cast<THtmlNode*>(FSectionList->IDNameList.Find(ID));
   if (!Node || Node->FDisplay == Value) return;
-  // FIXME: the document's live form controls are hidden here first, once forms exist.
+  // Controls of what is hidden must not stay on the screen; the others come back when painted.
+  FSectionList->HideControls();
   Node->FDisplay = Value;
 }
 

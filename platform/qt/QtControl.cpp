@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -212,7 +213,10 @@ int TQtControl::ItemIndex() const {
 }
 
 void TQtControl::SetItemIndex(int I) {
-  if (auto* W = qobject_cast<QListWidget*>(FWidget)) W->setCurrentRow(I);
+  // In a multi-select list the current item is only where the keyboard is; the selection stays.
+  if (auto* W = qobject_cast<QListWidget*>(FWidget))
+    W->setCurrentRow(I, W->selectionMode() == QAbstractItemView::SingleSelection ? QItemSelectionModel::ClearAndSelect
+                                                                                 : QItemSelectionModel::NoUpdate);
   if (auto* C = qobject_cast<QComboBox*>(FWidget)) C->setCurrentIndex(I);
 }
 
@@ -294,18 +298,28 @@ std::vector<ThtString> TQtControl::DisplayLines() const {
   std::vector<ThtString> Lines;
   auto* M = qobject_cast<QPlainTextEdit*>(FWidget);
   if (!M) return Lines;
-  // The memo lays out its text only when shown; a hidden one is laid out here for its width.
+  // Laid out here at the memo's text width, so that a memo out of view (or never shown) breaks
+  // its lines as it would show them.
+  const bool Wrap = M->lineWrapMode() != QPlainTextEdit::NoWrap;
+  const qreal Width =
+      std::max<qreal>(1, M->width() - 2 * M->frameWidth() - 2 * M->document()->documentMargin() -
+                             (M->verticalScrollBar()->isVisible() ? M->verticalScrollBar()->width() : 0));
+  QTextOption Option = M->document()->defaultTextOption();
+  Option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   for (QTextBlock B = M->document()->begin(); B.isValid(); B = B.next()) {
     const QString Text = B.text();
-    QTextLayout* L = B.layout();
-    if (!L || L->lineCount() == 0) {
+    if (!Wrap || Text.isEmpty()) {
       Lines.push_back(FromQString(Text));
       continue;
     }
-    for (int I = 0; I < L->lineCount(); ++I) {
-      const QTextLine Line = L->lineAt(I);
+    QTextLayout Layout(Text, M->font());
+    Layout.setTextOption(Option);
+    Layout.beginLayout();
+    for (QTextLine Line = Layout.createLine(); Line.isValid(); Line = Layout.createLine()) {
+      Line.setLineWidth(Width);
       Lines.push_back(FromQString(Text.mid(Line.textStart(), Line.textLength())));
     }
+    Layout.endLayout();
   }
   return Lines;
 }

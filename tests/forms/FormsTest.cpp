@@ -29,11 +29,13 @@ struct Submitted {
 // A document read from HTML, laid out at 600 pixels, whose submissions are recorded.
 struct Page {
   TBuffer Buf;
+  std::unique_ptr<TControl> Window = Fixed().CreateControl(ctPanel, nullptr);
   ThtDocument Doc;
   Submitted Sub;
   explicit Page(const std::string& Html, bool Copy = false)
       : Buf(std::vector<uint8_t>(Html.begin(), Html.end()), 65001, u"test.htm") {
     Doc.IsCopy = Copy;
+    Doc.PPanel = Window.get();
     Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
                  1252, 0, 8, 8);
     Doc.FormEvents.SubmitForm = [this](const ThtString& Action, const ThtString&, const ThtString&,
