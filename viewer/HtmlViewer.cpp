@@ -823,7 +823,9 @@ void THtmlViewer::ApplyVertical(int NewPos, int OldPos, bool MovePixels) {
     FVScrollBar->setValue(NewPos);
   }
   FSectionList->SetYOffset(NewPos);
-  if (FViewerState.Contains(vsBGFixed) || !MovePixels)
+  // Form controls are placed where they are painted: with any, the whole window is painted.
+  const bool HasControls = FSectionList->Forms && FSectionList->Forms->ControlCount() > 0;
+  if (FViewerState.Contains(vsBGFixed) || !MovePixels || HasControls)
     FPaintPanel->update();
   else
     // The pixels still valid move; only the uncovered strip is painted.

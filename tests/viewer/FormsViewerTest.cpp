@@ -90,6 +90,26 @@ TEST_F(FormsViewerTest, ControlsLiveInThePaintPanelAndSubmitAfterTheClick) {
   EXPECT_EQ(Got, (std::vector<ThtString>{u"q=typed", u"c=on", u"m=b"}));
 }
 
+TEST_F(FormsViewerTest, ControlsFollowTheScrollAndParkOutOfView) {
+  V->LoadFromString(u"<div style='height:100px'></div><input name=a><div style='height:2000px'></div><input name=b>");
+  Settle();
+  auto* A = Widget<QLineEdit>(0);
+  auto* B = Widget<QLineEdit>(1);
+  const int Top = A->y();
+  EXPECT_GT(Top, 0);
+  EXPECT_EQ(B->x(), TControl::ParkedX);
+  V->SetVScrollBarPosition(20);
+  Settle();
+  EXPECT_EQ(A->y(), Top - 20);
+  EXPECT_GE(A->x(), 0);
+  EXPECT_TRUE(A->isVisible());
+  V->SetVScrollBarPosition(V->VScrollBarRange());
+  Settle();
+  EXPECT_EQ(A->x(), TControl::ParkedX) << "scrolled out of view";
+  EXPECT_GE(B->x(), 0);
+  EXPECT_TRUE(B->isVisible());
+}
+
 TEST_F(FormsViewerTest, ControlEventsReachTheViewer) {
   std::vector<std::string> Log;
   V->OnObjectClick = [&](THtmlViewer*, TFormControlObj*, const ThtString& M) {
