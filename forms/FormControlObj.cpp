@@ -147,6 +147,17 @@ void ThtDocumentForms::HideControls() {
   }
 }
 
+void ThtDocumentForms::Detach() {
+  for (TFormControlObj* C : FormControlList)
+    if (TControl* P = C->GetControl()) {
+      P->FOnEnter = P->FOnExit = P->FOnChange = P->FOnClick = nullptr;
+      P->FOnKeyDown = nullptr;
+      P->FOnKeyPress = nullptr;
+      P->FOnMouseMove = nullptr;
+    }
+  HideControls();
+}
+
 TFormData ThtDocumentForms::GetFormcontrolData() {
   TFormData Data;
   for (auto& F : htmlFormList) Data.push_back(F->GetFormSubmission());
@@ -348,7 +359,11 @@ void TFormControlObj::DrawInline(TCanvas& Canvas, int X, int Y, int, TFontObj*) 
 void TFormControlObj::DrawInline1(TCanvas& Canvas, int X, int Y) {
   // A copy, or a document read without a window for its controls, draws their pictures.
   if (!FWindowed) {
+    // Text in the pictures is placed by its top, whatever the lines around left the canvas with.
+    const int OldAlign = Canvas.TextAlign();
+    Canvas.SetTextAlign(TA_LEFT | TA_TOP);
     if (TControl* C = StateControl()) PaintPicture(Canvas, X, Y, *C);
+    Canvas.SetTextAlign(OldAlign);
     return;
   }
   ShowIt = true;

@@ -167,6 +167,7 @@ class ThtDocumentForms : public TDocumentForms {
   void DeactivateTabbing() override { FormControlList.DeactivateTabbing(); }
   void MarkNotShown() override;
   void HideControls() override;
+  void Detach() override;
   TFormData GetFormcontrolData() override;
   void SetFormcontrolData(const TFormData& Data) override;
   int ShareFormControls(TDocumentForms& Shown) override;

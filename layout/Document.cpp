@@ -37,6 +37,7 @@ ThtDocument::~ThtDocument() {
   MapList.clear();
   // What the caches keep goes with the blocks that made it, not after them.
   ReleaseStyleMemos();
+  if (Forms) Forms->Detach();
   FItems.clear();
 }
 
@@ -60,6 +61,7 @@ void ThtDocument::Clear() {
   AniList.clear();
   MissingImages.clear();
   DrawList.Clear();
+  if (Forms) Forms->Detach();
   FItems.clear();
   // The controls went with their sections; the forms only referred to them.
   Forms.reset();

@@ -30,6 +30,9 @@ class TDocumentForms {
   // The view moved: every control counts as not painted until painted again.
   virtual void MarkNotShown() = 0;
   virtual void HideControls() = 0;
+  // The document is emptied or goes: the controls raise no more events (taking them off the screen
+  // moves the focus, which would otherwise reach a document half gone) and leave the screen.
+  virtual void Detach() = 0;
   virtual TFormData GetFormcontrolData() = 0;
   virtual void SetFormcontrolData(const TFormData& Data) = 0;
   // Pairs each control with Shown's at the same index of the control list (when of the same

@@ -1,6 +1,7 @@
 #include "platform/qt/QtControl.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -18,6 +19,7 @@
 #include "forms/widgets/EditControls.h"
 #include "platform/Canvas.h"
 #include "platform/Platform.h"
+#include "platform/fixed/FixedPlatform.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtPlatform.h"
 
@@ -359,6 +361,12 @@ void TQtControl::SetTopIndex(int I) {
 int TQtControl::NaturalHeight() const { return FWidget->sizeHint().height(); }
 
 std::unique_ptr<TControl> TQtPlatform::CreateControl(TControlKind Kind, TControl* Parent) {
+  // Widgets need a widget application; a program with only a GUI application (drawing pictures
+  // of documents) gets controls that keep their state and paint as frames with their text.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    static TFixedPlatform Windowless;
+    return Windowless.CreateControl(Kind, nullptr);
+  }
   auto* P = dynamic_cast<TQtControl*>(Parent);
   return std::make_unique<TQtControl>(Kind, P ? P->Widget() : nullptr);
 }

@@ -110,6 +110,27 @@ TEST_F(FormsViewerTest, ControlsFollowTheScrollAndParkOutOfView) {
   EXPECT_TRUE(B->isVisible());
 }
 
+TEST_F(FormsViewerTest, ReplacingADocumentWhoseControlHasTheFocus) {
+  int Events = 0;
+  V->OnObjectBlur = [&](THtmlViewer*, TFormControlObj*, const ThtString&) { ++Events; };
+  V->OnObjectFocus = [&](THtmlViewer*, TFormControlObj*, const ThtString&) { ++Events; };
+  V->LoadFromString(u"<input name=a onblur=B onfocus=F><input name=b onfocus=F>");
+  Settle();
+  Widget<QLineEdit>(0)->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(Events, 1);
+  // The focus leaves controls that are going; none of them reports it to a document half gone.
+  V->LoadFromString(u"<p>next");
+  Settle();
+  EXPECT_EQ(Events, 1);
+  V->LoadFromString(u"<input name=c onfocus=F>");
+  Settle();
+  Widget<QLineEdit>(0)->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Events, 2);
+  V.reset();
+}
+
 TEST_F(FormsViewerTest, ControlEventsReachTheViewer) {
   std::vector<std::string> Log;
   V->OnObjectClick = [&](THtmlViewer*, TFormControlObj*, const ThtString& M) {
