@@ -29,9 +29,8 @@ bool SameGroup(const TFormControlObj& C, const TRadioButtonFormControlObj& Radio
 
 void ThtmlForm::DoRadios(TRadioButtonFormControlObj* Radio) {
   if (Radio->FName.empty()) return;
-  for (TFormControlObj* C : ControlList)
-    if (SameGroup(*C, *Radio)) {
-      auto* Other = static_cast<TRadioButtonFormControlObj*>(C);
+  for (TRadioButtonFormControlObj* Other : RadioGroup(Radio->FName).Radios)
+    if (Other != Radio) {
       Other->FControl->SetChecked(false);
       Other->SetTabStop(false);
       Other->DoOnChange();
@@ -207,15 +206,16 @@ TRadioButtonFormControlObj::TRadioButtonFormControlObj(TCellBasic* Parent, int P
   FControl->FOnKeyDown = [this](int& Key, unsigned Shift) { MyForm->AKeyDown(this, Key, Shift); };
   // The group so far: a checked newcomer turns the earlier ones off; an unchecked one is the
   // group's tab stop only when it is the first of it.
-  bool First = true;
-  for (TFormControlObj* C : MyForm->ControlList) {
-    if (!SameGroup(*C, *this)) continue;
-    First = false;
-    if (!IsChecked) break;
-    auto* Earlier = static_cast<TRadioButtonFormControlObj*>(C);
-    Earlier->IsChecked = false;
-    Earlier->SetChecked(false);
+  ThtmlForm::TRadioGroup& Group = MyForm->RadioGroup(FName);
+  const bool First = Group.Radios.empty();
+  if (IsChecked) {
+    for (size_t I = Group.Settled; I < Group.Radios.size(); ++I) {
+      Group.Radios[I]->IsChecked = false;
+      Group.Radios[I]->SetChecked(false);
+    }
+    Group.Settled = Group.Radios.size();
   }
+  Group.Radios.push_back(this);
   SetChecked(IsChecked);
   if (!IsChecked) SetTabStop(First);
   FControl->FOnClick = [this] { RadioClick(); };

@@ -1,6 +1,7 @@
 #include "forms/FormControlObj.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "input/HtmlMath.h"
 #include "platform/DisplayColors.h"
@@ -40,6 +41,8 @@ ThtmlForm::ThtmlForm(ThtDocument& ADocument, const TAttributeList* Attributes) :
       }
     }
 }
+
+ThtmlForm::TRadioGroup& ThtmlForm::RadioGroup(ThtStringView Name) { return FRadioGroups[htLowerCase(Name)]; }
 
 void ThtmlForm::InsertControl(TFormControlObj* Ctrl) {
   ControlList.Add(Ctrl);
@@ -121,9 +124,11 @@ void ThtDocumentForms::TakeTabOrder() {
   std::stable_sort(TabOrderList.begin(), TabOrderList.end(),
                    [](const TTabEntry& A, const TTabEntry& B) { return A.TabIndex < B.TabIndex; });
   std::vector<TFormControlObj*> Order;
-  for (const TTabEntry& E : TabOrderList) Order.push_back(E.Control);
+  std::unordered_set<TFormControlObj*> Taken;
+  for (const TTabEntry& E : TabOrderList)
+    if (Taken.insert(E.Control).second) Order.push_back(E.Control);
   for (TFormControlObj* C : FormControlList)
-    if (std::find(Order.begin(), Order.end(), C) == Order.end()) Order.push_back(C);
+    if (!Taken.count(C)) Order.push_back(C);
   TControl* Previous = nullptr;
   int Number = 0;
   for (TFormControlObj* C : Order) {

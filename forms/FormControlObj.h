@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "layout/Document.h"
@@ -60,6 +61,17 @@ class ThtmlForm {
   ThtString Method = u"Get", Action, Target, EncType;
   TFormControlObjList ControlList;
   int NonHiddenCount = 0;
+
+  // The radios of each name (lower-cased) in order, and how many of the first ones are known to
+  // be off and no tab stops, so that a long group is not walked again for each checked radio.
+  struct TRadioGroup {
+    std::vector<TRadioButtonFormControlObj*> Radios;
+    size_t Settled = 0;
+  };
+  TRadioGroup& RadioGroup(ThtStringView Name);
+
+ private:
+  std::unordered_map<ThtString, TRadioGroup> FRadioGroups;
 };
 
 // What a control has in common: its name, value and messages, its form, its box from the style,
@@ -198,7 +210,10 @@ ThtDocumentForms& DocumentForms(ThtDocument& Document);
 
 // Names and values compare without regard to case (two empty texts are equal).
 inline bool SameText(ThtStringView A, ThtStringView B) {
-  return A.size() == B.size() && htLowerCase(A) == htLowerCase(B);
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I)
+    if (A[I] != B[I] && htLowerChar(A[I]) != htLowerChar(B[I])) return false;
+  return true;
 }
 
 // Frame pictures of controls on a print copy.

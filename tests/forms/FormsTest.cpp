@@ -536,3 +536,11 @@ TEST(Forms, MonoPrintOfACheckedCheckBox) {
             "polyline (13,26) (15,28) pen #000000/1/solid\n"
             "polyline (15,28) (19,24) pen #000000/1/solid\n");
 }
+
+TEST(Forms, ManyRadiosOfOneGroupKeepOneChecked) {
+  std::string Html = "<form>";
+  for (int I = 0; I < 1000; ++I) Html += "<input type=radio name=g value=" + std::to_string(I) + " checked>";
+  Page P(Html + "<input tabindex=1></form>");
+  EXPECT_EQ(P.FormLines(), L({u"g=999", u"="}));
+  EXPECT_EQ(P.C(1000).GetTabOrder(), 0);
+}
