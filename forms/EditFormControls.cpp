@@ -149,7 +149,10 @@ void TEditFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TControl& 
   Canvas.SetBrush(TBrush{clNone, bsClear});
   Canvas.SetFont(FFont);
   const int L = std::abs(FFont.Height);
-  Canvas.htTextRect(TRect{X + M, Y, X + W - M / 2, Y + H}, X + M, Y + (H - L) / 2 - 1, State.Text());
+  // A password prints as the stars it shows, never as itself.
+  ThtString Shown = State.Text();
+  if (FInputType == u"password") Shown.assign(Shown.size(), u'*');
+  Canvas.htTextRect(TRect{X + M, Y, X + W - M / 2, Y + H}, X + M, Y + (H - L) / 2 - 1, Shown);
 }
 
 // ---- Memos

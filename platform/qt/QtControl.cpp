@@ -131,6 +131,11 @@ bool TQtControl::eventFilter(QObject* Watched, QEvent* Event) {
     const QPoint P = static_cast<QWidget*>(Watched)->mapTo(FWidget, M->position().toPoint());
     FOnMouseMove(ShiftOf(M->modifiers()), P.x(), P.y());
   }
+  // Edits and memos have no click of their own: a release of the left button is one.
+  if (Event->type() == QEvent::MouseButtonRelease && FOnClick &&
+      static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton &&
+      (qobject_cast<QLineEdit*>(FWidget) || qobject_cast<QPlainTextEdit*>(FWidget)))
+    FOnClick();
   if (Watched != FWidget) return false;
   if (Event->type() == QEvent::FocusIn && FOnEnter) FOnEnter();
   if (Event->type() == QEvent::FocusOut && FOnExit) FOnExit();

@@ -491,7 +491,7 @@ TEST(Forms, HostileMarkupStaysBounded) {
 TEST(Forms, PrintCopyPaintsTheShownControls) {
   const std::string Html =
       "<form><input name=e value=start><input type=checkbox name=c><select name=s><option>one<option>two</select>"
-      "<input type=radio name=r></form>";
+      "<input type=radio name=r><input type=password name=p value=secret></form>";
   Page Shown(Html);
   Page Copy(Html, true);
   // A copy's controls have no window and are never shown.
@@ -499,7 +499,7 @@ TEST(Forms, PrintCopyPaintsTheShownControls) {
     EXPECT_EQ(Copy.Live(I).Parent(), nullptr);
     EXPECT_FALSE(Copy.Live(I).Visible());
   }
-  EXPECT_EQ(Copy.Doc.ShareFormControls(Shown.Doc), 4);
+  EXPECT_EQ(Copy.Doc.ShareFormControls(Shown.Doc), 5);
   Shown.Live(0).Type(u"typed");
   Shown.Live(1).Click();
   Shown.Live(2).SetItemIndex(1);
@@ -510,6 +510,8 @@ TEST(Forms, PrintCopyPaintsTheShownControls) {
   EXPECT_NE(All.find("\"typed\""), std::string::npos) << All;
   EXPECT_NE(All.find("\"two\""), std::string::npos) << All;
   EXPECT_EQ(All.find("\"start\""), std::string::npos) << All;
+  EXPECT_EQ(All.find("secret"), std::string::npos) << "a password prints as stars";
+  EXPECT_NE(All.find("\"******\""), std::string::npos) << All;
   for (int I = 0; I < Copy.Count(); ++I) EXPECT_FALSE(Copy.Live(I).Visible());
   EXPECT_FALSE(Copy.C(0).ShowIt);
   // Pairs stop where the documents differ.

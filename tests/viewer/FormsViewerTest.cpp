@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -152,6 +153,12 @@ TEST_F(FormsViewerTest, ControlEventsReachTheViewer) {
   Widget<QLineEdit>(1)->setFocus();
   QApplication::processEvents();
   EXPECT_EQ(Log, (std::vector<std::string>{"focus F", "click K", "change C"}));
+  // An edit's click is the release of the left button over it.
+  Log.clear();
+  QMouseEvent Up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
+  QApplication::sendEvent(Widget<QLineEdit>(1), &Up);
+  EXPECT_EQ(Log, (std::vector<std::string>{"click "}));
 }
 
 TEST_F(FormsViewerTest, HistoryKeepsTheValuesTyped) {
