@@ -11,7 +11,7 @@ namespace quillon {
 
 namespace {
 
-constexpr int VkReturn = 13, VkLeft = 37, VkUp = 38, VkRight = 39, VkDown = 40;
+constexpr int VkReturn = 13, VkSpace = 32, VkLeft = 37, VkUp = 38, VkRight = 39, VkDown = 40;
 
 ThtString IntText(int V) {
   const std::string S = std::to_string(V);
@@ -40,7 +40,8 @@ void ThtmlForm::DoRadios(TRadioButtonFormControlObj* Radio) {
 void ThtmlForm::AKeyDown(TFormControlObj* Sender, int& Key, unsigned Shift) {
   auto* Radio = dynamic_cast<TRadioButtonFormControlObj*>(Sender);
   if (!Radio || Key < VkLeft || Key > VkDown) {
-    if (Document && Document->FormEvents.KeyDown) Document->FormEvents.KeyDown(Key, Shift);
+    // Space is the control's own (it checks); the viewer would take it for a page down.
+    if (Key != VkSpace && Document && Document->FormEvents.KeyDown) Document->FormEvents.KeyDown(Key, Shift);
     return;
   }
   // The next radio of the group in the arrow's direction takes the focus and is checked, as

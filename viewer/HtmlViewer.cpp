@@ -1331,6 +1331,11 @@ bool THtmlViewer::PositionTo(ThtString Dest) {
   return true;
 }
 
+TIDObject* THtmlViewer::IDControl(const ThtString& ID) const {
+  TIDObject* Obj = FSectionList->IDNameList.Find(ID);
+  return dynamic_cast<TFormControlObj*>(Obj) || dynamic_cast<TImageObj*>(Obj) ? Obj : nullptr;
+}
+
 ThtDisplayStyle THtmlViewer::IDDisplay(const ThtString& ID) const {
   auto* Node = dynamic_cast<THtmlNode*>(FSectionList->IDNameList.Find(ID));
   return Node ? Node->FDisplay : pdUnassigned;

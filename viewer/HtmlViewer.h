@@ -380,6 +380,8 @@ class THtmlViewer : public THtBase {
   void htProgressInit();
   void htProgressEnd();
 
+  // The form control or image with that ID, or none.
+  TIDObject* IDControl(const ThtString& ID) const;
   // The display value of the element with that ID (pdUnassigned when there is none); a change
   // takes effect with the next layout (Reformat).
   ThtDisplayStyle IDDisplay(const ThtString& ID) const;

@@ -193,6 +193,8 @@ TEST(Forms, ArrowKeysMoveWithinARadioGroupWithoutWrapping) {
   EXPECT_EQ(ViewerKeys, 0);
   P.Live(4).PressKey(34);
   EXPECT_EQ(ViewerKeys, 1) << "other keys go to the viewer";
+  P.Live(4).PressKey(32);
+  EXPECT_EQ(ViewerKeys, 1) << "space is the control's";
 }
 
 TEST(Forms, EnterInASingleLineEditSubmitsButNotInAMemo) {

@@ -91,6 +91,14 @@ TEST_F(FormsViewerTest, ControlsLiveInThePaintPanelAndSubmitAfterTheClick) {
   EXPECT_EQ(Got, (std::vector<ThtString>{u"q=typed", u"c=on", u"m=b"}));
 }
 
+TEST_F(FormsViewerTest, IDsNameControlsAndPictures) {
+  V->LoadFromString(u"<input id=field><img id=pic src=x.gif><p id=para>text");
+  EXPECT_EQ(V->IDControl(u"field"), &C(0));
+  EXPECT_NE(V->IDControl(u"pic"), nullptr);
+  EXPECT_EQ(V->IDControl(u"para"), nullptr);
+  EXPECT_EQ(V->IDControl(u"none"), nullptr);
+}
+
 TEST_F(FormsViewerTest, ControlsFollowTheScrollAndParkOutOfView) {
   V->LoadFromString(u"<div style='height:100px'></div><input name=a><div style='height:2000px'></div><input name=b>");
   Settle();
