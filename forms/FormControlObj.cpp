@@ -152,7 +152,23 @@ void ThtDocumentForms::HideControls() {
   }
 }
 
+ThtDocumentForms::~ThtDocumentForms() { EndSharing(); }
+
+void ThtDocumentForms::EndSharing() {
+  for (ThtDocumentForms* Copy : FCopies) {
+    for (TFormControlObj* C : Copy->FormControlList) C->Share(nullptr);
+    Copy->FShown = nullptr;
+  }
+  FCopies.clear();
+  if (FShown) {
+    std::erase(FShown->FCopies, this);
+    for (TFormControlObj* C : FormControlList) C->Share(nullptr);
+    FShown = nullptr;
+  }
+}
+
 void ThtDocumentForms::Detach() {
+  EndSharing();
   for (TFormControlObj* C : FormControlList)
     if (TControl* P = C->GetControl()) {
       P->FOnEnter = P->FOnExit = P->FOnChange = P->FOnClick = nullptr;
@@ -173,7 +189,12 @@ void ThtDocumentForms::SetFormcontrolData(const TFormData& Data) {
   for (size_t I = 0; I < Data.size() && I < htmlFormList.size(); ++I) htmlFormList[I]->SetFormData(Data[I]);
 }
 
-int ThtDocumentForms::ShareFormControls(TDocumentForms& Shown) {
+int ThtDocumentForms::ShareFormControls(TDocumentForms& AShown) {
+  // Only this layer makes the documents' forms objects.
+  auto& Shown = static_cast<ThtDocumentForms&>(AShown);
+  EndSharing();
+  FShown = &Shown;
+  Shown.FCopies.push_back(this);
   int Pairs = 0;
   const int N = std::min(ControlCount(), Shown.ControlCount());
   for (int I = 0; I < N; ++I) {

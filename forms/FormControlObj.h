@@ -172,6 +172,7 @@ constexpr int MaxControlSize = 8192;
 class ThtDocumentForms : public TDocumentForms {
  public:
   explicit ThtDocumentForms(ThtDocument& ADocument) : Document(ADocument) {}
+  ~ThtDocumentForms() override;
 
   void SetSizes(TCanvas& Canvas) override;
   void TakeTabOrder() override;
@@ -198,6 +199,11 @@ class ThtDocumentForms : public TDocumentForms {
   TFormControlObjList FormControlList;
 
  private:
+  // A copy paints the shown document's controls only while both are there: whichever goes first
+  // ends the pairing.
+  void EndSharing();
+  std::vector<ThtDocumentForms*> FCopies;
+  ThtDocumentForms* FShown = nullptr;
   struct TTabEntry {
     int64_t TabIndex;
     TFormControlObj* Control;

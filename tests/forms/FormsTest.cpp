@@ -516,6 +516,24 @@ TEST(Forms, PrintCopyPaintsTheShownControls) {
   EXPECT_NE(All.find("\"******\""), std::string::npos) << All;
   for (int I = 0; I < Copy.Count(); ++I) EXPECT_FALSE(Copy.Live(I).Visible());
   EXPECT_FALSE(Copy.C(0).ShowIt);
+  // The shown document emptied first: the copy paints its own controls again.
+  {
+    Page Shown2(Html);
+    Copy.Doc.ShareFormControls(Shown2.Doc);
+    Shown2.Live(0).Type(u"gone");
+    Shown2.Doc.Clear();
+    Canvas.ClearLines();
+    Copy.Doc.Draw(Canvas, TRect{0, 0, 600, 400}, 600, 0, 0, 0, 0);
+    std::string Own;
+    for (const auto& Line : Canvas.Lines()) Own += Line + "\n";
+    EXPECT_NE(Own.find("\"start\""), std::string::npos) << Own;
+    // And a copy that goes first leaves the shown document alone.
+    Page Shown3(Html);
+    auto Short = std::make_unique<Page>(Html, true);
+    Short->Doc.ShareFormControls(Shown3.Doc);
+    Short.reset();
+    Shown3.Doc.Clear();
+  }
   // Pairs stop where the documents differ.
   Page Other("<form><input name=e><select name=s></select></form>", true);
   EXPECT_EQ(Other.Doc.ShareFormControls(Shown.Doc), 1);
