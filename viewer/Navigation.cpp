@@ -20,7 +20,7 @@ void THtmlViewer::BumpHistory(const ThtString& OldFileName, const ThtString& Old
     for (int I = 0; I < FHistory.Index(); ++I) FHistory.Delete(0);
   }
   FHistory.SetIndex(0);
-  FHistory.Insert(0, ThvHistoryItem{FCurrentFile, FTitle, Position(), FCurrentFileType});
+  FHistory.Insert(0, ThvHistoryItem{FCurrentFile, FTitle, Position(), FCurrentFileType, TFormData()});
   while (FHistory.Count() > FHistoryMaxCount) FHistory.Delete(FHistoryMaxCount);
   if (OnHistoryChange) OnHistoryChange(this);
 }
@@ -29,7 +29,7 @@ void THtmlViewer::SetHistoryIndex(int Value) {
   if (IsProcessing() || Value == FHistory.Index() || Value < 0 || Value >= FHistory.Count()) return;
   if (!FCurrentFile.empty()) {
     if (ThvHistoryItem* Current = FHistory.Item(FHistory.Index()))
-      *Current = ThvHistoryItem{FCurrentFile, FTitle, Position(), FCurrentFileType};
+      *Current = ThvHistoryItem{FCurrentFile, FTitle, Position(), FCurrentFileType, TFormData()};
     // The values are kept with the first item of the run showing this document.
     if (ThvHistoryItem* Keeper = FHistory.Item(FHistory.GetLowestIndexOfUrl(FCurrentFile, FHistory.Index())))
       Keeper->FormData = FSectionList->GetFormcontrolData();
