@@ -30,7 +30,9 @@ ThtDocument::~ThtDocument() {
   // The ID list names sections; it goes first, so that nothing is looked up while they go.
   IDNameList.Clear();
   PositionList.clear();
-  // Link runs leave the link list as their sections go; an empty list makes that cheap.
+  // Link runs leave the link list as their sections go; an empty list makes that cheap. Their
+  // tab controls first stop raising events, which the focus leaving them would.
+  for (TFontObj* F : LinkList) F->DetachTabControl();
   LinkList.clear();
   ActiveLink = nullptr;
   ActiveImage = nullptr;
@@ -52,6 +54,7 @@ void ThtDocument::Clear() {
     Styles.Clear();
     Styles.FUseQuirksMode = FUseQuirksMode;
   }
+  for (TFontObj* F : LinkList) F->DetachTabControl();
   LinkList.clear();
   ActiveLink = nullptr;
   ActiveImage = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/HtmlGlobals.h"
+#include "layout/LayoutTypes.h"
 
 namespace quillon {
 
@@ -58,6 +59,9 @@ struct TFormEvents {
   std::function<void(TFormControlObj* Obj, unsigned Shift, int X, int Y)> ControlMouseMove;
   // Keys a check box or radio button does not use go to the viewer.
   std::function<void(int Key, unsigned Shift)> KeyDown;
+  // A link at document y Y got the keyboard focus; Enter on it follows it.
+  std::function<void(int Y)> LinkEnter;
+  std::function<void(const TUrlTarget& Link)> LinkAction;
   // The paint window must be painted again.
   std::function<void()> Invalidate;
   bool ShowFocusRect = true;

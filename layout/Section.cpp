@@ -8,6 +8,7 @@
 #include "layout/Document.h"
 #include "layout/ImageObj.h"
 #include "platform/DisplayColors.h"
+#include "platform/Platform.h"
 
 namespace quillon {
 
@@ -61,7 +62,55 @@ const TUrlTarget& TFontObj::UrlTarget() const {
   return FUrl ? *FUrl : None;
 }
 
+void TFontObj::CreateTabControl() {
+  ThtDocument* Doc = FSection ? FSection->FDocument : nullptr;
+  // Print copies and documents without a window have no keyboard focus to give.
+  if (!Doc || Doc->IsCopy || !Doc->PPanel || Doc->StopTab || !IsLink()) return;
+  TabControl = CurrentPlatform().CreateControl(ctButton, Doc->PPanel);
+  TabControl->SetBounds(TRect{TControl::ParkedX, 0, TControl::ParkedX + 1, 1});
+  TabControl->SetVisible(true);
+  HookTabControl(*Doc);
+}
+
+void TFontObj::HookTabControl(ThtDocument& Doc) {
+  TabControl->FOnEnter = [this, &Doc] {
+    Active = true;
+    SetAllHovers(Doc.LinkList, true);
+    if (Doc.FormEvents.LinkEnter) Doc.FormEvents.LinkEnter(FYValue);
+    if (Doc.FormEvents.Invalidate) Doc.FormEvents.Invalidate();
+  };
+  TabControl->FOnExit = [this, &Doc] {
+    Active = false;
+    SetAllHovers(Doc.LinkList, false);
+    if (Doc.FormEvents.Invalidate) Doc.FormEvents.Invalidate();
+  };
+  // Enter follows the link; other keys are the viewer's (scrolling).
+  TabControl->FOnKeyDown = [this, &Doc](int& Key, unsigned Shift) {
+    if (Key == 13) {
+      if (Doc.FormEvents.LinkAction) Doc.FormEvents.LinkAction(UrlTarget());
+    } else if (Doc.FormEvents.KeyDown) {
+      Doc.FormEvents.KeyDown(Key, Shift);
+    }
+    Key = 0;
+  };
+}
+
+void TFontObj::AdoptTabControl(TFontObj& From) {
+  ThtDocument* Doc = FSection ? FSection->FDocument : nullptr;
+  if (!Doc || TabControl || !From.TabControl || UrlTarget().ID != From.UrlTarget().ID) return;
+  TabControl = std::move(From.TabControl);
+  HookTabControl(*Doc);
+}
+
+void TFontObj::DetachTabControl() {
+  if (!TabControl) return;
+  TabControl->FOnEnter = TabControl->FOnExit = nullptr;
+  TabControl->FOnKeyDown = nullptr;
+  TabControl->SetVisible(false);
+}
+
 TFontObj::~TFontObj() {
+  DetachTabControl();
   ThtDocument* Doc = FSection ? FSection->FDocument : nullptr;
   if (!Doc || !IsLink()) return;
   auto& L = Doc->LinkList;
@@ -147,11 +196,13 @@ void TFontList::RemapOne(int At) {
 }
 
 void TFontList::DropEmptyRuns() {
-  // A run whose characters all went away starts where the next one does.
+  // A run whose characters all went away starts where the next one does; the next run of the
+  // same link keeps its tab control.
   for (size_t I = 0; I + 1 < FItems.size();) {
-    if (FItems[I]->Pos >= FItems[I + 1]->Pos)
+    if (FItems[I]->Pos >= FItems[I + 1]->Pos) {
+      FItems[I + 1]->AdoptTabControl(*FItems[I]);
       FItems.erase(FItems.begin() + long(I));
-    else
+    } else
       ++I;
   }
   if (!FItems.empty()) FItems[0]->Pos = 0;
@@ -217,11 +268,17 @@ void TSection::AppendText(ThtStringView S, const int32_t* Indices, ThtTextWrap W
 void TSection::StartRun(std::unique_ptr<TFontObj> F) {
   TFontObj* Run = F.get();
   // A run that got no text yet is replaced rather than left empty.
-  if (Fonts.Count() > 0 && Fonts.Last().Pos >= int(BuffS.size()))
+  if (Fonts.Count() > 0 && Fonts.Last().Pos >= int(BuffS.size())) {
+    Run->AdoptTabControl(Fonts.Last());
     Fonts.ReplaceLast(std::move(F));
-  else
+  } else {
     Fonts.Add(std::move(F));
+  }
   if (Run->IsLink() && FDocument) FDocument->LinkList.push_back(Run);
+  // One tab stop per link and section: at its first run.
+  const int N = Fonts.Count();
+  if (Run->IsLink() && !Run->TabControl && (N == 1 || Fonts[N - 2].UrlTarget().ID != Run->UrlTarget().ID))
+    Run->CreateTabControl();
 }
 
 void TSection::AddTokenObj(const TTokenObj& T) {

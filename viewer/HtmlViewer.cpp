@@ -110,6 +110,12 @@ THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
     ControlMouseMove(Obj, Shift, X, Y);
   };
   Forms.KeyDown = [this](int Key, unsigned Shift) { KeyDown(Key, Shift); };
+  Forms.LinkEnter = [this](int Y) { FormControlEnterEvent(Y, true); };
+  Forms.LinkAction = [this](const TUrlTarget& Link) {
+    FURL = Link.Url;
+    FTarget = Link.Target;
+    TriggerUrlAction();
+  };
   Forms.Invalidate = [this] { FPaintPanel->update(); };
   FSectionList->ShowImages = true;
   FSectionList->ImageCache = FImageCache.get();

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "forms/FormControls.h"
+#include "layout/Section.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtControl.h"
 #include "platform/qt/QtPlatform.h"
@@ -89,6 +90,26 @@ TEST_F(FormsViewerTest, ControlsLiveInThePaintPanelAndSubmitAfterTheClick) {
   QApplication::sendEvent(Edit, &Enter);
   QApplication::processEvents();
   EXPECT_EQ(Got, (std::vector<ThtString>{u"q=typed", u"c=on", u"m=b"}));
+}
+
+TEST_F(FormsViewerTest, EnterOnAFocusedLinkFollowsIt) {
+  const QString B = Write("b.htm", "<p>second");
+  const QString A = Write("a.htm", "<p><a href=b.htm>to b</a>");
+  V->LoadFromFile(FromQString(A));
+  Settle();
+  ASSERT_EQ(V->SectionList().LinkList.size(), 1u);
+  TControl* Tab = V->SectionList().LinkList[0]->TabControl.get();
+  ASSERT_NE(Tab, nullptr);
+  QWidget* W = static_cast<TQtControl*>(Tab)->Widget();
+  EXPECT_EQ(W->parentWidget(), V->PaintPanel());
+  W->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(V->SectionList().LinkList[0]->Hover());
+  QKeyEvent Enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(W, &Enter);
+  EXPECT_EQ(V->CurrentFile(), FromQString(A)) << "followed after the key has been handled";
+  QApplication::processEvents();
+  EXPECT_EQ(V->CurrentFile(), FromQString(B));
 }
 
 TEST_F(FormsViewerTest, IDsNameControlsAndPictures) {
