@@ -810,6 +810,8 @@ void THtmlViewer::SetHScrollBarPosition(int Value) {
   const QSignalBlocker Block(FHScrollBar);
   FHScrollBar->setValue(V);
   FSectionList->XOffChange = true;
+  // Controls count as not painted until painted at their new place, as after a vertical scroll.
+  if (FSectionList->Forms) FSectionList->Forms->MarkNotShown();
   FPaintPanel->update();
 }
 
@@ -852,6 +854,8 @@ void THtmlViewer::ScrollHorz(int Position) {
     FHScrollBar->setValue(New);
   }
   FSectionList->XOffChange = true;
+  // Controls count as not painted until painted at their new place, as after a vertical scroll.
+  if (FSectionList->Forms) FSectionList->Forms->MarkNotShown();
   FPaintPanel->update();
 }
 
