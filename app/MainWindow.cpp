@@ -44,6 +44,7 @@
 #include "app/ServerIncludes.h"
 #include "app/SoundPlayer.h"
 #include "app/SubmitForm.h"
+#include "forms/FormControls.h"
 #include "layout/ImageObj.h"
 #include "platform/Platform.h"
 #include "platform/Shell.h"
@@ -299,11 +300,13 @@ void TForm1::BindViewer() {
   V.OnMouseMove = [this](THtmlViewer* S, unsigned Shift, int X, int Y) { ViewerMouseMove(S, Shift, X, Y); };
   // A link to a file that is not there: said in a box, the document stays.
   V.OnLinkError = [this](THtmlViewer*, const std::string& Message) { ShowError(QString::fromStdString(Message)); };
+  V.OnObjectClick = [this](THtmlViewer* S, TFormControlObj* Obj, const ThtString& OnClick) {
+    ObjectClick(S, Obj, OnClick);
+  };
   V.OnPrintHTMLHeader = [this](THtmlViewer* S, THtmlViewer* HF, int NumPage, bool LastPage, int& XL, int& XR,
                                bool& Stop) { ViewerPrintHTMLHeader(S, HF, NumPage, LastPage, XL, XR, Stop); };
   V.OnPrintHTMLFooter = [this](THtmlViewer* S, THtmlViewer* HF, int NumPage, bool LastPage, int& XL, int& XR,
                                bool& Stop) { ViewerPrintHTMLFooter(S, HF, NumPage, LastPage, XL, XR, Stop); };
-  // FIXME: the viewer raises no OnObjectClick (form controls) yet; ObjectClick waits for it.
 }
 
 // ---- Loading
@@ -591,10 +594,13 @@ void TForm1::RightClick(THtmlViewer* Sender, const TRightClickParameters& Parame
   PopupAt(P);
 }
 
-void TForm1::ObjectClick(THtmlViewer* /*Sender*/, void* /*Obj*/, const ThtString& OnClick) {
+void TForm1::ObjectClick(THtmlViewer* /*Sender*/, TFormControlObj* Obj, const ThtString& OnClick) {
   if (OnClick == u"display") {
-    // FIXME: form control objects are not there yet; a check box or radio button then says
-    // "<value> is checked" or "<value> is unchecked".
+    // A check box or radio button says what it is now; other controls say nothing.
+    if (auto* Box = dynamic_cast<TCheckBoxFormControlObj*>(Obj))
+      ShowMessage(ToQString(Box->Value()) + (Box->FControl->Checked() ? " is checked" : " is unchecked"));
+    else if (auto* Radio = dynamic_cast<TRadioButtonFormControlObj*>(Obj))
+      ShowMessage(ToQString(Radio->Value()) + " is checked");
     return;
   }
   if (!OnClick.empty()) ShowAboutBox(OnClick);

@@ -75,7 +75,7 @@ class TForm1 : public QMainWindow {
   void HotSpotClick(THtmlViewer* Sender, const ThtString& SRC, bool& Handled);
   void HotSpotChange(THtmlViewer* Sender, const ThtString& SRC);
   void RightClick(THtmlViewer* Sender, const TRightClickParameters& Parameters);
-  void ObjectClick(THtmlViewer* Sender, void* Obj, const ThtString& OnClick);
+  void ObjectClick(THtmlViewer* Sender, TFormControlObj* Obj, const ThtString& OnClick);
   void SubmitEvent(THtmlViewer* Sender, const ThtString& Action, const ThtString& Target, const ThtString& EncType,
                    const ThtString& Method, std::vector<ThtString> Results);
   void ViewerInclude(THtmlViewer* Sender, const ThtString& Command, const std::vector<ThtString>& Params,

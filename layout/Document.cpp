@@ -30,13 +30,16 @@ ThtDocument::~ThtDocument() {
   // The ID list names sections; it goes first, so that nothing is looked up while they go.
   IDNameList.Clear();
   PositionList.clear();
-  // Link runs leave the link list as their sections go; an empty list makes that cheap.
+  // Link runs leave the link list as their sections go; an empty list makes that cheap. Their
+  // tab controls first stop raising events, which the focus leaving them would.
+  for (TFontObj* F : LinkList) F->DetachTabControl();
   LinkList.clear();
   ActiveLink = nullptr;
   ActiveImage = nullptr;
   MapList.clear();
   // What the caches keep goes with the blocks that made it, not after them.
   ReleaseStyleMemos();
+  if (Forms) Forms->Detach();
   FItems.clear();
 }
 
@@ -51,6 +54,7 @@ void ThtDocument::Clear() {
     Styles.Clear();
     Styles.FUseQuirksMode = FUseQuirksMode;
   }
+  for (TFontObj* F : LinkList) F->DetachTabControl();
   LinkList.clear();
   ActiveLink = nullptr;
   ActiveImage = nullptr;
@@ -60,7 +64,10 @@ void ThtDocument::Clear() {
   AniList.clear();
   MissingImages.clear();
   DrawList.Clear();
+  if (Forms) Forms->Detach();
   FItems.clear();
+  // The controls went with their sections; the forms only referred to them.
+  Forms.reset();
   SectionCount = 0;
 }
 
@@ -105,8 +112,10 @@ int ThtDocument::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlH
   TableNestLevel = 0;
   InLogic2 = false;
   if (Timer) Timer->SetEnabled(false);
-  // FIXME: forms size their controls here, and the tab-order list becomes tab numbers, once
-  // forms exist.
+  if (Forms) {
+    Forms->SetSizes(Canvas);
+    Forms->TakeTabOrder();
+  }
   Canvas.SetTextJustification(0, 0);
   InlineList.NeedsConverting = true;
   int H = TCell::DoLogic(Canvas, Y, Width, AHeight, BlHt, ScrollWidth, Curs);
@@ -124,6 +133,7 @@ int ThtDocument::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlH
     }
     Timer->SetEnabled(!AniList.empty());
   }
+  if (Forms && !IsCopy) Forms->ActivateTabbing();
   if (!IsCopy && PositionList.empty()) AddSectionsToList();
   return H;
 }
@@ -146,6 +156,8 @@ int ThtDocument::Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X,
   DrawList.Clear();
   int Result = TCell::Draw(Canvas, ARect, ClipWidth, X, Y, XRef, YRef);
   DrawList.DrawImages();
+  // Controls the scroll took out of view are parked again, still reachable by Tab.
+  if ((YOffChange || XOffChange) && Forms && !IsCopy) Forms->ActivateTabbing();
   YOffChange = XOffChange = false;
   if (Timer && !AniList.empty()) Timer->SetEnabled(true);
   return Result;
@@ -261,6 +273,21 @@ int TInlineList::GetEndB(int I) {
 void ThtDocument::SetYOffset(int Y) {
   YOff = Y;
   YOffChange = true;
+  if (Forms) Forms->MarkNotShown();
+}
+
+TFormData ThtDocument::GetFormcontrolData() { return Forms ? Forms->GetFormcontrolData() : TFormData(); }
+
+void ThtDocument::SetFormcontrolData(const TFormData& Data) {
+  if (Forms) Forms->SetFormcontrolData(Data);
+}
+
+void ThtDocument::HideControls() {
+  if (Forms) Forms->HideControls();
+}
+
+int ThtDocument::ShareFormControls(const ThtDocument& Shown) {
+  return Forms && Shown.Forms ? Forms->ShareFormControls(*Shown.Forms) : 0;
 }
 
 // ---- Text sections: selected text

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "images/ImageCache.h"
+#include "layout/DocumentForms.h"
 #include "layout/ImageMaps.h"
 #include "layout/ImageRequester.h"
 #include "layout/SectionBase.h"
@@ -51,6 +52,7 @@ struct ThtInlineRec {
 class ThtDocument;
 class TFloatingObj;
 class TTimer;
+class TControl;
 
 // Images whose painting waits until all text of the band is drawn, in the order they were met.
 class TDrawList {
@@ -277,6 +279,23 @@ class ThtDocument : public TCell, public TImageRequester {
   ThtString GetSelText();
   int GetSelLength();
   // ---- end of text-section additions
+
+  // ---- Forms
+  // The window live form controls are made in (not owned); none: they are made without one.
+  TControl* PPanel = nullptr;
+  // The forms and their controls, made by the reader when the first form or control comes.
+  std::unique_ptr<TDocumentForms> Forms;
+  TFormEvents FormEvents;
+  // Every form's current values, for the history; empty when the document has no form.
+  TFormData GetFormcontrolData();
+  // Gives the forms values got from GetFormcontrolData, one list per form in order.
+  void SetFormcontrolData(const TFormData& Data);
+  // Parks every live control out of sight (before the layout changes under them).
+  void HideControls();
+  // A print copy (IsCopy) read from the same source as Shown paints Shown's controls as they
+  // are now: each control is paired with Shown's at the same index of the control list.
+  // Returns the number of pairs.
+  int ShareFormControls(const ThtDocument& Shown);
 };
 
 }  // namespace quillon

@@ -10,6 +10,7 @@
 namespace quillon {
 
 class TFontObj;
+class TFormControlObj;
 
 // A box that starts at a document position. Blocks and inline objects share it.
 // FIXME: block layout may want this base in its own header; it lives here until then.
@@ -33,6 +34,11 @@ class TFloatingObj : public TBlockBase {
   virtual void DrawLogicInline(TCanvas& Canvas, TFontObj* FO, int AvailableWidth, int AvailableHeight) = 0;
   // Paints the object with its client area's top-left at (X, Y), window coordinates.
   virtual void DrawInline(TCanvas& Canvas, int X, int Y, int YBaseline, TFontObj* FO) = 0;
+
+  // Form controls are themselves; other objects none.
+  virtual TFormControlObj* AsFormControl() { return nullptr; }
+  // Pixels the object sits below where its vertical alignment puts it.
+  virtual int AlignShift() const { return 0; }
 
   int TotalHeight() const { return GetClientHeight() + VSpaceT + VSpaceB; }
   int TotalWidth() const { return GetClientWidth() + HSpaceL + HSpaceR; }

@@ -364,6 +364,10 @@ void TImageObj::DrawInline(TCanvas& Canvas, int X, int Y, int /*YBaseline*/, TFo
     DrawBorder(Canvas, O, I, htColors(C, C, C, C), htStyles(bssSolid, bssSolid, bssSolid, bssSolid), clNone,
                D->Printing, AllStyleElements);
   }
+  if (FocusRectShown && !D->IsCopy && FocusRectShown()) {
+    Canvas.SetBrush(TBrush{clWhite, bsSolid});
+    Canvas.DrawFocusRect(TRect{X - 2, Y - 2, X + FClientWidth + 2, Y + FClientHeight + 2});
+  }
 }
 
 bool TImageObj::InsertImage(ThtImage* Image, bool Error) {

@@ -59,6 +59,13 @@ class TImageObj : public TSizeableObj, public TImageRequester {
   bool IsMap = false, UseMap = false;
   ThtString MapName;
   bool Missing = false;
+  // An image submit button: the form control it stands for (owned here, since the picture, not
+  // the control, takes the place in the text), and where the last hit test found the mouse.
+  std::unique_ptr<TFloatingObj> FormControlOwned;
+  TFormControlObj* MyFormControl = nullptr;
+  int XTmp = 0, YTmp = 0;
+  // While the image button has the focus, a focus rectangle is drawn around the picture.
+  std::function<bool()> FocusRectShown;
 
  private:
   // Takes a picture with one use held for this object: an animation gets a copy of its own.

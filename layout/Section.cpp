@@ -8,6 +8,7 @@
 #include "layout/Document.h"
 #include "layout/ImageObj.h"
 #include "platform/DisplayColors.h"
+#include "platform/Platform.h"
 
 namespace quillon {
 
@@ -61,7 +62,55 @@ const TUrlTarget& TFontObj::UrlTarget() const {
   return FUrl ? *FUrl : None;
 }
 
+void TFontObj::CreateTabControl() {
+  ThtDocument* Doc = FSection ? FSection->FDocument : nullptr;
+  // Print copies and documents without a window have no keyboard focus to give.
+  if (!Doc || Doc->IsCopy || !Doc->PPanel || Doc->StopTab || !IsLink()) return;
+  TabControl = CurrentPlatform().CreateControl(ctButton, Doc->PPanel);
+  TabControl->SetBounds(TRect{TControl::ParkedX, 0, TControl::ParkedX + 1, 1});
+  TabControl->SetVisible(true);
+  HookTabControl(*Doc);
+}
+
+void TFontObj::HookTabControl(ThtDocument& Doc) {
+  TabControl->FOnEnter = [this, &Doc] {
+    Active = true;
+    SetAllHovers(Doc.LinkList, true);
+    if (Doc.FormEvents.LinkEnter) Doc.FormEvents.LinkEnter(FYValue);
+    if (Doc.FormEvents.Invalidate) Doc.FormEvents.Invalidate();
+  };
+  TabControl->FOnExit = [this, &Doc] {
+    Active = false;
+    SetAllHovers(Doc.LinkList, false);
+    if (Doc.FormEvents.Invalidate) Doc.FormEvents.Invalidate();
+  };
+  // Enter follows the link; other keys are the viewer's (scrolling).
+  TabControl->FOnKeyDown = [this, &Doc](int& Key, unsigned Shift) {
+    if (Key == 13) {
+      if (Doc.FormEvents.LinkAction) Doc.FormEvents.LinkAction(UrlTarget());
+    } else if (Doc.FormEvents.KeyDown) {
+      Doc.FormEvents.KeyDown(Key, Shift);
+    }
+    Key = 0;
+  };
+}
+
+void TFontObj::AdoptTabControl(TFontObj& From) {
+  ThtDocument* Doc = FSection ? FSection->FDocument : nullptr;
+  if (!Doc || TabControl || !From.TabControl || UrlTarget().ID != From.UrlTarget().ID) return;
+  TabControl = std::move(From.TabControl);
+  HookTabControl(*Doc);
+}
+
+void TFontObj::DetachTabControl() {
+  if (!TabControl) return;
+  TabControl->FOnEnter = TabControl->FOnExit = nullptr;
+  TabControl->FOnKeyDown = nullptr;
+  TabControl->SetVisible(false);
+}
+
 TFontObj::~TFontObj() {
+  DetachTabControl();
   ThtDocument* Doc = FSection ? FSection->FDocument : nullptr;
   if (!Doc || !IsLink()) return;
   auto& L = Doc->LinkList;
@@ -147,11 +196,13 @@ void TFontList::RemapOne(int At) {
 }
 
 void TFontList::DropEmptyRuns() {
-  // A run whose characters all went away starts where the next one does.
+  // A run whose characters all went away starts where the next one does; the next run of the
+  // same link keeps its tab control.
   for (size_t I = 0; I + 1 < FItems.size();) {
-    if (FItems[I]->Pos >= FItems[I + 1]->Pos)
+    if (FItems[I]->Pos >= FItems[I + 1]->Pos) {
+      FItems[I + 1]->AdoptTabControl(*FItems[I]);
       FItems.erase(FItems.begin() + long(I));
-    else
+    } else
       ++I;
   }
   if (!FItems.empty()) FItems[0]->Pos = 0;
@@ -217,11 +268,17 @@ void TSection::AppendText(ThtStringView S, const int32_t* Indices, ThtTextWrap W
 void TSection::StartRun(std::unique_ptr<TFontObj> F) {
   TFontObj* Run = F.get();
   // A run that got no text yet is replaced rather than left empty.
-  if (Fonts.Count() > 0 && Fonts.Last().Pos >= int(BuffS.size()))
+  if (Fonts.Count() > 0 && Fonts.Last().Pos >= int(BuffS.size())) {
+    Run->AdoptTabControl(Fonts.Last());
     Fonts.ReplaceLast(std::move(F));
-  else
+  } else {
     Fonts.Add(std::move(F));
+  }
   if (Run->IsLink() && FDocument) FDocument->LinkList.push_back(Run);
+  // One tab stop per link and section: at its first run.
+  const int N = Fonts.Count();
+  if (Run->IsLink() && !Run->TabControl && (N == 1 || Fonts[N - 2].UrlTarget().ID != Run->UrlTarget().ID))
+    Run->CreateTabControl();
 }
 
 void TSection::AddTokenObj(const TTokenObj& T) {
@@ -982,8 +1039,8 @@ void TSection::DrawObject(TCanvas& Canvas, TFloatingObj& Obj, bool IsControl, co
     case aBaseline: Top = B - H - Obj.VSpaceB - L.Descent; break;
     default: Top = B - H - Obj.VSpaceB; break;
   }
-  // FIXME: radio buttons and check boxes sit 2 and 1 pixels lower; they come with form controls.
-  (void)IsControl;
+  // Radio buttons and check boxes sit 2 and 1 pixels lower.
+  if (IsControl) Top += Obj.AlignShift();
   Obj.DrawRect = TRect{X + Obj.HSpaceL, Top + YOffset, X + Obj.HSpaceL + Obj.GetClientWidth(), Top + YOffset + H};
   // FIXME: images are to be deferred to the document's draw list, after all text; there is none yet.
   Obj.DrawInline(Canvas, X + Obj.HSpaceL, Top, Baseline, FO);
@@ -1232,7 +1289,7 @@ bool TSection::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
   return true;
 }
 
-ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*&,
+ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
                                  ThtString& ATitle) {
   // A picture: its map's area, else the link it stands in, and its title.
   for (int K = 0; K < Images.Count(); ++K) {
@@ -1262,6 +1319,13 @@ ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlT
       ATitle = Img->Title;
       R |= guTitle;
     }
+    // An image submit button: the point is kept for its click.
+    if (Img->MyFormControl) {
+      Img->XTmp = IX;
+      Img->YTmp = IY;
+      FormControl = Img->MyFormControl;
+      R |= guControl;
+    }
     return R;
   }
   const ThtLineRec* L = LineAtY(Y);
@@ -1273,7 +1337,7 @@ ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlT
   while (N < Adv.size() && Acc + Adv[N] <= Rel) Acc += Adv[N++];
   if (N >= Adv.size()) return 0;
   int I = L->Start + int(N);
-  // FIXME: form controls answer here once they exist.
+  // A live control answers for itself; a print copy's pictures of controls are not under the mouse.
   if (IsObjectChar(BuffS[size_t(I)])) return 0;
   int Count;
   TFontObj* FO = Fonts.GetFontObjAt(I, Count);

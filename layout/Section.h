@@ -8,6 +8,7 @@
 
 #include "layout/Borders.h"
 #include "layout/FloatingObj.h"
+#include "platform/Controls.h"
 #include "reader/TokenObj.h"
 
 namespace quillon {
@@ -82,10 +83,18 @@ class TFontObj {
   int FYValue = 0;  // y of the last line the run was laid out on
   int FontHeight = 0, tmHeight = 0, tmMaxCharWidth = 0, Overhang = 0, Descent = 0;
   ThtAlignmentStyle SScript = aNone;
-  // FIXME: a link's keyboard focus (the invisible tab control) comes with the form controls.
+  // The first run of a link in a section has an invisible control, parked off screen, that gives
+  // the link the keyboard focus: Tab reaches it, Enter follows the link.
+  std::unique_ptr<TControl> TabControl;
+  void CreateTabControl();
+  // Takes over the tab control of a run of the same link that goes away.
+  void AdoptTabControl(TFontObj& From);
+  // The document goes: the control raises no more events and leaves the tab order.
+  void DetachTabControl();
 
  private:
   void SelectStateFont();
+  void HookTabControl(ThtDocument& Doc);
   std::shared_ptr<const TUrlTarget> FUrl;
   bool FVisited = false, FHover = false;
 };

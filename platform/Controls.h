@@ -13,7 +13,16 @@ namespace quillon {
 class TCanvas;
 
 enum TControlKind {
-  ctEdit, ctPassword, ctMemo, ctCheckBox, ctRadioButton, ctButton, ctListBox, ctComboBox, ctPanel, ctProgressBar
+  ctEdit,
+  ctPassword,
+  ctMemo,
+  ctCheckBox,
+  ctRadioButton,
+  ctButton,
+  ctListBox,
+  ctComboBox,
+  ctPanel,
+  ctProgressBar
 };
 
 class TControl {
@@ -54,7 +63,38 @@ class TControl {
   // Paints the control as it looks now at (X, Y), for printing and previews.
   virtual void PaintTo(TCanvas& Canvas, int X, int Y) = 0;
 
+  // ---- Form fields
+  virtual void SetFont(const TFontDesc& F) = 0;
+  // The background of edits, memos and lists; clNone: the platform's own.
+  virtual void SetColor(TColor C) = 0;
+  // Without a border of its own the document draws the element's border around the control.
+  virtual void SetBorder(bool B) = 0;
+  virtual void SetReadOnly(bool R) = 0;
+  // Longest text an edit or memo accepts; 0 for no limit.
+  virtual void SetMaxLength(int N) = 0;
+  // Grey text an empty edit, memo or drop-down list shows (a memo: one line per line of it).
+  virtual void SetTextHint(const ThtString& S) = 0;
+  // A memo breaks its lines at its width (Wrap), or scrolls sideways instead.
+  virtual void SetWordWrap(bool Wrap) = 0;
+  // The lines of a memo as they are shown, broken where the memo breaks them.
+  virtual std::vector<ThtString> DisplayLines() const = 0;
+  // List boxes: several items may be selected at once.
+  virtual void SetMultiSelect(bool M) = 0;
+  virtual int ItemCount() const = 0;
+  virtual bool Selected(int I) const = 0;
+  virtual void SetSelected(int I, bool S) = 0;
+  // The first item a list box shows.
+  virtual int TopIndex() const = 0;
+  virtual void SetTopIndex(int I) = 0;
+  // The height the control takes by itself with its font (edits, drop-down lists, buttons).
+  virtual int NaturalHeight() const = 0;
+
+  // Keys: Key is a virtual key code (13 Enter, 37 to 40 the arrows); a key-press handler that sets
+  // Key to 0 swallows it. Shift holds the ss... bits. Mouse moves are in the control's coordinates.
   std::function<void()> FOnEnter, FOnExit, FOnChange, FOnClick;
+  std::function<void(int& Key, unsigned Shift)> FOnKeyDown;
+  std::function<void(int& Key)> FOnKeyPress;
+  std::function<void(unsigned Shift, int X, int Y)> FOnMouseMove;
 };
 
 }  // namespace quillon

@@ -170,12 +170,11 @@ void THtmlPaginator::WhiteoutArea(ThtDocument& Doc, TCanvas& C, TGeometry& G, in
 }
 
 void THtmlPaginator::DrawPage(ThtDocument& Doc, TCanvas& C, TGeometry& G, int X, bool NoOutput) {
-  TPageParts Parts{Doc, G.ARect, G.W, X, G.MTop};
-  Parts.ClipBand = [&](int Top, int Bottom) {
-    G.ClipBand(C, Top == G.MTop ? G.MTopDev : G.DevY(Top), G.DevY(Bottom));
-  };
-  Parts.Whiteout = [&](int Bottom) { WhiteoutArea(Doc, C, G, Bottom, NoOutput); };
-  DrawPageParts(C, Parts);
+  DrawPageParts(C, TPageParts{Doc, G.ARect, G.W, X, G.MTop,
+                              [&](int Top, int Bottom) {
+                                G.ClipBand(C, Top == G.MTop ? G.MTopDev : G.DevY(Top), G.DevY(Bottom));
+                              },
+                              [&](int Bottom) { WhiteoutArea(Doc, C, G, Bottom, NoOutput); }});
 }
 
 void THtmlPaginator::HtmlHeaderFooter(ThtDocument& Doc, TCanvas& C, TGeometry& G, bool Header, bool NoOutput,
@@ -423,13 +422,12 @@ std::vector<std::unique_ptr<TMetafile>> MakePagedMetaFiles(
     Doc.SetYOffset(PageBottom);
     Doc.SetPageArea(ARect);
     Fill(C, TRect{0, 0, Width + 1, Height});
-    TPageParts Parts{Doc, ARect, Width, 0, 0};
-    Parts.ClipBand = [&](int Top, int Bottom) {
-      const TRegion R = TRegion::FromRect(TRect{0, Top, Width + 1, Bottom});
-      C.SelectClipRegion(&R);
-    };
-    Parts.Whiteout = [&](int Bottom) { Fill(C, TRect{0, Bottom, Width + 1, Height + 1}); };
-    DrawPageParts(C, Parts);
+    DrawPageParts(C, TPageParts{Doc, ARect, Width, 0, 0,
+                                [&](int Top, int Bottom) {
+                                  const TRegion R = TRegion::FromRect(TRect{0, Top, Width + 1, Bottom});
+                                  C.SelectClipRegion(&R);
+                                },
+                                [&](int Bottom) { Fill(C, TRect{0, Bottom, Width + 1, Height + 1}); }});
     C.SelectClipRegion(nullptr);
     M->EndRecording();
     List.push_back(std::move(M));

@@ -7,6 +7,7 @@
 #include "input/CodePages.h"
 #include "layout/Block.h"
 #include "layout/BodyRuleFieldsetBlocks.h"
+#include "forms/FormControls.h"
 #include "layout/ImageObj.h"
 #include "layout/ListItems.h"
 #include "layout/Section.h"
@@ -433,7 +434,7 @@ void THtmlBuilder::DoBody(TElemSymbSet TermSet) {
         DoListItem(DLSy, Sy, 1, u'1', false, TermSet);
         break;
       case FormEndSy:
-        // FIXME: the document's current form is cleared here once forms exist.
+        if (FDocument->Forms) DocumentForms(*FDocument).FCurrentForm = nullptr;
         Next();
         break;
       default:
@@ -592,10 +593,11 @@ void THtmlBuilder::DoCommonSy() {
       Next();
       break;
     case TableSy: DoTable(); break;
-    case TextAreaSy: SkipTextArea(); break;
-    case SelectSy: SkipSelect(); break;
+    case TextAreaSy:
+    case SelectSy:
     case InputSy:
-      // FIXME: form controls are created here (AddFormControl).
+      // A SELECT may end at a tag that belongs to what follows; that one is read next as it is.
+      if (DoFormControl(false) || Sy != SelectEndSy) break;
       Next();
       break;
     case ButtonSy: DoInlineStart(); break;
@@ -828,7 +830,8 @@ void THtmlBuilder::DoPre() {
     LeaveBlock(PreP);
     PreP = nullptr;
   };
-  for (;;) {
+  bool EndsPre = false;
+  while (!EndsPre) {
     if (LCh == 0) {
       Sy = EofSy;
       break;
@@ -900,8 +903,25 @@ void THtmlBuilder::DoPre() {
         }
         break;
       case ImageSy: AddImage(); break;
+      case FormSy: {
+        // Controls that follow join a new form; the PRE's lines go on around them.
+        ThtDocumentForms& Forms = DocumentForms(*FDocument);
+        Forms.htmlFormList.push_back(std::make_unique<ThtmlForm>(*FDocument, &Attributes));
+        Forms.FCurrentForm = Forms.htmlFormList.back().get();
+        break;
+      }
+      case FormEndSy:
+        if (FDocument->Forms) DocumentForms(*FDocument).FCurrentForm = nullptr;
+        break;
+      case InputSy:
+      case TextAreaSy:
+      case SelectSy:
+        // The loop reads on from here; a tag that ended a SELECT's options is only looked at for
+        // whether it ends the PRE.
+        if (!DoFormControl(true) && Sy != SelectEndSy)
+          EndsPre = Sy == PreEndSy || Sy == TableSy || Sy == THEndSy || Sy == TDEndSy || Sy == EofSy;
+        break;
       default:
-        // FIXME: controls, objects and forms inside PRE are created here.
         if (In(InlineStarts, Sy) || Sy == ButtonSy) {
           if (PropStack().Count() < MaxPropDepth) {
             TProperties& P = PushNewProp(Sy);
@@ -1017,14 +1037,19 @@ void THtmlBuilder::DoForms(TElemSymbSet TermSet) {
     CloseSection();
     TProperties& P = PushNewProp(FormSy);
     TBlock* Block = EnterBlock(std::make_unique<TBlock>(SectionList, &Attributes, &P));
-    // FIXME: the document's current form becomes a new form object here.
+    ThtDocumentForms& Forms = DocumentForms(*FDocument);
+    Forms.htmlFormList.push_back(std::make_unique<ThtmlForm>(*FDocument, &Attributes));
+    Forms.FCurrentForm = Forms.htmlFormList.back().get();
     Next();
     DoBody(TermSet | Set({FormSy, FormEndSy}));
     CloseSection();
     PopAProp(FormSy);
     FinishBlockMargins(Block);
     LeaveBlock(Block);
-    if (Sy == FormEndSy) Next();
+    if (Sy == FormEndSy) {
+      Forms.FCurrentForm = nullptr;
+      Next();
+    }
   } while (Sy == FormSy && !In(TermSet, FormSy));
 }
 
@@ -1165,18 +1190,102 @@ void THtmlBuilder::DoListItem(TElemSymb BlockType, TElemSymb Sym, int LineCount,
 
 // ---- Elements passed over
 
-void THtmlBuilder::SkipTextArea() {
-  // FIXME: the text area control is created here and takes this content as its text.
-  do Next();
-  while (Sy != TextAreaEndSy && Sy != EofSy);
-  if (Sy == TextAreaEndSy) Next();
+bool THtmlBuilder::DoFormControl(bool InPre) {
+  const TElemSymb Which = Sy;
+  if (!Section) OpenSection();
+  TProperties& P = PushNewProp(Which);
+  if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
+  TFormControlObj* Control = AddFormControl(Which, *FDocument, Attributes, SectionList, *Section, TagIndex, P);
+  bool ReadOn = true;
+  if (Which == TextAreaSy) {
+    DoTextArea(*static_cast<TTextAreaFormControlObj*>(Control));
+  } else if (Which == SelectSy) {
+    GetOptions(*static_cast<TOptionsFormControlObj*>(Control));
+    ReadOn = false;
+  }
+  Control->ProcessProperties(P);
+  PopAProp(Which);
+  if (ReadOn && !InPre) Next();
+  return ReadOn;
 }
 
-void THtmlBuilder::SkipSelect() {
-  // FIXME: the select control is created here with these options.
-  Next();
-  while (Sy == StringSy || Sy == OptionSy || Sy == OptionEndSy || Sy == CommandSy) Next();
-  if (Sy == SelectEndSy) Next();
+void THtmlBuilder::DoTextArea(TTextAreaFormControlObj& TxtArea) {
+  if (IsXhtmlEndSy) {
+    TxtArea.ResetToValue();
+    return;
+  }
+  const int CP = PropCodePage();
+  // The content is read raw: markup is text, but for character references and the end tag.
+  InScript = true;
+  ThtString Line;
+  bool Ended = false;
+  while (LCh != 0 && !Ended) {
+    if (LCh == CrChar) {
+      TxtArea.AddStr(Line + u"\r\n");
+      Line.clear();
+      GetCh();
+    } else if (LCh == AmperChar) {
+      Line += GetEntityStr(CP);
+    } else if (LCh == LessChar) {
+      ThtString Tag(1, LessChar);
+      GetCh();
+      while (LCh != 0 && LCh != TabChar && LCh != CrChar && LCh != SpcChar && LCh != GreaterChar && LCh != LessChar) {
+        Tag += LCh;
+        GetCh();
+      }
+      if (htLowerCase(Tag) == u"</textarea")
+        Ended = true;
+      else
+        Line += Tag;
+    } else {
+      Line += LCh;
+      GetCh();
+    }
+  }
+  InScript = false;
+  if (Ended) {
+    while (LCh != GreaterChar && LCh != 0) GetCh();
+    if (LCh == GreaterChar) GetCh();
+  }
+  if (!Line.empty()) TxtArea.AddStr(Line);
+  TxtArea.ResetToValue();
+}
+
+void THtmlBuilder::GetOptions(TOptionsFormControlObj& Select) {
+  const bool SaveNoBreak = FNoBreak;
+  SetNoBreak(false);
+  const int CP = PropCodePage();
+  bool InOption = false, Selected = false;
+  ThtString Text;
+  std::vector<ThtString> Attr;
+  auto Finish = [&] {
+    if (InOption) Select.AddStr(htTrim(Text), Selected, std::move(Attr), CP);
+    InOption = false;
+    Text.clear();
+    Attr.clear();
+  };
+  static const TElemSymbSet Enders =
+      Set({EofSy, PSy, InputSy, SelectEndSy, TableEndSy, ColGroupSy, ColSy, CaptionSy, CaptionEndSy, THeadSy,
+           TBodySy, TFootSy, THeadEndSy, TBodyEndSy, TFootEndSy, TRSy, TREndSy, THSy, TDSy, THEndSy, TDEndSy});
+  if (!IsXhtmlEndSy) {
+    Next();
+    while (!In(Enders, Sy)) {
+      if (Sy == StringSy) {
+        if (InOption) Text += LCToken.S();
+      } else if (Sy == OptionSy || Sy == OptionEndSy) {
+        Finish();
+        if (Sy == OptionSy) {
+          InOption = true;
+          Selected = Attributes.Find(SelectedSy) != nullptr;
+          Attr = Attributes.CreateStringList();
+        }
+      }
+      Next();
+    }
+  }
+  Finish();
+  Select.ResetToValue();
+  SetNoBreak(SaveNoBreak);
 }
 
 void THtmlBuilder::DoTitle() {

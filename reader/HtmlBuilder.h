@@ -15,6 +15,8 @@ namespace quillon {
 
 class TBlock;
 class TBodyBlock;
+class TTextAreaFormControlObj;
+class TOptionsFormControlObj;
 class TSection;
 class THtmlTable;
 
@@ -145,9 +147,12 @@ class THtmlBuilder : public THtmlParser {
   void DoTable();
   // COLGROUP and its COL elements; ColOK false reads past them without effect.
   void DoColGroup(THtmlTable& Table, bool ColOK);
-  // Passes over elements whose objects are not built yet.
-  void SkipTextArea();
-  void SkipSelect();
+  // An INPUT, SELECT or TEXTAREA into the open section, with its content; false when the token
+  // that ended a SELECT's options is the current one, still to be read.
+  // InPre: the PRE loop reads the next token itself.
+  bool DoFormControl(bool InPre);
+  void DoTextArea(TTextAreaFormControlObj& TxtArea);
+  void GetOptions(TOptionsFormControlObj& Select);
   void DoTitle();
   void DoBase();
   void DoMeta();

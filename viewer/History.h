@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "layout/DocumentForms.h"
 #include "viewer/ViewerTypes.h"
 
 namespace quillon {
@@ -14,6 +15,7 @@ struct ThvHistoryItem {
   ThtString Title;
   int64_t Position = 0;  // the viewer's encoded position
   ThtDocType FileType = HTMLType;
+  TFormData FormData;  // the form controls' values when the document was left
 };
 
 // Index 0 is the newest document; Index is the one shown.

@@ -10,10 +10,12 @@
 #include <iterator>
 #include <set>
 
+#include "forms/FormControls.h"
 #include "input/CodePages.h"
 #include "input/UrlPaths.h"
 #include "layout/ImageObj.h"
 #include "platform/DisplayColors.h"
+#include "platform/qt/QtControl.h"
 #include "platform/qt/QtPlatform.h"
 #include "viewer/LocalFiles.h"
 #include "viewer/PaintPanel.h"
@@ -81,6 +83,40 @@ THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
                                      const ThtString& Script) {
     if (OnScript) OnScript(this, Name, Type, Src, Script);
   };
+  FPaintPanelControl = std::make_unique<TQtControl>(static_cast<QWidget*>(FPaintPanel));
+  FSectionList->PPanel = FPaintPanelControl.get();
+  TFormEvents& Forms = FSectionList->FormEvents;
+  Forms.SubmitForm = [this](const ThtString& Action, const ThtString& Target, const ThtString& EncType,
+                            const ThtString& Method, std::vector<ThtString> Results) {
+    SubmitForm(Action, Target, EncType, Method, std::move(Results));
+  };
+  Forms.ObjectClick = [this](TFormControlObj* Obj, const ThtString& M) {
+    if (OnObjectClick) OnObjectClick(this, Obj, M);
+  };
+  Forms.ObjectFocus = [this](TFormControlObj* Obj, const ThtString& M) {
+    if (OnObjectFocus) OnObjectFocus(this, Obj, M);
+  };
+  Forms.ObjectBlur = [this](TFormControlObj* Obj, const ThtString& M) {
+    if (OnObjectBlur) OnObjectBlur(this, Obj, M);
+  };
+  Forms.ObjectChange = [this](TFormControlObj* Obj, const ThtString& M) {
+    if (OnObjectChange) OnObjectChange(this, Obj, M);
+  };
+  Forms.FileBrowse = [this](TFormControlObj* Obj, ThtString& S) {
+    if (OnFileBrowse) OnFileBrowse(this, Obj, S);
+  };
+  Forms.ControlEnterEvent = [this](TFormControlObj*, int Y) { FormControlEnterEvent(Y, false); };
+  Forms.ControlMouseMove = [this](TFormControlObj* Obj, unsigned Shift, int X, int Y) {
+    ControlMouseMove(Obj, Shift, X, Y);
+  };
+  Forms.KeyDown = [this](int Key, unsigned Shift) { KeyDown(Key, Shift); };
+  Forms.LinkEnter = [this](int Y) { FormControlEnterEvent(Y, true); };
+  Forms.LinkAction = [this](const TUrlTarget& Link) {
+    FURL = Link.Url;
+    FTarget = Link.Target;
+    TriggerUrlAction();
+  };
+  Forms.Invalidate = [this] { FPaintPanel->update(); };
   FSectionList->ShowImages = true;
   FSectionList->ImageCache = FImageCache.get();
   FImageCache->SetCacheCount(FImageCacheCount);
@@ -324,6 +360,7 @@ void THtmlViewer::SetHtOptions(THtmlViewerOptions Value) {
   D.PrintTableBackground = Value.Contains(htPrintTableBackground) || Value.Contains(htPrintBackground);
   D.PrintMonoBlack = Value.Contains(htPrintMonochromeBlack);
   D.ShowDummyCaret = Value.Contains(htShowDummyCaret);
+  D.FormEvents.ShowFocusRect = !Value.Contains(htNoFocusRect);
 }
 
 int THtmlViewer::DocumentCodePage() const { return FDocument ? FDocument->CodePage() : FCodePage; }
@@ -368,9 +405,10 @@ void THtmlViewer::LoadFromFile(const ThtString& FileName, ThtDocType DocType) {
   const ThtString OldFile = FCurrentFile, OldTitle = FTitle;
   const int64_t OldPos = Position();
   const ThtDocType OldType = FCurrentFileType;
+  TFormData OldFormData = FSectionList->GetFormcontrolData();
   LoadFile(FileName, DocType);
   // Only a document that loaded: a failure has thrown past this, keeping the old one.
-  BumpHistory(OldFile, OldTitle, OldPos, OldType);
+  BumpHistory(OldFile, OldTitle, OldPos, OldType, std::move(OldFormData));
 }
 
 void THtmlViewer::LoadFile(const ThtString& FileName, ThtDocType DocType) {
@@ -784,6 +822,8 @@ void THtmlViewer::SetHScrollBarPosition(int Value) {
   const QSignalBlocker Block(FHScrollBar);
   FHScrollBar->setValue(V);
   FSectionList->XOffChange = true;
+  // Controls count as not painted until painted at their new place, as after a vertical scroll.
+  if (FSectionList->Forms) FSectionList->Forms->MarkNotShown();
   FPaintPanel->update();
 }
 
@@ -803,7 +843,9 @@ void THtmlViewer::ApplyVertical(int NewPos, int OldPos, bool MovePixels) {
     FVScrollBar->setValue(NewPos);
   }
   FSectionList->SetYOffset(NewPos);
-  if (FViewerState.Contains(vsBGFixed) || !MovePixels)
+  // Form controls are placed where they are painted: with any, the whole window is painted.
+  const bool HasControls = FSectionList->Forms && FSectionList->Forms->ControlCount() > 0;
+  if (FViewerState.Contains(vsBGFixed) || !MovePixels || HasControls)
     FPaintPanel->update();
   else
     // The pixels still valid move; only the uncovered strip is painted.
@@ -824,6 +866,8 @@ void THtmlViewer::ScrollHorz(int Position) {
     FHScrollBar->setValue(New);
   }
   FSectionList->XOffChange = true;
+  // Controls count as not painted until painted at their new place, as after a vertical scroll.
+  if (FSectionList->Forms) FSectionList->Forms->MarkNotShown();
   FPaintPanel->update();
 }
 
@@ -916,6 +960,8 @@ std::unique_ptr<ThtDocument> THtmlViewer::CreatePrintCopy() {
       Reader.ParseText(*Copy);
   }
   MarkVisitedLinks(*Copy);
+  // Form controls show the shown document's values: the copy paints the shown controls.
+  Copy->ShareFormControls(*FSectionList);
   return Copy;
 }
 
@@ -962,6 +1008,8 @@ void THtmlViewer::focusOutEvent(QFocusEvent* E) {
 }
 
 void THtmlViewer::Repaint() {
+  // Controls come back where they are painted.
+  FSectionList->HideControls();
   FPaintPanel->update();
   DrawBorder();
   update();
@@ -1094,6 +1142,19 @@ void THtmlViewer::ControlMouseMove(unsigned Shift, int X, int Y) {
   if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
 }
 
+void THtmlViewer::ControlMouseMove(TFormControlObj* Control, unsigned Shift, int X, int Y) {
+  const int PX = Control->GetClientLeft() + X, PY = Control->GetClientTop() + Y;
+  FTitleAttr = Control->FTitle;
+  if (FTitleAttr.empty()) {
+    // The title of what the control stands in, such as a link.
+    TUrlTarget Target;
+    TFormControlObj* Under = nullptr;
+    FSectionList->GetURL(ViewerPlatform().ScreenCanvas(), PX + FHScrollBar->value(), PY + FSectionList->YOff, Target,
+                         Under, FTitleAttr);
+  }
+  ControlMouseMove(Shift, PX, PY);
+}
+
 void THtmlViewer::HTMLMouseMove(unsigned Shift, int X, int Y) {
   ControlMouseMove(Shift, X, Y);
   if (FViewerState.Contains(vsMiddleScrollOn)) {
@@ -1122,7 +1183,7 @@ void THtmlViewer::HTMLMouseMove(unsigned Shift, int X, int Y) {
   const ThtString NewUrl = (R & guUrl) ? Target.Url : ThtString();
   FTitleAttr = (R & guTitle) ? Title : ThtString();
   FTarget = (R & guUrl) ? Target.Target : ThtString();
-  FPaintPanel->setCursor((R & guUrl) ? Qt::PointingHandCursor : cursor().shape());
+  FPaintPanel->setCursor((R & (guUrl | guControl)) ? Qt::PointingHandCursor : cursor().shape());
   if (NewUrl != FURL) {
     FURL = NewUrl;
     if (OnHotSpotCovered) OnHotSpotCovered(this, FURL);
@@ -1145,6 +1206,17 @@ void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned Shift, int X, int
     DoHilite(X, Y);
     FViewerState.Exclude(vsHiliting);
     FSectionList->LButtonDown(false);
+    // An image submit button under the mouse submits where it was clicked.
+    TUrlTarget Target;
+    TFormControlObj* Control = nullptr;
+    ThtString Title;
+    if (FSectionList->GetURL(ViewerPlatform().ScreenCanvas(), X + FHScrollBar->value(), Y + FSectionList->YOff, Target,
+                             Control, Title) &
+        guControl)
+      if (auto* Img = dynamic_cast<TImageFormControlObj*>(Control)) {
+        Img->ImageClick();
+        return;
+      }
   }
   if (Button == Qt::RightButton && OnRightClick) {
     TRightClickParameters P;
@@ -1303,6 +1375,11 @@ bool THtmlViewer::PositionTo(ThtString Dest) {
   return true;
 }
 
+TIDObject* THtmlViewer::IDControl(const ThtString& ID) const {
+  TIDObject* Obj = FSectionList->IDNameList.Find(ID);
+  return dynamic_cast<TFormControlObj*>(Obj) || dynamic_cast<TImageObj*>(Obj) ? Obj : nullptr;
+}
+
 ThtDisplayStyle THtmlViewer::IDDisplay(const ThtString& ID) const {
   auto* Node = dynamic_cast<THtmlNode*>(FSectionList->IDNameList.Find(ID));
   return Node ? Node->FDisplay : pdUnassigned;
@@ -1311,7 +1388,8 @@ ThtDisplayStyle THtmlViewer::IDDisplay(const ThtString& ID) const {
 void THtmlViewer::SetIDDisplay(const ThtString& ID, ThtDisplayStyle Value) {
   auto* Node = dynamic_cast<THtmlNode*>(FSectionList->IDNameList.Find(ID));
   if (!Node || Node->FDisplay == Value) return;
-  // FIXME: the document's live form controls are hidden here first, once forms exist.
+  // Controls of what is hidden must not stay on the screen; the others come back when painted.
+  FSectionList->HideControls();
   Node->FDisplay = Value;
 }
 

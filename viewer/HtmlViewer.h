@@ -73,6 +73,11 @@ using TImageClickEvent =
     std::function<void(THtmlViewer* Sender, void* Obj, Qt::MouseButton Button, unsigned Shift, int IX, int IY)>;
 using TImageOverEvent = std::function<void(THtmlViewer* Sender, void* Obj, unsigned Shift, int IX, int IY)>;
 using TMouseMoveEvent = std::function<void(THtmlViewer* Sender, unsigned Shift, int X, int Y)>;
+// Form controls: a click with the control's ONCLICK text, and focus, blur and change with the
+// text of the matching attribute. A file input's browse button may change S, the file name.
+using TObjectClickEvent = std::function<void(THtmlViewer* Sender, TFormControlObj* Obj, const ThtString& OnClick)>;
+using ThtObjectEvent = std::function<void(THtmlViewer* Sender, TFormControlObj* Obj, const ThtString& Attribute)>;
+using TFileBrowseEvent = std::function<void(THtmlViewer* Sender, TFormControlObj* Obj, ThtString& S)>;
 // Printing: before a run (StopPrinting cancels it); after each page; a page's header or footer
 // drawn on the canvas (W × H is the margin band, (0, 0) its top left); a page's header or footer
 // loaded as a document into HFViewer (XL and XR, the band's edges, may be narrowed); a link drawn
@@ -307,7 +312,11 @@ class THtmlViewer : public THtBase {
   void ClearHistory();
   void SetHistoryMaxCount(int Value) override;
   // The document or the place in it changed: what was shown before becomes an item.
-  void BumpHistory(const ThtString& OldFileName, const ThtString& OldTitle, int64_t OldPos, ThtDocType OldDocType);
+  void BumpHistory(const ThtString& OldFileName, const ThtString& OldTitle, int64_t OldPos, ThtDocType OldDocType,
+                   TFormData OldFormData = TFormData());
+  // Every form's values, one list per form; given back, the forms take them again.
+  TFormData FormData() { return FSectionList->GetFormcontrolData(); }
+  void SetFormData(const TFormData& Value) { FSectionList->SetFormcontrolData(Value); }
   // Before a history item's document is loaded; Handled keeps the viewer from loading it.
   std::function<void(THtmlViewer* Sender, const ThvHistoryItem& Item, bool& Handled)> OnLoadHistoryItem;
   // S (a file, with "#name" for a place) was visited: its links show in the visited colour.
@@ -419,10 +428,14 @@ class THtmlViewer : public THtBase {
   void UrlAction();
   bool ShowFocusRect() const override { return !FOptions.Contains(htNoFocusRect); }
   void ControlMouseMove(unsigned Shift, int X, int Y) override;
+  // A form control reports the mouse at (X, Y) in its own coordinates: its title is the hint.
+  void ControlMouseMove(TFormControlObj* Control, unsigned Shift, int X, int Y);
   void htProgress(int Percent) override;
   void htProgressInit();
   void htProgressEnd();
 
+  // The form control or image with that ID, or none.
+  TIDObject* IDControl(const ThtString& ID) const;
   // The display value of the element with that ID (pdUnassigned when there is none); a change
   // takes effect with the next layout (Reformat).
   ThtDisplayStyle IDDisplay(const ThtString& ID) const;
@@ -442,6 +455,9 @@ class THtmlViewer : public THtBase {
   THotSpotClickEvent OnHotSpotClick;
   TFilenameExpanded OnFilenameExpanded;
   TFormSubmitEvent OnFormSubmit;
+  TObjectClickEvent OnObjectClick;
+  ThtObjectEvent OnObjectFocus, OnObjectBlur, OnObjectChange;
+  TFileBrowseEvent OnFileBrowse;
   TGetStreamEvent OnhtStreamRequest, OnhtStreamRequested;
   TRightClickEvent OnRightClick;
   TImageClickEvent OnImageClick;
@@ -497,6 +513,7 @@ class THtmlViewer : public THtBase {
 
   QFrame* FBorderPanel = nullptr;
   TPaintPanel* FPaintPanel = nullptr;
+  std::unique_ptr<TControl> FPaintPanelControl;  // the paint panel as the window of form controls
   QTimer* FHTMLTimer = nullptr;
   QScrollBar* FHScrollBar = nullptr;
   QScrollBar* FVScrollBar = nullptr;

@@ -9,32 +9,43 @@
 namespace quillon {
 
 void THtmlViewer::BumpHistory(const ThtString& OldFileName, const ThtString& OldTitle, int64_t OldPos,
-                              ThtDocType OldDocType) {
+                              ThtDocType OldDocType, TFormData OldFormData) {
   if (FHistoryMaxCount <= 0 || FCurrentFile.empty()) return;
   if (OldFileName == FCurrentFile && OldDocType == FCurrentFileType && OldPos == Position()) return;
   if (ThvHistoryItem* Current = FHistory.Item(FHistory.Index()); Current && !OldFileName.empty()) {
-    *Current = ThvHistoryItem{OldFileName, OldTitle, OldPos, OldDocType};
-    // FIXME: the form controls' values go with the item once forms exist.
+    // The values typed into the document left go with its item; within one document they stay.
+    *Current = ThvHistoryItem{OldFileName, OldTitle, OldPos, OldDocType,
+                              OldFileName != FCurrentFile ? std::move(OldFormData) : TFormData()};
     // Going somewhere new drops the items one could have gone forward to.
     for (int I = 0; I < FHistory.Index(); ++I) FHistory.Delete(0);
   }
   FHistory.SetIndex(0);
-  FHistory.Insert(0, ThvHistoryItem{FCurrentFile, FTitle, Position(), FCurrentFileType});
+  FHistory.Insert(0, ThvHistoryItem{FCurrentFile, FTitle, Position(), FCurrentFileType, TFormData()});
   while (FHistory.Count() > FHistoryMaxCount) FHistory.Delete(FHistoryMaxCount);
   if (OnHistoryChange) OnHistoryChange(this);
 }
 
 void THtmlViewer::SetHistoryIndex(int Value) {
   if (IsProcessing() || Value == FHistory.Index() || Value < 0 || Value >= FHistory.Count()) return;
-  if (!FCurrentFile.empty())
+  if (!FCurrentFile.empty()) {
     if (ThvHistoryItem* Current = FHistory.Item(FHistory.Index()))
-      *Current = ThvHistoryItem{FCurrentFile, FTitle, Position(), FCurrentFileType};
+      *Current = ThvHistoryItem{FCurrentFile, FTitle, Position(), FCurrentFileType, TFormData()};
+    // The values are kept with the first item of the run showing this document.
+    if (ThvHistoryItem* Keeper = FHistory.Item(FHistory.GetLowestIndexOfUrl(FCurrentFile, FHistory.Index())))
+      Keeper->FormData = FSectionList->GetFormcontrolData();
+  }
   const ThvHistoryItem Item = *FHistory.Item(Value);
   FHistory.SetIndex(Value);
   if (Item.Url != FCurrentFile || Item.FileType != FCurrentFileType) {
     bool Handled = false;
     if (OnLoadHistoryItem) OnLoadHistoryItem(this, Item, Handled);
-    if (!Handled) LoadFile(Item.Url, Item.FileType);  // a load that adds no history
+    if (!Handled) {
+      LoadFile(Item.Url, Item.FileType);  // a load that adds no history
+      if (ThvHistoryItem* Keeper = FHistory.Item(FHistory.GetLowestIndexOfUrl(Item.Url, Value))) {
+        FSectionList->SetFormcontrolData(Keeper->FormData);
+        Keeper->FormData.clear();
+      }
+    }
   }
   SetPosition(Item.Position);
   if (OnHistoryChange) OnHistoryChange(this);

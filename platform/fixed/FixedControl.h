@@ -2,6 +2,8 @@
 // paint as a frame with their text, so tests can place, read and print them without a display.
 #pragma once
 
+#include <algorithm>
+
 #include "platform/Controls.h"
 
 namespace quillon {
@@ -36,8 +38,43 @@ class TFixedControl : public TControl {
   void SetRange(int Min, int Max) override { FMin = Min, FMax = Max; }
   void SetPosition(int P) override { FPosition = P; }
   void PaintTo(TCanvas& Canvas, int X, int Y) override;
+  void SetFont(const TFontDesc& F) override { FFont = F; }
+  void SetColor(TColor C) override { FColor = C; }
+  void SetBorder(bool B) override { FBorder = B; }
+  void SetReadOnly(bool R) override { FReadOnly = R; }
+  void SetMaxLength(int N) override;
+  void SetTextHint(const ThtString& S) override { FTextHint = S; }
+  void SetWordWrap(bool W) override { FWordWrap = W; }
+  // A memo of the fixed backend breaks its lines at spaces to fit its width, as the layout's
+  // text measure counts them.
+  std::vector<ThtString> DisplayLines() const override;
+  void SetMultiSelect(bool M) override;
+  int ItemCount() const override { return int(FItems.size()); }
+  bool Selected(int I) const override;
+  void SetSelected(int I, bool S) override;
+  int TopIndex() const override { return FTopIndex; }
+  void SetTopIndex(int I) override { FTopIndex = std::max(0, std::min(I, int(FItems.size()) - 1)); }
+  // The font's cell height and 6 pixels of frame; drop-down lists and buttons 8.
+  int NaturalHeight() const override;
+
+  // What a user does, for tests: typing replaces the text as a user's edit would (the maximum
+  // length holds; a read-only control ignores it); a click toggles check boxes, checks radios and
+  // calls the click handler; keys go through the key handlers.
+  void Type(const ThtString& S);
+  void Click();
+  // True when the key reached the control (no key-press handler swallowed it).
+  bool PressKey(int Key, unsigned Shift = 0);
 
   TControl* Parent() const { return FParent; }
+  const TFontDesc& Font() const { return FFont; }
+  TColor Color() const { return FColor; }
+  bool Border() const { return FBorder; }
+  bool ReadOnly() const { return FReadOnly; }
+  int MaxLength() const { return FMaxLength; }
+  const ThtString& TextHint() const { return FTextHint; }
+  bool WordWrap() const { return FWordWrap; }
+  bool MultiSelect() const { return FMultiSelect; }
+  const std::vector<ThtString>& Items() const { return FItems; }
   bool TabStop() const { return FTabStop; }
   TControl* TabAfter() const { return FTabAfter; }
   int Invalidations() const { return FInvalidations; }
@@ -52,7 +89,12 @@ class TFixedControl : public TControl {
   int FInvalidations = 0;
   ThtString FText;
   std::vector<ThtString> FItems;
-  int FItemIndex = -1, FMin = 0, FMax = 100, FPosition = 0;
+  std::vector<bool> FSelected;
+  int FItemIndex = -1, FMin = 0, FMax = 100, FPosition = 0, FTopIndex = 0, FMaxLength = 0;
+  TFontDesc FFont;
+  TColor FColor = clNone;
+  bool FBorder = true, FReadOnly = false, FWordWrap = true, FMultiSelect = false;
+  ThtString FTextHint;
 };
 
 }  // namespace quillon

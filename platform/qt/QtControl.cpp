@@ -1,17 +1,26 @@
 #include "platform/qt/QtControl.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include "forms/widgets/EditControls.h"
 #include "platform/Canvas.h"
 #include "platform/Platform.h"
+#include "platform/fixed/FixedPlatform.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtPlatform.h"
 
 namespace quillon {
@@ -28,7 +37,12 @@ QWidget* MakeWidget(TControlKind Kind, QWidget* Parent) {
     }
     case ctMemo: return new ThtMemo(Parent);
     case ctCheckBox: return new QCheckBox(Parent);
-    case ctRadioButton: return new QRadioButton(Parent);
+    case ctRadioButton: {
+      // Radio groups are the document's: radios of one paint window belong to many groups.
+      auto* R = new QRadioButton(Parent);
+      R->setAutoExclusive(false);
+      return R;
+    }
     case ctButton: return new QPushButton(Parent);
     case ctListBox: return new QListWidget(Parent);
     case ctComboBox: return new QComboBox(Parent);
@@ -40,9 +54,36 @@ QWidget* MakeWidget(TControlKind Kind, QWidget* Parent) {
 
 }  // namespace
 
+// The engine's key codes of the keys form controls pass on; 0 for the others.
+static int VirtualKey(int QtKey) {
+  switch (QtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_F5: return 116;
+    default: return 0;
+  }
+}
+
+static unsigned ShiftOf(Qt::KeyboardModifiers M) {
+  return ((M & Qt::ShiftModifier) ? 1u : 0u) | ((M & Qt::AltModifier) ? 2u : 0u) |
+         ((M & Qt::ControlModifier) ? 4u : 0u);
+}
+
 TQtControl::TQtControl(TControlKind Kind, QWidget* Parent)
     : FKind(Kind), FWidget(MakeWidget(Kind, Parent)), FOwned(true) {
   FWidget->move(ParkedX, 0);
+  FWidget->setMouseTracking(true);
+  if (auto* M = qobject_cast<QPlainTextEdit*>(FWidget)) M->viewport()->setMouseTracking(true);
+  if (auto* L = qobject_cast<QListWidget*>(FWidget)) L->viewport()->setMouseTracking(true);
   Connect();
 }
 
@@ -67,13 +108,50 @@ void TQtControl::Connect() {
     });
   }
   if (auto* L = qobject_cast<QListWidget*>(FWidget)) connect(L, &QListWidget::currentRowChanged, this, Changed);
-  if (auto* C = qobject_cast<QComboBox*>(FWidget)) connect(C, &QComboBox::currentIndexChanged, this, Changed);
+  if (auto* L = qobject_cast<QListWidget*>(FWidget)) connect(L, &QListWidget::itemSelectionChanged, this, Changed);
+  if (auto* C = qobject_cast<QComboBox*>(FWidget)) {
+    connect(C, &QComboBox::currentIndexChanged, this, Changed);
+    // Choosing from the drop-down counts as a click, as on other desktops.
+    connect(C, QOverload<int>::of(&QComboBox::activated), this, [this] {
+      if (FOnClick) FOnClick();
+    });
+  }
+  if (auto* L = qobject_cast<QListWidget*>(FWidget))
+    connect(L, &QListWidget::itemClicked, this, [this] {
+      if (FOnClick) FOnClick();
+    });
+  if (auto* M = qobject_cast<QPlainTextEdit*>(FWidget)) M->viewport()->installEventFilter(this);
+  if (auto* L = qobject_cast<QListWidget*>(FWidget)) L->viewport()->installEventFilter(this);
 }
 
 bool TQtControl::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == FWidget) {
-    if (Event->type() == QEvent::FocusIn && FOnEnter) FOnEnter();
-    if (Event->type() == QEvent::FocusOut && FOnExit) FOnExit();
+  if (!FWidget) return false;
+  if (Event->type() == QEvent::MouseMove && FOnMouseMove) {
+    auto* M = static_cast<QMouseEvent*>(Event);
+    const QPoint P = static_cast<QWidget*>(Watched)->mapTo(FWidget, M->position().toPoint());
+    FOnMouseMove(ShiftOf(M->modifiers()), P.x(), P.y());
+  }
+  // Edits and memos have no click of their own: a release of the left button is one.
+  if (Event->type() == QEvent::MouseButtonRelease && FOnClick &&
+      static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton &&
+      (qobject_cast<QLineEdit*>(FWidget) || qobject_cast<QPlainTextEdit*>(FWidget)))
+    FOnClick();
+  if (Watched != FWidget) return false;
+  if (Event->type() == QEvent::FocusIn && FOnEnter) FOnEnter();
+  if (Event->type() == QEvent::FocusOut && FOnExit) FOnExit();
+  if (Event->type() == QEvent::KeyPress) {
+    auto* K = static_cast<QKeyEvent*>(Event);
+    int Key = VirtualKey(K->key());
+    if (Key == 0) return false;
+    const unsigned Shift = ShiftOf(K->modifiers());
+    if (FOnKeyDown) {
+      FOnKeyDown(Key, Shift);
+      if (Key == 0) return true;
+    }
+    if (FOnKeyPress) {
+      FOnKeyPress(Key);
+      if (Key == 0) return true;
+    }
   }
   return false;
 }
@@ -142,7 +220,10 @@ int TQtControl::ItemIndex() const {
 }
 
 void TQtControl::SetItemIndex(int I) {
-  if (auto* W = qobject_cast<QListWidget*>(FWidget)) W->setCurrentRow(I);
+  // In a multi-select list the current item is only where the keyboard is; the selection stays.
+  if (auto* W = qobject_cast<QListWidget*>(FWidget))
+    W->setCurrentRow(I, W->selectionMode() == QAbstractItemView::SingleSelection ? QItemSelectionModel::ClearAndSelect
+                                                                                 : QItemSelectionModel::NoUpdate);
   if (auto* C = qobject_cast<QComboBox*>(FWidget)) C->setCurrentIndex(I);
 }
 
@@ -166,7 +247,131 @@ void TQtControl::PaintTo(TCanvas& Canvas, int X, int Y) {
   Canvas.Draw(X, Y, *B);
 }
 
+void TQtControl::SetFont(const TFontDesc& F) {
+  // The face the document measures text with, so the control's text fits the room measured for it.
+  QFont Q = TQtFont(F).Font();
+  Q.setUnderline(F.Style & fsUnderline);
+  Q.setStrikeOut(F.Style & fsStrikeOut);
+  FWidget->setFont(Q);
+  if (F.Color != clNone && (F.Color & 0xFF000000) == 0) {
+    QPalette P = FWidget->palette();
+    const QColor C(int(F.Color & 0xFF), int((F.Color >> 8) & 0xFF), int((F.Color >> 16) & 0xFF));
+    P.setColor(QPalette::Text, C);
+    P.setColor(QPalette::WindowText, C);
+    P.setColor(QPalette::ButtonText, C);
+    FWidget->setPalette(P);
+  }
+}
+
+void TQtControl::SetColor(TColor C) {
+  if (C == clNone || (C & 0xFF000000) != 0) return;
+  QPalette P = FWidget->palette();
+  P.setColor(QPalette::Base, QColor(int(C & 0xFF), int((C >> 8) & 0xFF), int((C >> 16) & 0xFF)));
+  FWidget->setPalette(P);
+}
+
+void TQtControl::SetBorder(bool B) {
+  if (auto* E = qobject_cast<QLineEdit*>(FWidget)) E->setFrame(B);
+  if (auto* F = qobject_cast<QFrame*>(FWidget); F && !qobject_cast<QLineEdit*>(FWidget))
+    F->setFrameShape(B ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+void TQtControl::SetReadOnly(bool R) {
+  if (auto* E = qobject_cast<QLineEdit*>(FWidget)) E->setReadOnly(R);
+  if (auto* M = qobject_cast<QPlainTextEdit*>(FWidget)) M->setReadOnly(R);
+}
+
+void TQtControl::SetMaxLength(int N) {
+  // QLineEdit's own limit is its default when none is asked for.
+  if (auto* E = qobject_cast<QLineEdit*>(FWidget)) E->setMaxLength(N > 0 ? N : 32767);
+  if (auto* M = qobject_cast<ThtMemo*>(FWidget)) M->SetMaxLength(N);
+}
+
+void TQtControl::SetTextHint(const ThtString& S) {
+  if (auto* E = qobject_cast<QLineEdit*>(FWidget)) E->setPlaceholderText(ToQString(S));
+  if (auto* M = qobject_cast<ThtMemo*>(FWidget))
+    M->SetTextHint(S.empty() ? QStringList() : ToQString(S).split(QLatin1Char('\n')));
+  if (auto* C = qobject_cast<QComboBox*>(FWidget)) C->setPlaceholderText(ToQString(S));
+}
+
+void TQtControl::SetWordWrap(bool W) {
+  if (auto* M = qobject_cast<QPlainTextEdit*>(FWidget)) {
+    M->setLineWrapMode(W ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    M->setHorizontalScrollBarPolicy(W ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  }
+}
+
+std::vector<ThtString> TQtControl::DisplayLines() const {
+  std::vector<ThtString> Lines;
+  auto* M = qobject_cast<QPlainTextEdit*>(FWidget);
+  if (!M) return Lines;
+  // Laid out here at the memo's text width, so that a memo out of view (or never shown) breaks
+  // its lines as it would show them.
+  const bool Wrap = M->lineWrapMode() != QPlainTextEdit::NoWrap;
+  const qreal Width =
+      std::max<qreal>(1, M->width() - 2 * M->frameWidth() - 2 * M->document()->documentMargin() -
+                             (M->verticalScrollBar()->isVisible() ? M->verticalScrollBar()->width() : 0));
+  QTextOption Option = M->document()->defaultTextOption();
+  Option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  for (QTextBlock B = M->document()->begin(); B.isValid(); B = B.next()) {
+    const QString Text = B.text();
+    if (!Wrap || Text.isEmpty()) {
+      Lines.push_back(FromQString(Text));
+      continue;
+    }
+    QTextLayout Layout(Text, M->font());
+    Layout.setTextOption(Option);
+    Layout.beginLayout();
+    for (QTextLine Line = Layout.createLine(); Line.isValid(); Line = Layout.createLine()) {
+      Line.setLineWidth(Width);
+      Lines.push_back(FromQString(Text.mid(Line.textStart(), Line.textLength())));
+    }
+    Layout.endLayout();
+  }
+  return Lines;
+}
+
+void TQtControl::SetMultiSelect(bool M) {
+  if (auto* L = qobject_cast<QListWidget*>(FWidget))
+    L->setSelectionMode(M ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+int TQtControl::ItemCount() const {
+  if (auto* L = qobject_cast<QListWidget*>(FWidget)) return L->count();
+  if (auto* C = qobject_cast<QComboBox*>(FWidget)) return C->count();
+  return 0;
+}
+
+bool TQtControl::Selected(int I) const {
+  auto* L = qobject_cast<QListWidget*>(FWidget);
+  return L && I >= 0 && I < L->count() && L->item(I)->isSelected();
+}
+
+void TQtControl::SetSelected(int I, bool S) {
+  if (auto* L = qobject_cast<QListWidget*>(FWidget); L && I >= 0 && I < L->count()) L->item(I)->setSelected(S);
+}
+
+int TQtControl::TopIndex() const {
+  auto* L = qobject_cast<QListWidget*>(FWidget);
+  if (!L || L->count() == 0) return 0;
+  const QModelIndex Top = L->indexAt(QPoint(1, 1));
+  return Top.isValid() ? Top.row() : 0;
+}
+
+void TQtControl::SetTopIndex(int I) {
+  if (auto* L = qobject_cast<QListWidget*>(FWidget); L && I >= 0 && I < L->count())
+    L->scrollToItem(L->item(I), QAbstractItemView::PositionAtTop);
+}
+
+int TQtControl::NaturalHeight() const { return FWidget->sizeHint().height(); }
+
 std::unique_ptr<TControl> TQtPlatform::CreateControl(TControlKind Kind, TControl* Parent) {
+  // Widgets need a widget application; a program with only a GUI application (drawing pictures
+  // of documents) gets controls that keep their state and paint as frames with their text.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    static TFixedPlatform Windowless;
+    return Windowless.CreateControl(Kind, nullptr);
+  }
   auto* P = dynamic_cast<TQtControl*>(Parent);
   return std::make_unique<TQtControl>(Kind, P ? P->Widget() : nullptr);
 }

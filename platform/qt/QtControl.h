@@ -41,6 +41,21 @@ class TQtControl : public QObject, public TControl {
   void SetRange(int Min, int Max) override;
   void SetPosition(int P) override;
   void PaintTo(TCanvas& Canvas, int X, int Y) override;
+  void SetFont(const TFontDesc& F) override;
+  void SetColor(TColor C) override;
+  void SetBorder(bool B) override;
+  void SetReadOnly(bool R) override;
+  void SetMaxLength(int N) override;
+  void SetTextHint(const ThtString& S) override;
+  void SetWordWrap(bool W) override;
+  std::vector<ThtString> DisplayLines() const override;
+  void SetMultiSelect(bool M) override;
+  int ItemCount() const override;
+  bool Selected(int I) const override;
+  void SetSelected(int I, bool S) override;
+  int TopIndex() const override;
+  void SetTopIndex(int I) override;
+  int NaturalHeight() const override;
 
   QWidget* Widget() const { return FWidget; }
 

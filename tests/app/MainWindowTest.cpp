@@ -21,6 +21,7 @@
 #include "app/MainWindow.h"
 #include "app/ServerIncludes.h"
 #include "app/SubmitForm.h"
+#include "forms/FormControls.h"
 #include "layout/Block.h"
 #include "layout/ImageObj.h"
 #include "layout/Section.h"
@@ -428,6 +429,18 @@ TEST_F(MainWindowTest, ObjectClickShowsItsTextInTheAboutBox) {
   Form->ObjectClick(Form->Viewer, nullptr, u"<b>Hello</b>");
   Form->ObjectClick(Form->Viewer, nullptr, u"");
   EXPECT_EQ(Calls, (TCalls{"about <b>Hello</b>"}));
+}
+
+TEST_F(MainWindowTest, DisplayClickTellsTheStateOfACheckBoxOrRadio) {
+  Form->Viewer->LoadFromString(
+      u"<input type=checkbox value=box onclick=display><input type=radio value=dot "
+      u"onclick=display><input value=text onclick=display>");
+  ThtDocument& D = Form->Viewer->SectionList();
+  ASSERT_EQ(D.Forms->ControlCount(), 3);
+  for (int I = 0; I < 3; ++I) D.Forms->Control(I)->GetControl()->FOnClick();
+  D.Forms->Control(0)->GetControl()->SetChecked(true);
+  D.Forms->Control(0)->GetControl()->FOnClick();
+  EXPECT_EQ(Calls, (TCalls{"message box is unchecked", "message dot is checked", "message box is checked"}));
 }
 
 TEST_F(MainWindowTest, StatusLineNamesTheLinkAndNothingWhenThereIsNone) {

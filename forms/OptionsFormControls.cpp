@@ -1,0 +1,234 @@
+// SELECT: list boxes and drop-down lists with their options.
+#include <algorithm>
+
+#include "forms/FormControls.h"
+#include "platform/Platform.h"
+
+namespace quillon {
+
+namespace {
+
+// The width of a vertical scroll bar, which list boxes and drop-down lists make room for.
+constexpr int VScrollWidth = 16;
+
+}  // namespace
+
+ThtString ThtOptionStringList::GetAttribute(int I, ThtStringView Name) const {
+  if (!Valid(I)) return ThtString();
+  for (const ThtString& Line : FItems[size_t(I)].second.Attributes) {
+    const size_t Eq = Line.find(u'=');
+    if (Eq != ThtString::npos && SameText(ThtStringView(Line).substr(0, Eq), Name)) return Line.substr(Eq + 1);
+  }
+  return ThtString();
+}
+
+std::vector<ThtString> ThtOptionStringList::Texts() const {
+  std::vector<ThtString> T;
+  T.reserve(FItems.size());
+  for (const auto& I : FItems) T.push_back(I.first);
+  return T;
+}
+
+// ---- Option lists
+
+TOptionsFormControlObj::TOptionsFormControlObj(TCellBasic* Parent, int Position, const TAttributeList* L,
+                                               const TProperties* Prop)
+    : TFormControlObj(Parent, Position, L, Prop) {
+  if (const TAttribute* A = L ? L->Find(SizeSy) : nullptr; A && A->Value >= 0) LBSize = A->Value;
+}
+
+void TOptionsFormControlObj::AddStr(const ThtString& S, bool Selected, std::vector<ThtString> Attr, int) {
+  const ThtString T = S.empty() ? ThtString(u" ") : S;
+  TOptionObj O;
+  O.Selected = Selected;
+  O.Attributes = std::move(Attr);
+  // An option without a VALUE submits its text.
+  for (const ThtString& Line : O.Attributes) {
+    const size_t Eq = Line.find(u'=');
+    if (Eq != ThtString::npos && SameText(ThtStringView(Line).substr(0, Eq), u"Value")) {
+      O.Value = Line.substr(Eq + 1);
+      break;
+    }
+  }
+  if (O.Value.empty()) O.Value = T;
+  FOptions.Add(T, std::move(O));
+  TCanvas& Canvas = CurrentPlatform().ScreenCanvas();
+  Canvas.SetFont(FFont);
+  Longest = std::max(Longest, std::min(Canvas.TextExtent(T).cx, MaxControlSize));
+}
+
+void TOptionsFormControlObj::ProcessProperties(const TProperties& Prop) {
+  TFormControlObj::ProcessProperties(Prop);
+  if (TControl* C = GetControl()) {
+    if (dynamic_cast<TListBoxFormControlObj*>(this)) C->SetBorder(!StyleBorder);
+    if (BkColor != clNone) C->SetColor(BkColor);
+  }
+}
+
+// ---- List boxes
+
+TListBoxFormControlObj::TListBoxFormControlObj(TCellBasic* Parent, int Position, const TAttributeList* L,
+                                               const TProperties* Prop)
+    : TOptionsFormControlObj(Parent, Position, L, Prop) {
+  FMultiple = L && L->Find(MultipleSy);
+  FControl = MakeControl(ctListBox);
+  FControl->SetMultiSelect(FMultiple);
+  FControl->FOnClick = [this] { FormControlClick(); };
+}
+
+void TListBoxFormControlObj::ResetToValue() {
+  FControl->SetItems(FOptions.Texts());
+  for (int I = 0; I < FOptions.Count(); ++I) {
+    if (FMultiple)
+      FControl->SetSelected(I, FOptions.GetSelected(I));
+    else if (FOptions.GetSelected(I))
+      FControl->SetItemIndex(I);
+  }
+  if (FControl->ItemIndex() < 0 && FOptions.Count() > 0) FControl->SetItemIndex(0);
+  FControl->SetTopIndex(0);
+}
+
+bool TListBoxFormControlObj::GetSubmission(int Index, ThtString& S) {
+  if (Index >= FControl->ItemCount()) return false;
+  const bool On = FMultiple ? FControl->Selected(Index) : FControl->ItemIndex() == Index;
+  S = On ? FName + u"=" + FOptions.GetValue(Index) : ThtString();
+  return true;
+}
+
+void TListBoxFormControlObj::SetData(int Index, const ThtString& V) {
+  if (Index == 0) {
+    // The first restored line replaces whatever was chosen.
+    FControl->SetItemIndex(0);
+    if (FMultiple)
+      for (int I = 0; I < FControl->ItemCount(); ++I) FControl->SetSelected(I, false);
+  }
+  for (int I = 0; I < FOptions.Count(); ++I)
+    if (SameText(FOptions.GetValue(I), V)) {
+      if (FMultiple)
+        FControl->SetSelected(I, true);
+      else
+        FControl->SetItemIndex(I);
+    }
+  FControl->SetTopIndex(0);
+}
+
+void TListBoxFormControlObj::SaveContents() {
+  EnterItems = FControl->ItemCount();
+  for (int I = 0; I < int(EnterSelected.size()); ++I) EnterSelected[size_t(I)] = FControl->Selected(I);
+}
+
+void TListBoxFormControlObj::DoOnChange() {
+  bool Changed = FControl->ItemCount() != EnterItems;
+  for (int I = 0; I < int(EnterSelected.size()) && !Changed; ++I)
+    Changed = EnterSelected[size_t(I)] != FControl->Selected(I);
+  if (!Changed) return;
+  if (TFormEvents* E = Events(); E && E->ObjectChange) E->ObjectChange(this, OnChangeMessage);
+}
+
+void TListBoxFormControlObj::SetHeightWidth(TCanvas& Canvas) {
+  Canvas.SetFont(FFont);
+  const int64_t LineH = Canvas.TextExtent(u"A").cy;
+  int H;
+  if (FHeight >= 10) {
+    H = FHeight;
+  } else {
+    const int64_t Lines = LBSize >= 0 ? LBSize : std::clamp(FOptions.Count(), 1, 8);
+    // The control's own frame is outside the lines.
+    H = int(std::clamp<int64_t>(LineH * Lines + (Lines > 0 && !StyleBorder ? 4 : 0), 0, MaxControlSize));
+  }
+  int W;
+  if (PercentWidth) {
+    W = 10;
+    SetClientLeft(TControl::ParkedX);
+  } else if (FWidth >= 10) {
+    W = FWidth;
+  } else {
+    W = VScrollWidth + Longest + 10;
+  }
+  SetControlSize(W, H);
+}
+
+void TListBoxFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TControl& State) {
+  const int W = GetClientWidth(), H = GetClientHeight();
+  const int M = StyleBorder ? 2 : 4;
+  const TColor Color = BkColor == clNone ? clWhite : BkColor;
+  if (!StyleBorder)
+    DrawFormControlRect(Canvas, X, Y, X + W, Y + H, false, MonoPrint(FDocument, Canvas), false, Color);
+  else
+    FillRectWhite(Canvas, X, Y, X + W, Y + H, Color);
+  Canvas.SetBrush(TBrush{clNone, bsClear});
+  Canvas.SetBkMode(bkTransparent);
+  Canvas.SetFont(FFont);
+  const int L = std::max(Canvas.TextExtent(u"A").cy, 1);
+  const TRect R{X + M, Y + M, X + W - M, Y + H - M};
+  const int Top = std::max(State.TopIndex(), 0);
+  const int Shown = LBSize >= 0 ? LBSize : std::clamp(FOptions.Count(), 1, 8);
+  const int Last = int(std::min<int64_t>(FOptions.Count() - 1, int64_t(Top) + Shown - 1));
+  for (int K = Top; K <= Last; ++K) Canvas.htTextRect(R, R.Left, R.Top + (K - Top) * L, FOptions.Text(K));
+}
+
+// ---- Drop-down lists
+
+TComboFormControlObj::TComboFormControlObj(TCellBasic* Parent, int Position, const TAttributeList* L,
+                                           const TProperties* Prop)
+    : TOptionsFormControlObj(Parent, Position, L, Prop) {
+  if (const TAttribute* A = L ? L->Find(PlaceholderSy) : nullptr) FPlaceholder = A->Name;
+  FControl = MakeControl(ctComboBox);
+  if (!FPlaceholder.empty()) FControl->SetTextHint(FPlaceholder);
+  FControl->FOnClick = [this] { FormControlClick(); };
+}
+
+void TComboFormControlObj::ResetToValue() {
+  FControl->SetItems(FOptions.Texts());
+  for (int I = 0; I < FOptions.Count(); ++I)
+    if (FOptions.GetSelected(I)) FControl->SetItemIndex(I);
+  if (FControl->ItemIndex() < 0 && FOptions.Count() > 0) FControl->SetItemIndex(0);
+}
+
+bool TComboFormControlObj::GetSubmission(int Index, ThtString& S) {
+  if (Index != 0) return false;
+  const int I = FControl->ItemIndex();
+  S = I >= 0 ? FName + u"=" + FOptions.GetValue(I) : ThtString();
+  return true;
+}
+
+void TComboFormControlObj::SetData(int, const ThtString& V) {
+  for (int I = 0; I < FOptions.Count(); ++I)
+    if (SameText(FOptions.GetValue(I), V)) FControl->SetItemIndex(I);
+}
+
+void TComboFormControlObj::SaveContents() { EnterIndex = FControl->ItemIndex(); }
+
+void TComboFormControlObj::DoOnChange() {
+  if (FControl->ItemIndex() == EnterIndex) return;
+  if (TFormEvents* E = Events(); E && E->ObjectChange) E->ObjectChange(this, OnChangeMessage);
+}
+
+void TComboFormControlObj::SetHeightWidth(TCanvas&) {
+  const int H = FHeight >= 10 ? FHeight : FControl->NaturalHeight();
+  int W;
+  if (PercentWidth) {
+    W = 10;
+    SetClientLeft(TControl::ParkedX);
+  } else if (FWidth >= 10) {
+    W = FWidth;
+  } else {
+    W = VScrollWidth + Longest + 10;
+  }
+  SetControlSize(W, H);
+}
+
+void TComboFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TControl& State) {
+  const int W = GetClientWidth(), H = GetClientHeight();
+  DrawFormControlRect(Canvas, X, Y, X + W, Y + H, false, MonoPrint(FDocument, Canvas), false,
+                      BkColor == clNone ? clWhite : BkColor);
+  Canvas.SetBrush(TBrush{clNone, bsClear});
+  Canvas.SetBkMode(bkTransparent);
+  Canvas.SetFont(FFont);
+  const int I = State.ItemIndex();
+  if (I < 0 || I >= FOptions.Count()) return;
+  const TRect R{X + 4, Y + 4, X + W - 4, Y + H - 4 + 5};
+  Canvas.htTextRect(R, R.Left, R.Top, FOptions.Text(I));
+}
+
+}  // namespace quillon

@@ -1,0 +1,236 @@
+// Forms in the viewer on the offscreen platform: live Qt controls in the paint panel, submission
+// after the click, control events, form values kept in the history, and painted copies.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "forms/FormControls.h"
+#include "layout/Section.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtControl.h"
+#include "platform/qt/QtPlatform.h"
+#include "viewer/HtmlViewer.h"
+#include "viewer/PaintPanel.h"
+
+namespace quillon {
+namespace {
+
+class FormsViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    V = std::make_unique<THtmlViewer>();
+    V->resize(500, 400);
+    V->show();
+    QApplication::processEvents();
+  }
+  QString Write(const QString& Name, const QByteArray& Bytes) {
+    QFile F(Dir.filePath(Name));
+    F.open(QIODevice::WriteOnly);
+    F.write(Bytes);
+    return F.fileName();
+  }
+  TFormControlObj& C(int I) { return *V->SectionList().Forms->Control(I); }
+  template <class W>
+  W* Widget(int I) {
+    return qobject_cast<W*>(static_cast<TQtControl*>(C(I).GetControl())->Widget());
+  }
+  void Settle() {
+    V->PaintPanel()->repaint();
+    QApplication::processEvents();
+  }
+  QTemporaryDir Dir;
+  std::unique_ptr<THtmlViewer> V;
+};
+
+TEST_F(FormsViewerTest, ControlsLiveInThePaintPanelAndSubmitAfterTheClick) {
+  std::vector<ThtString> Got;
+  ThtString Action;
+  V->OnFormSubmit = [&](THtmlViewer*, const ThtString& A, const ThtString&, const ThtString&, const ThtString&,
+                        std::vector<ThtString> Lines) {
+    Action = A;
+    Got = std::move(Lines);
+  };
+  V->LoadFromString(
+      u"<form action=done><input name=q value=hello><input type=checkbox name=c checked>"
+      u"<select name=m multiple><option>a<option selected>b</select>"
+      u"<input type=submit name=go value=Go></form>");
+  Settle();
+  auto* Edit = Widget<QLineEdit>(0);
+  ASSERT_NE(Edit, nullptr);
+  EXPECT_EQ(Edit->parentWidget(), V->PaintPanel());
+  EXPECT_TRUE(Edit->isVisible());
+  EXPECT_GE(Edit->x(), 0);
+  EXPECT_EQ(Edit->text(), "hello");
+  auto* List = Widget<QListWidget>(2);
+  ASSERT_NE(List, nullptr);
+  EXPECT_EQ(List->selectionMode(), QAbstractItemView::ExtendedSelection);
+  auto* Button = Widget<QPushButton>(3);
+  ASSERT_NE(Button, nullptr);
+  EXPECT_EQ(Button->text(), "Go");
+  Edit->setText("typed");
+  Button->click();
+  EXPECT_TRUE(Got.empty()) << "delivered after the click";
+  QApplication::processEvents();
+  EXPECT_EQ(Action, u"done");
+  EXPECT_EQ(Got, (std::vector<ThtString>{u"q=typed", u"c=on", u"m=b", u"go=Go"}));
+  // Enter in the edit submits too, without a button line.
+  Got.clear();
+  Edit->setFocus();
+  QKeyEvent Enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(Edit, &Enter);
+  QApplication::processEvents();
+  EXPECT_EQ(Got, (std::vector<ThtString>{u"q=typed", u"c=on", u"m=b"}));
+}
+
+TEST_F(FormsViewerTest, EnterOnAFocusedLinkFollowsIt) {
+  const QString B = Write("b.htm", "<p>second");
+  const QString A = Write("a.htm", "<p><a href=b.htm>to b</a>");
+  V->LoadFromFile(FromQString(A));
+  Settle();
+  ASSERT_EQ(V->SectionList().LinkList.size(), 1u);
+  TControl* Tab = V->SectionList().LinkList[0]->TabControl.get();
+  ASSERT_NE(Tab, nullptr);
+  QWidget* W = static_cast<TQtControl*>(Tab)->Widget();
+  EXPECT_EQ(W->parentWidget(), V->PaintPanel());
+  W->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(V->SectionList().LinkList[0]->Hover());
+  QKeyEvent Enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(W, &Enter);
+  EXPECT_EQ(V->CurrentFile(), FromQString(A)) << "followed after the key has been handled";
+  QApplication::processEvents();
+  EXPECT_EQ(V->CurrentFile(), FromQString(B));
+}
+
+TEST_F(FormsViewerTest, IDsNameControlsAndPictures) {
+  V->LoadFromString(u"<input id=field><img id=pic src=x.gif><p id=para>text");
+  EXPECT_EQ(V->IDControl(u"field"), &C(0));
+  EXPECT_NE(V->IDControl(u"pic"), nullptr);
+  EXPECT_EQ(V->IDControl(u"para"), nullptr);
+  EXPECT_EQ(V->IDControl(u"none"), nullptr);
+}
+
+TEST_F(FormsViewerTest, ControlsFollowTheScrollAndParkOutOfView) {
+  V->LoadFromString(u"<div style='height:100px'></div><input name=a><div style='height:2000px'></div><input name=b>");
+  Settle();
+  auto* A = Widget<QLineEdit>(0);
+  auto* B = Widget<QLineEdit>(1);
+  const int Top = A->y();
+  EXPECT_GT(Top, 0);
+  EXPECT_EQ(B->x(), TControl::ParkedX);
+  V->SetVScrollBarPosition(20);
+  Settle();
+  EXPECT_EQ(A->y(), Top - 20);
+  EXPECT_GE(A->x(), 0);
+  EXPECT_TRUE(A->isVisible());
+  V->SetVScrollBarPosition(V->VScrollBarRange());
+  Settle();
+  EXPECT_EQ(A->x(), TControl::ParkedX) << "scrolled out of view";
+  EXPECT_GE(B->x(), 0);
+  EXPECT_TRUE(B->isVisible());
+}
+
+TEST_F(FormsViewerTest, ReplacingADocumentWhoseControlHasTheFocus) {
+  int Events = 0;
+  V->OnObjectBlur = [&](THtmlViewer*, TFormControlObj*, const ThtString&) { ++Events; };
+  V->OnObjectFocus = [&](THtmlViewer*, TFormControlObj*, const ThtString&) { ++Events; };
+  V->LoadFromString(u"<input name=a onblur=B onfocus=F><input name=b onfocus=F>");
+  Settle();
+  Widget<QLineEdit>(0)->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(Events, 1);
+  // The focus leaves controls that are going; none of them reports it to a document half gone.
+  V->LoadFromString(u"<p>next");
+  Settle();
+  EXPECT_EQ(Events, 1);
+  V->LoadFromString(u"<input name=c onfocus=F>");
+  Settle();
+  Widget<QLineEdit>(0)->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Events, 2);
+  V.reset();
+}
+
+TEST_F(FormsViewerTest, ControlEventsReachTheViewer) {
+  std::vector<std::string> Log;
+  V->OnObjectClick = [&](THtmlViewer*, TFormControlObj*, const ThtString& M) {
+    Log.push_back("click " + std::string(M.begin(), M.end()));
+  };
+  V->OnObjectFocus = [&](THtmlViewer*, TFormControlObj*, const ThtString& M) {
+    Log.push_back("focus " + std::string(M.begin(), M.end()));
+  };
+  V->OnObjectChange = [&](THtmlViewer*, TFormControlObj*, const ThtString& M) {
+    Log.push_back("change " + std::string(M.begin(), M.end()));
+  };
+  V->LoadFromString(u"<input type=checkbox onclick=K onfocus=F onchange=C><input name=other>");
+  Settle();
+  auto* Box = Widget<QCheckBox>(0);
+  ASSERT_NE(Box, nullptr);
+  Box->setFocus();
+  QApplication::processEvents();
+  Box->click();
+  Widget<QLineEdit>(1)->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Log, (std::vector<std::string>{"focus F", "click K", "change C"}));
+  // An edit's click is the release of the left button over it.
+  Log.clear();
+  QMouseEvent Up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
+  QApplication::sendEvent(Widget<QLineEdit>(1), &Up);
+  EXPECT_EQ(Log, (std::vector<std::string>{"click "}));
+}
+
+TEST_F(FormsViewerTest, HistoryKeepsTheValuesTyped) {
+  V->SetHistoryMaxCount(5);
+  const QString A = Write("a.htm", "<form><input name=a><input type=checkbox name=c></form>");
+  const QString B = Write("b.htm", "<p>other page");
+  V->LoadFromFile(FromQString(A));
+  Settle();
+  Widget<QLineEdit>(0)->setText("kept");
+  Widget<QCheckBox>(1)->setChecked(true);
+  V->LoadFromFile(FromQString(B));
+  Settle();
+  V->HistoryBack();
+  Settle();
+  ASSERT_EQ(V->CurrentFile(), FromQString(A));
+  EXPECT_EQ(Widget<QLineEdit>(0)->text(), "kept");
+  EXPECT_TRUE(Widget<QCheckBox>(1)->isChecked());
+  EXPECT_EQ(V->FormData(), (TFormData{{u"a=kept", u"c=on"}}));
+}
+
+TEST_F(FormsViewerTest, PaintedCopiesShowTheCurrentValuesWithoutWidgetsOfTheirOwn) {
+  V->LoadFromString(u"<input name=a value=zzzzzzzzzzzz style='font-size:30px'>");
+  Settle();
+  const int Before = int(QApplication::topLevelWidgets().size());
+  QImage Img(500, 200, QImage::Format_RGB32);
+  auto Paint = [&] {
+    Img.fill(Qt::white);
+    TQtCanvas Canvas(static_cast<TQtPlatform&>(CurrentPlatform()), &Img, Img.size());
+    V->Draw(Canvas, 0, 480, 500, 200);
+  };
+  auto Ink = [&] {
+    int N = 0;
+    for (int Y = 0; Y < Img.height(); ++Y)
+      for (int X = 0; X < Img.width(); ++X) N += qGray(Img.pixel(X, Y)) < 128;
+    return N;
+  };
+  Paint();
+  const int Full = Ink();
+  Widget<QLineEdit>(0)->setText("");
+  Paint();
+  EXPECT_LT(Ink(), Full) << "the copy paints the shown control's text as it is now";
+  EXPECT_EQ(int(QApplication::topLevelWidgets().size()), Before);
+}
+
+}  // namespace
+}  // namespace quillon
