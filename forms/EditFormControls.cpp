@@ -139,12 +139,7 @@ void TEditFormControlObj::SetHeightWidth(TCanvas& Canvas) {
 
 void TEditFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TControl& State) {
   const int W = GetClientWidth(), H = GetClientHeight();
-  const int M = StyleBorder ? 2 : 4;
-  const TColor Color = BkColor == clNone ? clWhite : BkColor;
-  if (!StyleBorder)
-    DrawFormControlRect(Canvas, X, Y, X + W, Y + H, false, MonoPrint(FDocument, Canvas), false, Color);
-  else
-    FillRectWhite(Canvas, X, Y, X + W, Y + H, Color);
+  const int M = PaintBox(Canvas, X, Y, W, H);
   Canvas.SetBkMode(bkTransparent);
   Canvas.SetBrush(TBrush{clNone, bsClear});
   Canvas.SetFont(FFont);
@@ -227,12 +222,7 @@ void TTextAreaFormControlObj::SetHeightWidth(TCanvas& Canvas) {
 
 void TTextAreaFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TControl& State) {
   const int W = GetClientWidth(), H = GetClientHeight();
-  const int M = StyleBorder ? 2 : 4;
-  const TColor Color = BkColor == clNone ? clWhite : BkColor;
-  if (!StyleBorder)
-    DrawFormControlRect(Canvas, X, Y, X + W, Y + H, false, MonoPrint(FDocument, Canvas), false, Color);
-  else
-    FillRectWhite(Canvas, X, Y, X + W, Y + H, Color);
+  const int M = PaintBox(Canvas, X, Y, W, H);
   Canvas.SetBrush(TBrush{clNone, bsClear});
   Canvas.SetBkMode(bkTransparent);
   const int L = TextHeightA(Canvas, FFont);

@@ -400,6 +400,15 @@ void TFormControlObj::DrawInline1(TCanvas& Canvas, int X, int Y) {
   Show();
 }
 
+int TFormControlObj::PaintBox(TCanvas& Canvas, int X, int Y, int W, int H) {
+  const TColor Color = BkColor == clNone ? clWhite : BkColor;
+  if (!StyleBorder)
+    DrawFormControlRect(Canvas, X, Y, X + W, Y + H, false, MonoPrint(FDocument, Canvas), false, Color);
+  else
+    FillRectWhite(Canvas, X, Y, X + W, Y + H, Color);
+  return StyleBorder ? 2 : 4;
+}
+
 void TFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TControl& State) { State.PaintTo(Canvas, X, Y); }
 
 void TFormControlObj::Invalidate() const {

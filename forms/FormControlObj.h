@@ -120,6 +120,9 @@ class TFormControlObj : public TFloatingObj {
   virtual void SetHeightWidth(TCanvas& Canvas);
   // The picture of the control a print copy draws; State is the control whose values show.
   virtual void PaintPicture(TCanvas& Canvas, int X, int Y, TControl& State);
+  // The picture of a boxed control (edit, memo, list): its background in a sunken frame, or
+  // inside the border its style draws. The margin its text keeps from the box.
+  int PaintBox(TCanvas& Canvas, int X, int Y, int W, int H);
 
   void SetValue(const ThtString& S) { FValue = S; }
   const ThtString& Value() const { return FValue; }

@@ -150,12 +150,7 @@ void TListBoxFormControlObj::SetHeightWidth(TCanvas& Canvas) {
 
 void TListBoxFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TControl& State) {
   const int W = GetClientWidth(), H = GetClientHeight();
-  const int M = StyleBorder ? 2 : 4;
-  const TColor Color = BkColor == clNone ? clWhite : BkColor;
-  if (!StyleBorder)
-    DrawFormControlRect(Canvas, X, Y, X + W, Y + H, false, MonoPrint(FDocument, Canvas), false, Color);
-  else
-    FillRectWhite(Canvas, X, Y, X + W, Y + H, Color);
+  const int M = PaintBox(Canvas, X, Y, W, H);
   Canvas.SetBrush(TBrush{clNone, bsClear});
   Canvas.SetBkMode(bkTransparent);
   Canvas.SetFont(FFont);
