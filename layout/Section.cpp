@@ -1156,16 +1156,17 @@ void TSection::DrawLine(TCanvas& Canvas, const ThtLineRec& L, int XLine, int YOf
       Y += FO->Descent / 2 + 1;
     int W = Canvas.TextWidth(Piece);  // before drawing: it sees the justification drawing uses up
     Canvas.TextOut(X, Y, Piece);
-    if (Doc && Doc->LinkDrawnEvent && FO->IsLink()) {
+    if (FO->IsLink() && Doc) {
       const int Bottom = Baseline + FO->Descent;
-      Doc->LinkDrawnEvent(Doc->LinkPage, FO->UrlTarget().Url, FO->UrlTarget().Target,
-                          TRect{X, Bottom - FO->FontHeight, X + W + 1, Bottom});
+      const TRect Box{X, Bottom - FO->FontHeight, X + W + 1, Bottom};
+      // The link that has the keyboard is framed, unless the viewer keeps focus frames off.
+      if (FO->Active && Doc->FormEvents.ShowFocusRect && !Doc->Printing) Canvas.DrawFocusRect(Box);
+      if (Doc->LinkDrawnEvent) Doc->LinkDrawnEvent(Doc->LinkPage, FO->UrlTarget().Url, FO->UrlTarget().Target, Box);
     }
     X += W + (J == SegEnd ? FO->Overhang : 0);
     I = J;
   }
   Canvas.SetTextJustification(0, 0);
-  // FIXME: the focus rectangle of a link that has the keyboard comes with keyboard focus.
 }
 
 void TSection::DrawCaret(TCanvas& Canvas, TIndentManager& IMgr, int YOffset) {

@@ -3,6 +3,7 @@
 #include "layout/Document.h"
 #include "layout/Section.h"
 #include "platform/Platform.h"
+#include "platform/fixed/FixedPlatform.h"
 #include "reader/HtmlBuilder.h"
 
 using namespace quillon;
@@ -38,4 +39,39 @@ TEST(LinkHover, AllRunsOfTheLinkUnderTheMouseLightUp) {
   Doc.GetURL(C, X + 1, Y + 5, Url, Control, Title);
   Doc.CancelActives();
   for (TFontObj* F : Doc.LinkList) EXPECT_FALSE(F->Hover());
+}
+
+TEST(LinkHover, TheLinkWithTheKeyboardIsFramed) {
+  const std::string Html = "<p>before <a href=\"x.html\">one</a> after</p>";
+  TBuffer Buf(std::vector<uint8_t>(Html.begin(), Html.end()), u"t.html");
+  THtmlBuilder Reader(&Buf);
+  ThtDocument Doc(false);
+  Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
+               Buf.CodePage(), 1, 5, 10);
+  Reader.ParseHtml(Doc);
+  TCanvas& C = CurrentPlatform().ScreenCanvas();
+  int Scroll = 0, Curs = 0;
+  Doc.DoLogic(C, 0, 600, 600, 0, Scroll, Curs);
+  ASSERT_EQ(Doc.LinkList.size(), 1u);
+  auto Frames = [&] {
+    TFixedCanvas Canvas(static_cast<TFixedPlatform&>(CurrentPlatform()), 600, 600);
+    Doc.Draw(Canvas, TRect{0, 0, 600, 600}, 600, 0, 0, 0, 0);
+    std::vector<std::string> R;
+    for (const std::string& L : Canvas.Lines())
+      if (L.rfind("focusrect ", 0) == 0) R.push_back(L);
+    return R;
+  };
+  EXPECT_TRUE(Frames().empty());
+  Doc.LinkList[0]->Active = true;
+  const auto F = Frames();
+  ASSERT_EQ(F.size(), 1u);
+  // From the run's start to one past its end, from the font's height above the descent's bottom.
+  int X, Y;
+  ASSERT_TRUE(Doc.CursorToXY(C, 7, X, Y));
+  EXPECT_EQ(F[0].substr(0, F[0].find(',')), "focusrect " + std::to_string(X));
+  Doc.FormEvents.ShowFocusRect = false;
+  EXPECT_TRUE(Frames().empty());
+  Doc.FormEvents.ShowFocusRect = true;
+  Doc.Printing = true;
+  EXPECT_TRUE(Frames().empty()) << "printed pages show no focus";
 }
