@@ -1,5 +1,7 @@
 #include "layout/ListItems.h"
 
+#include "layout/ImageObj.h"
+
 #include <algorithm>
 
 #include "layout/Document.h"
@@ -52,8 +54,16 @@ TBlockLI::TBlockLI(TCellBasic* Parent, const TAttributeList* Attributes, const T
   }
   FListNumb = ListNumb;
   if (FProperties) FListFont = FProperties->SharedFont();
-  // FIXME: a "list-style-image" marker arrives with pictures.
+  if (FProperties) {
+    const ThtString Url = htTrim(FProperties->GetListStyleImage());
+    if (!Url.empty() && htLowerCase(Url) != u"none") {
+      Image = std::make_unique<TImageObj>(MyCell.get(), 0, nullptr, nullptr);
+      Image->FSource = Url;
+    }
+  }
 }
+
+TBlockLI::~TBlockLI() = default;
 
 int TBlockLI::DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
                          TIndentManager& IMgr, int& MaxWidth, int& Curs) {
@@ -67,6 +77,11 @@ int TBlockLI::DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int 
     }
   } Guard{FDocument, FDocument ? FDocument->FirstLineHtPtr : nullptr};
   if (FDocument) FDocument->FirstLineHtPtr = &FirstLineHt;
+  // A marker picture that cannot be had gives way to the bullet or number.
+  if (Image) {
+    Image->DrawLogicInline(Canvas, nullptr, AWidth, AHeight);
+    if (Image->Image() == &ErrorImage()) Image.reset();
+  }
   int R = TBlock::DrawLogic1(Canvas, X, Y, XRef, YRef, AWidth, AHeight, BlHt, IMgr, MaxWidth, Curs);
   if (FDocument) FDocument->FirstLineHtPtr = nullptr;
   Guard.D = nullptr;
@@ -101,9 +116,14 @@ int TBlockLI::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, i
   if (!FDocument || FirstLineHt <= 0 || Visibility == viHidden || CalcDisplayIntern() == pdNone) return Result;
   const int Y = FirstLineHt - FDocument->YOff;
   if (Y < ARect.Top - 50 || Y > ARect.Bottom + 50) return Result;
+  const int MX = X + FIndent;
+  if (Image && FDocument->ShowImages && Image->Image() && Image->Image() != &DefImage()) {
+    // The picture ends 16 pixels left of the content, its bottom on the first line's baseline.
+    Image->DrawInline(Canvas, MX - 16, Y - Image->GetClientHeight(), Y, nullptr);
+    return Result;
+  }
   if (FListType == None || FListType == Definition || FListStyleType == lbBlank || FListStyleType == lbNone)
     return Result;
-  const int MX = X + FIndent;
   const TColor C = FListFont ? ThemedColor(FListFont->Color, true) : clBlack;
   switch (FListStyleType) {
     case lbCircle:

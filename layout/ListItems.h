@@ -2,6 +2,8 @@
 // its first line.
 #pragma once
 
+#include <memory>
+
 #include "layout/Block.h"
 #include "style/HtmlFonts.h"
 
@@ -15,6 +17,8 @@ class TListBlock : public TBlock {
 
 enum ThtListType { None, Ordered, Unordered, Definition, liAlone };
 
+class TImageObj;
+
 class TBlockLI : public TBlock {
  public:
   // ListKind is the list's symbol (liAloneSy for an item outside a list), ListType its one-letter
@@ -22,6 +26,7 @@ class TBlockLI : public TBlock {
   // (1 for an outermost list).
   TBlockLI(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, TElemSymb ListKind,
            bool Plain, ThtChar ListType, int ListNumb, int Level);
+  ~TBlockLI() override;
 
   void SetListFont(const ThtFont& Font) { FListFont = std::make_shared<ThtFont>(Font); }
   int DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
@@ -36,6 +41,8 @@ class TBlockLI : public TBlock {
   ThtBulletStyle FListStyleType = lbBlank;
   std::shared_ptr<const ThtFont> FListFont;  // shared with the item's property set
   int FirstLineHt = 0;                       // document y of the baseline of the item's first line
+  // The "list-style-image" marker, when there is one that can be had; it stands in for the bullet.
+  std::unique_ptr<TImageObj> Image;
 };
 
 }  // namespace quillon

@@ -295,3 +295,24 @@ TEST(ImageObjects, HoverPicturesShowTheirSecondFrameUnderTheMouse) {
   EXPECT_EQ(Img.FHover, hvOff);
   EXPECT_EQ(G->Gif().CurrentFrame(), 1);
 }
+
+TEST(ImageObjects, ListMarkerPicturesStandInForTheBullet) {
+  PictureDoc D;
+  D.Pictures[u"dot.bmp"] = SolidBmp(6, 5, 0x0000FF);
+  D.Read("<ul style='margin-left:40px'><li style='list-style-image: url(dot.bmp)'>Shown</li>"
+         "<li style='list-style-image: url(gone.bmp)'>Fallback</li><li>Plain</li></ul>");
+  D.Layout();
+  TFixedCanvas Canvas(D.P, 600, 400);
+  D.Doc.Draw(Canvas, TRect{0, 0, 600, 400}, 600, 0, 0, 0, 0);
+  int Pictures = 0, Bullets = 0;
+  std::string Picture;
+  for (const std::string& L : Canvas.Lines()) {
+    if (L.rfind("stretch ", 0) == 0) ++Pictures, Picture = L;
+    if (L.rfind("ellipse", 0) == 0) ++Bullets;
+  }
+  // The first item shows the picture 16 pixels left of its content (which starts at 80), its
+  // bottom on the baseline (17); the item whose picture cannot be had and the plain one show discs.
+  EXPECT_EQ(Pictures, 1);
+  EXPECT_EQ(Bullets, 2);
+  EXPECT_EQ(Picture, "stretch 64,12,70,17 from 0,0,6,5 copy");
+}
