@@ -749,9 +749,10 @@ bool TBlock::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
 }
 
 void TBlock::CopyToClipboard() {
-  // FIXME: a paragraph that ends before the selection does adds an empty line once the selection
-  // sink exists.
   MyCell->CopyToClipboard();
+  // Paragraphs copied are separated by an empty line.
+  if (FDocument && FDocument->CB && GetSymbol() == PSy && StartCurs + Len < FDocument->SelE)
+    FDocument->CB->AddTextCR(ThtStringView());
 }
 
 void TBlock::AddSectionsToList() { MyCell->AddSectionsToList(); }

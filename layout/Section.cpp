@@ -1421,16 +1421,24 @@ void TSection::CopyToClipboard() {
   if (!FDocument || !FDocument->CB) return;
   int B = std::max(FDocument->SelB - StartCurs, 0), E = std::min(FDocument->SelE - StartCurs, Len);
   ThtStringView S(BuffS);
+  // A section ends its lines: when the selection goes past its end, the closing space becomes a
+  // line end.
+  const bool Ends = FDocument->SelE - StartCurs >= Len && E > B && E == int(S.size()) && S[size_t(E - 1)] == u' ';
+  if (Ends) --E;
   // Forced breaks become line ends.
   while (B < E) {
     size_t Br = S.find(BrkCh, size_t(B));
     if (Br == ThtStringView::npos || int(Br) >= E) {
-      FDocument->CB->AddText(S.substr(size_t(B), size_t(E - B)));
-      break;
+      if (Ends)
+        FDocument->CB->AddTextCR(S.substr(size_t(B), size_t(E - B)));
+      else
+        FDocument->CB->AddText(S.substr(size_t(B), size_t(E - B)));
+      return;
     }
     FDocument->CB->AddTextCR(S.substr(size_t(B), Br - size_t(B)));
     B = int(Br) + 1;
   }
+  if (Ends) FDocument->CB->AddTextCR(ThtStringView());
 }
 
 }  // namespace quillon

@@ -75,3 +75,23 @@ TEST(LinkHover, TheLinkWithTheKeyboardIsFramed) {
   Doc.Printing = true;
   EXPECT_TRUE(Frames().empty()) << "printed pages show no focus";
 }
+
+TEST(CopiedText, ParagraphsAreSeparatedByAnEmptyLine) {
+  const std::string Html = "<p>alpha<br>beta</p><p>gamma</p><div>delta</div>end";
+  TBuffer Buf(std::vector<uint8_t>(Html.begin(), Html.end()), u"t.html");
+  THtmlBuilder Reader(&Buf);
+  ThtDocument Doc(false);
+  Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
+               Buf.CodePage(), 1, 5, 10);
+  Reader.ParseHtml(Doc);
+  int Scroll = 0, Curs = 0;
+  Doc.DoLogic(CurrentPlatform().ScreenCanvas(), 0, 600, 600, 0, Scroll, Curs);
+  Doc.SelB = 0;
+  Doc.SelE = 1 << 20;
+  const std::string All = ToUtf8(Doc.GetSelText());
+  // Lines end where sections end; a paragraph adds an empty line.
+  EXPECT_EQ(All, "alpha\r\nbeta\r\n\r\ngamma\r\n\r\ndelta\r\nend\r\n");
+  // A selection ending inside a paragraph adds nothing after it.
+  Doc.SelE = 3;
+  EXPECT_EQ(ToUtf8(Doc.GetSelText()), "alp");
+}
