@@ -1,5 +1,8 @@
 #include "viewer/HtmlViewer.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -120,7 +123,7 @@ THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
   FSectionList->ShowImages = true;
   FSectionList->ImageCache = FImageCache.get();
   FImageCache->SetCacheCount(FImageCacheCount);
-  FSectionList->ExpandName = [this](const ThtString& Name) { return HtmlExpandFilename(Name); };
+  FSectionList->ExpandName = [this](const ThtString& Name) { return ExpandDocumentName(Name); };
   FSectionList->GetImage = [this](const ThtString& Src, std::vector<uint8_t>& Data) {
     // A picture opened as a document is its own one image.
     if (FImageStream) {
@@ -157,6 +160,8 @@ THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
   connect(FAutoScroll, &QTimer::timeout, this, [this] { AutoScrollStep(); });
   setCursor(Qt::IBeamCursor);
   FPaintPanel->setCursor(Qt::IBeamCursor);
+  // Drops go to the application's drag handlers, else on to the window around.
+  setAcceptDrops(true);
   DrawBorder();
   FViewerState.Exclude(vsCreating);
 }
@@ -236,6 +241,14 @@ std::unique_ptr<THtmlViewer> THtmlViewer::CreateCopy(QWidget* Owner, const THtml
   V->OnPrintHTMLHeader = Source.OnPrintHTMLHeader;
   V->OnPrintHTMLFooter = Source.OnPrintHTMLFooter;
   V->OnLinkDrawn = Source.OnLinkDrawn;
+  V->OnSectionClick = Source.OnSectionClick;
+  V->OnSectionOver = Source.OnSectionOver;
+  V->OnMouseDouble = Source.OnMouseDouble;
+  V->OnExpandName = Source.OnExpandName;
+  V->OnHotSpotTargetClick = Source.OnHotSpotTargetClick;
+  V->OnHotSpotTargetCovered = Source.OnHotSpotTargetCovered;
+  V->OnDragOver = Source.OnDragOver;
+  V->OnDragDrop = Source.OnDragDrop;
   // Through the setters, so that the document follows.
   V->SetHtOptions(Source.FOptions);
   ThtDocument& D = *V->FSectionList;
@@ -937,7 +950,7 @@ std::unique_ptr<ThtDocument> THtmlViewer::CreatePrintCopy() {
   // Pictures come from the cache the shown document filled; the application is not asked again
   // for those it promised to send later.
   Copy->ImageCache = FImageCache.get();
-  Copy->ExpandName = [this](const ThtString& Name) { return HtmlExpandFilename(Name); };
+  Copy->ExpandName = [this](const ThtString& Name) { return ExpandDocumentName(Name); };
   Copy->GetImage = [this](const ThtString& Src, std::vector<uint8_t>& Data) {
     const TRequestAnswer A = OnImageRequest ? OnImageRequest(this, Src, Data) : raNotHandled;
     return A == raWait ? raError : A;
@@ -995,6 +1008,31 @@ void THtmlViewer::DrawBorder() {
   // The border's room stays the same whether it shows or not, so focus never moves the document.
   FBorderPanel->setStyleSheet(Show ? "QFrame#BorderPanel { border: 1px solid palette(dark); }"
                                    : "QFrame#BorderPanel { border: 1px solid palette(window); }");
+}
+
+void THtmlViewer::dragEnterEvent(QDragEnterEvent* E) {
+  if (!OnDragOver && !OnDragDrop) {
+    E->ignore();  // the window around takes it
+    return;
+  }
+  E->acceptProposedAction();
+  if (OnDragOver) OnDragOver(this, E);
+}
+
+void THtmlViewer::dragMoveEvent(QDragMoveEvent* E) {
+  if (!OnDragOver && !OnDragDrop) {
+    E->ignore();
+    return;
+  }
+  if (OnDragOver) OnDragOver(this, E);
+}
+
+void THtmlViewer::dropEvent(QDropEvent* E) {
+  if (!OnDragDrop) {
+    E->ignore();
+    return;
+  }
+  OnDragDrop(this, E);
 }
 
 void THtmlViewer::focusInEvent(QFocusEvent* E) {
@@ -1176,6 +1214,10 @@ void THtmlViewer::HTMLMouseMove(unsigned Shift, int X, int Y) {
   ThtString Title;
   const ThtguResultType R = FSectionList->GetURL(ViewerPlatform().ScreenCanvas(), X + FHScrollBar->value(),
                                                  Y + FSectionList->YOff, Target, Control, Title);
+  if (OnSectionOver) {
+    int IX, IY;
+    if (TSectionBase* Obj = SectionAt(X, Y, IX, IY)) OnSectionOver(this, Obj, Shift, X, Y, IX, IY);
+  }
   if (OnImageOver) {
     int IX, IY;
     if (void* Img = ImageAt(X, Y, IX, IY)) OnImageOver(this, Img, Shift, IX, IY);
@@ -1197,6 +1239,10 @@ void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned Shift, int X, int
   }
   const bool WasLeft = FViewerState.Contains(vsLeftButtonDown);
   FViewerState.Exclude(vsLeftButtonDown);
+  if (OnSectionClick) {
+    int IX, IY;
+    if (TSectionBase* Obj = SectionAt(X, Y, IX, IY)) OnSectionClick(this, Obj, Button, Shift, X, Y, IX, IY);
+  }
   if (OnImageClick) {
     int IX, IY;
     if (void* Img = ImageAt(X, Y, IX, IY)) OnImageClick(this, Img, Button, Shift, IX, IY);
@@ -1245,6 +1291,22 @@ void THtmlViewer::TriggerUrlAction() {
   QTimer::singleShot(0, this, [Self] {
     if (Self) Self->UrlAction();
   });
+}
+
+TSectionBase* THtmlViewer::SectionAt(int X, int Y, int& IX, int& IY) {
+  TSectionBase* Obj = nullptr;
+  IX = IY = 0;
+  if (FSectionList->PtInObject(X + FHScrollBar->value(), Y + FSectionList->YOff, Obj, IX, IY)) return Obj;
+  return nullptr;
+}
+
+ThtString THtmlViewer::ExpandDocumentName(const ThtString& Name) {
+  if (OnExpandName) {
+    ThtString Result;
+    OnExpandName(this, Name, Result);
+    if (!Result.empty()) return Result;
+  }
+  return HtmlExpandFilename(Name);
 }
 
 void* THtmlViewer::ImageAt(int X, int Y, int& IX, int& IY) {

@@ -18,6 +18,8 @@
 #include "viewer/History.h"
 #include "viewer/ViewerTypes.h"
 
+class QDragMoveEvent;
+class QDropEvent;
 class QScrollBar;
 class QTimer;
 
@@ -73,6 +75,22 @@ using TImageClickEvent =
     std::function<void(THtmlViewer* Sender, void* Obj, Qt::MouseButton Button, unsigned Shift, int IX, int IY)>;
 using TImageOverEvent = std::function<void(THtmlViewer* Sender, void* Obj, unsigned Shift, int IX, int IY)>;
 using TMouseMoveEvent = std::function<void(THtmlViewer* Sender, unsigned Shift, int X, int Y)>;
+// The mouse on a section of the document (Obj), the point (IX, IY) inside it.
+using TSectionMouseClickEvent = std::function<void(THtmlViewer* Sender, TSectionBase* Obj, Qt::MouseButton Button,
+                                                   unsigned Shift, int X, int Y, int IX, int IY)>;
+using TSectionMouseMoveEvent =
+    std::function<void(THtmlViewer* Sender, TSectionBase* Obj, unsigned Shift, int X, int Y, int IX, int IY)>;
+using TMouseDoubleEvent = std::function<void(THtmlViewer* Sender, Qt::MouseButton Button, unsigned Shift, int X, int Y)>;
+// A name the document uses (a picture, a frame's source) made a full name; Result starts empty and
+// an empty result leaves the viewer's own expansion in force.
+using TExpandNameEvent = std::function<void(THtmlViewer* Sender, const ThtString& SRC, ThtString& Result)>;
+// Frame-set variants of the hot-spot events; a single viewer never raises them.
+using THotSpotTargetClickEvent =
+    std::function<void(THtmlViewer* Sender, const ThtString& Target, const ThtString& URL, bool& Handled)>;
+using THotSpotTargetEvent = std::function<void(THtmlViewer* Sender, const ThtString& Target, const ThtString& URL)>;
+// Things dragged over the viewer and dropped on it. Without handlers they go to the window around.
+using TViewerDragOverEvent = std::function<void(THtmlViewer* Sender, QDragMoveEvent* E)>;
+using TViewerDragDropEvent = std::function<void(THtmlViewer* Sender, QDropEvent* E)>;
 // Form controls: a click with the control's ONCLICK text, and focus, blur and change with the
 // text of the matching attribute. A file input's browse button may change S, the file name.
 using TObjectClickEvent = std::function<void(THtmlViewer* Sender, TFormControlObj* Obj, const ThtString& OnClick)>;
@@ -339,7 +357,7 @@ class THtmlViewer : public THtBase {
   // The word under a point: St is left one past its end, En one before its start.
   bool GetWordAtCursor(int X, int Y, int& St, int& En, ThtString& AWord);
   void DoHilite(int X, int Y);
-  void HTMLMouseDblClk(int X, int Y);
+  void HTMLMouseDblClk(int X, int Y, unsigned Shift = 0);
 
   // ---- Scrolling
   int64_t Position() const;
@@ -463,6 +481,14 @@ class THtmlViewer : public THtBase {
   TImageClickEvent OnImageClick;
   TImageOverEvent OnImageOver;
   TMouseMoveEvent OnMouseMove;
+  TSectionMouseClickEvent OnSectionClick;
+  TSectionMouseMoveEvent OnSectionOver;
+  TMouseDoubleEvent OnMouseDouble;
+  TExpandNameEvent OnExpandName;
+  THotSpotTargetClickEvent OnHotSpotTargetClick;
+  THotSpotTargetEvent OnHotSpotTargetCovered;
+  TViewerDragOverEvent OnDragOver;
+  TViewerDragDropEvent OnDragDrop;
   std::function<std::unique_ptr<THtmlViewer>(THtmlViewer* Sender, QWidget* Owner)> OnCreateIFrameControl;
   // A link could not be followed (a missing file): the message to show. Without a handler the
   // viewer shows it in a message box itself, since nothing else would.
@@ -477,6 +503,9 @@ class THtmlViewer : public THtBase {
   void focusOutEvent(QFocusEvent* E) override;
   void wheelEvent(QWheelEvent* E) override;
   bool event(QEvent* E) override;
+  void dragEnterEvent(QDragEnterEvent* E) override;
+  void dragMoveEvent(QDragMoveEvent* E) override;
+  void dropEvent(QDropEvent* E) override;
 
   virtual void HandleMeta(const ThtString& HttpEq, const ThtString& Name, const ThtString& Content);
   virtual void InitLoad();
@@ -524,6 +553,10 @@ class THtmlViewer : public THtBase {
   ThtString LinkFullName(const ThtString& Url);
   // The picture under a point of the window, with the point inside it; null when none.
   void* ImageAt(int X, int Y, int& IX, int& IY);
+  // The section under a point of the window, with the point inside it; null when none.
+  TSectionBase* SectionAt(int X, int Y, int& IX, int& IY);
+  // A name of the document made a full name: the application's expansion, else the viewer's.
+  ThtString ExpandDocumentName(const ThtString& Name);
   ThtString FBase, FBaseEx, FBaseTarget;
   THTMLBorderStyle FBorderStyle = htFocused;
   TScrollStyle FScrollBars = ssBoth;

@@ -86,7 +86,7 @@ void TPaintPanel::mouseDoubleClickEvent(QMouseEvent* E) {
     return;
   }
   const QPoint P = E->position().toPoint();
-  FViewer->HTMLMouseDblClk(P.x(), P.y());
+  FViewer->HTMLMouseDblClk(P.x(), P.y(), ShiftBits(E->modifiers()));
 }
 
 void TPaintPanel::wheelEvent(QWheelEvent* E) {

@@ -96,7 +96,7 @@ bool THtmlViewer::GetWordAtCursor(int X, int Y, int& St, int& En, ThtString& AWo
   return true;
 }
 
-void THtmlViewer::HTMLMouseDblClk(int X, int Y) {
+void THtmlViewer::HTMLMouseDblClk(int X, int Y, unsigned Shift) {
   if (FViewerState.Contains(vsProcessing) || FViewerState.Contains(vsHotSpotAction)) return;
   int St = 0, En = 0;
   ThtString Word;
@@ -106,6 +106,7 @@ void THtmlViewer::HTMLMouseDblClk(int X, int Y) {
     FSectionList->SelE = St;
     FPaintPanel->update();
   }
+  if (OnMouseDouble) OnMouseDouble(this, Qt::LeftButton, Shift, X, Y);
 }
 
 bool THtmlViewer::FindEx(const ThtString& S, bool MatchCase, bool Reverse) {

@@ -673,3 +673,41 @@ TEST_F(ViewerTest, CopiesShareSettingsAndHandlers) {
 
 }  // namespace
 }  // namespace quillon
+
+namespace quillon {
+namespace {
+
+TEST_F(ViewerTest, SectionAndDoubleClickEventsAndNameExpansion) {
+  std::vector<std::string> Names;
+  V->OnExpandName = [&](THtmlViewer*, const ThtString& Src, ThtString& Result) {
+    Names.push_back(ToUtf8(Src));
+    if (Src == u"mapped.png") Result = u"/nowhere/else.png";
+  };
+  V->LoadFromString(u"<body style='margin:0'><p>Some words here</p><img src='mapped.png'><img src='plain.png'>");
+  EXPECT_EQ(Names, (std::vector<std::string>{"mapped.png", "plain.png"}));
+  int X, Y;
+  ASSERT_TRUE(V->DisplayPosToXy(1, X, Y));
+  TSectionBase* Over = nullptr;
+  TSectionBase* Clicked = nullptr;
+  int Doubles = 0;
+  V->OnSectionOver = [&](THtmlViewer*, TSectionBase* Obj, unsigned, int, int, int, int) { Over = Obj; };
+  V->OnSectionClick = [&](THtmlViewer*, TSectionBase* Obj, Qt::MouseButton B, unsigned, int, int, int, int) {
+    if (B == Qt::LeftButton) Clicked = Obj;
+  };
+  V->OnMouseDouble = [&](THtmlViewer*, Qt::MouseButton B, unsigned Shift, int, int) {
+    EXPECT_EQ(B, Qt::LeftButton);
+    EXPECT_EQ(Shift, unsigned(ssShift));
+    ++Doubles;
+  };
+  V->HTMLMouseMove(0, X + 2, Y + 4);
+  ASSERT_NE(Over, nullptr);
+  V->HTMLMouseDown(Qt::LeftButton, 0, X + 2, Y + 4);
+  V->HTMLMouseUp(Qt::LeftButton, 0, X + 2, Y + 4);
+  EXPECT_EQ(Clicked, Over);
+  V->HTMLMouseDblClk(X + 2, Y + 4, ssShift);
+  EXPECT_EQ(Doubles, 1);
+  EXPECT_EQ(V->SelText(), u"Some");
+}
+
+}  // namespace
+}  // namespace quillon
