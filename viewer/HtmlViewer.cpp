@@ -117,6 +117,14 @@ THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
     TriggerUrlAction();
   };
   Forms.Invalidate = [this] { FPaintPanel->update(); };
+  TPanelEvents& Panels = FSectionList->PanelEvents;
+  Panels.PanelCreateEvent = [this](const ThtString& Name, const ThtString& Type, const ThtString& Src,
+                                   ThvPanel* Panel) {
+    if (OnPanelCreate) OnPanelCreate(this, Name, Type, Src, Panel);
+  };
+  Panels.PanelDestroyEvent = [this](ThvPanel* Panel) {
+    if (OnPanelDestroy) OnPanelDestroy(this, Panel);
+  };
   FSectionList->ShowImages = true;
   FSectionList->ImageCache = FImageCache.get();
   FImageCache->SetCacheCount(FImageCacheCount);
@@ -579,6 +587,14 @@ TStyleSheetRequest THtmlViewer::LinkedSheetReader() {
 }
 
 void THtmlViewer::Parse(ThtDocType DocType) {
+  // OBJECT elements are read differently when the host takes them.
+  TPanelEvents& Panels = FSectionList->PanelEvents;
+  Panels.ObjectTagEvent = nullptr;
+  if (OnObjectTag)
+    Panels.ObjectTagEvent = [this](ThvPanel* Panel, const std::vector<ThtString>& Attributes,
+                                   const std::vector<ThtString>& Params, bool& WantPanel) {
+      if (OnObjectTag) OnObjectTag(this, Panel, Attributes, Params, WantPanel);
+    };
   THtmlBuilder Reader(FDocument.get());
   SetupBuilder(Reader);
   Reader.FIsXHTML = DocType == XHtmlType;
@@ -942,6 +958,14 @@ std::unique_ptr<ThtDocument> THtmlViewer::CreatePrintCopy() {
     const TRequestAnswer A = OnImageRequest ? OnImageRequest(this, Src, Data) : raNotHandled;
     return A == raWait ? raError : A;
   };
+  // OBJECT elements become what they became in the shown document, without asking the host.
+  if (!D.ObjectTagAnswers.empty())
+    Copy->PanelEvents.ObjectTagEvent = [Answers = D.ObjectTagAnswers, Next = size_t(0)](
+                                           ThvPanel*, const std::vector<ThtString>&, const std::vector<ThtString>&,
+                                           bool& WantPanel) mutable {
+      WantPanel = Next < Answers.size() && Answers[Next];
+      ++Next;
+    };
   Copy->GetBitmap = [this](const ThtString& Src, const TBitmap*& Bitmap, TColor& Color) {
     const TRequestAnswer A = OnBitmapRequest ? OnBitmapRequest(this, Src, Bitmap, Color) : raNotHandled;
     return A == raWait ? raError : A;
@@ -962,6 +986,11 @@ std::unique_ptr<ThtDocument> THtmlViewer::CreatePrintCopy() {
   MarkVisitedLinks(*Copy);
   // Form controls show the shown document's values: the copy paints the shown controls.
   Copy->ShareFormControls(*FSectionList);
+  // Progress bars and meters print as shown now; panels as the host paints them.
+  Copy->ShareControlObjs(*FSectionList);
+  Copy->PanelEvents.PanelPrintEvent = [this](ThvPanel* Panel, TBitmap& Bitmap) {
+    if (OnPanelPrint) OnPanelPrint(this, Panel, Bitmap);
+  };
   return Copy;
 }
 

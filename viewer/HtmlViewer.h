@@ -77,6 +77,14 @@ using TMouseMoveEvent = std::function<void(THtmlViewer* Sender, unsigned Shift, 
 // text of the matching attribute. A file input's browse button may change S, the file name.
 using TObjectClickEvent = std::function<void(THtmlViewer* Sender, TFormControlObj* Obj, const ThtString& OnClick)>;
 using ThtObjectEvent = std::function<void(THtmlViewer* Sender, TFormControlObj* Obj, const ThtString& Attribute)>;
+// Panels of PANEL and OBJECT elements (the host fills them), and OBJECT elements themselves.
+using TPanelCreateEvent = std::function<void(THtmlViewer* Sender, const ThtString& AName, const ThtString& AType,
+                                             const ThtString& SRC, ThvPanel* Panel)>;
+using TPanelDestroyEvent = std::function<void(THtmlViewer* Sender, ThvPanel* Panel)>;
+using TPanelPrintEvent = std::function<void(THtmlViewer* Sender, ThvPanel* Panel, TBitmap& Bitmap)>;
+using TObjectTagEvent =
+    std::function<void(THtmlViewer* Sender, ThvPanel* Panel, const std::vector<ThtString>& Attributes,
+                       const std::vector<ThtString>& Params, bool& WantPanel)>;
 using TFileBrowseEvent = std::function<void(THtmlViewer* Sender, TFormControlObj* Obj, ThtString& S)>;
 // Printing: before a run (StopPrinting cancels it); after each page; a page's header or footer
 // drawn on the canvas (W × H is the margin band, (0, 0) its top left); a page's header or footer
@@ -458,6 +466,11 @@ class THtmlViewer : public THtBase {
   TObjectClickEvent OnObjectClick;
   ThtObjectEvent OnObjectFocus, OnObjectBlur, OnObjectChange;
   TFileBrowseEvent OnFileBrowse;
+  TPanelCreateEvent OnPanelCreate;
+  TPanelDestroyEvent OnPanelDestroy;
+  TPanelPrintEvent OnPanelPrint;
+  // With a handler, OBJECT elements offer the host a panel (from the next document read on).
+  TObjectTagEvent OnObjectTag;
   TGetStreamEvent OnhtStreamRequest, OnhtStreamRequested;
   TRightClickEvent OnRightClick;
   TImageClickEvent OnImageClick;
