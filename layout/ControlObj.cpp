@@ -361,4 +361,86 @@ TMeterObj::TMeterObj(TCellBasic* Parent, int Position, const TAttributeList* L, 
   TakeNaturalSize();
 }
 
+// ---- Inline frames
+
+TFrameObj::TFrameObj(TCellBasic* Parent, int Position, const TAttributeList* L, const TProperties* Prop)
+    : TControlObj(Parent, Position, L, Prop) {
+  if (L)
+    for (int I = 0; I < L->Count(); ++I) {
+      const TAttribute& A = (*L)[I];
+      switch (A.Which) {
+        case AltSy: FAlt = A.Name; break;
+        case FrameBorderSy: NoBorder = A.Value == 0; break;
+        case MarginHeightSy: frMarginHeight = A.Value; break;
+        case MarginWidthSy: frMarginWidth = A.Value; break;
+        case ScrollingSy: NoScroll = htUpperCase(htTrim(A.Name)) == u"NO"; break;
+        case SrcSy: FSource = htTrim(A.Name); break;
+        default: break;
+      }
+    }
+  CreateFrame();
+  UpdateFrame();
+  TakeNaturalSize();
+}
+
+void TFrameObj::CreateFrame() {
+  const auto& Create = FDocument ? FDocument->PanelEvents.CreateIFrameControl : nullptr;
+  if (Create && !IsCopy() && FDocument->PPanel) FViewer = Create();
+  const int W = std::clamp(SpecWidth > 0 && !PercentWidth ? SpecWidth : 150, 0, MaxControlSize);
+  const int H = std::clamp(SpecHeight > 0 && !PercentHeight ? SpecHeight : 150, 0, MaxControlSize);
+  if (FViewer) {
+    // The live viewer stays out of sight: its document is painted as a picture.
+    TControl& C = FViewer->Control();
+    const TRect B = C.Bounds();
+    if (SpecWidth > 0 && !PercentWidth) C.SetBounds(TRect{B.Left, B.Top, B.Left + W, B.Bottom});
+    const TRect B2 = C.Bounds();
+    if (SpecHeight > 0 && !PercentHeight) C.SetBounds(TRect{B2.Left, B2.Top, B2.Right, B2.Top + H});
+    return;
+  }
+  FEmpty = MakeControl(ctPanel, W, H);
+  FWindowed = false;
+}
+
+void TFrameObj::UpdateFrame() {
+  if (!FViewer || FSource.empty()) return;
+  FUrl = FDocument->ExpandName ? FDocument->ExpandName(FSource) : FSource;
+  if (FUrl.empty()) return;
+  try {
+    FViewer->Load(FUrl);
+  } catch (const std::exception&) {
+    // A frame whose document cannot be read stays empty; the outer document reads on.
+  }
+}
+
+const TFrameObj* TFrameObj::Source() const {
+  return FShared && !FSharedAlive.expired() ? static_cast<const TFrameObj*>(FShared) : nullptr;
+}
+
+TColor TFrameObj::GetBackgroundColor() const {
+  if (FViewer) return FViewer->BackgroundColor();
+  const TFrameObj* S = Source();
+  return S && S->FViewer ? S->FViewer->BackgroundColor() : clNone;
+}
+
+void TFrameObj::DrawInline(TCanvas& Canvas, int X, int Y, int /*YBaseline*/, TFontObj* FO) {
+  DrawXX = X;
+  DrawYY = Y + (FDocument ? FDocument->YOff : 0);
+  TNestedViewer* V = FViewer.get();
+  if (!V) {
+    const TFrameObj* S = Source();
+    V = S ? S->FViewer.get() : nullptr;
+  }
+  if (!V) {
+    // Nothing to show: the frame's outline (and its alternative text) on paper.
+    if (IsCopy()) PaintFrame(Canvas, X, Y, FO);
+    return;
+  }
+  const int W = FClientWidth, H = FClientHeight;
+  if (W < 1 || H < 1) return;
+  // The frame's document as it is scrolled, in a picture of the frame's size.
+  std::unique_ptr<TBitmap> Bitmap = CurrentPlatform().CreateBitmap(W, H);
+  V->Draw(Bitmap->Canvas(), V->VScrollPosition(), std::max(V->Control().Bounds().Width(), 1), W, H);
+  Canvas.StretchDraw(TRect{X, Y, X + W, Y + H}, *Bitmap, TRect{0, 0, W, H});
+}
+
 }  // namespace quillon

@@ -1,5 +1,6 @@
 // Platform controls a document embeds besides form fields: panels the host fills (PANEL, and
-// OBJECT elements the host claims), progress bars (PROGRESS) and meters (METER). Each is a sized
+// OBJECT elements the host claims), progress bars (PROGRESS), meters (METER) and inline frames
+// (IFRAME). Each is a sized
 // inline object that a text section places like a picture; painting moves the live control to its
 // place, or draws a picture of it where there is no window (print copies, documents read without
 // a viewer).
@@ -134,6 +135,42 @@ class TMeterObj : public TControlObj {
   TMeterObj(TCellBasic* Parent, int Position, const TAttributeList* L, const TProperties* Prop);
   TControl* GetControl() const override { return &Meter->Control(); }
   std::unique_ptr<ThvMeter> Meter;
+};
+
+// The nested viewer of an inline frame as the document sees it; the viewer layer makes it.
+class TNestedViewer {
+ public:
+  virtual ~TNestedViewer() = default;
+  // The viewer's window as a control: bounds and visibility.
+  virtual TControl& Control() = 0;
+  virtual void Load(const ThtString& Url) = 0;
+  // Its document laid out at FormatWidth and painted from document y YTop into Canvas, Width ×
+  // Height at the canvas's origin.
+  virtual void Draw(TCanvas& Canvas, int YTop, int FormatWidth, int Width, int Height) = 0;
+  virtual int VScrollPosition() const = 0;
+  virtual TColor BackgroundColor() const = 0;
+};
+
+// IFRAME: a nested viewer that reads SRC while the outer document is read, painted as a picture
+// of its document as it is scrolled.
+class TFrameObj : public TControlObj {
+ public:
+  TFrameObj(TCellBasic* Parent, int Position, const TAttributeList* L, const TProperties* Prop);
+  TControl* GetControl() const override { return FViewer ? &FViewer->Control() : FEmpty.get(); }
+  TColor GetBackgroundColor() const override;
+  void DrawInline(TCanvas& Canvas, int X, int Y, int YBaseline, TFontObj* FO) override;
+  // The frame whose viewer a print copy paints, while the shown document has it.
+  const TFrameObj* Source() const;
+
+  std::unique_ptr<TNestedViewer> FViewer;  // none in copies, and past the nesting bound
+  ThtString FSource, FUrl;
+  int frMarginWidth = 0, frMarginHeight = 0;  // kept, not applied
+  bool NoScroll = false;                      // kept, not applied
+
+ private:
+  void CreateFrame();
+  void UpdateFrame();
+  std::unique_ptr<TControl> FEmpty;  // stands in for a viewer that could not be made
 };
 
 }  // namespace quillon

@@ -125,6 +125,7 @@ class ThvPanel;
 class TControlObj;
 class TPanelObj;
 class TBitmap;
+class TNestedViewer;
 
 // The events of embedded panels, set by the viewer (which passes itself as their sender).
 struct TPanelEvents {
@@ -140,6 +141,8 @@ struct TPanelEvents {
   std::function<void(ThvPanel* Panel, const std::vector<ThtString>& Attributes, const std::vector<ThtString>& Params,
                      bool& WantPanel)>
       ObjectTagEvent;
+  // An IFRAME needs a nested viewer; none past the viewer's nesting bound.
+  std::function<std::unique_ptr<TNestedViewer>()> CreateIFrameControl;
 };
 
 class ThtDocument : public TCell, public TImageRequester {

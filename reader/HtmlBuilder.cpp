@@ -545,14 +545,10 @@ void THtmlBuilder::DoCommonSy() {
       Next();
       break;
     case PanelSy:
+    case IFrameSy:
     case ProgressSy:
     case MeterSy:
       AddControlObj();
-      Next();
-      break;
-    case IFrameSy:
-      // FIXME: inline frames (a nested viewer loading SRC) are not built yet; the element's
-      // content is read as it comes.
       Next();
       break;
     case MapSy: DoMap(); break;
@@ -634,6 +630,8 @@ void THtmlBuilder::AddControlObj() {
   std::unique_ptr<TControlObj> Obj;
   if (Which == PanelSy)
     Obj = std::make_unique<TPanelObj>(SectionList, Pos, &Attributes, &P, false);
+  else if (Which == IFrameSy)
+    Obj = std::make_unique<TFrameObj>(SectionList, Pos, &Attributes, &P);
   else if (Which == ProgressSy)
     Obj = std::make_unique<TProgressObj>(SectionList, Pos, &Attributes, &P);
   else
@@ -974,6 +972,7 @@ void THtmlBuilder::DoPre() {
         break;
       case ImageSy: AddImage(); break;
       case PanelSy:
+      case IFrameSy:
       case ProgressSy:
       case MeterSy: AddControlObj(); break;
       case ObjectSy:

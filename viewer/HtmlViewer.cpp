@@ -18,6 +18,7 @@
 #include "platform/qt/QtControl.h"
 #include "platform/qt/QtPlatform.h"
 #include "viewer/LocalFiles.h"
+#include "viewer/NestedViewer.h"
 #include "viewer/PaintPanel.h"
 
 namespace quillon {
@@ -125,6 +126,11 @@ THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
   Panels.PanelDestroyEvent = [this](ThvPanel* Panel) {
     if (OnPanelDestroy) OnPanelDestroy(this, Panel);
   };
+  Panels.CreateIFrameControl = [this]() -> std::unique_ptr<TNestedViewer> {
+    std::unique_ptr<THtmlViewer> V = CreateIFrameControl();
+    if (!V) return nullptr;
+    return std::make_unique<TNestedHtmlViewer>(std::move(V));
+  };
   FSectionList->ShowImages = true;
   FSectionList->ImageCache = FImageCache.get();
   FImageCache->SetCacheCount(FImageCacheCount);
@@ -177,6 +183,7 @@ THtmlViewer::~THtmlViewer() {
   FViewerState.Exclude(vsMiddleScrollOn);
   FSectionList.reset();
   FDocument.reset();
+  if (FFrameDepth > 0) --*FFrameCount;
 }
 
 std::unique_ptr<THtmlViewer> THtmlViewer::CreateCopy(QWidget* Owner, const THtmlViewer& Source) {
@@ -259,9 +266,14 @@ std::unique_ptr<THtmlViewer> THtmlViewer::CreateCopy(QWidget* Owner, const THtml
 }
 
 std::unique_ptr<THtmlViewer> THtmlViewer::CreateIFrameControl() {
+  if (FFrameDepth >= MaxFrameDepth || *FFrameCount >= MaxFrames) return nullptr;
   std::unique_ptr<THtmlViewer> V =
       OnCreateIFrameControl ? OnCreateIFrameControl(this, FPaintPanel) : CreateCopy(FPaintPanel, *this);
-  if (V) V->move(-4000, V->y());
+  if (!V) return V;
+  V->move(-4000, V->y());
+  V->FFrameDepth = FFrameDepth + 1;
+  V->FFrameCount = FFrameCount;
+  ++*FFrameCount;
   return V;
 }
 

@@ -224,6 +224,9 @@ class THtmlViewer : public THtBase {
   // The viewer for an inline frame: the application's when it makes one, else a copy of this one;
   // either way parked off to the left until the document places it.
   std::unique_ptr<THtmlViewer> CreateIFrameControl();
+  // Inline frames nest no deeper than this, and one shown viewer holds no more than MaxFrames
+  // nested viewers at a time (a page framing itself would otherwise never end).
+  static constexpr int MaxFrameDepth = 4, MaxFrames = 32;
 
   // ---- Loading. Every load is refused while one runs.
   void Load(const ThtString& Url) override { LoadFromFile(Url, HTMLType); }
@@ -546,6 +549,8 @@ class THtmlViewer : public THtBase {
   // is gone.
   std::unique_ptr<ThtImageCache> FImageCache = std::make_unique<ThtImageCache>();
   std::unique_ptr<ThtDocument> FSectionList;
+  int FFrameDepth = 0;                                          // nesting of this viewer in frames
+  std::shared_ptr<int> FFrameCount = std::make_shared<int>(0);  // nested viewers of the outermost
   ThtString FCurrentFile;
   ThtDocType FCurrentFileType = HTMLType;
   std::unique_ptr<TBuffer> FDocument;
