@@ -852,6 +852,7 @@ void THtmlViewer::SetHScrollBarPosition(int Value) {
   FSectionList->XOffChange = true;
   // Controls count as not painted until painted at their new place, as after a vertical scroll.
   if (FSectionList->Forms) FSectionList->Forms->MarkNotShown();
+  for (TControlObj* C : FSectionList->ControlObjList) C->ShowIt = false;
   FPaintPanel->update();
 }
 
@@ -896,6 +897,7 @@ void THtmlViewer::ScrollHorz(int Position) {
   FSectionList->XOffChange = true;
   // Controls count as not painted until painted at their new place, as after a vertical scroll.
   if (FSectionList->Forms) FSectionList->Forms->MarkNotShown();
+  for (TControlObj* C : FSectionList->ControlObjList) C->ShowIt = false;
   FPaintPanel->update();
 }
 

@@ -60,6 +60,31 @@ TEST(PanelsViewer, LiveWidgetsAndPanelEvents) {
   EXPECT_TRUE(V->SectionList().ControlObjList.empty());
 }
 
+TEST(PanelsViewer, ControlsScrolledAwaySidewaysLeaveTheScreen) {
+  auto V = std::make_unique<THtmlViewer>();
+  V->resize(500, 400);
+  V->show();
+  V->LoadFromString(u"<div style='width:3000px'><progress value=1><meter value=5></div>");
+  V->PaintPanel()->repaint();
+  QApplication::processEvents();
+  ThtDocument& D = V->SectionList();
+  ASSERT_EQ(D.ControlObjList.size(), 2u);
+  for (TControlObj* O : D.ControlObjList) EXPECT_TRUE(WidgetOf(*O)->isVisible());
+  V->SetHScrollBarPosition(1500);
+  V->PaintPanel()->repaint();
+  QApplication::processEvents();
+  ASSERT_GT(V->HScrollBarPosition(), 300);
+  // Out of the window: hidden, or moved along with the scroll.
+  for (TControlObj* O : D.ControlObjList) {
+    QWidget* W = WidgetOf(*O);
+    EXPECT_FALSE(W->isVisible() && W->geometry().intersects(V->PaintPanel()->rect())) << W->x();
+  }
+  V->SetHScrollBarPosition(0);
+  V->PaintPanel()->repaint();
+  QApplication::processEvents();
+  for (TControlObj* O : D.ControlObjList) EXPECT_TRUE(WidgetOf(*O)->isVisible());
+}
+
 TEST(PanelsViewer, PrintCopiesPaintPicturesOfTheShownControls) {
   auto V = std::make_unique<THtmlViewer>();
   V->resize(500, 400);
