@@ -167,10 +167,6 @@ class TFormControlObj : public TFloatingObj {
   TControl* FShared = nullptr;
 };
 
-// The largest width or height a control takes, whatever SIZE, ROWS or COLS ask for: a control
-// that size is already far taller than any window.
-constexpr int MaxControlSize = 8192;
-
 // The document's forms and controls.
 class ThtDocumentForms : public TDocumentForms {
  public:

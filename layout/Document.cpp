@@ -1,7 +1,9 @@
 #include "layout/Document.h"
 
 #include <algorithm>
+#include <typeinfo>
 
+#include "layout/ControlObj.h"
 #include "layout/FloatingObj.h"
 #include "layout/ImageObj.h"
 #include "layout/Section.h"
@@ -40,6 +42,11 @@ ThtDocument::~ThtDocument() {
   // What the caches keep goes with the blocks that made it, not after them.
   ReleaseStyleMemos();
   if (Forms) Forms->Detach();
+  // Copies stop painting these controls; the lists empty first so that objects going need not
+  // look for themselves in them.
+  ControlObjsAlive.reset();
+  ControlObjList.clear();
+  PanelList.clear();
   FItems.clear();
 }
 
@@ -65,6 +72,10 @@ void ThtDocument::Clear() {
   MissingImages.clear();
   DrawList.Clear();
   if (Forms) Forms->Detach();
+  ControlObjsAlive = std::make_shared<int>(0);
+  ObjectTagAnswers.clear();
+  ControlObjList.clear();
+  PanelList.clear();
   FItems.clear();
   // The controls went with their sections; the forms only referred to them.
   Forms.reset();
@@ -158,6 +169,7 @@ int ThtDocument::Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X,
   DrawList.DrawImages();
   // Controls the scroll took out of view are parked again, still reachable by Tab.
   if ((YOffChange || XOffChange) && Forms && !IsCopy) Forms->ActivateTabbing();
+  if ((YOffChange || XOffChange) && !IsCopy) HideControlObjs(true);
   YOffChange = XOffChange = false;
   if (Timer && !AniList.empty()) Timer->SetEnabled(true);
   return Result;
@@ -274,6 +286,7 @@ void ThtDocument::SetYOffset(int Y) {
   YOff = Y;
   YOffChange = true;
   if (Forms) Forms->MarkNotShown();
+  for (TControlObj* C : ControlObjList) C->ShowIt = false;
 }
 
 TFormData ThtDocument::GetFormcontrolData() { return Forms ? Forms->GetFormcontrolData() : TFormData(); }
@@ -284,6 +297,27 @@ void ThtDocument::SetFormcontrolData(const TFormData& Data) {
 
 void ThtDocument::HideControls() {
   if (Forms) Forms->HideControls();
+  HideControlObjs(false);
+}
+
+void ThtDocument::HideControlObjs(bool OnlyNotShown) {
+  // Panels, bars and meters scrolled out of view would otherwise stay where they were last painted.
+  for (TControlObj* C : ControlObjList)
+    if (!OnlyNotShown || !C->ShowIt) C->Hide();
+}
+
+int ThtDocument::ShareControlObjs(const ThtDocument& Shown) {
+  if (!IsCopy) return 0;
+  int Pairs = 0;
+  const size_t N = std::min(ControlObjList.size(), Shown.ControlObjList.size());
+  for (size_t I = 0; I < N; ++I) {
+    TControlObj* Mine = ControlObjList[I];
+    TControlObj* Theirs = Shown.ControlObjList[I];
+    if (typeid(*Mine) != typeid(*Theirs)) continue;
+    Mine->Share(*Theirs, Shown.ControlObjsAlive);
+    ++Pairs;
+  }
+  return Pairs;
 }
 
 int ThtDocument::ShareFormControls(const ThtDocument& Shown) {

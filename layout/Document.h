@@ -121,6 +121,30 @@ using TGottenBitmapEvent = std::function<void(const ThtString& Src, const TBitma
 using TGetImageEvent = std::function<TRequestAnswer(const ThtString& Src, std::vector<uint8_t>& Data)>;
 using TGottenImageEvent = std::function<void(const ThtString& Src)>;
 
+class ThvPanel;
+class TControlObj;
+class TPanelObj;
+class TBitmap;
+class TNestedViewer;
+
+// The events of embedded panels, set by the viewer (which passes itself as their sender).
+struct TPanelEvents {
+  // A PANEL element's panel was made: the host may fill, resize or hide it.
+  std::function<void(const ThtString& AName, const ThtString& AType, const ThtString& SRC, ThvPanel* Panel)>
+      PanelCreateEvent;
+  // The panel goes; the engine frees it afterwards.
+  std::function<void(ThvPanel* Panel)> PanelDestroyEvent;
+  // Printing: the host paints the panel into Bitmap, which has the panel's size on the page.
+  std::function<void(ThvPanel* Panel, TBitmap& Bitmap)> PanelPrintEvent;
+  // An OBJECT element: its attributes and PARAMs as name=value lines; the host sets WantPanel
+  // to keep the panel (the element's content is then skipped).
+  std::function<void(ThvPanel* Panel, const std::vector<ThtString>& Attributes, const std::vector<ThtString>& Params,
+                     bool& WantPanel)>
+      ObjectTagEvent;
+  // An IFRAME needs a nested viewer; none past the viewer's nesting bound.
+  std::function<std::unique_ptr<TNestedViewer>()> CreateIFrameControl;
+};
+
 class ThtDocument : public TCell, public TImageRequester {
  public:
   explicit ThtDocument(bool AUseQuirksMode = false);
@@ -296,6 +320,23 @@ class ThtDocument : public TCell, public TImageRequester {
   // are now: each control is paired with Shown's at the same index of the control list.
   // Returns the number of pairs.
   int ShareFormControls(const ThtDocument& Shown);
+
+  // ---- Panels, progress bars and meters
+  // Not owned (their sections own them): the panels, and every embedded control in the order
+  // read.
+  std::vector<TPanelObj*> PanelList;
+  std::vector<TControlObj*> ControlObjList;
+  TPanelEvents PanelEvents;
+  // Embedded controls not drawn since the view moved leave the screen.
+  void HideControlObjs(bool OnlyNotShown);
+  // A print copy pairs its embedded controls with Shown's of the same kind at the same index, so
+  // that it paints them as they are now; returns the pairs made.
+  int ShareControlObjs(const ThtDocument& Shown);
+  // What the OBJECT handler answered for each OBJECT read (WantPanel), so that a print copy read
+  // again keeps the same objects without asking the host.
+  std::vector<bool> ObjectTagAnswers;
+  // Lives as long as this document's embedded controls: copies check it before using them.
+  std::shared_ptr<int> ControlObjsAlive = std::make_shared<int>(0);
 };
 
 }  // namespace quillon

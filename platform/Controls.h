@@ -12,6 +12,10 @@ namespace quillon {
 
 class TCanvas;
 
+// The largest width or height a control takes, whatever the document asks for: a control that
+// size is already far taller than any window.
+constexpr int MaxControlSize = 8192;
+
 enum TControlKind {
   ctEdit,
   ctPassword,
@@ -59,13 +63,23 @@ class TControl {
   // A progress bar's range and position.
   virtual void SetRange(int Min, int Max) = 0;
   virtual void SetPosition(int P) = 0;
+  virtual int Minimum() const = 0;
+  virtual int Maximum() const = 0;
+  virtual int Position() const = 0;
+  // An indeterminate (marquee) bar shows that something goes on, not how far it got; its range
+  // and position are kept for when it becomes a normal bar again.
+  virtual void SetMarquee(bool M) = 0;
+  virtual bool Marquee() const = 0;
+  // The colour the bar is filled with; clNone: the platform's own.
+  virtual void SetBarColor(TColor C) = 0;
+  virtual TColor BarColor() const = 0;
 
   // Paints the control as it looks now at (X, Y), for printing and previews.
   virtual void PaintTo(TCanvas& Canvas, int X, int Y) = 0;
 
   // ---- Form fields
   virtual void SetFont(const TFontDesc& F) = 0;
-  // The background of edits, memos and lists; clNone: the platform's own.
+  // The background of edits, memos, lists and panels; clNone: the platform's own.
   virtual void SetColor(TColor C) = 0;
   // Without a border of its own the document draws the element's border around the control.
   virtual void SetBorder(bool B) = 0;

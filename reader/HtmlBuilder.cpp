@@ -4,10 +4,11 @@
 #include <climits>
 #include <initializer_list>
 
+#include "forms/FormControls.h"
 #include "input/CodePages.h"
 #include "layout/Block.h"
 #include "layout/BodyRuleFieldsetBlocks.h"
-#include "forms/FormControls.h"
+#include "layout/ControlObj.h"
 #include "layout/ImageObj.h"
 #include "layout/ListItems.h"
 #include "layout/Section.h"
@@ -547,13 +548,12 @@ void THtmlBuilder::DoCommonSy() {
     case IFrameSy:
     case ProgressSy:
     case MeterSy:
-      // FIXME: panels, frames, progress bars and meters are created here (AddPanel, ...).
+      AddControlObj();
       Next();
       break;
     case MapSy: DoMap(); break;
     case ObjectSy:
-      // FIXME: object tags are read here.
-      Next();
+      if (DoObjectTag(false)) Next();
       break;
     case NoBrSy:
     case NoBrEndSy:
@@ -619,6 +619,74 @@ void THtmlBuilder::AddImage() {
   if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
   Section->AddImage(std::make_unique<TImageObj>(SectionList, int(Section->BuffS.size()), &Attributes, &P), TagIndex);
   PopAProp(ImageSy);
+}
+
+void THtmlBuilder::AddControlObj() {
+  const TElemSymb Which = Sy;
+  if (!Section) OpenSection();
+  TProperties& P = PushNewProp(Which);
+  if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
+  const int Pos = int(Section->BuffS.size());
+  std::unique_ptr<TControlObj> Obj;
+  if (Which == PanelSy)
+    Obj = std::make_unique<TPanelObj>(SectionList, Pos, &Attributes, &P, false);
+  else if (Which == IFrameSy)
+    Obj = std::make_unique<TFrameObj>(SectionList, Pos, &Attributes, &P);
+  else if (Which == ProgressSy)
+    Obj = std::make_unique<TProgressObj>(SectionList, Pos, &Attributes, &P);
+  else
+    Obj = std::make_unique<TMeterObj>(SectionList, Pos, &Attributes, &P);
+  Obj->TakeProperties(P);
+  Section->AddImage(std::move(Obj), TagIndex);
+  PopAProp(Which);
+}
+
+bool THtmlBuilder::DoObjectTag(bool InPre) {
+  const auto& Handler = FDocument->PanelEvents.ObjectTagEvent;
+  if (!Handler) {
+    if (!InPre) Next();
+    return false;
+  }
+  std::vector<ThtString> AttrLines, Params;
+  for (int I = 0; I < Attributes.Count(); ++I) AttrLines.push_back(Attributes[I].WhichName + u"=" + Attributes[I].Name);
+  if (!Section) OpenSection();
+  const int32_t StartIndex = SIndex;
+  TProperties& P = PushNewProp(ObjectSy);
+  auto Obj = std::make_unique<TPanelObj>(SectionList, int(Section->BuffS.size()), &Attributes, &P, true);
+  Obj->TakeProperties(P);
+  const int ObjTagIndex = TagIndex;
+  // PARAMs right after the tag; what follows them is read again inside PRE.
+  const bool Rewind = InPre && CanRewind();
+  TReadPoint AfterParams = SaveReadPoint();
+  SkipWhiteSpace();
+  Next();
+  while (Sy == ParamSy) {
+    if (const TAttribute* Name = Attributes.Find(NameSy)) {
+      const TAttribute* Value = Attributes.Find(ValueSy);
+      Params.push_back(Value ? Name->Name + u"=" + Value->Name : Name->Name);
+    }
+    AfterParams = SaveReadPoint();
+    SkipWhiteSpace();
+    Next();
+  }
+  bool WantPanel = false;
+  Handler(Obj->Panel.get(), AttrLines, Params, WantPanel);
+  FDocument->ObjectTagAnswers.push_back(WantPanel);
+  if (!WantPanel) {
+    // The host did not take the panel: it goes without being reported.
+    Obj->TellDestroy = false;
+    Obj.reset();
+    PopAProp(ObjectSy);
+    if (Rewind) RestoreReadPoint(AfterParams);
+    return false;
+  }
+  Obj->TakeNaturalSize();
+  if (TopProp().HasBorderStyle()) FDocument->ProcessInlines(StartIndex, TopProp(), true);
+  Section->AddImage(std::move(Obj), ObjTagIndex);
+  PopAProp(ObjectSy);
+  // The host shows the object: the fallback content is not shown.
+  while (Sy != ObjectEndSy && Sy != EofSy) Next();
+  return Sy == ObjectEndSy;
 }
 
 void THtmlBuilder::DoInlineStart() {
@@ -903,6 +971,17 @@ void THtmlBuilder::DoPre() {
         }
         break;
       case ImageSy: AddImage(); break;
+      case PanelSy:
+      case IFrameSy:
+      case ProgressSy:
+      case MeterSy: AddControlObj(); break;
+      case ObjectSy:
+        if (!DoObjectTag(true) && !CanRewind()) {
+          // Inside an include the token after the PARAMs cannot be read again: only an end of the
+          // PRE is kept.
+          EndsPre = Sy == PreEndSy || Sy == TableSy || Sy == THEndSy || Sy == TDEndSy || Sy == EofSy;
+        }
+        break;
       case FormSy: {
         // Controls that follow join a new form; the PRE's lines go on around them.
         ThtDocumentForms& Forms = DocumentForms(*FDocument);

@@ -124,6 +124,13 @@ class THtmlBuilder : public THtmlParser {
   void DoCommonSy();
   // An IMG into the open section (opened when there is none).
   void AddImage();
+  // A PANEL, IFRAME, PROGRESS or METER (the current tag) into the open section.
+  void AddControlObj();
+  // An OBJECT: with a handler that wants it, a panel stands for it and its content is skipped
+  // (true: the OBJECT end tag was the last token read); otherwise its content is read as it comes
+  // (false: the token after the PARAMs is the current one, or, InPre, the input was taken back to
+  // just after them).
+  bool DoObjectTag(bool InPre);
   void DoInlineStart();
   void DoInlineEnd();
   void ChangeTheFont(TElemSymb Sym, bool Pre);

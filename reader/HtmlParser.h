@@ -114,6 +114,22 @@ class THtmlParser {
     GetChBasicControl();
   }
   ThtChar ReadCharAfterInclude();
+  // A place in the input to come back to, for a reader that looked one token too far. Only the
+  // document's own buffer rewinds: no include may be open between saving and restoring.
+  struct TReadPoint {
+    ThtChar Ch;
+    int64_t Pos;
+    int32_t Index;
+    TLastChar Last;
+  };
+  bool CanRewind() const { return DocStack.empty(); }
+  TReadPoint SaveReadPoint() const { return TReadPoint{LCh, Doc->Position(), SIndex, LastChar}; }
+  void RestoreReadPoint(const TReadPoint& P) {
+    Doc->SetPosition(P.Pos);
+    LCh = P.Ch;
+    SIndex = P.Index;
+    LastChar = P.Last;
+  }
   void ReportProgress();
   void GetChBasicControl();
   // After a "<": drops comments, declarations, "<% %>" blocks and includes.

@@ -21,6 +21,7 @@
 #include "platform/qt/QtControl.h"
 #include "platform/qt/QtPlatform.h"
 #include "viewer/LocalFiles.h"
+#include "viewer/NestedViewer.h"
 #include "viewer/PaintPanel.h"
 
 namespace quillon {
@@ -120,6 +121,19 @@ THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
     TriggerUrlAction();
   };
   Forms.Invalidate = [this] { FPaintPanel->update(); };
+  TPanelEvents& Panels = FSectionList->PanelEvents;
+  Panels.PanelCreateEvent = [this](const ThtString& Name, const ThtString& Type, const ThtString& Src,
+                                   ThvPanel* Panel) {
+    if (OnPanelCreate) OnPanelCreate(this, Name, Type, Src, Panel);
+  };
+  Panels.PanelDestroyEvent = [this](ThvPanel* Panel) {
+    if (OnPanelDestroy) OnPanelDestroy(this, Panel);
+  };
+  Panels.CreateIFrameControl = [this]() -> std::unique_ptr<TNestedViewer> {
+    std::unique_ptr<THtmlViewer> V = CreateIFrameControl();
+    if (!V) return nullptr;
+    return std::make_unique<TNestedHtmlViewer>(std::move(V));
+  };
   FSectionList->ShowImages = true;
   FSectionList->ImageCache = FImageCache.get();
   FImageCache->SetCacheCount(FImageCacheCount);
@@ -174,6 +188,7 @@ THtmlViewer::~THtmlViewer() {
   FViewerState.Exclude(vsMiddleScrollOn);
   FSectionList.reset();
   FDocument.reset();
+  if (FFrameDepth > 0) --*FFrameCount;
 }
 
 std::unique_ptr<THtmlViewer> THtmlViewer::CreateCopy(QWidget* Owner, const THtmlViewer& Source) {
@@ -264,9 +279,14 @@ std::unique_ptr<THtmlViewer> THtmlViewer::CreateCopy(QWidget* Owner, const THtml
 }
 
 std::unique_ptr<THtmlViewer> THtmlViewer::CreateIFrameControl() {
+  if (FFrameDepth >= MaxFrameDepth || *FFrameCount >= MaxFrames) return nullptr;
   std::unique_ptr<THtmlViewer> V =
       OnCreateIFrameControl ? OnCreateIFrameControl(this, FPaintPanel) : CreateCopy(FPaintPanel, *this);
-  if (V) V->move(-4000, V->y());
+  if (!V) return V;
+  V->move(-4000, V->y());
+  V->FFrameDepth = FFrameDepth + 1;
+  V->FFrameCount = FFrameCount;
+  ++*FFrameCount;
   return V;
 }
 
@@ -592,6 +612,14 @@ TStyleSheetRequest THtmlViewer::LinkedSheetReader() {
 }
 
 void THtmlViewer::Parse(ThtDocType DocType) {
+  // OBJECT elements are read differently when the host takes them.
+  TPanelEvents& Panels = FSectionList->PanelEvents;
+  Panels.ObjectTagEvent = nullptr;
+  if (OnObjectTag)
+    Panels.ObjectTagEvent = [this](ThvPanel* Panel, const std::vector<ThtString>& Attributes,
+                                   const std::vector<ThtString>& Params, bool& WantPanel) {
+      if (OnObjectTag) OnObjectTag(this, Panel, Attributes, Params, WantPanel);
+    };
   THtmlBuilder Reader(FDocument.get());
   SetupBuilder(Reader);
   Reader.FIsXHTML = DocType == XHtmlType;
@@ -837,6 +865,7 @@ void THtmlViewer::SetHScrollBarPosition(int Value) {
   FSectionList->XOffChange = true;
   // Controls count as not painted until painted at their new place, as after a vertical scroll.
   if (FSectionList->Forms) FSectionList->Forms->MarkNotShown();
+  for (TControlObj* C : FSectionList->ControlObjList) C->ShowIt = false;
   FPaintPanel->update();
 }
 
@@ -881,6 +910,7 @@ void THtmlViewer::ScrollHorz(int Position) {
   FSectionList->XOffChange = true;
   // Controls count as not painted until painted at their new place, as after a vertical scroll.
   if (FSectionList->Forms) FSectionList->Forms->MarkNotShown();
+  for (TControlObj* C : FSectionList->ControlObjList) C->ShowIt = false;
   FPaintPanel->update();
 }
 
@@ -955,6 +985,14 @@ std::unique_ptr<ThtDocument> THtmlViewer::CreatePrintCopy() {
     const TRequestAnswer A = OnImageRequest ? OnImageRequest(this, Src, Data) : raNotHandled;
     return A == raWait ? raError : A;
   };
+  // OBJECT elements become what they became in the shown document, without asking the host.
+  if (!D.ObjectTagAnswers.empty())
+    Copy->PanelEvents.ObjectTagEvent = [Answers = D.ObjectTagAnswers, Next = size_t(0)](
+                                           ThvPanel*, const std::vector<ThtString>&, const std::vector<ThtString>&,
+                                           bool& WantPanel) mutable {
+      WantPanel = Next < Answers.size() && Answers[Next];
+      ++Next;
+    };
   Copy->GetBitmap = [this](const ThtString& Src, const TBitmap*& Bitmap, TColor& Color) {
     const TRequestAnswer A = OnBitmapRequest ? OnBitmapRequest(this, Src, Bitmap, Color) : raNotHandled;
     return A == raWait ? raError : A;
@@ -975,6 +1013,11 @@ std::unique_ptr<ThtDocument> THtmlViewer::CreatePrintCopy() {
   MarkVisitedLinks(*Copy);
   // Form controls show the shown document's values: the copy paints the shown controls.
   Copy->ShareFormControls(*FSectionList);
+  // Progress bars and meters print as shown now; panels as the host paints them.
+  Copy->ShareControlObjs(*FSectionList);
+  Copy->PanelEvents.PanelPrintEvent = [this](ThvPanel* Panel, TBitmap& Bitmap) {
+    if (OnPanelPrint) OnPanelPrint(this, Panel, Bitmap);
+  };
   return Copy;
 }
 

@@ -95,6 +95,14 @@ using TViewerDragDropEvent = std::function<void(THtmlViewer* Sender, QDropEvent*
 // text of the matching attribute. A file input's browse button may change S, the file name.
 using TObjectClickEvent = std::function<void(THtmlViewer* Sender, TFormControlObj* Obj, const ThtString& OnClick)>;
 using ThtObjectEvent = std::function<void(THtmlViewer* Sender, TFormControlObj* Obj, const ThtString& Attribute)>;
+// Panels of PANEL and OBJECT elements (the host fills them), and OBJECT elements themselves.
+using TPanelCreateEvent = std::function<void(THtmlViewer* Sender, const ThtString& AName, const ThtString& AType,
+                                             const ThtString& SRC, ThvPanel* Panel)>;
+using TPanelDestroyEvent = std::function<void(THtmlViewer* Sender, ThvPanel* Panel)>;
+using TPanelPrintEvent = std::function<void(THtmlViewer* Sender, ThvPanel* Panel, TBitmap& Bitmap)>;
+using TObjectTagEvent =
+    std::function<void(THtmlViewer* Sender, ThvPanel* Panel, const std::vector<ThtString>& Attributes,
+                       const std::vector<ThtString>& Params, bool& WantPanel)>;
 using TFileBrowseEvent = std::function<void(THtmlViewer* Sender, TFormControlObj* Obj, ThtString& S)>;
 // Printing: before a run (StopPrinting cancels it); after each page; a page's header or footer
 // drawn on the canvas (W × H is the margin band, (0, 0) its top left); a page's header or footer
@@ -234,6 +242,9 @@ class THtmlViewer : public THtBase {
   // The viewer for an inline frame: the application's when it makes one, else a copy of this one;
   // either way parked off to the left until the document places it.
   std::unique_ptr<THtmlViewer> CreateIFrameControl();
+  // Inline frames nest no deeper than this, and one shown viewer holds no more than MaxFrames
+  // nested viewers at a time (a page framing itself would otherwise never end).
+  static constexpr int MaxFrameDepth = 4, MaxFrames = 32;
 
   // ---- Loading. Every load is refused while one runs.
   void Load(const ThtString& Url) override { LoadFromFile(Url, HTMLType); }
@@ -476,6 +487,11 @@ class THtmlViewer : public THtBase {
   TObjectClickEvent OnObjectClick;
   ThtObjectEvent OnObjectFocus, OnObjectBlur, OnObjectChange;
   TFileBrowseEvent OnFileBrowse;
+  TPanelCreateEvent OnPanelCreate;
+  TPanelDestroyEvent OnPanelDestroy;
+  TPanelPrintEvent OnPanelPrint;
+  // With a handler, OBJECT elements offer the host a panel (from the next document read on).
+  TObjectTagEvent OnObjectTag;
   TGetStreamEvent OnhtStreamRequest, OnhtStreamRequested;
   TRightClickEvent OnRightClick;
   TImageClickEvent OnImageClick;
@@ -566,6 +582,8 @@ class THtmlViewer : public THtBase {
   // is gone.
   std::unique_ptr<ThtImageCache> FImageCache = std::make_unique<ThtImageCache>();
   std::unique_ptr<ThtDocument> FSectionList;
+  int FFrameDepth = 0;                                          // nesting of this viewer in frames
+  std::shared_ptr<int> FFrameCount = std::make_shared<int>(0);  // nested viewers of the outermost
   ThtString FCurrentFile;
   ThtDocType FCurrentFileType = HTMLType;
   std::unique_ptr<TBuffer> FDocument;

@@ -48,6 +48,12 @@ void TFixedControl::SetItemIndex(int I) {
   if (FOnChange) FOnChange();
 }
 
+void TFixedControl::SetRange(int Min, int Max) {
+  FMin = Min;
+  FMax = std::max(Min, Max);
+  FPosition = std::clamp(FPosition, FMin, FMax);
+}
+
 void TFixedControl::SetMaxLength(int N) {
   FMaxLength = std::max(N, 0);
   if (FMaxLength > 0 && int(FText.size()) > FMaxLength) FText.resize(size_t(FMaxLength));
@@ -129,9 +135,19 @@ bool TFixedControl::PressKey(int Key, unsigned Shift) {
 
 void TFixedControl::PaintTo(TCanvas& Canvas, int X, int Y) {
   const TRect R{X, Y, X + FBounds.Width(), Y + FBounds.Height()};
-  Canvas.SetBrush(TBrush{clWhite, bsSolid});
+  Canvas.SetBrush(TBrush{FKind == ctPanel && FColor != clNone ? FColor : clWhite, bsSolid});
   Canvas.SetPen(TPen{clBlack, psSolid, 1});
   Canvas.Rectangle(R);
+  if (FKind == ctProgressBar) {
+    // The filled part in the bar's colour; a marquee bar fills nothing, having no position.
+    const int64_t Span = int64_t(FMax) - FMin;
+    const int Fill = FMarquee || Span <= 0 ? 0 : int(int64_t(R.Width() - 2) * (int64_t(FPosition) - FMin) / Span);
+    if (Fill > 0) {
+      Canvas.SetBrush(TBrush{FBarColor == clNone ? TColor(0xFF0000) : FBarColor, bsSolid});
+      Canvas.FillRect(TRect{R.Left + 1, R.Top + 1, R.Left + 1 + Fill, R.Bottom - 1});
+    }
+    return;
+  }
   ThtString Shown = FText;
   if (FKind == ctPassword) Shown.assign(FText.size(), u'*');
   if ((FKind == ctListBox || FKind == ctComboBox) && FItemIndex >= 0) Shown = FItems[size_t(FItemIndex)];

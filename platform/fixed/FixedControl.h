@@ -35,8 +35,16 @@ class TFixedControl : public TControl {
   void SetItems(const std::vector<ThtString>& Items) override;
   int ItemIndex() const override { return FItemIndex; }
   void SetItemIndex(int I) override;
-  void SetRange(int Min, int Max) override { FMin = Min, FMax = Max; }
-  void SetPosition(int P) override { FPosition = P; }
+  // The position stays within the range, as a platform bar keeps it.
+  void SetRange(int Min, int Max) override;
+  void SetPosition(int P) override { FPosition = std::clamp(P, FMin, std::max(FMin, FMax)); }
+  int Minimum() const override { return FMin; }
+  int Maximum() const override { return FMax; }
+  int Position() const override { return FPosition; }
+  void SetMarquee(bool M) override { FMarquee = M; }
+  bool Marquee() const override { return FMarquee; }
+  void SetBarColor(TColor C) override { FBarColor = C; }
+  TColor BarColor() const override { return FBarColor; }
   void PaintTo(TCanvas& Canvas, int X, int Y) override;
   void SetFont(const TFontDesc& F) override { FFont = F; }
   void SetColor(TColor C) override { FColor = C; }
@@ -93,7 +101,8 @@ class TFixedControl : public TControl {
   int FItemIndex = -1, FMin = 0, FMax = 100, FPosition = 0, FTopIndex = 0, FMaxLength = 0;
   TFontDesc FFont;
   TColor FColor = clNone;
-  bool FBorder = true, FReadOnly = false, FWordWrap = true, FMultiSelect = false;
+  bool FBorder = true, FReadOnly = false, FWordWrap = true, FMultiSelect = false, FMarquee = false;
+  TColor FBarColor = clNone;
   ThtString FTextHint;
 };
 

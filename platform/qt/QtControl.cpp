@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
 
 #include "forms/widgets/EditControls.h"
 #include "platform/Canvas.h"
@@ -228,11 +229,39 @@ void TQtControl::SetItemIndex(int I) {
 }
 
 void TQtControl::SetRange(int Min, int Max) {
-  if (auto* P = qobject_cast<QProgressBar*>(FWidget)) P->setRange(Min, Max);
+  FMin = Min;
+  FMax = std::max(Min, Max);
+  FPosition = std::clamp(FPosition, FMin, FMax);
+  ApplyRange();
 }
 
 void TQtControl::SetPosition(int Pos) {
-  if (auto* P = qobject_cast<QProgressBar*>(FWidget)) P->setValue(Pos);
+  FPosition = std::clamp(Pos, FMin, FMax);
+  if (auto* P = qobject_cast<QProgressBar*>(FWidget); P && !FMarquee) P->setValue(FPosition);
+}
+
+void TQtControl::SetMarquee(bool M) {
+  FMarquee = M;
+  ApplyRange();
+}
+
+void TQtControl::ApplyRange() {
+  auto* P = qobject_cast<QProgressBar*>(FWidget);
+  if (!P) return;
+  if (FMarquee) {
+    P->setRange(0, 0);
+  } else {
+    P->setRange(FMin, FMax);
+    P->setValue(FPosition);
+  }
+}
+
+void TQtControl::SetBarColor(TColor C) {
+  FBarColor = C;
+  if (C == clNone || (C & 0xFF000000) != 0) return;
+  QPalette P = FWidget->palette();
+  P.setColor(QPalette::Highlight, QColor(int(C & 0xFF), int((C >> 8) & 0xFF), int((C >> 16) & 0xFF)));
+  FWidget->setPalette(P);
 }
 
 void TQtControl::PaintTo(TCanvas& Canvas, int X, int Y) {
@@ -266,7 +295,13 @@ void TQtControl::SetFont(const TFontDesc& F) {
 void TQtControl::SetColor(TColor C) {
   if (C == clNone || (C & 0xFF000000) != 0) return;
   QPalette P = FWidget->palette();
-  P.setColor(QPalette::Base, QColor(int(C & 0xFF), int((C >> 8) & 0xFF), int((C >> 16) & 0xFF)));
+  const QColor Q(int(C & 0xFF), int((C >> 8) & 0xFF), int((C >> 16) & 0xFF));
+  P.setColor(QPalette::Base, Q);
+  if (FKind == ctPanel) {
+    // A panel is filled with its colour, not only the fields inside it.
+    P.setColor(QPalette::Window, Q);
+    FWidget->setAutoFillBackground(true);
+  }
   FWidget->setPalette(P);
 }
 

@@ -40,6 +40,13 @@ class TQtControl : public QObject, public TControl {
   void SetItemIndex(int I) override;
   void SetRange(int Min, int Max) override;
   void SetPosition(int P) override;
+  int Minimum() const override { return FMin; }
+  int Maximum() const override { return FMax; }
+  int Position() const override { return FPosition; }
+  void SetMarquee(bool M) override;
+  bool Marquee() const override { return FMarquee; }
+  void SetBarColor(TColor C) override;
+  TColor BarColor() const override { return FBarColor; }
   void PaintTo(TCanvas& Canvas, int X, int Y) override;
   void SetFont(const TFontDesc& F) override;
   void SetColor(TColor C) override;
@@ -67,6 +74,11 @@ class TQtControl : public QObject, public TControl {
   TControlKind FKind;
   QPointer<QWidget> FWidget;
   bool FOwned;
+  // A progress bar's own range and position: QProgressBar shows a marquee as the range 0 to 0.
+  int FMin = 0, FMax = 100, FPosition = 0;
+  bool FMarquee = false;
+  TColor FBarColor = clNone;
+  void ApplyRange();
 };
 
 }  // namespace quillon
