@@ -264,6 +264,21 @@ std::unique_ptr<THtmlViewer> THtmlViewer::CreateCopy(QWidget* Owner, const THtml
   V->OnHotSpotTargetCovered = Source.OnHotSpotTargetCovered;
   V->OnDragOver = Source.OnDragOver;
   V->OnDragDrop = Source.OnDragDrop;
+  V->OnImageRequest = Source.OnImageRequest;
+  V->OnImageRequested = Source.OnImageRequested;
+  V->OnBitmapRequest = Source.OnBitmapRequest;
+  V->OnBitmapRequested = Source.OnBitmapRequested;
+  V->OnImageClick = Source.OnImageClick;
+  V->OnImageOver = Source.OnImageOver;
+  V->OnObjectClick = Source.OnObjectClick;
+  V->OnObjectFocus = Source.OnObjectFocus;
+  V->OnObjectBlur = Source.OnObjectBlur;
+  V->OnObjectChange = Source.OnObjectChange;
+  V->OnFileBrowse = Source.OnFileBrowse;
+  V->OnPanelCreate = Source.OnPanelCreate;
+  V->OnPanelDestroy = Source.OnPanelDestroy;
+  V->OnPanelPrint = Source.OnPanelPrint;
+  V->OnObjectTag = Source.OnObjectTag;
   // Through the setters, so that the document follows.
   V->SetHtOptions(Source.FOptions);
   ThtDocument& D = *V->FSectionList;

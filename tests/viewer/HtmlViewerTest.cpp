@@ -711,3 +711,24 @@ TEST_F(ViewerTest, SectionAndDoubleClickEventsAndNameExpansion) {
 
 }  // namespace
 }  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// A frame's viewer is a copy of its owner: every handler comes along, whichever Part added it.
+TEST_F(ViewerTest, CopiesCarryEveryHandler) {
+  V->OnImageRequest = [](THtmlViewer*, const ThtString&, std::vector<uint8_t>&) { return raNotHandled; };
+  V->OnObjectClick = [](THtmlViewer*, TFormControlObj*, const ThtString&) {};
+  V->OnFileBrowse = [](THtmlViewer*, TFormControlObj*, ThtString&) {};
+  V->OnPrinting = [](THtmlViewer*, bool&) {};
+  V->OnLinkDrawn = [](THtmlViewer*, int, const ThtString&, const ThtString&, const TRect&) {};
+  V->OnSectionClick = [](THtmlViewer*, TSectionBase*, Qt::MouseButton, unsigned, int, int, int, int) {};
+  V->OnExpandName = [](THtmlViewer*, const ThtString&, ThtString&) {};
+  V->OnPanelPrint = [](THtmlViewer*, ThvPanel*, TBitmap&) {};
+  auto C = THtmlViewer::CreateCopy(nullptr, *V);
+  EXPECT_TRUE(C->OnImageRequest && C->OnObjectClick && C->OnFileBrowse && C->OnPrinting && C->OnLinkDrawn &&
+              C->OnSectionClick && C->OnExpandName && C->OnPanelPrint);
+}
+
+}  // namespace
+}  // namespace quillon
