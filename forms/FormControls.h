@@ -185,6 +185,11 @@ class TOptionsFormControlObj : public TFormControlObj {
   ThtOptionStringList FOptions;
   int LBSize = -1;
   int Longest = 3;
+
+ protected:
+  // The width of a list or drop-down list: a percentage is laid out later (the control parks
+  // until then), a given width of 10 or more stands, else the longest option with the scroll bar.
+  int OptionsWidth();
 };
 
 class TListBoxFormControlObj : public TOptionsFormControlObj {

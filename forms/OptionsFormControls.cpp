@@ -76,6 +76,14 @@ TListBoxFormControlObj::TListBoxFormControlObj(TCellBasic* Parent, int Position,
   FControl->FOnClick = [this] { FormControlClick(); };
 }
 
+int TOptionsFormControlObj::OptionsWidth() {
+  if (PercentWidth) {
+    SetClientLeft(TControl::ParkedX);
+    return 10;
+  }
+  return FWidth >= 10 ? FWidth : VScrollWidth + Longest + 10;
+}
+
 void TListBoxFormControlObj::ResetToValue() {
   FControl->SetItems(FOptions.Texts());
   for (int I = 0; I < FOptions.Count(); ++I) {
@@ -136,16 +144,7 @@ void TListBoxFormControlObj::SetHeightWidth(TCanvas& Canvas) {
     // The control's own frame is outside the lines.
     H = int(std::clamp<int64_t>(LineH * Lines + (Lines > 0 && !StyleBorder ? 4 : 0), 0, MaxControlSize));
   }
-  int W;
-  if (PercentWidth) {
-    W = 10;
-    SetClientLeft(TControl::ParkedX);
-  } else if (FWidth >= 10) {
-    W = FWidth;
-  } else {
-    W = VScrollWidth + Longest + 10;
-  }
-  SetControlSize(W, H);
+  SetControlSize(OptionsWidth(), H);
 }
 
 void TListBoxFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TControl& State) {
@@ -201,16 +200,7 @@ void TComboFormControlObj::DoOnChange() {
 
 void TComboFormControlObj::SetHeightWidth(TCanvas&) {
   const int H = FHeight >= 10 ? FHeight : FControl->NaturalHeight();
-  int W;
-  if (PercentWidth) {
-    W = 10;
-    SetClientLeft(TControl::ParkedX);
-  } else if (FWidth >= 10) {
-    W = FWidth;
-  } else {
-    W = VScrollWidth + Longest + 10;
-  }
-  SetControlSize(W, H);
+  SetControlSize(OptionsWidth(), H);
 }
 
 void TComboFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TControl& State) {

@@ -136,13 +136,9 @@ void DoBackground2(TCanvas& Canvas, int Left, int Top, int Width, int Height, TC
   if (Image && Image->GetImageWidth() > 0 && Image->GetImageHeight() > 0 && Width > 0 && Height > 0) {
     const int BW = Image->GetImageWidth(), BH = Image->GetImageHeight();
     int X, XLast, Y, YLast;
-    CalcBackgroundLocationAndTiling(Doc->BackgroundImagePosition, R.Left, R.Top, R.Right, R.Bottom, 0, 0, Width,
+    // Placed relative to the page's rectangle, as on the screen relative to the window.
+    CalcBackgroundLocationAndTiling(Doc->BackgroundImagePosition, R.Left, R.Top, R.Right, R.Bottom, -Left, -Top, Width,
                                     Height, BW, BH, X, XLast, Y, YLast);
-    // The page is relative to its own rectangle: the tiles start at its corner.
-    X += Left;
-    XLast += Left;
-    Y += Top;
-    YLast += Top;
     std::unique_ptr<ThtBitmapImage> Wide;
     if (BW == 1 || BH == 1) Wide = Image->EnlargeImage(XLast - X, YLast - Y);
     ThtImage* Draw = Wide ? Wide.get() : Image;

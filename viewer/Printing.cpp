@@ -113,30 +113,34 @@ int THtmlViewer::NumPrinterPages() {
   return NumPrinterPages(Ratio);
 }
 
+namespace {
+
+// Counting pages raises no page events; the handler is back afterwards, also on failure.
+struct TQuietPages {
+  TViewerPageEvent& Event;
+  TViewerPageEvent Saved;
+  explicit TQuietPages(TViewerPageEvent& E) : Event(E), Saved(std::exchange(E, nullptr)) {}
+  ~TQuietPages() { Event = std::move(Saved); }
+};
+
+}  // namespace
+
 int THtmlViewer::NumPrinterPages(double& WidthRatio) {
   TMetaFilePrinter Printer;
-  TViewerPageEvent Saved = std::exchange(OnPageEvent, nullptr);
-  try {
+  {
+    TQuietPages Quiet(OnPageEvent);
     PrintPreview(&Printer, true, 1, MaxPrintPage);
-  } catch (...) {
-    OnPageEvent = std::move(Saved);
-    throw;
   }
-  OnPageEvent = std::move(Saved);
   WidthRatio = FWidthRatio;
   return Printer.LastAvailablePage();
 }
 
 int THtmlViewer::NumPrinterPages(TMetaFilePrinter& MFPrinter, int& Width, int& Height) {
-  TViewerPageEvent Saved = std::exchange(OnPageEvent, nullptr);
   int Result;
-  try {
+  {
+    TQuietPages Quiet(OnPageEvent);
     Result = PrintPreview(&MFPrinter, false, 1, MaxPrintPage);
-  } catch (...) {
-    OnPageEvent = std::move(Saved);
-    throw;
   }
-  OnPageEvent = std::move(Saved);
   Width = FPrintedSize.X;
   Height = FPrintedSize.Y;
   return Result;

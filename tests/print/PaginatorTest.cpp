@@ -345,6 +345,36 @@ TEST(PaginatorTest, PageBackgroundsArePrintedWhenAskedFor) {
   EXPECT_EQ(Count(Without.Page(0), "#FFFFE0"), 0);
 }
 
+TEST(PaginatorTest, PageBackgroundPicturesAreTiledFromThePageCorner) {
+  // An 8 × 8 red BMP as the body's background: the printed tiles start at the page area's corner
+  // and leave no gap at its left or top.
+  const std::string Bmp =
+      "Qk32AAAAAAAAADYAAAAoAAAACAAAAAgAAAABABgAAAAAAMAAAAAAAAAAAAAAAAAAAAAAAAAA" + [] {
+        std::string T;
+        for (int I = 0; I < 64; ++I) T += "AAD/";
+        return T;
+      }();
+  ThtImageCache Cache;
+  auto Doc = Read("<body background='data:image/bmp;base64," + Bmp + "'><p>Hello</p>");
+  Doc->ImageCache = &Cache;
+  TRun R;
+  R.P.Settings.PrintBackground = true;
+  R.Print(*Doc);
+  int Left = 1 << 30, Top = 1 << 30, Tiles = 0;
+  static const std::regex Re(R"(^stretch (-?\d+),(-?\d+),)");
+  for (const std::string& L : static_cast<const TFixedMetafile*>(R.Page(0))->Lines()) {
+    std::smatch M;
+    if (!std::regex_search(L, M, Re)) continue;
+    ++Tiles;
+    Left = std::min(Left, std::stoi(M[1]));
+    Top = std::min(Top, std::stoi(M[2]));
+  }
+  ASSERT_GT(Tiles, 0);
+  EXPECT_EQ(Left, MLeft);
+  EXPECT_EQ(Top, MTop);
+  Doc->Clear();  // the picture goes back to the cache before it goes
+}
+
 TEST(MetaFilePrinterTest, JobStatesAndEmptyLastPage) {
   TMetaFilePrinter P;
   P.SetPageMetrics(Letter96);
