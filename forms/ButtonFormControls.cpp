@@ -129,7 +129,7 @@ void TButtonFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TControl
   }
   Canvas.SetBrush(TBrush{clNone, bsClear});
   Canvas.SetFont(FFont);
-  DrawFormControlRect(Canvas, X, Y, X + W, Y + H, true, true, false, clWhite);
+  DrawFormControlRect(Canvas, X, Y, X + W, Y + H, true, true, false, clWhite, StyleElements);
   Canvas.SetBkMode(bkTransparent);
   const int L = Canvas.TextExtent(u"A").cy;
   const int Old = Canvas.TextAlign();
@@ -181,7 +181,8 @@ void TCheckBoxFormControlObj::DrawInline1(TCanvas& Canvas, int X, int Y) {
 
 void TCheckBoxFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TControl& State) {
   const int W = GetClientWidth(), H = GetClientHeight();
-  DrawFormControlRect(Canvas, X, Y, X + W, Y + H, false, MonoPrint(FDocument, Canvas), Disabled, clWhite);
+  DrawFormControlRect(Canvas, X, Y, X + W, Y + H, false, MonoPrint(FDocument, Canvas), Disabled, clWhite,
+                      StyleElements);
   if (!State.Checked()) return;
   const TPen Old = Canvas.Pen();
   Canvas.SetPen(TPen{clBlack, psSolid, 1});

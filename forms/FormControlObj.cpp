@@ -145,6 +145,10 @@ void ThtDocumentForms::MarkNotShown() {
   for (TFormControlObj* C : FormControlList) C->ShowIt = false;
 }
 
+void ThtDocumentForms::SetStyleElements(TStyleElements Value) {
+  for (TFormControlObj* C : FormControlList) C->StyleElements = Value;
+}
+
 void ThtDocumentForms::HideControls() {
   for (TFormControlObj* C : FormControlList) {
     C->ShowIt = false;
@@ -216,6 +220,7 @@ TFormControlObj::TFormControlObj(TCellBasic* Parent, int Position, const TAttrib
   ThtDocumentForms& Forms = DocumentForms(*FDocument);
   Forms.FormControlList.Add(this);
   MyForm = &Forms.CurrentForm();
+  StyleElements = FDocument->FStyleElements;
   if (Prop) {
     FFont = Prop->GetFont().Desc();
     CodePage = Prop->FCodePage;
@@ -403,9 +408,9 @@ void TFormControlObj::DrawInline1(TCanvas& Canvas, int X, int Y) {
 int TFormControlObj::PaintBox(TCanvas& Canvas, int X, int Y, int W, int H) {
   const TColor Color = BkColor == clNone ? clWhite : BkColor;
   if (!StyleBorder)
-    DrawFormControlRect(Canvas, X, Y, X + W, Y + H, false, MonoPrint(FDocument, Canvas), false, Color);
+    DrawFormControlRect(Canvas, X, Y, X + W, Y + H, false, MonoPrint(FDocument, Canvas), false, Color, StyleElements);
   else
-    FillRectWhite(Canvas, X, Y, X + W, Y + H, Color);
+    FillRectWhite(Canvas, X, Y, X + W, Y + H, Color, StyleElements);
   return StyleBorder ? 2 : 4;
 }
 
@@ -449,12 +454,13 @@ bool MonoPrint(const ThtDocument* Document, TCanvas& Canvas) {
 }
 
 void DrawFormControlRect(TCanvas& Canvas, int X1, int Y1, int X2, int Y2, bool Raised, bool PrintMonoBlack,
-                         bool Disabled, TColor Color) {
+                         bool Disabled, TColor Color, TStyleElements StyleElements) {
+  const bool Themed = (StyleElements & seClient) != 0;
   --X2;
   --Y2;
   const TPen OldPen = Canvas.Pen();
   const TBrush OldBrush = Canvas.Brush();
-  Canvas.SetBrush(TBrush{PrintMonoBlack ? clWhite : ThemedColor(Disabled ? clBtnFace : Color), bsSolid});
+  Canvas.SetBrush(TBrush{PrintMonoBlack ? clWhite : ThemedColor(Disabled ? clBtnFace : Color, Themed), bsSolid});
   Canvas.FillRect(TRect{X1, Y1, X2, Y2});
   Canvas.SetBrush(OldBrush);
   TPen P;
@@ -464,22 +470,22 @@ void DrawFormControlRect(TCanvas& Canvas, int X1, int Y1, int X2, int Y2, bool R
     P.Color = clBlack;
   } else {
     P.Width = 2;
-    P.Color = ThemedColor(Raised ? clBtnHighlight : clBtnShadow);
+    P.Color = ThemedColor(Raised ? clBtnHighlight : clBtnShadow, Themed);
   }
   Canvas.SetPen(P);
   Canvas.MoveTo(X1, Y2);
   Canvas.LineTo(X1, Y1);
   Canvas.LineTo(X2, Y1);
-  P.Color = PrintMonoBlack ? clSilver : ThemedColor(Raised ? clBtnShadow : clBtnHighlight);
+  P.Color = PrintMonoBlack ? clSilver : ThemedColor(Raised ? clBtnShadow : clBtnHighlight, Themed);
   Canvas.SetPen(P);
   Canvas.LineTo(X2, Y2);
   Canvas.LineTo(X1, Y2);
   Canvas.SetPen(OldPen);
 }
 
-void FillRectWhite(TCanvas& Canvas, int X1, int Y1, int X2, int Y2, TColor Color) {
+void FillRectWhite(TCanvas& Canvas, int X1, int Y1, int X2, int Y2, TColor Color, TStyleElements StyleElements) {
   const TBrush OldBrush = Canvas.Brush();
-  Canvas.SetBrush(TBrush{ThemedColor(Color), bsSolid});
+  Canvas.SetBrush(TBrush{ThemedColor(Color, (StyleElements & seClient) != 0), bsSolid});
   Canvas.FillRect(TRect{X1, Y1, X2, Y2});
   Canvas.SetBrush(OldBrush);
 }

@@ -150,6 +150,8 @@ class TFormControlObj : public TFloatingObj {
   // Whether the element's style gives it a border, which the document draws.
   bool StyleBorder = false;
   TFontDesc FFont;
+  // The document's style elements: whether the pictures of the control theme system colours.
+  TStyleElements StyleElements = AllStyleElements;
 
  protected:
   // Makes the platform control in the document's paint window, parked and hooked to the common
@@ -183,6 +185,7 @@ class ThtDocumentForms : public TDocumentForms {
   TFormData GetFormcontrolData() override;
   void SetFormcontrolData(const TFormData& Data) override;
   int ShareFormControls(TDocumentForms& Shown) override;
+  void SetStyleElements(TStyleElements Value) override;
   int FormCount() const override { return int(htmlFormList.size()); }
   int ControlCount() const override { return FormControlList.Count(); }
   TFormControlObj* Control(int I) const override { return &FormControlList[I]; }
@@ -223,8 +226,9 @@ inline bool SameText(ThtStringView A, ThtStringView B) {
 
 // Frame pictures of controls on a print copy.
 void DrawFormControlRect(TCanvas& Canvas, int X1, int Y1, int X2, int Y2, bool Raised, bool PrintMonoBlack,
-                         bool Disabled, TColor Color);
-void FillRectWhite(TCanvas& Canvas, int X1, int Y1, int X2, int Y2, TColor Color);
+                         bool Disabled, TColor Color, TStyleElements StyleElements = AllStyleElements);
+void FillRectWhite(TCanvas& Canvas, int X1, int Y1, int X2, int Y2, TColor Color,
+                   TStyleElements StyleElements = AllStyleElements);
 // Whether pictures of controls are drawn in black and white on this canvas.
 bool MonoPrint(const ThtDocument* Document, TCanvas& Canvas);
 

@@ -206,7 +206,7 @@ void TComboFormControlObj::SetHeightWidth(TCanvas&) {
 void TComboFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TControl& State) {
   const int W = GetClientWidth(), H = GetClientHeight();
   DrawFormControlRect(Canvas, X, Y, X + W, Y + H, false, MonoPrint(FDocument, Canvas), false,
-                      BkColor == clNone ? clWhite : BkColor);
+                      BkColor == clNone ? clWhite : BkColor, StyleElements);
   Canvas.SetBrush(TBrush{clNone, bsClear});
   Canvas.SetBkMode(bkTransparent);
   Canvas.SetFont(FFont);

@@ -558,8 +558,8 @@ bool TBlock::PageBreakStopsPainting(const TRect& ARect) {
       // A table with header or footer rows starts on the next page unless they fit here with its
       // first body row.
       const size_t First = size_t(Table->HeaderRowCount);
-      const int64_t H = int64_t(First < Table->Rows.size() ? Table->Rows[First]->RowHeight : 0) +
-                        Table->HeaderHeight + Table->FootHeight;
+      const int64_t H = int64_t(First < Table->Rows.size() ? Table->Rows[First]->RowHeight : 0) + Table->HeaderHeight +
+                        Table->FootHeight;
       if (Top > PageTop && D.PageBottom < T + H && H < PageHeight) {
         const int B = T + Table->CellSpacingVert / 2;
         if (B < D.PageBottom) {
@@ -677,7 +677,7 @@ void TBlock::DrawBlockBorder(TCanvas& Canvas, const TRect& BRect, const TRect& I
   const ThtBorderStyleArray S = htStyles(ThtBorderStyle(M[BorderLeftStyle]), ThtBorderStyle(M[BorderTopStyle]),
                                          ThtBorderStyle(M[BorderRightStyle]), ThtBorderStyle(M[BorderBottomStyle]));
   DrawBorder(Canvas, BRect, IRect, C, S, TColor(M[BackgroundColor]), FDocument && FDocument->Printing,
-             AllStyleElements);
+             FDocument ? FDocument->FStyleElements : AllStyleElements);
 }
 
 void TBlock::DrawTheList(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X, int XRef, int YRef) {

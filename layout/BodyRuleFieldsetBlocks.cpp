@@ -154,21 +154,23 @@ int THorzLine::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager&, int X
   if (T + SectionHeight < ARect.Top || T >= ARect.Bottom || (FDocument->Printing && YDraw >= FDocument->PageBottom))
     return Result;
   const int L = X + Indent, R = L + Width - 1;
+  const bool ThemedClient = (FDocument->FStyleElements & seClient) != 0;
+  const bool ThemedFont = (FDocument->FStyleElements & seFont) != 0;
   if (Color != clNone) {
-    Canvas.SetBrush(TBrush{ThemedColor(Color, true) | PalRelative, bsSolid});
+    Canvas.SetBrush(TBrush{ThemedColor(Color, ThemedClient) | PalRelative, bsSolid});
     Canvas.FillRect(TRect{L, T, R + 1, T + VSize});
   } else if (UseDefBorder) {
     // A sunken line: light below and right, dark above and left.
     const bool Black = NoShade || (FDocument->Printing && Canvas.BitsPerPixel() == 1);
-    const bool White = FDocument->Printing || ThemedColor(FDocument->BackGround, true) == clWhite;
+    const bool White = FDocument->Printing || ThemedColor(FDocument->BackGround, ThemedFont) == clWhite;
     const TPen Saved = Canvas.Pen();
     TPen P = Saved;
-    P.Color = Black ? clBlack : White ? clSilver : ThemedColor(clSystemColor | 20, true);
+    P.Color = Black ? clBlack : White ? clSilver : ThemedColor(clSystemColor | 20, ThemedFont);
     Canvas.SetPen(P);
     Canvas.MoveTo(R, T);
     Canvas.LineTo(R, T + VSize - 1);
     Canvas.LineTo(L, T + VSize - 1);
-    P.Color = Black ? clBlack : ThemedColor(clSystemColor | 16, true);
+    P.Color = Black ? clBlack : ThemedColor(clSystemColor | 16, ThemedFont);
     Canvas.SetPen(P);
     Canvas.LineTo(L, T);
     Canvas.LineTo(R, T);

@@ -6,16 +6,11 @@
 #include <cstdint>
 
 #include "platform/Canvas.h"
+#include "platform/DisplayColors.h"
 #include "style/Properties.h"
 #include "style/StyleTypes.h"
 
 namespace quillon {
-
-// Which parts of the host's controls follow the desktop's style: the colours of their text, their
-// client area, their frame. Decides whether system colours are themed.
-enum TStyleElement : uint8_t { seFont = 1, seClient = 2, seBorder = 4 };
-using TStyleElements = uint8_t;
-constexpr TStyleElements AllStyleElements = seFont | seClient | seBorder;
 
 // Four values ordered left, top, right, bottom, like every side array of borders.
 using ThtBorderStyleArray = std::array<ThtBorderStyle, 4>;

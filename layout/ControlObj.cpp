@@ -161,8 +161,9 @@ void TControlObj::PaintFrame(TCanvas& Canvas, int X, int Y, TFontObj* FO) {
   const TFontDesc OldFont = Canvas.Font();
   const TColor Text = FO && FO->TheFont ? FO->TheFont->Color : clBlack;
   const TColor Back = GetBackgroundColor();
-  Canvas.SetPen(TPen{ThemedColor(Text), psSolid, 1});
-  Canvas.SetBrush(Back == clNone ? TBrush{clNone, bsClear} : TBrush{ThemedColor(Back), bsSolid});
+  const TStyleElements SE = FDocument ? FDocument->FStyleElements : AllStyleElements;
+  Canvas.SetPen(TPen{ThemedColor(Text, (SE & seFont) != 0), psSolid, 1});
+  Canvas.SetBrush(Back == clNone ? TBrush{clNone, bsClear} : TBrush{ThemedColor(Back, (SE & seClient) != 0), bsSolid});
   Canvas.Rectangle(TRect{X, Y, X + FClientWidth, Y + FClientHeight});
   if (!FAlt.empty()) {
     Canvas.SetBrush(TBrush{clNone, bsClear});

@@ -295,6 +295,16 @@ void ThtDocument::SetFormcontrolData(const TFormData& Data) {
   if (Forms) Forms->SetFormcontrolData(Data);
 }
 
+void ThtDocument::SetStyleElements(TStyleElements Value) {
+  if (Value == FStyleElements) return;
+  FStyleElements = Value;
+  UpdateStyleElements();
+}
+
+void ThtDocument::UpdateStyleElements() {
+  if (Forms) Forms->SetStyleElements(FStyleElements);
+}
+
 void ThtDocument::HideControls() {
   if (Forms) Forms->HideControls();
   HideControlObjs(false);

@@ -183,6 +183,12 @@ class ThtDocument : public TCell, public TImageRequester {
   // Mode and owner
   bool FUseQuirksMode;
   bool IsCopy = false, NoOutput = false, Printing = false, ShowImages = true;
+  // Which parts of the host's controls follow the desktop style: painting themes system colours
+  // by it, and form controls take it.
+  TStyleElements FStyleElements = AllStyleElements;
+  // Stores a changed set and passes it on (UpdateStyleElements).
+  void SetStyleElements(TStyleElements Value);
+  virtual void UpdateStyleElements();
   // Reading
   TStyleList Styles;
   // Page and scrolling

@@ -8,6 +8,7 @@
 
 #include "input/HtmlGlobals.h"
 #include "layout/LayoutTypes.h"
+#include "platform/DisplayColors.h"
 
 namespace quillon {
 
@@ -39,6 +40,8 @@ class TDocumentForms {
   // Pairs each control with Shown's at the same index of the control list (when of the same
   // class), so that this copy paints the shown controls as they are now. Returns the pairs made.
   virtual int ShareFormControls(TDocumentForms& Shown) = 0;
+  // Every control takes the document's style elements.
+  virtual void SetStyleElements(TStyleElements Value) = 0;
   virtual int FormCount() const = 0;
   virtual int ControlCount() const = 0;
   virtual TFormControlObj* Control(int I) const = 0;

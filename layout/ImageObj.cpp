@@ -353,6 +353,8 @@ void TImageObj::DrawInline(TCanvas& Canvas, int X, int Y, int /*YBaseline*/, TFo
     TRaisedColorSource Source;
     Source.Background = D->BackGround;
     Source.Printing = D->Printing;
+    Source.PrintMonoBlack = D->PrintMonoBlack;
+    Source.StyleElements = D->FStyleElements;
     RaisedRect(Source, Canvas, X, Y, X + AltWidth, Y + AltHeight, false, 1);
   }
   if (BorderWidth > 0 && !NoBorder) {
@@ -362,7 +364,7 @@ void TImageObj::DrawInline(TCanvas& Canvas, int X, int Y, int /*YBaseline*/, TFo
     const TRect O{X, Y, X + FClientWidth, Y + FClientHeight};
     const TRect I{O.Left + B, O.Top + B, O.Right - B, O.Bottom - B};
     DrawBorder(Canvas, O, I, htColors(C, C, C, C), htStyles(bssSolid, bssSolid, bssSolid, bssSolid), clNone,
-               D->Printing, AllStyleElements);
+               D->Printing, D->FStyleElements);
   }
   if (FocusRectShown && !D->IsCopy && FocusRectShown()) {
     Canvas.SetBrush(TBrush{clWhite, bsSolid});

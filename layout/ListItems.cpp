@@ -1,10 +1,9 @@
 #include "layout/ListItems.h"
 
-#include "layout/ImageObj.h"
-
 #include <algorithm>
 
 #include "layout/Document.h"
+#include "layout/ImageObj.h"
 #include "platform/DisplayColors.h"
 
 namespace quillon {
@@ -124,7 +123,7 @@ int TBlockLI::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, i
   }
   if (FListType == None || FListType == Definition || FListStyleType == lbBlank || FListStyleType == lbNone)
     return Result;
-  const TColor C = FListFont ? ThemedColor(FListFont->Color, true) : clBlack;
+  const TColor C = FListFont ? ThemedColor(FListFont->Color, (FDocument->FStyleElements & seFont) != 0) : clBlack;
   switch (FListStyleType) {
     case lbCircle:
     case lbDisc:

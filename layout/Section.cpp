@@ -1085,7 +1085,7 @@ void TSection::DrawInlineBorders(TCanvas& Canvas, const ThtLineRec& L, int XLine
       P += std::max(Count, 1);
     }
     R.BRect = TRect{X1, Top, X2, Bottom};
-    R.DrawTheBorder(Canvas, 0, 0, Doc->Printing, AllStyleElements);
+    R.DrawTheBorder(Canvas, 0, 0, Doc->Printing, Doc->FStyleElements);
   }
 }
 

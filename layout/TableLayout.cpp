@@ -367,8 +367,7 @@ void THtmlTable::DrawPaged(TCanvas& Canvas, const TRect& ARect, int X, int YY) {
         return;
       }
       const size_t First = size_t(HeaderRowCount);
-      const int64_t Needed =
-          int64_t(HeaderHeight) + FootHeight + (First < Rows.size() ? Rows[First]->RowHeight : 0);
+      const int64_t Needed = int64_t(HeaderHeight) + FootHeight + (First < Rows.size() ? Rows[First]->RowHeight : 0);
       if (int64_t(YY) - D.YOff > ARect.Top && YY + Needed > D.PageBottom && Needed < ARect.Height()) {
         // Not even the header, the footer and one body row fit: the table starts on the next page.
         if (YY + Spacing < D.PageBottom) {
@@ -471,8 +470,7 @@ int TCellList::Draw(TCanvas& Canvas, ThtDocument& Document, const TRect& ARect, 
     if (BreakAfter && ARect.Top + D.YOff < Y + RowHeight) MovePageEnd(Y + RowHeight + Spacing);
     // Short rows are never split across pages; taller ones are, and so is one that starts at the
     // top of a page too short for it, or it would never be printed.
-    if (RowSpanHeight <= 100 && Y + RowSpanHeight > D.PageBottom && YO > ARect.Top &&
-        RowSpanHeight < ARect.Height()) {
+    if (RowSpanHeight <= 100 && Y + RowSpanHeight > D.PageBottom && YO > ARect.Top && RowSpanHeight < ARect.Height()) {
       MovePageEnd(Y);
       return Result;
     }
@@ -558,7 +556,8 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
     const ThtBorderStyleArray S =
         htStyles(ThtBorderStyle(MargArray[BorderLeftStyle]), ThtBorderStyle(MargArray[BorderTopStyle]),
                  ThtBorderStyle(MargArray[BorderRightStyle]), ThtBorderStyle(MargArray[BorderBottomStyle]));
-    DrawBorder(Canvas, BorderBox, Padding, C, S, FCell->BkGnd ? FCell->BkColor : clNone, D->Printing, AllStyleElements);
+    DrawBorder(Canvas, BorderBox, Padding, C, S, FCell->BkGnd ? FCell->BkColor : clNone, D->Printing,
+               D->FStyleElements);
   }
 }
 

@@ -16,6 +16,12 @@ inline TColor PalRelative = 0;
 // Sets ColorBits and PalRelative from a screen's bits per pixel (times planes).
 void SetDisplayColorBits(int BitsPerPixel);
 
+// Which parts of the host's controls follow the desktop's style: the colours of their text, their
+// client area, their frame. Decides whether system colours are themed.
+enum TStyleElement : uint8_t { seFont = 1, seClient = 2, seBorder = 4 };
+using TStyleElements = uint8_t;
+constexpr TStyleElements AllStyleElements = seFont | seClient | seBorder;
+
 // The RGB value of AColor; system colours as the desktop's palette shows them (AUseThemes is kept
 // for callers that distinguish styled controls; the desktop palette already is the style).
 TColor ThemedColor(TColor AColor, bool AUseThemes = true);

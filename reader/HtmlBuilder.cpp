@@ -455,7 +455,8 @@ void THtmlBuilder::DoBodyTag() {
   // document without a head) is kept rather than thrown away with the first body.
   if (BodyBlock->MyCell->Count() > 0 || TableLevel > 0) return;
   if (Section && Section->BuffS.find_first_not_of(u' ') != ThtString::npos) return;
-  // FIXME: the document's lists (forms, maps, ...) are cleared here once they exist.
+  // Nothing built is thrown away here, so the document's lists hold nothing stale: names, maps and
+  // style rules read before the body stay, and the blank section's own entries go with it.
   DiscardSection();
   TProperties& P = PushNewProp(BodySy);
   int WidthMargin = MarginWidth, HeightMargin = MarginHeight;
@@ -1344,8 +1345,9 @@ void THtmlBuilder::GetOptions(TOptionsFormControlObj& Select) {
     Attr.clear();
   };
   static const TElemSymbSet Enders =
-      Set({EofSy, PSy, InputSy, SelectEndSy, TableEndSy, ColGroupSy, ColSy, CaptionSy, CaptionEndSy, THeadSy,
-           TBodySy, TFootSy, THeadEndSy, TBodyEndSy, TFootEndSy, TRSy, TREndSy, THSy, TDSy, THEndSy, TDEndSy});
+      Set({EofSy,      PSy,          InputSy, SelectEndSy, TableEndSy, ColGroupSy, ColSy,
+           CaptionSy,  CaptionEndSy, THeadSy, TBodySy,     TFootSy,    THeadEndSy, TBodyEndSy,
+           TFootEndSy, TRSy,         TREndSy, THSy,        TDSy,       THEndSy,    TDEndSy});
   if (!IsXhtmlEndSy) {
     Next();
     while (!In(Enders, Sy)) {

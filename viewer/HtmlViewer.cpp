@@ -1,10 +1,9 @@
 #include "viewer/HtmlViewer.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
-
 #include <QApplication>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -212,6 +211,7 @@ std::unique_ptr<THtmlViewer> THtmlViewer::CreateCopy(QWidget* Owner, const THtml
   V->FMarginWidth = Source.FMarginWidth;
   V->FMarginHeight = Source.FMarginHeight;
   V->FNoSelect = Source.FNoSelect;
+  V->SetStyleElements(Source.FStyleElements);
   V->FPrintMarginLeft = Source.FPrintMarginLeft;
   V->FPrintMarginRight = Source.FPrintMarginRight;
   V->FPrintMarginTop = Source.FPrintMarginTop;
@@ -513,8 +513,14 @@ void THtmlViewer::SetFonts(ThtDocument& D) {
              FMarginHeight, FMarginWidth);
 }
 
+void THtmlViewer::SetStyleElements(TStyleElements Value) {
+  THtBase::SetStyleElements(Value);
+  FSectionList->SetStyleElements(Value);
+}
+
 void THtmlViewer::InitLoad() {
   FSectionList->Clear();
+  FSectionList->SetStyleElements(FStyleElements);
   // Another document: pictures no document has used for a while leave the cache.
   FImageCache->BumpAndCheck();
   SetFonts(*FSectionList);
@@ -743,6 +749,7 @@ void THtmlViewer::Clear() {
   FHTMLTimer->stop();
   FImagesInserted->stop();
   FInsertedImages.clear();
+  FSectionList->SetStyleElements(FStyleElements);
   FSectionList->Clear();
   FDocument.reset();
   FCurrentFile.clear();
@@ -992,6 +999,7 @@ std::unique_ptr<ThtDocument> THtmlViewer::CreatePrintCopy() {
   Copy->ShowImages = D.ShowImages;
   Copy->PrintTableBackground = D.PrintTableBackground;
   Copy->PrintMonoBlack = D.PrintMonoBlack;
+  Copy->FStyleElements = D.FStyleElements;
   // Pictures come from the cache the shown document filled; the application is not asked again
   // for those it promised to send later.
   Copy->ImageCache = FImageCache.get();

@@ -80,7 +80,8 @@ using TSectionMouseClickEvent = std::function<void(THtmlViewer* Sender, TSection
                                                    unsigned Shift, int X, int Y, int IX, int IY)>;
 using TSectionMouseMoveEvent =
     std::function<void(THtmlViewer* Sender, TSectionBase* Obj, unsigned Shift, int X, int Y, int IX, int IY)>;
-using TMouseDoubleEvent = std::function<void(THtmlViewer* Sender, Qt::MouseButton Button, unsigned Shift, int X, int Y)>;
+using TMouseDoubleEvent =
+    std::function<void(THtmlViewer* Sender, Qt::MouseButton Button, unsigned Shift, int X, int Y)>;
 // A name the document uses (a picture, a frame's source) made a full name; Result starts empty and
 // an empty result leaves the viewer's own expansion in force.
 using TExpandNameEvent = std::function<void(THtmlViewer* Sender, const ThtString& SRC, ThtString& Result)>;
@@ -114,8 +115,8 @@ using TPagePrinted =
     std::function<void(THtmlViewer* Sender, TCanvas& Canvas, int NumPage, int W, int H, bool& StopPrinting)>;
 using ThtmlPagePrinted = std::function<void(THtmlViewer* Sender, THtmlViewer* HFViewer, int NumPage, bool LastPage,
                                             int& XL, int& XR, bool& StopPrinting)>;
-using TLinkDrawnEvent = std::function<void(THtmlViewer* Sender, int Page, const ThtString& Url,
-                                           const ThtString& Target, const TRect& ARect)>;
+using TLinkDrawnEvent = std::function<void(THtmlViewer* Sender, int Page, const ThtString& Url, const ThtString& Target,
+                                           const TRect& ARect)>;
 
 // The windowed control every viewer kind derives from.
 class ThtControlBase : public QFrame {
@@ -147,6 +148,8 @@ class TViewerBase : public ThtControlBase {
   virtual void SetMarginHeight(int Value) { FMarginHeight = Value; }
   virtual void SetMarginWidth(int Value) { FMarginWidth = Value; }
   virtual void SetNoSelect(bool Value) { FNoSelect = Value; }
+  // Which parts of the form controls and painted frames follow the desktop style.
+  virtual void SetStyleElements(TStyleElements Value) { FStyleElements = Value; }
   virtual void SetPreFontName(const ThtString& Value) { FPreFontName = Value; }
   virtual void SetPrintMarginBottom(double Value) { FPrintMarginBottom = Value; }
   virtual void SetPrintMarginLeft(double Value) { FPrintMarginLeft = Value; }
@@ -177,6 +180,7 @@ class TViewerBase : public ThtControlBase {
   int MarginHeight() const { return FMarginHeight; }
   int MarginWidth() const { return FMarginWidth; }
   bool NoSelect() const { return FNoSelect; }
+  TStyleElements StyleElements() const { return FStyleElements; }
   double PrintMarginLeft() const { return FPrintMarginLeft; }
   double PrintMarginRight() const { return FPrintMarginRight; }
   double PrintMarginTop() const { return FPrintMarginTop; }
@@ -208,6 +212,7 @@ class TViewerBase : public ThtControlBase {
   Qt::CursorShape FLoadCursor = Qt::WaitCursor;
   int FMarginWidth = 10, FMarginHeight = 5;
   bool FNoSelect = false;
+  TStyleElements FStyleElements = AllStyleElements;
   double FPrintMarginLeft = 2.0, FPrintMarginRight = 2.0, FPrintMarginTop = 2.0, FPrintMarginBottom = 2.0;
   int FPrintMaxHPages = 2;
   double FPrintScale = 1.0;
@@ -287,6 +292,7 @@ class THtmlViewer : public THtBase {
   void SetVisitedMaxCount(int Value) override;
   void SetImageCacheCount(int Value) override;
   void SetNoSelect(bool Value) override;
+  void SetStyleElements(TStyleElements Value) override;
   void SetPrintScale(double Value) override;
   void SetScrollBars(TScrollStyle Value);
   TScrollStyle ScrollBars() const { return FScrollBars; }

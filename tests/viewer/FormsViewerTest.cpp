@@ -232,5 +232,17 @@ TEST_F(FormsViewerTest, PaintedCopiesShowTheCurrentValuesWithoutWidgetsOfTheirOw
   EXPECT_EQ(int(QApplication::topLevelWidgets().size()), Before);
 }
 
+TEST_F(FormsViewerTest, StyleElementsReachTheDocumentItsControlsAndCopies) {
+  V->LoadFromString(u"<input name=a><input type=checkbox name=b>");
+  EXPECT_EQ(C(0).StyleElements, AllStyleElements);
+  V->SetStyleElements(seFont);
+  EXPECT_EQ(V->SectionList().FStyleElements, seFont);
+  EXPECT_EQ(C(0).StyleElements, seFont) << "controls already made take the new set";
+  EXPECT_EQ(C(1).StyleElements, seFont);
+  V->LoadFromString(u"<select name=s><option>x</select>");
+  EXPECT_EQ(C(0).StyleElements, seFont) << "the next document's controls are made with it";
+  EXPECT_EQ(THtmlViewer::CreateCopy(nullptr, *V)->StyleElements(), seFont);
+}
+
 }  // namespace
 }  // namespace quillon
