@@ -36,12 +36,14 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
     if (FPositioning == posAbsolute || FPositioning == posFixed) FFloating = aNone;
     FEmSize = P->GetEmSize();
     FExSize = P->GetExSize();
-    // Offsets with base 100: a percentage keeps its number.
-    TSharedVMarginArray VM = P->SharedVMarginArray();
-    ThtConvData CD = ConvData(100, 100, FEmSize, FExSize, 0);
-    ThtMarginArray M;
-    for (int I : {piLeft, piTop, piRight, piBottom}) ConvMargProp(I, VM, CD, M);
-    FPositions = {M[piLeft], M[piTop], M[piRight], M[piBottom]};
+    // Offsets with base 100: a percentage keeps its number. Only positioned boxes use them.
+    if (FPositioning != posStatic) {
+      TSharedVMarginArray VM = P->SharedVMarginArray();
+      ThtConvData CD = ConvData(100, 100, FEmSize, FExSize, 0);
+      ThtMarginArray M;
+      for (int I : {piLeft, piTop, piRight, piBottom}) ConvMargProp(I, VM, CD, M);
+      FPositions = {M[piLeft], M[piTop], M[piRight], M[piBottom]};
+    }
     FProperties = std::move(P);
   }
   THtmlNode::TryGetClear(FClearing);

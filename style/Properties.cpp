@@ -1,6 +1,7 @@
 #include "style/Properties.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -190,6 +191,7 @@ size_t TProperties::CopyHash() const {
 }
 
 void TProperties::Copy(const TProperties& Source) {
+  FSharedCopy.reset();
   FSetListValid = false;
   FDefPointSize = Source.FDefPointSize;
   Props = Source.Props;
@@ -197,6 +199,7 @@ void TProperties::Copy(const TProperties& Source) {
 }
 
 void TProperties::CopyDefault(const TProperties& Source) {
+  FSharedCopy.reset();
   FSetListValid = false;
   Props = Source.Props;
   AssignCharSetAndCodePage(Source.FCharSet, Source.FCodePage);
@@ -207,11 +210,13 @@ void TProperties::CopyDefault(const TProperties& Source) {
 }
 
 void TProperties::AssignCodePage(int CP) {
+  FSharedCopy.reset();
   int CS = (CP == CP_UTF16LE || CP == CP_UTF16BE || CP == CP_UTF8) ? DEFAULT_CHARSET : CodePageToCharSet(CP);
   AssignCharSetAndCodePage(CS, CP);
 }
 
 void TProperties::AssignCharSetAndCodePage(int CS, int CP) {
+  FSharedCopy.reset();
   if (FCharSet == CS && FCodePage == CP) return;
   if (CS != DEFAULT_CHARSET) {
     if (CS == 31) CS = 238;
@@ -263,6 +268,7 @@ TPropString SharedValue(const ThtString& Value) {
 }  // namespace
 
 void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const ThtString& Value, bool IsImportant) {
+  FSharedCopy.reset();
   FSetListValid = false;
   Important[Index] = IsImportant;
   TColor Col;
@@ -301,22 +307,26 @@ void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const ThtString& Va
 }
 
 void TProperties::AddPropertyByName(const ThtString& Name, const ThtString& Value, bool IsImportant) {
+  FSharedCopy.reset();
   ThtPropertyIndex Index;
   if (TryStrToPropIndex(Name, Index)) AddPropertyByIndex(Index, Value, IsImportant);
 }
 
 void TProperties::SetPropertyDefault(ThtPropertyIndex Index, const TPropValue& Value) {
+  FSharedCopy.reset();
   FSetListValid = false;
   if (VarIsEmptyOrIntNull(Props[Index])) Props[Index] = Value;
 }
 
 void TProperties::SetPropertyDefaults(std::initializer_list<ThtPropertyIndex> Indexes, const TPropValue& Value) {
+  FSharedCopy.reset();
   for (auto I : Indexes) SetPropertyDefault(I, Value);
 }
 
 // ---- The cascade
 
 void TProperties::Inherit(const ThtString& Tag, const TProperties& Source) {
+  FSharedCopy.reset();
   FSetListValid = false;
   if (htIs(Source.PropTag, u"span")) {
     Props = Source.Props;
@@ -355,6 +365,7 @@ void TProperties::Inherit(const ThtString& Tag, const TProperties& Source) {
 
 void TProperties::Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
                           std::shared_ptr<const TProperties> AProp, TAttributeList* Attr, int ParentIndexInPropStack) {
+  FSharedCopy.reset();
   ThtString AClass, AnID, ATitle;
   if (Attr) {
     AClass = Attr->TheClass();
@@ -787,6 +798,7 @@ void TProperties::UpdateLinkFonts(int Index, const TPropValue& Value) {
 }
 
 void TProperties::Update(const TProperties& Source, TStyleList& Styles, int I) {
+  FSharedCopy.reset();
   FSetListValid = false;
   for (int K = 0; K < PropCount; ++K)
     if (!Originals[size_t(K)]) Props[size_t(K)] = Source.Props[size_t(K)];
@@ -804,6 +816,7 @@ void TProperties::Update(const TProperties& Source, TStyleList& Styles, int I) {
 }
 
 void TProperties::Assign(const TPropValue& Value, ThtPropertyIndex Index) {
+  FSharedCopy.reset();
   if (Originals[Index]) return;
   FSetListValid = false;
   Props[Index] = Value;
@@ -887,14 +900,24 @@ void TPropStack::InitDefault(const TStyleList& Styles, bool UseQuirksMode) {
 }
 
 std::shared_ptr<const TProperties> TPropStack::Share(const TProperties& P) {
+  if (P.FSharedCopy) {
+    assert(P.FSharedCopy->SameAsCopy(P) && "a set changed without dropping its shared copy");
+    return P.FSharedCopy;
+  }
   const size_t H = P.CopyHash();
   auto [First, Last] = FShared.equal_range(H);
-  for (auto It = First; It != Last; ++It)
-    if (It->second->SameAsCopy(P)) return It->second;
-  std::shared_ptr<TProperties> Copy = TProperties::CreateCopy(P);
-  Copy->Freeze();
-  FShared.emplace(H, Copy);
-  return Copy;
+  std::shared_ptr<const TProperties> Found;
+  for (auto It = First; It != Last && !Found; ++It)
+    if (It->second->SameAsCopy(P)) Found = It->second;
+  if (!Found) {
+    std::shared_ptr<TProperties> Copy = TProperties::CreateCopy(P);
+    Copy->Freeze();
+    FShared.emplace(H, Copy);
+    Found = std::move(Copy);
+  }
+  // A shared copy asked for itself keeps no pointer to itself, which would keep it alive forever.
+  if (Found.get() != &P) P.FSharedCopy = Found;
+  return Found;
 }
 
 TProperties& TPropStack::PushElement(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
@@ -1015,6 +1038,7 @@ TColor TProperties::GetOriginalForegroundColor() const {
 }
 
 void TProperties::SetFontBG() {
+  FSharedCopy.reset();
   TColor C = GetBackgroundColor();
   if (C != clNone) FontBG = C;
 }

@@ -90,8 +90,11 @@ class TProperties : public TStylePropertySink {
   void SetPropertyDefaults(std::initializer_list<ThtPropertyIndex> Indexes, const TPropValue& Value);
   void AssignCodePage(int CP);
   void AssignCharSetAndCodePage(int CS, int CP);
-  // To be called after writing Props directly on a set that rules are merged from.
-  void ValuesChanged() { FSetListValid = false; }
+  // To be called after writing Props directly.
+  void ValuesChanged() {
+    FSetListValid = false;
+    FSharedCopy.reset();
+  }
 
   // Equal in everything a copy keeps (CreateCopy): a node may take either set.
   bool SameAsCopy(const TProperties& O) const;
@@ -185,6 +188,11 @@ class TProperties : public TStylePropertySink {
   int GetBorderSpacing(ThtPropertyIndex Index) const;
   void UpdateLinkFonts(int Index, const TPropValue& Value);
   mutable std::shared_ptr<const ThtFont> TheFont;
+  // The shared copy (TPropStack::Share) equal to this set as it is now: an element's block and
+  // its sections are made from one set, and comparing the set with the copies again costs as much
+  // as the rest of making a node. Every operation that changes the set drops it.
+  friend class TPropStack;
+  mutable std::shared_ptr<const TProperties> FSharedCopy;
   bool FFrozen = false;
   mutable std::shared_ptr<ThtVMarginArray> FVMargins;  // kept for a frozen set
   // The indices a rule sets, so that merging it visits only those; made when first merged and
