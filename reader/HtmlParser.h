@@ -139,6 +139,7 @@ class THtmlParser {
   ThtString GetQuotedStr(bool CrLfBreaks);
   void CollectText();
   void CollectNormalText(TTokenObj& Buf);
+  void CollectPlainRun(TTokenObj& Buf);
   void CollectPreText(TTokenObj& Buf);
   void DoDashDash();
   void ReadToGT();
