@@ -163,8 +163,6 @@ void TBuffConvHighMap::UpdateMap() {
     std::copy(Map, Map + 128, FMap.begin());
   else
     FMap.fill(0xFFFD);  // not zero: a zero unit would end the document at the first high byte
-  for (size_t B = 0; B < 0x80; ++B) FByteMap[B] = ThtChar(B);
-  std::copy(FMap.begin(), FMap.end(), FByteMap.begin() + 0x80);
 }
 
 void TBuffConvHighMap::Assign(const TBuffConverter& Source) {

@@ -1,17 +1,6 @@
-#include <array>
-
 #include "input/BuffConverters.h"
 
 namespace quillon {
-
-const ThtChar* TBuffConvUTF8::ByteMap() const {
-  static const std::array<ThtChar, 256> Ascii = [] {
-    std::array<ThtChar, 256> M{};
-    for (size_t B = 0; B < 0x80; ++B) M[B] = ThtChar(B);
-    return M;
-  }();
-  return UnitSize() == 1 ? Ascii.data() : nullptr;
-}
 
 // Sequences of 2 to 6 bytes are accepted as the lead byte announces them. A broken sequence gives
 // U+FFFF and the bytes after the lead are read again; values beyond the 16-bit range give U+FFFF.

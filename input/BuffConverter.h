@@ -12,7 +12,7 @@ class TBuffConverter;
 
 // The class reference of a converter: creates one reading from CurrPtr up to EndPtr.
 using TBuffConverterClass = std::unique_ptr<TBuffConverter> (*)(const uint8_t* CurrPtr, const uint8_t* EndPtr,
-                                                                int CodePage, int InitalCodePage);
+                                                                 int CodePage, int InitalCodePage);
 
 class TBuffConverter {
  public:
@@ -32,10 +32,6 @@ class TBuffConverter {
   // their own class.
   virtual void Assign(const TBuffConverter& Source);
   virtual ThtChar NextChar() { return GetNext(); }
-  // For decoders that read many bytes alone, one byte one character whatever came before: each
-  // byte's character, 0 for a byte that needs the decoder. Readers scan plain text through it
-  // without a call per character. Others have none.
-  virtual const ThtChar* ByteMap() const { return nullptr; }
   // All remaining text; the position is left where it was.
   virtual ThtString AsString();
 

@@ -66,7 +66,6 @@ class TBuffConvSingleByte : public TBuffBaseConverter {
     uint32_t B = GetNext();
     return B > 0xFF ? ThtChar(B) : FMap[B];
   }
-  const ThtChar* ByteMap() const override { return UnitSize() == 1 ? FMap.data() : nullptr; }
 
  private:
   void UpdateDecoder();
@@ -85,12 +84,10 @@ class TBuffConvHighMap : public TBuffConverter {
     uint32_t B = GetNext();
     return (B < 0x80 || B > 0xFF) ? ThtChar(B) : FMap[B - 0x80];
   }
-  const ThtChar* ByteMap() const override { return UnitSize() == 1 ? FByteMap.data() : nullptr; }
 
  private:
   void UpdateMap();
   std::array<ThtChar, 128> FMap{};
-  std::array<ThtChar, 256> FByteMap{};  // ASCII and FMap in one table
 };
 
 // ISO 8859 pages whose bytes 0xA0-0xFF come from a 96-unit table.
@@ -258,8 +255,6 @@ class TBuffConvUTF8 : public TBuffConverter {
   using TBuffConverter::TBuffConverter;
   QUILLON_CONVERTER_CLASS(TBuffConvUTF8)
   ThtChar NextChar() override;
-  // ASCII only: the other bytes start sequences.
-  const ThtChar* ByteMap() const override;
 };
 
 // RFC 2152. State packs the base64 run: bit 7 in a run, bit 6 a high surrogate was just replaced

@@ -43,19 +43,6 @@ class TBuffer {
     if (FTrackState) NoteShiftState();
     return C;
   }
-  // Where the decoder keeps no state and reads bytes alone: the read position, the end of the
-  // bytes and the decoder's byte map (see TBuffConverter::ByteMap), so that a reader can take plain
-  // text from the bytes without a call per character. Otherwise false.
-  bool DirectBytes(const uint8_t*& Pos, const uint8_t*& End, const ThtChar*& Map) const {
-    if (!FConverter || FTrackState) return false;
-    Map = FConverter->ByteMap();
-    if (!Map) return false;
-    Pos = FConverter->FPos;
-    End = FConverter->FEnd;
-    return true;
-  }
-  // Moves the read position to To, a place between those DirectBytes gave.
-  void SkipDirect(const uint8_t* To) { FConverter->FPos = To; }
   // What NextChar would return; neither the position nor a shift state moves.
   ThtChar PeekChar();
 

@@ -392,59 +392,10 @@ void THtmlParser::CollectNormalText(TTokenObj& Buf) {
       ThtString S = GetEntityStr(PropCodePage());
       if (!LinkSearch) Buf.Add(S, Pos);
     } else {
-      if (!LinkSearch) {
-        Buf.Add(C, SIndex);
-        if (C > CrChar && DocStack.empty()) CollectPlainRun(Buf);
-      }
+      if (!LinkSearch) Buf.Add(C, SIndex);
       GetCh();
     }
   }
-}
-
-// The plain text after LCh, taken from the bytes: words, and single spaces between words. It ends
-// where one GetCh at a time could do something else: markup, a reference, a line end or a control
-// character, blanks before anything but a word, a byte the decoder must see. Positions, the
-// character count and the progress reports come out as they would one character at a time.
-void THtmlParser::CollectPlainRun(TTokenObj& Buf) {
-  const uint8_t *Start, *End;
-  const ThtChar* Map;
-  if (!Doc->DirectBytes(Start, End, Map)) return;
-  auto Plain = [Map](uint8_t B) {
-    const ThtChar C = Map[B];
-    return C > SpcChar && C != LessChar && C != AmperChar;
-  };
-  // Where the run ends, and how many characters it gives.
-  const uint8_t* P = Start;
-  size_t Count = 0;
-  while (P < End) {
-    if (Plain(*P)) {
-      ++P;
-      ++Count;
-      continue;
-    }
-    if (Map[*P] != SpcChar) break;
-    const uint8_t* Q = P + 1;
-    while (Q < End && Map[*Q] == SpcChar) ++Q;
-    if (Q == End || !Plain(*Q)) break;
-    P = Q;
-    ++Count;
-  }
-  if (P == Start) return;
-  const int64_t Base = Doc->Position();
-  ThtChar* C;
-  int32_t* I;
-  Buf.Extend(Count, C, I);
-  for (const uint8_t* R = Start; R < P; ++R) {
-    *C++ = Map[*R];
-    *I++ = int32_t(Base + (R - Start));
-    if (Map[*R] == SpcChar)
-      while (Map[R[1]] == SpcChar) ++R;
-  }
-  Doc->SkipDirect(P);
-  // One report for every 4096th character passed, as reading them one at a time gives.
-  const int64_t Before = CharCount;
-  CharCount += P - Start;
-  for (int64_t K = Before >> 12; K < CharCount >> 12; ++K) ReportProgress();
 }
 
 void THtmlParser::CollectPreText(TTokenObj& Buf) {

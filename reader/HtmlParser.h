@@ -139,7 +139,6 @@ class THtmlParser {
   ThtString GetQuotedStr(bool CrLfBreaks);
   void CollectText();
   void CollectNormalText(TTokenObj& Buf);
-  void CollectPlainRun(TTokenObj& Buf);
   void CollectPreText(TTokenObj& Buf);
   void DoDashDash();
   void ReadToGT();

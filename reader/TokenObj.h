@@ -28,14 +28,6 @@ class TTokenObj {
     FC.append(S);
     FI.insert(FI.end(), S.size(), Ind);
   }
-  // N more characters at the end, to be filled in through C and I.
-  void Extend(size_t N, ThtChar*& C, int32_t*& I) {
-    const size_t Old = FC.size();
-    FC.resize(Old + N);
-    FI.resize(Old + N);
-    C = FC.data() + Old;
-    I = FI.data() + Old;
-  }
   void Clear() {
     FC.clear();
     FI.clear();

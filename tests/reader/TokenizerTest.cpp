@@ -148,14 +148,10 @@ TEST(Tokenizer, NumericAttributeValues) {
     const char* In;
     int Value;
   } Cases[] = {
-      {"<td width=50%>", 50},     {"<td width='*'>", 1},
-      {"<td width=3*>", 3},       {"<table border>", 1},
-      {"<table border=none>", 0}, {"<table border=NONE>", 0},
-      {"<table border=x>", 1},    {"<td width=50px>", 0},
-      {"<td width=' 7 '>", 7},    {"<td width=2.5>", 2},
-      {"<td width=3.5>", 4},      {"<td width=-4>", -4},
-      {"<td width=1e3>", 1000},   {"<td width=99999999999>", 2147483647},
-      {"<td width=+5>", 5},
+      {"<td width=50%>", 50},  {"<td width='*'>", 1},      {"<td width=3*>", 3},   {"<table border>", 1},
+      {"<table border=none>", 0}, {"<table border=NONE>", 0}, {"<table border=x>", 1}, {"<td width=50px>", 0},
+      {"<td width=' 7 '>", 7}, {"<td width=2.5>", 2},     {"<td width=3.5>", 4},  {"<td width=-4>", -4},
+      {"<td width=1e3>", 1000}, {"<td width=99999999999>", 2147483647}, {"<td width=+5>", 5},
   };
   for (auto& C : Cases) {
     Reader R(C.In);
@@ -231,35 +227,8 @@ TEST(Tokenizer, TextRunsAndPositions) {
   EXPECT_EQ(R.P.TagIndex, 15);
 }
 
-// Text in a single-byte page is taken from the bytes in runs; read from 16-bit units it goes one
-// character at a time. Both must give the same characters at the same places.
-TEST(Tokenizer, TextTakenInRunsMatchesReadingOneCharacterAtATime) {
-  for (std::string_view In : {"ab  cd\tef gh", "x y  z\r\n w   ", "a&amp;b c&lt;d", "caf\xe9 na\xefve  \xa0x",
-                              "a \x0b b\x0c c", "w<b>x</b>  y <!-- z --> q", "a  &amp;  b", " lead", "end "}) {
-    Reader Bytes(In);
-    std::string Units;
-    for (char C : In) Units += {C, '\0'};
-    Reader Wide(Units, CP_UTF16LE);
-    Bytes.P.GetCh();
-    Wide.P.GetCh();
-    for (int Guard = 0; Guard < 50; ++Guard) {
-      Bytes.P.Next();
-      Wide.P.Next();
-      ASSERT_EQ(Bytes.P.Sy, Wide.P.Sy) << In;
-      if (Bytes.P.Sy == EofSy) break;
-      if (Bytes.P.Sy != StringSy) continue;
-      EXPECT_EQ(Bytes.P.LCToken.S(), Wide.P.LCToken.S()) << In;
-      std::vector<int32_t> Halves;
-      for (int32_t I : Wide.P.LCToken.Indices()) Halves.push_back(I / 2);
-      EXPECT_EQ(Bytes.P.LCToken.Indices(), Halves) << In;
-    }
-    EXPECT_EQ(Bytes.P.CharCount, Wide.P.CharCount) << In;
-  }
-}
-
 TEST(Tokenizer, PreformattedTextKeepsSpacesAndLines) {
-  EXPECT_EQ(Tokens("<pre> a  b\n\tc</pre>"),
-            (Lines{"tag PreSy", "text  a  b", "eol", "text  c", "end PreEndSy", "eof"}));
+  EXPECT_EQ(Tokens("<pre> a  b\n\tc</pre>"), (Lines{"tag PreSy", "text  a  b", "eol", "text  c", "end PreEndSy", "eof"}));
 }
 
 TEST(Tokenizer, ControlCharactersReadAsEmptyTextThenQuestionMark) {
@@ -348,7 +317,9 @@ TEST(Includes, CommentsInsideParametersDoNotNest) {
   EXPECT_EQ(Calls, 1) << "the unterminated last include never reaches the handler";
 }
 
-TEST(Includes, WithoutHandlerTheyAreComments) { EXPECT_EQ(Tokens("a<!--#date-->b"), (Lines{"text ab", "eof"})); }
+TEST(Includes, WithoutHandlerTheyAreComments) {
+  EXPECT_EQ(Tokens("a<!--#date-->b"), (Lines{"text ab", "eof"}));
+}
 
 TEST(Includes, SelfInclusionAndDepthAreBounded) {
   // Every include answers with a document that includes itself again.
