@@ -191,16 +191,14 @@ size_t TProperties::CopyHash() const {
 }
 
 void TProperties::Copy(const TProperties& Source) {
-  FSharedCopy.reset();
-  FSetListValid = false;
+  ValuesChanged();
   FDefPointSize = Source.FDefPointSize;
   Props = Source.Props;
   TheFont.reset();
 }
 
 void TProperties::CopyDefault(const TProperties& Source) {
-  FSharedCopy.reset();
-  FSetListValid = false;
+  ValuesChanged();
   Props = Source.Props;
   AssignCharSetAndCodePage(Source.FCharSet, Source.FCodePage);
   DefFontname = Source.DefFontname;
@@ -210,14 +208,13 @@ void TProperties::CopyDefault(const TProperties& Source) {
 }
 
 void TProperties::AssignCodePage(int CP) {
-  FSharedCopy.reset();
   int CS = (CP == CP_UTF16LE || CP == CP_UTF16BE || CP == CP_UTF8) ? DEFAULT_CHARSET : CodePageToCharSet(CP);
   AssignCharSetAndCodePage(CS, CP);
 }
 
 void TProperties::AssignCharSetAndCodePage(int CS, int CP) {
-  FSharedCopy.reset();
   if (FCharSet == CS && FCodePage == CP) return;
+  FSharedCopy.reset();
   if (CS != DEFAULT_CHARSET) {
     if (CS == 31) CS = 238;
     CS = TranslateCharset(CS);
@@ -268,8 +265,7 @@ TPropString SharedValue(const ThtString& Value) {
 }  // namespace
 
 void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const ThtString& Value, bool IsImportant) {
-  FSharedCopy.reset();
-  FSetListValid = false;
+  ValuesChanged();
   Important[Index] = IsImportant;
   TColor Col;
   switch (Index) {
@@ -307,27 +303,23 @@ void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const ThtString& Va
 }
 
 void TProperties::AddPropertyByName(const ThtString& Name, const ThtString& Value, bool IsImportant) {
-  FSharedCopy.reset();
   ThtPropertyIndex Index;
   if (TryStrToPropIndex(Name, Index)) AddPropertyByIndex(Index, Value, IsImportant);
 }
 
 void TProperties::SetPropertyDefault(ThtPropertyIndex Index, const TPropValue& Value) {
-  FSharedCopy.reset();
-  FSetListValid = false;
+  ValuesChanged();
   if (VarIsEmptyOrIntNull(Props[Index])) Props[Index] = Value;
 }
 
 void TProperties::SetPropertyDefaults(std::initializer_list<ThtPropertyIndex> Indexes, const TPropValue& Value) {
-  FSharedCopy.reset();
   for (auto I : Indexes) SetPropertyDefault(I, Value);
 }
 
 // ---- The cascade
 
 void TProperties::Inherit(const ThtString& Tag, const TProperties& Source) {
-  FSharedCopy.reset();
-  FSetListValid = false;
+  ValuesChanged();
   if (htIs(Source.PropTag, u"span")) {
     Props = Source.Props;
   } else if (htIs(Source.PropTag, u"thead") || htIs(Source.PropTag, u"tbody") || htIs(Source.PropTag, u"tfoot")) {
@@ -798,8 +790,7 @@ void TProperties::UpdateLinkFonts(int Index, const TPropValue& Value) {
 }
 
 void TProperties::Update(const TProperties& Source, TStyleList& Styles, int I) {
-  FSharedCopy.reset();
-  FSetListValid = false;
+  ValuesChanged();
   for (int K = 0; K < PropCount; ++K)
     if (!Originals[size_t(K)]) Props[size_t(K)] = Source.Props[size_t(K)];
   TheFont.reset();
@@ -816,9 +807,8 @@ void TProperties::Update(const TProperties& Source, TStyleList& Styles, int I) {
 }
 
 void TProperties::Assign(const TPropValue& Value, ThtPropertyIndex Index) {
-  FSharedCopy.reset();
   if (Originals[Index]) return;
-  FSetListValid = false;
+  ValuesChanged();
   Props[Index] = Value;
   Originals[Index] = true;
   if (InLink && FIArray && (Index == FontFamily || Index == FontSize || Index == Color)) UpdateLinkFonts(Index, Value);
