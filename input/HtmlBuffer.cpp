@@ -33,6 +33,40 @@ const uint8_t* StrNPosA(const uint8_t* Str, const uint8_t* SubStr, size_t N) {
   return nullptr;
 }
 
+bool LooksLikeUtf8(const uint8_t* P, size_t N) {
+  bool NonAscii = false;
+  size_t I = 0;
+  while (I < N) {
+    const uint8_t C = P[I];
+    if (C < 0x80) {
+      ++I;
+      continue;
+    }
+    NonAscii = true;
+    // Well-formed sequences only: no overlong forms, no surrogates, nothing above U+10FFFF.
+    size_t Len;
+    uint8_t Lo = 0x80, Hi = 0xBF;
+    if (C >= 0xC2 && C <= 0xDF) {
+      Len = 2;
+    } else if (C >= 0xE0 && C <= 0xEF) {
+      Len = 3;
+      if (C == 0xE0) Lo = 0xA0;
+      if (C == 0xED) Hi = 0x9F;
+    } else if (C >= 0xF0 && C <= 0xF4) {
+      Len = 4;
+      if (C == 0xF0) Lo = 0x90;
+      if (C == 0xF4) Hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (N - I < Len || P[I + 1] < Lo || P[I + 1] > Hi) return false;
+    for (size_t K = 2; K < Len; ++K)
+      if (P[I + K] < 0x80 || P[I + K] > 0xBF) return false;
+    I += Len;
+  }
+  return NonAscii;
+}
+
 TBuffer::TBuffer(std::vector<uint8_t> Bytes, ThtStringView Name) : FBuffer(std::move(Bytes)), FName(Name) {
   FEnd = FBuffer.size();
   AddTerminator();
@@ -148,6 +182,9 @@ void TBuffer::DetectCodePage() {
       if (StrNPosA(M, Back1, Rest) || StrNPosA(M, Back2, Rest)) CodePage = CP_ISO2022JP, Fixed = true;
     }
   }
+  // Most files written today are UTF-8 without saying so. Bytes that read as UTF-8, and hold more
+  // than ASCII, are taken as UTF-8 until a META or XML declaration says otherwise.
+  if (!Fixed && LooksLikeUtf8(P, N)) CodePage = CP_UTF8;
   FStart = size_t(FBomLength);
   SetCodePages(CodePage, CodePage);
   if (Fixed) FState |= bsFixedCodePage;

@@ -12,6 +12,9 @@
 
 namespace quillon {
 
+// Bytes that are well-formed UTF-8 (no overlong forms, no surrogates) and hold more than ASCII.
+bool LooksLikeUtf8(const uint8_t* P, size_t N);
+
 enum TBufferStateFlag : uint32_t { bsFixedCodePage = 1 };
 using TBufferState = uint32_t;
 

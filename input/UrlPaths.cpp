@@ -1,6 +1,9 @@
 #include "input/UrlPaths.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "input/HtmlBuffer.h"
 
 namespace quillon {
 
@@ -41,9 +44,39 @@ ThtString NormalizePath(ThtStringView Path) {
   return R;
 }
 
+// A run of escaped bytes: UTF-8 when it is well formed, else the bytes of the fallback code page.
+void AppendEscapedBytes(ThtString& R, std::vector<uint8_t>& Bytes, int FallbackCodePage) {
+  if (Bytes.empty()) return;
+  const bool Utf8 = std::all_of(Bytes.begin(), Bytes.end(), [](uint8_t B) { return B < 0x80; }) ||
+                    LooksLikeUtf8(Bytes.data(), Bytes.size());
+  if (!Utf8 && FallbackCodePage == CP_UNKNOWN) {
+    for (uint8_t B : Bytes) R += ThtChar(B);
+  } else {
+    TBuffer Decoded(std::move(Bytes), Utf8 ? CP_UTF8 : FallbackCodePage, ThtStringView());
+    R += Decoded.AsString();
+  }
+  Bytes.clear();
+}
+
 }  // namespace
 
-ThtString UrlToFileName(ThtStringView Url) {
+ThtString PercentDecode(ThtStringView S, int FallbackCodePage) {
+  ThtString R;
+  std::vector<uint8_t> Bytes;
+  for (size_t I = 0; I < S.size(); ++I) {
+    if (S[I] == u'%' && I + 2 < S.size() && HexValue(S[I + 1]) >= 0 && HexValue(S[I + 2]) >= 0) {
+      Bytes.push_back(uint8_t(HexValue(S[I + 1]) * 16 + HexValue(S[I + 2])));
+      I += 2;
+    } else {
+      AppendEscapedBytes(R, Bytes, FallbackCodePage);
+      R += S[I];
+    }
+  }
+  AppendEscapedBytes(R, Bytes, FallbackCodePage);
+  return R;
+}
+
+ThtString UrlToFileName(ThtStringView Url, int FallbackCodePage) {
   ThtStringView S = Url;
   if (S.size() >= 5 && htLowerCase(S.substr(0, 5)) == u"file:") {
     S.remove_prefix(5);
@@ -53,16 +86,7 @@ ThtString UrlToFileName(ThtStringView Url) {
       S.remove_prefix(Slash == ThtStringView::npos ? S.size() : Slash);
     }
   }
-  ThtString R;
-  for (size_t I = 0; I < S.size(); ++I) {
-    if (S[I] == u'%' && I + 2 < S.size() && HexValue(S[I + 1]) >= 0 && HexValue(S[I + 2]) >= 0) {
-      R += ThtChar(HexValue(S[I + 1]) * 16 + HexValue(S[I + 2]));
-      I += 2;
-    } else {
-      R += S[I];
-    }
-  }
-  return R;
+  return PercentDecode(S, FallbackCodePage);
 }
 
 bool IsAbsoluteFileName(ThtStringView Name) { return !Name.empty() && Name[0] == u'/'; }

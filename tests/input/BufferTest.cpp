@@ -43,6 +43,15 @@ TEST(BufferDetection, ByteOrderMarksAndShapes) {
       {Bytes("plain"), 0, false, 0, u"plain"},
       {Bytes(""), 0, false, 0, u""},
       {Bytes({'x'}), 0, false, 0, u"x"},
+      // No mark and no declaration: bytes that read as UTF-8 and hold more than ASCII are UTF-8,
+      // not fixed, so that a META or XML declaration may still say otherwise.
+      {Bytes("caf\xC3\xA9"), 65001, false, 0, u"caf\u00E9"},
+      {Bytes("\xE2\x82\xAC \xD0\xBA"), 65001, false, 0, u"\u20AC \u043A"},
+      // Not UTF-8: a Latin-1 byte, an overlong form, an encoded surrogate, a cut sequence.
+      {Bytes("caf\xE9"), 0, false, 0, u"caf\u00E9"},
+      {Bytes("\xC0\xBC"), 0, false, 0, u"\u00C0\u00BC"},
+      {Bytes("\xED\xA0\xBF"), 0, false, 0, u"\u00ED\u00A0\u00BF"},
+      {Bytes("a\xC3"), 0, false, 0, u"a\u00C3"},
   };
   for (auto& C : Cases) {
     TBuffer B(C.In, u"t");
@@ -95,7 +104,7 @@ TEST(BufferDetection, StrNPosFindsAMatchEndingAtTheLastByte) {
 
 TEST(BufferCodePage, SwitchTakesEffectAtTheNextByte) {
   // "é" in UTF-8 is C3 A9; read in code page 0 (Windows-1252) it is two characters.
-  TBuffer B(Bytes("ab\xC3\xA9\xC3\xA9"), u"t");
+  TBuffer B(Bytes("ab\xC3\xA9\xC3\xA9"), 0, u"t");
   EXPECT_EQ(B.CodePage(), 0);
   EXPECT_EQ(B.NextChar(), u'a');
   EXPECT_EQ(B.NextChar(), u'b');
