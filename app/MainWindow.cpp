@@ -34,13 +34,14 @@
 #include <QVBoxLayout>
 
 #include "app/AboutBox.h"
-#include "app/FontForm.h"
 #include "app/Bookmarks.h"
+#include "app/FontForm.h"
 #include "app/HintWindow.h"
 #include "app/ImageForm.h"
 #include "app/LinkAction.h"
 #include "app/PrintPreview.h"
 #include "app/PrintStatus.h"
+#include "app/RecentFiles.h"
 #include "app/ServerIncludes.h"
 #include "app/SoundPlayer.h"
 #include "app/SubmitForm.h"
@@ -62,7 +63,6 @@ const char16_t* const HFText =
     u"<html><head><style>body  {font: sans-serif 8pt;}</style></head><body marginwidth=\"0\">"
     u"<table border=\"0\" cellspacing=\"2\" cellpadding=\"1\" width=\"100%\"><tr><td>#left</td>"
     u"<td align=\"right\">#right</td></tr></table></body></html>";
-
 
 // S with the first occurrence of Sub replaced by Repl.
 ThtString ReplaceStr(ThtString S, ThtStringView Sub, ThtStringView Repl) {
@@ -93,6 +93,7 @@ TForm1::TForm1(QWidget* Parent) : QMainWindow(Parent) {
   CreatePanels();
   CreateMenus();
   BindViewer();
+  CreateDesktopActions();
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(200);
@@ -137,6 +138,8 @@ TForm1::TForm1(QWidget* Parent) : QMainWindow(Parent) {
   resize(742, 434 + menuBar()->sizeHint().height() + Panel2->sizeHint().height() + Panel1->sizeHint().height());
   if (QScreen* S = screen(); S && S->availableGeometry().width() > 640)
     move(S->availableGeometry().center() - rect().center());
+  // Where the user left it last time.
+  if (const QByteArray Saved = SavedWindowGeometry(); !Saved.isEmpty()) restoreGeometry(Saved);
   UpdateCaption();
 }
 
@@ -209,7 +212,7 @@ void TForm1::CreateMenus() {
   };
   FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
   Open = Add(FileMenu, QStringLiteral("&Open"), &TForm1::OpenFileClick, QStringLiteral("Open"));
-  Open->setShortcut(QKeySequence(Qt::Key_F3));
+  Open->setShortcut(QKeySequence::Open);
   OpenTextFile =
       Add(FileMenu, QStringLiteral("Open &Text File"), &TForm1::OpenTextFileClick, QStringLiteral("OpenTextFile"));
   OpenImageFile =
@@ -314,6 +317,7 @@ void TForm1::BindViewer() {
 bool TForm1::LoadFile(const ThtString& FileName, ThtDocType DocType) {
   try {
     Viewer->LoadFromFile(FileName, DocType);
+    RememberFile();
     return true;
   } catch (const std::exception& E) {
     // The window stays as it was and usable.
@@ -455,7 +459,9 @@ void TForm1::Find1Click() {
     auto* Next = new QPushButton("&Find Next", FFindDialog);
     Next->setDefault(true);
     auto* Cancel = new QPushButton("Cancel", FFindDialog);
-    Layout->addWidget(new QLabel("Fi&nd what:", FFindDialog), 0, 0);
+    auto* Label = new QLabel("Fi&nd what:", FFindDialog);
+    Label->setBuddy(FFindText);
+    Layout->addWidget(Label, 0, 0);
     Layout->addWidget(FFindText, 0, 1, 1, 2);
     Layout->addWidget(Next, 0, 3);
     Layout->addWidget(FFindMatchCase, 1, 0, 1, 2);
@@ -463,18 +469,28 @@ void TForm1::Find1Click() {
     Layout->addWidget(Down, 2, 2);
     Layout->addWidget(Cancel, 1, 3);
     connect(Next, &QPushButton::clicked, this, [this] { FindDialogFind(); });
-    connect(Cancel, &QPushButton::clicked, FFindDialog, &QDialog::hide);
+    connect(Cancel, &QPushButton::clicked, FFindDialog, &QDialog::reject);
+    // Closed, it gives the keyboard back to the document, where the found text can be copied.
+    connect(FFindDialog, &QDialog::finished, this, [this] {
+      activateWindow();
+      Viewer->setFocus();
+    });
   }
   FFindDialog->show();
   FFindDialog->raise();
+  // The text to look for is typed at once.
+  FFindDialog->activateWindow();
   FFindText->setFocus();
+  FFindText->selectAll();
 }
 
 void TForm1::FindDialogFind() {
   const ThtString Text = FromQString(FFindText->text());
-  if (!Viewer->FindEx(Text, FFindMatchCase->isChecked(), FFindUp->isChecked()))
+  if (!Viewer->FindEx(Text, FindMatchCase(), FFindUp->isChecked()))
     QMessageBox::information(this, windowTitle(), ToQString(u"No further occurances of \"" + Text + u"\""));
 }
+
+bool TForm1::FindMatchCase() const { return FFindMatchCase && FFindMatchCase->isChecked(); }
 
 void TForm1::Edit2Click() { CopyItem->setEnabled(Viewer->SelLength() != 0); }
 
@@ -698,9 +714,8 @@ void TForm1::ProcessingHandler(THtmlViewer* /*Sender*/, bool ProcessingOn) {
   const bool Ready = !ProcessingOn && !Viewer->CurrentFile().empty();
   Print1->setEnabled(Ready);
   Printpreview->setEnabled(Ready);
-  Find1->setEnabled(Ready);
-  SelectAllItem->setEnabled(Ready);
   Open->setEnabled(!ProcessingOn);
+  UpdateNavigation();
 }
 
 void TForm1::ViewerProgress(THtmlViewer* /*Sender*/, ThtProgressStage Stage, int PercentDone) {
@@ -728,6 +743,8 @@ void TForm1::HistoryChange(THtmlViewer* Sender) {
   }
   HistoryMenu->menuAction()->setVisible(H.Count() > 0);
   HistoryMenu->menuAction()->setEnabled(H.Count() > 0);
+  UpdateNavigation();
+  RememberFile();
   UpdateCaption();
   Viewer->setFocus();
 }

@@ -31,6 +31,8 @@ class THintWindow;
 class TSoundPlayer;
 class TSubmitForm;
 
+// The next default text size up (Direction > 0) or down from Size.
+int NextZoomSize(int Size, int Direction);
 // The window's caption: the program's name, then " - " and Text when there is one.
 QString MainCaption(const ThtString& Text);
 // The page header or footer document: the template with "#left" and "#right" replaced.
@@ -58,6 +60,10 @@ class TForm1 : public QMainWindow {
   void PrintpreviewClick();
   void Find1Click();
   void FindDialogFind();
+  // F3 and Shift+F3: the text last looked for, onwards or backwards; the dialog when there is none.
+  void FindAgain(bool Backwards);
+  // Ctrl+plus, Ctrl+minus (Direction 1, -1) and Ctrl+0 (0): the default text size, read again.
+  void Zoom(int Direction);
   void Edit2Click();
   void CopyItemClick();
   void SelectAllItemClick();
@@ -130,6 +136,10 @@ class TForm1 : public QMainWindow {
   QAction *ShowImages = nullptr, *Fonts = nullptr;
   QAction* Histories[6] = {};
   QAction *Viewimage = nullptr, *CopyImageToClipboard = nullptr, *OpenInNewWindow = nullptr;
+  QAction *BackAction = nullptr, *ForwardAction = nullptr, *ReloadAction = nullptr;
+  QAction *FindNextAction = nullptr, *FindPreviousAction = nullptr;
+  QAction *ZoomInAction = nullptr, *ZoomOutAction = nullptr, *ZoomResetAction = nullptr;
+  QMenu *ViewMenu = nullptr, *RecentMenu = nullptr;
   QTimer* Timer1 = nullptr;
   QTimer* MetaTimer = nullptr;
   THintWindow* HintWindow = nullptr;
@@ -145,8 +155,17 @@ class TForm1 : public QMainWindow {
  protected:
   void dragEnterEvent(QDragEnterEvent* E) override;
   void dropEvent(QDropEvent* E) override;
+  void closeEvent(QCloseEvent* E) override;
 
  private:
+  void CreateDesktopActions();
+  void FillRecentMenu();
+  // The file shown becomes the newest of the recent files.
+  void RememberFile();
+  // Back, Forward, Find and Select All are there when they can do something.
+  void UpdateNavigation();
+  bool FindMatchCase() const;
+  int NormalFontSize = 12;
   void CreateMenus();
   void CreatePanels();
   void BindViewer();

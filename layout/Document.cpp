@@ -194,6 +194,20 @@ ThtguResultType ThtDocument::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& U
   return R;
 }
 
+void ThtDocument::SetLinkLast(int ID, int Last) {
+  std::shared_ptr<const TUrlTarget> From, To;
+  for (auto It = LinkList.rbegin(); It != LinkList.rend() && (*It)->UrlTarget().ID == ID; ++It) {
+    // Runs of one section share their target: one copy each.
+    if ((*It)->SharedUrlTarget() != From) {
+      From = (*It)->SharedUrlTarget();
+      auto Copy = std::make_shared<TUrlTarget>(*From);
+      Copy->Last = Last;
+      To = std::move(Copy);
+    }
+    (*It)->SetUrlTarget(To);
+  }
+}
+
 void ThtDocument::CancelActives() {
   if (ActiveLink) {
     ActiveLink->SetAllHovers(LinkList, false);

@@ -282,10 +282,12 @@ class ThtDocument : public TCell, public TImageRequester {
   bool InsertImage(ThtImage* Image, bool Error) override;
 
   // ---- Text sections: reading state, links, hover, printing colours and selected text
-  THtmlPropStack FPropStack;         // the open elements while reading
-  bool FNoBreak = false;             // inside NOBR
-  bool StopTab = false;              // too many links for each to get a tab stop
-  std::vector<TFontObj*> LinkList;   // not owned: the link font runs, in document order
+  THtmlPropStack FPropStack;        // the open elements while reading
+  bool FNoBreak = false;            // inside NOBR
+  bool StopTab = false;             // too many links for each to get a tab stop
+  std::vector<TFontObj*> LinkList;  // not owned: the link font runs, in document order
+  // The link ID ends at source position Last: its runs, the last ones of LinkList, say so.
+  void SetLinkLast(int ID, int Last);
   TFontObj* ActiveLink = nullptr;    // the link run under the mouse
   TImageObj* ActiveImage = nullptr;  // the picture under the mouse, whose hover state follows it
   bool FLeftButtonDown = false;

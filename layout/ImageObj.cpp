@@ -388,6 +388,37 @@ bool TImageObj::InsertImage(ThtImage* Image, bool Error) {
   return !ClientSizeKnown;
 }
 
+bool TImageObj::ReplaceImage(std::span<const uint8_t> Data) {
+  ThtImageTransparency Tr = itrNone;
+  std::unique_ptr<ThtImage> New;
+  try {
+    New = LoadImageFromStream(Data, Tr);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (!New) return false;
+  Transparent = Tr;
+  ReleasePicture();
+  if (Missing && FDocument)
+    std::erase_if(FDocument->MissingImages,
+                  [this](const ThtDocument::TMissingImage& M) { return M.Requester == this; });
+  Missing = false;
+  FOwnCopy = std::move(New);
+  FImage = FOwnCopy.get();
+  if (FImage->IsAnimated()) {
+    FAnimation = MakeImageAnimation(*FImage);
+    if (FHoverImage) {
+      FAnimation->StopAnimation();
+    } else if (FDocument) {
+      FAnimation->StartAnimation();
+      FDocument->AniList.push_back(FAnimation.get());
+      if (FDocument->Timer) FDocument->Timer->SetEnabled(true);
+    }
+  }
+  if (FDocument && FDocument->OnInvalidate) FDocument->OnInvalidate();
+  return true;
+}
+
 void TImageObj::SetHover(ThtHover Value) {
   if (Value == FHover || !FHoverImage || !FImage || !FImage->IsAnimated()) return;
   auto* G = dynamic_cast<ThtGifImage*>(FImage);

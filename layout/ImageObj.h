@@ -44,6 +44,9 @@ class TImageObj : public TSizeableObj, public TImageRequester {
   ThtImageTransparency RequestedTransparency() const override { return Transparent; }
   // The picture that was to come arrived, or will not.
   bool InsertImage(ThtImage* Image, bool Error) override;
+  // Shows the picture decoded from Data instead, owned here; false, with the old picture kept,
+  // when Data is no picture.
+  bool ReplaceImage(std::span<const uint8_t> Data);
   // Hover buttons show their second or third frame while the mouse is over them.
   void SetHover(ThtHover Value);
   ThtImage* Image() const { return FImage; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "input/HtmlGlobals.h"
 
@@ -17,9 +18,10 @@ using ThtguResultType = uint8_t;
 struct TUrlTarget {
   ThtString Url;
   ThtString Target;
-  int ID = 0;        // the link's number; all font runs of one link share it
+  int ID = 0;  // the link's number; all font runs of one link share it
   int TabIndex = 0;
-  int Start = -1, Last = -1;  // the link's first and last document positions
+  int Start = -1, Last = -1;    // the link's first and last source positions
+  std::vector<ThtString> Attr;  // the link element's attributes, one "NAME=value" each
   bool IsUrl() const { return !Url.empty(); }
   void Clear() { *this = TUrlTarget(); }
 };

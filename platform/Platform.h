@@ -110,6 +110,9 @@ class TPlatform {
   // Both flavours at once: Text as plain text, Html (UTF-8, a complete document) as HTML.
   virtual void SetClipboardHtml(ThtStringView Text, const std::string& Html) = 0;
   virtual void SetClipboardBitmap(const TBitmap& B) = 0;
+  // The text selected now, for desktops that paste it with the middle button (X11's PRIMARY
+  // selection); nothing where there is no such thing.
+  virtual void SetSelectionText(ThtStringView Text) = 0;
 
   // ---- Processes and documents
   // Starts Program with Args, detached from this process: it is not waited for and outlives us.

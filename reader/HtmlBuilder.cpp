@@ -756,6 +756,8 @@ void THtmlBuilder::DoA() {
     if (TAttribute* T = Attributes.Find(TargetSy)) CurrentURLTarget.Target = T->Name;
     if (TAttribute* T = Attributes.Find(TabIndexSy)) CurrentURLTarget.TabIndex = T->Value;
     CurrentURLTarget.ID = ++FLinkCount;
+    CurrentURLTarget.Start = SIndex;
+    CurrentURLTarget.Attr = Attributes.CreateStringList();
     Pseudo = u"link";
   }
   TProperties& P = PushNewProp(ASy, Pseudo);
@@ -780,6 +782,8 @@ void THtmlBuilder::DoA() {
 
 void THtmlBuilder::DoAEnd() {
   if (InHref) {
+    // The link's runs learn where its text ends.
+    FDocument->SetLinkLast(CurrentURLTarget.ID, SIndex);
     CurrentURLTarget.Clear();
     InHref = false;
   }

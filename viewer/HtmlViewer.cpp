@@ -16,6 +16,7 @@
 #include "input/CodePages.h"
 #include "input/UrlPaths.h"
 #include "layout/ImageObj.h"
+#include "layout/Section.h"
 #include "platform/DisplayColors.h"
 #include "platform/qt/QtControl.h"
 #include "platform/qt/QtPlatform.h"
@@ -135,6 +136,7 @@ THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
   };
   FSectionList->ShowImages = true;
   FSectionList->ImageCache = FImageCache.get();
+  FViewerState.Include(vsLocalImageCache);
   FImageCache->SetCacheCount(FImageCacheCount);
   FSectionList->ExpandName = [this](const ThtString& Name) { return ExpandDocumentName(Name); };
   FSectionList->GetImage = [this](const ThtString& Src, std::vector<uint8_t>& Data) {
@@ -158,8 +160,14 @@ THtmlViewer::THtmlViewer(QWidget* Parent) : THtBase(Parent) {
   };
   SetHtOptions(FOptions);
 
+  // While a link is under the mouse: the pointer may leave the window without a leave event (a
+  // window opening over it, a grab), and the link's hover state and status text go with it.
   FHTMLTimer = new QTimer(this);
   FHTMLTimer->setInterval(200);
+  connect(FHTMLTimer, &QTimer::timeout, this, [this] {
+    if (!FPaintPanel->rect().contains(FPaintPanel->mapFromGlobal(QCursor::pos())) || !FPaintPanel->isVisible())
+      MouseLeft();
+  });
   FImagesInserted = new QTimer(this);
   FImagesInserted->setInterval(100);
   connect(FImagesInserted, &QTimer::timeout, this, [this] {
@@ -346,6 +354,7 @@ void THtmlViewer::SetVisitedMaxCount(int Value) {
     while (FVisited.size() > Value) FVisited.removeLast();
   } else {
     FVisited.clear();
+    for (TFontObj* FO : FSectionList->LinkList) FO->SetVisited(false);
     FPaintPanel->update();
   }
 }
@@ -422,9 +431,48 @@ ThtString THtmlViewer::DocumentSource() {
   return S;
 }
 
-int THtmlViewer::SelLength() const { return FSectionList->GetSelLength(); }
+int THtmlViewer::SelLength() const {
+  const ThtDocument& D = *FSectionList;
+  if (D.SelB < 0 || D.SelE < 0) return 0;
+  // Display positions: negative when the caret is at the selection's end.
+  return D.SelB == FCaretPos ? D.SelE - D.SelB : D.SelB - D.SelE;
+}
 
 ThtString THtmlViewer::SelText() const { return FSectionList->GetSelText(); }
+
+int THtmlViewer::GetSelTextBuf(char16_t* Buffer, int BufSize) const {
+  if (BufSize <= 0 || !Buffer) return 0;
+  const ThtString S = FSectionList->GetSelText();
+  const size_t N = std::min(S.size(), size_t(BufSize - 1));
+  std::copy_n(S.data(), N, Buffer);
+  Buffer[N] = 0;
+  return int(N) + 1;
+}
+
+bool THtmlViewer::GetCharAtPos(int Pos, ThtChar& Ch, const TFontObj*& Font) const {
+  Font = nullptr;
+  TSectionBase* Obj = nullptr;
+  if (Pos < 0 || !FSectionList->GetChAtPos(Pos, Ch, Obj)) return false;
+  if (auto* Sec = dynamic_cast<TSection*>(Obj)) {
+    int Count = 0;
+    Font = Sec->Fonts.GetFontObjAt(Pos - Sec->StartCurs, Count);
+  }
+  return true;
+}
+
+ThtString THtmlViewer::GetTextByIndices(int AStart, int ALast) {
+  if (AStart < 0 || ALast < 0 || AStart >= ALast) return ThtString();
+  ThtDocument& D = *FSectionList;
+  const int SavedB = D.SelB, SavedE = D.SelE;
+  D.SelB = FindDisplayPos(AStart, false);
+  D.SelE = FindDisplayPos(ALast, false);
+  ThtString S = D.GetSelText();
+  int X = 0, Y = 0;
+  if (DisplayPosToXy(D.SelB, X, Y)) FLinkStart = QPoint(X, Y - FVScrollBar->value());
+  D.SelB = SavedB;
+  D.SelE = SavedE;
+  return S;
+}
 
 // ---- Processing state and progress
 
@@ -522,7 +570,7 @@ void THtmlViewer::InitLoad() {
   FSectionList->Clear();
   FSectionList->SetStyleElements(FStyleElements);
   // Another document: pictures no document has used for a while leave the cache.
-  FImageCache->BumpAndCheck();
+  if (FSectionList->ImageCache) FSectionList->ImageCache->BumpAndCheck();
   SetFonts(*FSectionList);
 }
 
@@ -538,11 +586,14 @@ void THtmlViewer::LoadDocument(std::unique_ptr<TBuffer> Document, const ThtStrin
   if (CursorChanged) QApplication::setOverrideCursor(FLoadCursor);
   bool Reading = false;
   auto CleanUp = [&] {
+    // Drawing is allowed again before anything can repaint the window, and a paint that came
+    // while it was not is done now: the new document reaches the screen without further input.
+    FViewerState.Exclude(vsDontDraw);
+    FPaintPanel->PaintMissed();
     if (Reading) {
       FPaintPanel->update();
       htProgressEnd();
     }
-    FViewerState.Exclude(vsDontDraw);
     if (CursorChanged) QApplication::restoreOverrideCursor();
     SetProcessing(false);
   };
@@ -675,6 +726,18 @@ void THtmlViewer::HandleMeta(const ThtString& HttpEq, const ThtString& Name, con
   FRefreshDelay = D == 0 ? 1 : D;
 }
 
+void THtmlViewer::Reparse() {
+  if (IsProcessing() || !FDocument) return;
+  const int64_t Pos = Position();
+  TFormData Values = FSectionList->GetFormcontrolData();
+  auto Source = std::make_unique<TBuffer>(*FDocument);
+  Source->SetPosition(0);
+  // The same name: the place in the document is kept rather than reset.
+  LoadDocument(std::move(Source), FCurrentFile, FCurrentFileType);
+  FSectionList->SetFormcontrolData(Values);
+  SetPosition(Pos);
+}
+
 void THtmlViewer::Reload() {
   if (FCurrentFile.empty()) return;
   const int64_t Pos = Position();
@@ -709,6 +772,26 @@ void THtmlViewer::InsertOrQueue(TInsertedImage I) {
     FPaintPanel->update();
   }
   SetProcessing(false);
+}
+
+void THtmlViewer::ReplaceImage(const ThtString& NameID, std::span<const uint8_t> Data) {
+  auto* Img = dynamic_cast<TImageObj*>(FSectionList->IDNameList.Find(NameID));
+  if (!Img || !Img->ReplaceImage(Data)) return;
+  if (Img->ClientSizeKnown || FSectionList->Count() == 0 || IsProcessing()) return;
+  // The new picture's own size changes the layout.
+  SetProcessing(true);
+  FSectionList->GetBackgroundImage();
+  const int64_t Pos = Position();
+  DoLogic();
+  SetPosition(Pos);
+  SetProcessing(false);
+  FPaintPanel->update();
+}
+
+void THtmlViewer::SetImageCache(ThtImageCache* Cache) {
+  ThtImageCache* Use = Cache ? Cache : FImageCache.get();
+  FViewerState.Set(vsLocalImageCache, Use == FImageCache.get());
+  FSectionList->ImageCache = Use;
 }
 
 void THtmlViewer::InsertOne(const TInsertedImage& I, bool& Reformat) {
@@ -751,6 +834,8 @@ void THtmlViewer::Clear() {
   FInsertedImages.clear();
   FSectionList->SetStyleElements(FStyleElements);
   FSectionList->Clear();
+  // Pictures go with the documents, unless the cache is the application's.
+  if (FSectionList->ImageCache == FImageCache.get()) FImageCache->Clear();
   FDocument.reset();
   FCurrentFile.clear();
   FCurrentFileType = HTMLType;
@@ -800,6 +885,7 @@ void THtmlViewer::DoLogic() {
   FScrollWidth = Res.ScrollWidth;
   FMaxVertical = Res.MaxVertical;
   FViewerState.Set(vsDontDraw, WasDontDraw);
+  if (!WasDontDraw) FPaintPanel->PaintMissed();
   DoScrollBars();
 }
 
@@ -957,36 +1043,44 @@ void THtmlViewer::SetPosition(int64_t Value) {
 
 // ---- Painting
 
+namespace {
+
+// The body's background picture of D under ARect (window coordinates), scrolled by XOff, YOff
+// unless it is fixed, tiled over a document of DocW × DocH or a window of WinW × WinH; the brush
+// colour where there is no picture. Whether the picture is fixed to the window.
+bool PaintBodyBackground(TCanvas& Canvas, ThtDocument& D, const TRect& ARect, int XOff, int YOff, int DocW, int DocH,
+                         int WinW, int WinH) {
+  ThtImage* Image = D.ShowImages ? D.GetBackgroundImage() : nullptr;
+  if (!Image || Image->GetImageWidth() <= 0 || Image->GetImageHeight() <= 0) {
+    Canvas.FillRect(ARect);
+    return false;
+  }
+  const PtPositionRec& P = D.BackgroundImagePosition;
+  const bool Fixed = P.X.Fixed || P.Y.Fixed;
+  const int BW = Image->GetImageWidth(), BH = Image->GetImageHeight();
+  int X, XLast, Y, YLast;
+  CalcBackgroundLocationAndTiling(P, ARect.Left, ARect.Top, ARect.Right, ARect.Bottom, Fixed ? 0 : XOff,
+                                  Fixed ? 0 : YOff, Fixed ? WinW : DocW, Fixed ? WinH : DocH, BW, BH, X, XLast, Y,
+                                  YLast);
+  // A one-pixel strip is widened first, so that it is not drawn a pixel at a time.
+  std::unique_ptr<ThtBitmapImage> Wide;
+  if (BW == 1 || BH == 1) Wide = Image->EnlargeImage(XLast - X, YLast - Y);
+  ThtImage* Draw = Wide ? Wide.get() : Image;
+  DrawBackground(Canvas, ARect, X, Y, XLast, YLast, Draw, Draw->GetImageWidth(), Draw->GetImageHeight(),
+                 Canvas.Brush().Color);
+  return Fixed;
+}
+
+}  // namespace
+
 void THtmlViewer::HTMLPaint(TCanvas& Canvas, const TRect& ARect) {
   ThtDocument& D = *FSectionList;
   if (D.Printing) return;
-  ThtImage* Image = D.ShowImages ? D.GetBackgroundImage() : nullptr;
-  if (Image && Image->GetImageWidth() > 0 && Image->GetImageHeight() > 0) {
-    const PtPositionRec& P = D.BackgroundImagePosition;
-    const bool Fixed = P.X.Fixed || P.Y.Fixed;
-    if (Fixed)
-      FViewerState.Include(vsBGFixed);
-    else
-      FViewerState.Exclude(vsBGFixed);
-    const int XOff = Fixed ? 0 : FHScrollBar->value();
-    const int YOff = Fixed ? 0 : D.YOff;
-    const int W =
-        Fixed ? FPaintPanel->width() : std::max(FHScrollBar->maximum() + FPaintPanel->width(), FPaintPanel->width());
-    const int H = Fixed ? FPaintPanel->height() : std::max(FPaintPanel->height(), FMaxVertical);
-    const int BW = Image->GetImageWidth(), BH = Image->GetImageHeight();
-    int X, XLast, Y, YLast;
-    CalcBackgroundLocationAndTiling(P, ARect.Left, ARect.Top, ARect.Right, ARect.Bottom, XOff, YOff, W, H, BW, BH, X,
-                                    XLast, Y, YLast);
-    // A one-pixel strip is widened first, so that it is not drawn a pixel at a time.
-    std::unique_ptr<ThtBitmapImage> Wide;
-    if (BW == 1 || BH == 1) Wide = Image->EnlargeImage(XLast - X, YLast - Y);
-    ThtImage* Draw = Wide ? Wide.get() : Image;
-    DrawBackground(Canvas, ARect, X, Y, XLast, YLast, Draw, Draw->GetImageWidth(), Draw->GetImageHeight(),
-                   Canvas.Brush().Color);
-  } else {
-    FViewerState.Exclude(vsBGFixed);
-    Canvas.FillRect(ARect);
-  }
+  const int WinW = FPaintPanel->width(), WinH = FPaintPanel->height();
+  const bool Fixed =
+      PaintBodyBackground(Canvas, D, ARect, FHScrollBar->value(), D.YOff, std::max(FHScrollBar->maximum() + WinW, WinW),
+                          std::max(WinH, FMaxVertical), WinW, WinH);
+  FViewerState.Set(vsBGFixed, Fixed);
   D.Draw(Canvas, ARect, 100000, -FHScrollBar->value(), 0, 0, 0);
 }
 
@@ -1002,7 +1096,7 @@ std::unique_ptr<ThtDocument> THtmlViewer::CreatePrintCopy() {
   Copy->FStyleElements = D.FStyleElements;
   // Pictures come from the cache the shown document filled; the application is not asked again
   // for those it promised to send later.
-  Copy->ImageCache = FImageCache.get();
+  Copy->ImageCache = D.ImageCache;
   Copy->ExpandName = [this](const ThtString& Name) { return ExpandDocumentName(Name); };
   Copy->GetImage = [this](const ThtString& Src, std::vector<uint8_t>& Data) {
     const TRequestAnswer A = OnImageRequest ? OnImageRequest(this, Src, Data) : raNotHandled;
@@ -1057,8 +1151,10 @@ void THtmlViewer::Draw(TCanvas& Canvas, int YTop, int FormatWidth, int Width, in
   int ScrollW = 0, H = 0;
   std::unique_ptr<ThtDocument> Copy = ReadCopy(FormatWidth, Height, ScrollW, H);
   Canvas.SetBrush(TBrush{ThemedColor(FPaintPanel->Color()), bsSolid});
-  Canvas.FillRect(TRect{0, 0, Width, Height});
-  Copy->SetYOffset(std::max(0, YTop));
+  const int Top = std::max(0, YTop);
+  PaintBodyBackground(Canvas, *Copy, TRect{0, 0, Width, Height}, 0, Top, std::max(ScrollW, Width), std::max(H, Height),
+                      Width, Height);
+  Copy->SetYOffset(Top);
   Copy->Draw(Canvas, TRect{0, 0, Width, Height}, 100000, 0, 0, 0, 0);
 }
 
@@ -1223,10 +1319,22 @@ void THtmlViewer::HTMLMouseDown(Qt::MouseButton Button, unsigned Shift, int X, i
   if (Button != Qt::LeftButton) return;
   FViewerState.Include(vsLeftButtonDown);
   FViewerState.Exclude(vsHotSpotAction);
+  TUrlTarget Target;
+  TFormControlObj* Control = nullptr;
+  ThtString Title;
+  const ThtguResultType Hit = FSectionList->GetURL(ViewerPlatform().ScreenCanvas(), X + FHScrollBar->value(),
+                                                   Y + FSectionList->YOff, Target, Control, Title);
+  SetLinkUnderMouse(Hit, Target);
+  FPressLinkID = (Hit & guUrl) ? Target.ID : 0;
   // A drag selects, unless it starts on a link whose highlighting is off.
   if (!(FOptions.Contains(htNoLinkHilite) && !FURL.empty())) FViewerState.Include(vsHiliting);
   Sel1 = XYToDisplayPos(X, Y);
   if (Sel1 < 0) {
+    // A click beside the text lets go of the selection.
+    if (!(Shift & ssShift) && FSectionList->SelB != FSectionList->SelE) {
+      FSectionList->SelB = FSectionList->SelE = -1;
+      FPaintPanel->update();
+    }
     FSectionList->LButtonDown(true);
     return;
   }
@@ -1288,14 +1396,40 @@ void THtmlViewer::HTMLMouseMove(unsigned Shift, int X, int Y) {
     int IX, IY;
     if (void* Img = ImageAt(X, Y, IX, IY)) OnImageOver(this, Img, Shift, IX, IY);
   }
-  const ThtString NewUrl = (R & guUrl) ? Target.Url : ThtString();
   FTitleAttr = (R & guTitle) ? Title : ThtString();
-  FTarget = (R & guUrl) ? Target.Target : ThtString();
   FPaintPanel->setCursor((R & (guUrl | guControl)) ? Qt::PointingHandCursor : cursor().shape());
+  SetLinkUnderMouse(R, Target);
+  if (R & guUrl)
+    FHTMLTimer->start();
+  else
+    FHTMLTimer->stop();
+}
+
+void THtmlViewer::SetLinkUnderMouse(ThtguResultType R, const TUrlTarget& Target) {
+  const ThtString NewUrl = (R & guUrl) ? Target.Url : ThtString();
+  FTarget = (R & guUrl) ? Target.Target : ThtString();
+  if ((R & guUrl) && Target.ID != FLinkID) {
+    FLinkAttributes = Target.Attr;
+    FLinkText = GetTextByIndices(Target.Start, Target.Last);
+  } else if (!(R & guUrl)) {
+    FLinkAttributes.clear();
+    FLinkText.clear();
+  }
+  FLinkID = (R & guUrl) ? Target.ID : 0;
   if (NewUrl != FURL) {
     FURL = NewUrl;
     if (OnHotSpotCovered) OnHotSpotCovered(this, FURL);
   }
+}
+
+void THtmlViewer::MouseLeft() {
+  FHTMLTimer->stop();
+  // A drag goes on outside the window; the auto-scroll takes care of it.
+  if (FViewerState.Contains(vsLeftButtonDown)) return;
+  FSectionList->CancelActives();
+  FTitleAttr.clear();
+  SetLinkUnderMouse(0, TUrlTarget());
+  FPaintPanel->setCursor(cursor().shape());
 }
 
 void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned Shift, int X, int Y) {
@@ -1305,6 +1439,14 @@ void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned Shift, int X, int
   }
   const bool WasLeft = FViewerState.Contains(vsLeftButtonDown);
   FViewerState.Exclude(vsLeftButtonDown);
+  // What is under the pointer now decides: the link of the last mouse move may lie elsewhere
+  // (the document changed under a still mouse, or the button went up without a move).
+  TUrlTarget Target;
+  TFormControlObj* Control = nullptr;
+  ThtString Title;
+  const ThtguResultType Hit = FSectionList->GetURL(ViewerPlatform().ScreenCanvas(), X + FHScrollBar->value(),
+                                                   Y + FSectionList->YOff, Target, Control, Title);
+  SetLinkUnderMouse(Hit, Target);
   if (OnSectionClick) {
     int IX, IY;
     if (TSectionBase* Obj = SectionAt(X, Y, IX, IY)) OnSectionClick(this, Obj, Button, Shift, X, Y, IX, IY);
@@ -1317,14 +1459,10 @@ void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned Shift, int X, int
     FViewerState.Exclude(vsMouseScrolling);
     DoHilite(X, Y);
     FViewerState.Exclude(vsHiliting);
+    SelectionToPrimary();
     FSectionList->LButtonDown(false);
     // An image submit button under the mouse submits where it was clicked.
-    TUrlTarget Target;
-    TFormControlObj* Control = nullptr;
-    ThtString Title;
-    if (FSectionList->GetURL(ViewerPlatform().ScreenCanvas(), X + FHScrollBar->value(), Y + FSectionList->YOff, Target,
-                             Control, Title) &
-        guControl)
+    if (Hit & guControl)
       if (auto* Img = dynamic_cast<TImageFormControlObj*>(Control)) {
         Img->ImageClick();
         return;
@@ -1342,7 +1480,9 @@ void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned Shift, int X, int
     FHTMLTimer->start();
     return;
   }
-  if (Button == Qt::LeftButton && WasLeft && !FURL.empty() && FSectionList->SelB >= FSectionList->SelE) {
+  // A link is followed when the button went down and up on it, as anywhere on the desktop.
+  if (Button == Qt::LeftButton && WasLeft && !FURL.empty() && FLinkID == FPressLinkID &&
+      FSectionList->SelB >= FSectionList->SelE) {
     // Ctrl+click asks for a new window, which the application sees as the link's target.
     if (Shift & ssCtrl) FTarget = u"_blank";
     if (!FOptions.Contains(htAllowHotSpotDblClick)) FViewerState.Include(vsHotSpotAction);
@@ -1460,6 +1600,8 @@ void THtmlViewer::AutoScrollStep() {
     FPaintPanel->setCursor(P.y() > MiddleY ? Qt::SizeVerCursor : Qt::UpArrowCursor);
   }
   ScrollTo(ClampScroll(int64_t(FVScrollBar->value()) + Step, FMaxVertical, FPaintPanel->height()));
+  // The selection follows the text that scrolls in under the pointer.
+  if (Drag && !FNoSelect) DoHilite(P.x(), P.y());
   FPaintPanel->repaint();
 }
 
@@ -1469,15 +1611,20 @@ ThtString THtmlViewer::HtmlExpandFilename(const ThtString& Filename) {
   const ThtString Lower = htLowerCase(Filename);
   const size_t Scheme = Lower.find(u"://");
   if (Scheme != ThtString::npos && Scheme > 1 && Lower.find(u"file://") == ThtString::npos) return Filename;
+  // Escapes name UTF-8 bytes as a rule; other bytes are the document's code page, or Latin-1 where
+  // that is a Unicode form which could not read them either.
+  const int DocCodePage = DocumentCodePage();
+  const int CodePage =
+      DocCodePage == CP_UTF8 || DocCodePage == CP_UTF16LE || DocCodePage == CP_UTF16BE ? CP_UNKNOWN : DocCodePage;
   ThtString R;
   if (!FServerRoot.empty() && !Filename.empty() && Filename[0] == u'/')
-    R = FServerRoot + UrlToFileName(Filename);
+    R = FServerRoot + UrlToFileName(Filename, CodePage);
   else
-    R = UrlToFileName(Filename);
+    R = UrlToFileName(Filename, CodePage);
   if (!IsAbsoluteFileName(R) && htLowerCase(FBase) != u"dospath") {
     ThtString Folder;
     if (!FBase.empty()) {
-      Folder = UrlToFileName(FBase);
+      Folder = UrlToFileName(FBase, CodePage);
       // A base names a document or a folder ending in "/": its folder is what names are relative to.
       const size_t Slash = Folder.find_last_of(u'/');
       Folder = Slash == ThtString::npos ? ThtString() : Folder.substr(0, Slash);

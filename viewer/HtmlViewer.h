@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "input/HtmlBuffer.h"
@@ -262,6 +263,9 @@ class THtmlViewer : public THtBase {
   void LoadStream(const ThtString& Name, std::istream* Stream, ThtDocType DocType);
   void LoadDocument(std::unique_ptr<TBuffer> Document, const ThtString& Reference, ThtDocType DocType);
   void Reload();
+  // The document shown is read again from its source with the settings of now (a new default
+  // font size, say), at the same place and with the values typed into its forms.
+  void Reparse();
   void Reformat();
   virtual void Clear();
   void Layout();
@@ -275,6 +279,11 @@ class THtmlViewer : public THtBase {
   // viewer is busy and shown as soon as it is not.
   void InsertImage(const ThtString& Src, std::vector<uint8_t> Data);
   void InsertImage(const ThtString& Src, const TBitmap* Bitmap, bool Transparent, TColor Color);
+  // The picture of the IMG element with id NameID is replaced by the one decoded from Data.
+  void ReplaceImage(const ThtString& NameID, std::span<const uint8_t> Data);
+  // The documents take their pictures from Cache, which the application owns and keeps alive
+  // while the viewer is; null goes back to the viewer's own cache.
+  void SetImageCache(ThtImageCache* Cache);
   // Pictures asked for by name; the Requested events follow each answer given.
   TViewerGetImageEvent OnImageRequest;
   TViewerGottenEvent OnImageRequested;
@@ -323,9 +332,23 @@ class THtmlViewer : public THtBase {
   const ThtString& URL() const { return FURL; }
   const ThtString& Target() const { return FTarget; }
   const ThtString& TitleAttr() const { return FTitleAttr; }
+  // The attributes ("NAME=value" each) and the text of the link under the mouse or last clicked,
+  // and where its text starts (window coordinates).
+  const std::vector<ThtString>& LinkAttributes() const { return FLinkAttributes; }
+  const ThtString& LinkText() const { return FLinkText; }
+  QPoint LinkStart() const { return FLinkStart; }
   const QStringList& Visited() const { return FVisited; }
+  // From the selection's start to its end in display positions; negative when the caret is at
+  // the selection's end.
   int SelLength() const;
   ThtString SelText() const;
+  // The selected text into Buffer, cut to BufSize - 1 characters and ended by a 0; the characters
+  // written with the 0, or 0 when BufSize is not positive.
+  int GetSelTextBuf(char16_t* Buffer, int BufSize) const;
+  // The character at display position Pos, with the run of text that holds it (null outside text).
+  bool GetCharAtPos(int Pos, ThtChar& Ch, const TFontObj*& Font) const;
+  // The text between two source positions (a link's), the selection left as it was.
+  ThtString GetTextByIndices(int AStart, int ALast);
 
   // ---- Selection, find and clipboard
   int SelStart() const { return FCaretPos; }
@@ -363,6 +386,8 @@ class THtmlViewer : public THtBase {
   bool FindEx(const ThtString& S, bool MatchCase, bool Reverse);
   // The selection as plain text and as an HTML fragment of the document's source.
   void CopyToClipboard();
+  // A selection made with the mouse or Select All becomes the desktop's primary selection.
+  void SelectionToPrimary();
   // The HTML fragment data for the selection: a header of byte offsets, then the document's
   // source up to the selection's end with markers around the selection.
   std::string SelectionAsHtmlFragment();
@@ -515,8 +540,10 @@ class THtmlViewer : public THtBase {
   // A link could not be followed (a missing file): the message to show. Without a handler the
   // viewer shows it in a message box itself, since nothing else would.
   std::function<void(THtmlViewer* Sender, const std::string& Message)> OnLinkError;
-  // Hover timer of links (its work comes with link navigation).
+  // Checks, while a link is under the mouse, that the pointer is still over the window.
   QTimer* HTMLTimer() const { return FHTMLTimer; }
+  // The pointer left the window: no link is under it any more.
+  void MouseLeft();
 
  protected:
   void resizeEvent(QResizeEvent* E) override;
@@ -551,6 +578,8 @@ class THtmlViewer : public THtBase {
   void AutoScrollStep();
   void EndMiddleScroll();
   void BackgroundChange(TColor C);
+  // The link found under the mouse by a hit test (R, Target) becomes the viewer's.
+  void SetLinkUnderMouse(ThtguResultType R, const TUrlTarget& Target);
   // A new document made from the current buffer, laid out at Width (painting and measuring
   // copies leave the shown document alone).
   std::unique_ptr<ThtDocument> ReadCopy(int Width, int Height, int& ScrollWidth, int& DocHeight);
@@ -611,6 +640,11 @@ class THtmlViewer : public THtBase {
   void InsertOne(const TInsertedImage& I, bool& Reformat);
   void InsertImages();
   ThtString FTarget, FURL, FTitleAttr;
+  int FLinkID = 0;       // the link FURL comes from
+  int FPressLinkID = 0;  // the link under the left button when it went down
+  std::vector<ThtString> FLinkAttributes;
+  ThtString FLinkText;
+  QPoint FLinkStart;
   int MiddleY = 0;
   bool NoJump = false;
   int Sel1 = -1;

@@ -45,8 +45,20 @@ void TPaintPanel::SetColor(TColor C) {
   update();
 }
 
+void TPaintPanel::PaintMissed() {
+  if (FMissed.isEmpty()) return;
+  update(FMissed);
+  FMissed = QRegion();
+}
+
 void TPaintPanel::paintEvent(QPaintEvent* E) {
-  if (FViewer->ViewerState().Contains(vsDontDraw)) return;
+  if (FViewer->ViewerState().Contains(vsDontDraw)) {
+    // Another widget's repaint may flush this one's pending paint while a document is read; the
+    // window would go on showing the old page.
+    FMissed += E->region();
+    return;
+  }
+  FMissed -= E->region();
   const QRect Clip = E->rect();
   if (Clip.isEmpty()) return;
   const qreal Ratio = devicePixelRatioF();
@@ -67,6 +79,15 @@ void TPaintPanel::paintEvent(QPaintEvent* E) {
 
 void TPaintPanel::mousePressEvent(QMouseEvent* E) {
   const QPoint P = E->position().toPoint();
+  // The mouse's back and forward buttons go through the history.
+  if (E->button() == Qt::BackButton || E->button() == Qt::ForwardButton) {
+    if (E->button() == Qt::BackButton)
+      FViewer->HistoryBack();
+    else
+      FViewer->HistoryForward();
+    E->accept();
+    return;
+  }
   FViewer->HTMLMouseDown(E->button(), ShiftBits(E->modifiers()), P.x(), P.y());
 }
 
@@ -93,6 +114,11 @@ void TPaintPanel::wheelEvent(QWheelEvent* E) {
   bool Handled = false;
   FViewer->HTMLMouseWheel(ShiftBits(E->modifiers()), E->angleDelta().y(), Handled);
   E->setAccepted(Handled);
+}
+
+void TPaintPanel::leaveEvent(QEvent* E) {
+  QWidget::leaveEvent(E);
+  FViewer->MouseLeft();
 }
 
 bool TPaintPanel::event(QEvent* E) {

@@ -20,6 +20,8 @@ class TPaintPanel : public QWidget {
   // The colour under the document where it paints nothing.
   void SetColor(TColor C);
   TColor Color() const { return FColor; }
+  // Paints asked for while the viewer drew nothing (a document being read) are done now.
+  void PaintMissed();
 
  protected:
   void paintEvent(QPaintEvent* E) override;
@@ -28,11 +30,14 @@ class TPaintPanel : public QWidget {
   void mouseReleaseEvent(QMouseEvent* E) override;
   void mouseDoubleClickEvent(QMouseEvent* E) override;
   void wheelEvent(QWheelEvent* E) override;
+  void leaveEvent(QEvent* E) override;
   bool event(QEvent* E) override;
 
  private:
   THtmlViewer* FViewer;
   TColor FColor = clWhite;
+  // What Qt asked to have painted while drawing was suppressed: Qt counts it as painted.
+  QRegion FMissed;
 };
 
 // The Qt platform the viewers draw and measure with: the current one when it is Qt's, else one

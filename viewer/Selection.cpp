@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include "platform/qt/QtPlatform.h"
+#include "viewer/HtmlFragment.h"
 #include "viewer/HtmlViewer.h"
 #include "viewer/PaintPanel.h"
 
@@ -34,6 +35,7 @@ void THtmlViewer::SelectAll() {
   D.SelB = 0;
   D.SelE = Last.StartCurs + Last.Len;
   FPaintPanel->update();
+  SelectionToPrimary();
 }
 
 int THtmlViewer::XYToDisplayPos(int X, int Y) {
@@ -105,6 +107,7 @@ void THtmlViewer::HTMLMouseDblClk(int X, int Y, unsigned Shift) {
     FSectionList->SelB = En + 1;
     FSectionList->SelE = St;
     FPaintPanel->update();
+    SelectionToPrimary();
   }
   if (OnMouseDouble) OnMouseDouble(this, Qt::LeftButton, Shift, X, Y);
 }
@@ -177,7 +180,7 @@ std::string TenDigits(size_t V) {
 
 std::string THtmlViewer::SelectionAsHtmlFragment() {
   ThtDocument& D = *FSectionList;
-  ThtString Source = DocumentSource();
+  const ThtString Source = DocumentSource();
   int A = D.FindSourcePos(D.SelB), B = D.FindSourcePos(D.SelE);
   if (FDocument) {
     A -= FDocument->BomLength();
@@ -189,39 +192,27 @@ std::string THtmlViewer::SelectionAsHtmlFragment() {
       if (B > 0) B /= 2;
     }
   }
-  if (B < 0) {
-    B = int(Source.size());
-    if (!Source.empty() && Source.back() == u'>') {
-      Source += u' ';
-      ++B;
-    }
-  } else {
-    ++B;
-  }
   A = std::clamp(A, 0, int(Source.size()));
-  B = std::clamp(B, A + 1, int(Source.size()) + 1);
-  ThtString Text = Source.substr(0, size_t(B - 1));
-  BackupToContent(Text);
-  Text.insert(std::min(size_t(A), Text.size()), FromUtf8(StartFrag));
-  RemoveTag(Text, u"<meta");
-  RemoveTag(Text, u"<!doctype");
-  MessUp(Text, u"page-break-");
+  B = B < 0 ? int(Source.size()) : std::clamp(B, A, int(Source.size()));
+  // The selection ends with its last character, not with the tags and spaces before the next.
+  ThtString Piece = Source.substr(size_t(A), size_t(B - A));
+  BackupToContent(Piece);
+  THtmlFragment F = MakeHtmlFragment(Source, size_t(A), size_t(A) + Piece.size());
+  MessUp(F.Before, u"page-break-");
+  MessUp(F.Body, u"page-break-");
+  RemoveTag(F.Body, u"<meta");
+
   const std::string Size = std::to_string(FFontSize);
-  const ThtString Style =
-      u"<style> body {font-size: " + FromUtf8(Size) + u"pt; font-family: \"" + FFontName + u"\"; }</style>";
-  if (size_t Head = FindNoCase(Text, u"<head>"); Head != ThtString::npos) {
-    Text.insert(Head, Style);
-  } else if (size_t Html = FindNoCase(Text, u"<html>"); Html != ThtString::npos) {
-    Text.insert(Html, u"<head>" + Style + u"</head>");
-  } else {
-    Text.insert(0, u"<head>" + Style + u"</head>");
-  }
-  Text = u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n" + Text + FromUtf8(EndFrag);
+  const ThtString Head =
+      u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n<html><head><style> "
+      u"body {font-size: " +
+      FromUtf8(Size) + u"pt; font-family: \"" + FFontName + u"\"; }</style></head><body>";
+  const std::string Body =
+      ToUtf8(Head + F.Before) + StartFrag + ToUtf8(F.Body) + EndFrag + ToUtf8(F.After + u"</body></html>");
 
   std::string Url = "unsaved:///THtmlViewer.htm";
   if (!FCurrentFile.empty())
     Url = FCurrentFile.find(u"://") != ThtString::npos ? ToUtf8(FCurrentFile) : "file://" + ToUtf8(FCurrentFile);
-  const std::string Body = ToUtf8(Text);
   const std::string Header0 =
       "Version:1.0\r\nStartHTML:\r\nEndHTML:\r\nStartFragment:\r\nEndFragment:\r\nSourceURL:" + Url + "\r\n";
   const size_t H = Header0.size() + 40;
@@ -231,10 +222,28 @@ std::string THtmlViewer::SelectionAsHtmlFragment() {
          "\r\nSourceURL:" + Url + "\r\n" + Body;
 }
 
+namespace {
+
+// Line ends as Linux programs write them.
+ThtString WithLineFeeds(ThtString S) {
+  size_t W = 0;
+  for (size_t R = 0; R < S.size(); ++R)
+    if (!(S[R] == u'\r' && R + 1 < S.size() && S[R + 1] == u'\n')) S[W++] = S[R];
+  S.resize(W);
+  return S;
+}
+
+}  // namespace
+
+void THtmlViewer::SelectionToPrimary() {
+  if (FSectionList->SelE <= FSectionList->SelB) return;
+  ViewerPlatform().SetSelectionText(WithLineFeeds(FSectionList->GetSelText()));
+}
+
 void THtmlViewer::CopyToClipboard() {
   ThtDocument& D = *FSectionList;
   if (D.GetSelLength() == 0) return;
-  const ThtString Text = D.GetSelText();
+  const ThtString Text = WithLineFeeds(D.GetSelText());
   // Linux programs read HTML from the clipboard as a document: the fragment's data without its
   // header of offsets, which begins where StartHTML says.
   const std::string Data = SelectionAsHtmlFragment();

@@ -182,11 +182,12 @@ int KeyScrollPosition(int Key, unsigned Shift, int P, int S, int L, int MaxVerti
     case vkNext:
       if (Mods == 0) N = int64_t(P) + L;
       break;
+    // Home and End go to the top and bottom with or without Ctrl, as in other viewers.
     case vkEnd:
-      if (Mods == ssCtrl) N = MaxVertical;
+      if (Mods == ssCtrl || Mods == 0) N = MaxVertical;
       break;
     case vkHome:
-      if (Mods == ssCtrl) N = 0;
+      if (Mods == ssCtrl || Mods == 0) N = 0;
       break;
     case vkUp:
       if (Mods == 0) N = int64_t(P) - S;

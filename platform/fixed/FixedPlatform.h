@@ -154,6 +154,8 @@ class TFixedPlatform : public TPlatform {
   ThtString ClipboardText() const override { return FClipboardText; }
   void SetClipboardHtml(ThtStringView Text, const std::string& Html) override;
   void SetClipboardBitmap(const TBitmap& B) override;
+  void SetSelectionText(ThtStringView Text) override { FSelectionText = ThtString(Text); }
+  const ThtString& SelectionText() const { return FSelectionText; }
   bool StartDetached(const ThtString& Program, const std::vector<ThtString>& Args) override;
   bool OpenUrl(const ThtString& FileOrUrl) override;
 
@@ -190,7 +192,7 @@ class TFixedPlatform : public TPlatform {
   std::vector<TFixedTimer*> FTimers;
   int64_t FNow = 0;
   std::deque<std::function<void()>> FPosted;
-  ThtString FClipboardText;
+  ThtString FClipboardText, FSelectionText;
   std::string FClipboardHtml;
   bool FClipboardBitmap = false;
   std::vector<std::vector<ThtString>> FLaunches;

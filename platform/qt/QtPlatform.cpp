@@ -1,7 +1,5 @@
 #include "platform/qt/QtPlatform.h"
 
-#include <QPrinter>
-
 #include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -320,6 +318,11 @@ void TQtPlatform::SetClipboardHtml(ThtStringView Text, const std::string& Html) 
   Data->setText(ToQString(Text));
   Data->setHtml(QString::fromStdString(Html));
   QGuiApplication::clipboard()->setMimeData(Data);
+}
+
+void TQtPlatform::SetSelectionText(ThtStringView Text) {
+  QClipboard* C = QGuiApplication::clipboard();
+  if (C->supportsSelection()) C->setText(ToQString(Text), QClipboard::Selection);
 }
 
 void TQtPlatform::SetClipboardBitmap(const TBitmap& B) { QGuiApplication::clipboard()->setImage(ToQImage(B)); }

@@ -94,6 +94,7 @@ class TQtPlatform : public TPlatform {
   void SetClipboardText(ThtStringView Text) override;
   ThtString ClipboardText() const override;
   void SetClipboardHtml(ThtStringView Text, const std::string& Html) override;
+  void SetSelectionText(ThtStringView Text) override;
   void SetClipboardBitmap(const TBitmap& B) override;
   bool StartDetached(const ThtString& Program, const std::vector<ThtString>& Args) override;
   bool OpenUrl(const ThtString& FileOrUrl) override;

@@ -129,9 +129,9 @@ TEST(ViewerTypes, KeysScrollByLinesAndPages) {
     unsigned Shift;
     int Expected;
   } Cases[] = {
-      {vkDown, 0, 516},  {vkUp, 0, 484},          {vkNext, 0, 884},      {vkPrior, 0, 116},
-      {vkSpace, 0, 884}, {vkSpace, ssShift, 116}, {vkEnd, ssCtrl, 2600}, {vkHome, ssCtrl, 0},
-      {vkEnd, 0, 500},   {vkDown, ssCtrl, 500},   {vkLeft, 0, 500},      {'A', 0, 500},
+      {vkDown, 0, 516},        {vkUp, 0, 484},        {vkNext, 0, 884},    {vkPrior, 0, 116}, {vkSpace, 0, 884},
+      {vkSpace, ssShift, 116}, {vkEnd, ssCtrl, 2600}, {vkHome, ssCtrl, 0}, {vkEnd, 0, 2600},  {vkHome, 0, 0},
+      {vkEnd, ssShift, 500},   {vkDown, ssCtrl, 500}, {vkLeft, 0, 500},    {'A', 0, 500},
   };
   for (const auto& C : Cases)
     EXPECT_EQ(KeyScrollPosition(C.Key, C.Shift, 500, 16, 384, 3000, 400), C.Expected) << C.Key << '/' << C.Shift;

@@ -1,0 +1,54 @@
+#include "app/RecentFiles.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace quillon {
+
+namespace {
+
+QSettings Open() { return QSettings(SettingsPath(), QSettings::IniFormat); }
+
+const QString RecentKey = QStringLiteral("recent/files");
+const QString GeometryKey = QStringLiteral("window/geometry");
+
+}  // namespace
+
+QString SettingsPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/quillon/quillon.conf");
+}
+
+QStringList RecentFiles() {
+  QStringList L = Open().value(RecentKey).toStringList();
+  L.removeAll(QString());
+  if (L.size() > MaxRecentFiles) L = L.mid(0, MaxRecentFiles);
+  return L;
+}
+
+void AddRecentFile(const QString& File) {
+  if (File.isEmpty()) return;
+  // A name with "#place" is remembered as the file itself.
+  const QString Path = QFileInfo(File.section(QLatin1Char('#'), 0, 0)).absoluteFilePath();
+  QStringList L = RecentFiles();
+  L.removeAll(Path);
+  L.prepend(Path);
+  while (L.size() > MaxRecentFiles) L.removeLast();
+  QSettings S = Open();
+  S.setValue(RecentKey, L);
+}
+
+void ClearRecentFiles() {
+  QSettings S = Open();
+  S.remove(RecentKey);
+}
+
+QByteArray SavedWindowGeometry() { return Open().value(GeometryKey).toByteArray(); }
+
+void SaveWindowGeometry(const QByteArray& Geometry) {
+  QSettings S = Open();
+  S.setValue(GeometryKey, Geometry);
+}
+
+}  // namespace quillon
