@@ -142,9 +142,11 @@ void TGifZip::NextRow() {
 
 void TGifZip::WriteStack() {
   uint8_t* Pixels = rID.rPixelList.data();
-  const int W = rID.rWidth;
+  const int W = rID.rWidth, SW = rID.rStoreWidth, SH = rID.rStoreHeight;
+  // Pixels outside the logical screen are decoded, so that the rest land right, but not kept.
   while (rSP > 0 && !FDone) {
-    Pixels[int64_t(rCurY) * W + rCurX] = rCodeStack[--rSP];
+    const uint8_t P = rCodeStack[--rSP];
+    if (rCurX < SW && rCurY < SH) Pixels[int64_t(rCurY) * SW + rCurX] = P;
     if (++rCurX >= W) NextRow();
   }
   rSP = 0;
@@ -265,6 +267,9 @@ void TGif::LoadFromStream(std::span<const uint8_t> Source) {
   S.rBackgroundIndex = R.Byte();
   S.rAspectRatio = R.Byte();
   if (S.rGlobalColorValid) S.rGlobalColorTable = ReadColorTable(R, S.rGlobalColorSize);
+  // Nothing of the screen's size is made before this: a few bytes may claim 65535 × 65535.
+  FPixelBudget = std::max(GifFloorPixels, int64_t(Source.size()) * GifPixelsPerDataByte);
+  if (int64_t(S.rWidth) * S.rHeight > FPixelBudget) GIF_Error(GIF_AnimatedGifTooLarge);
 
   try {
     for (bool Done = false; !Done;) {
@@ -306,6 +311,9 @@ void TGif::ReadImage(TReader& R) {
   ID->rTop = R.Word();
   ID->rWidth = R.Word();
   ID->rHeight = std::min(R.Word(), fScreenDescriptor.rHeight);
+  // Only what lies on the logical screen is ever shown: only that is kept.
+  ID->rStoreWidth = std::clamp(fScreenDescriptor.rWidth - ID->rLeft, 0, ID->rWidth);
+  ID->rStoreHeight = std::clamp(fScreenDescriptor.rHeight - ID->rTop, 0, ID->rHeight);
   int Packed = R.Byte();
   ID->rLocalColorValid = Packed & 0x80;
   ID->rInterlaced = Packed & 0x40;
@@ -322,13 +330,10 @@ void TGif::ReadImage(TReader& R) {
     fDataStream.insert(fDataStream.end(), Block.begin(), Block.end());
   }
 
-  ID->rPixelCount = int64_t(ID->rWidth) * ID->rHeight;
-  if (ID->rPixelCount == 0) GIF_Error(GIF_ZeroWidthOrHeight);
-  // A deliberate bound: a descriptor may claim 65535 × 65535 pixels over a few bytes of data, and
-  // every frame has a pixel store. All stores of one GIF together stay within the largest bitmap;
-  // a strip of frames inside the screen is refused long before that, so only GIFs whose frames
-  // lie mostly off the screen meet this limit.
-  if (ID->rPixelCount > MaxBitmapPixels - FPixelTotal) GIF_Error(GIF_AnimatedGifTooLarge);
+  if (int64_t(ID->rWidth) * ID->rHeight == 0) GIF_Error(GIF_ZeroWidthOrHeight);
+  ID->rPixelCount = int64_t(ID->rStoreWidth) * ID->rStoreHeight;
+  // The stores of one GIF together stay within what its data could fill (and the largest bitmap).
+  if (ID->rPixelCount > std::min(MaxBitmapPixels, FPixelBudget) - FPixelTotal) GIF_Error(GIF_AnimatedGifTooLarge);
   ID->rPixelList.assign(size_t(ID->rPixelCount), 0);
   FPixelTotal += ID->rPixelCount;
   fImageDescriptorList.push_back(std::move(ID));
@@ -452,7 +457,8 @@ std::unique_ptr<ThtBitmap> TGif::GetStripBitmap() const {
   const int64_t RowBytes = (int64_t(W) * 3 * F + 3) / 4 * 4;
   const int64_t Total = RowBytes * H + 54;
   if (Total > (Masked ? GifMaxMaskedStripBytes : GifMaxStripBytes)) GIF_Error(GIF_AnimatedGifTooLarge);
-  if (int64_t(W) * F > INT_MAX || int64_t(W) * F * H > MaxBitmapPixels) GIF_Error(GIF_AnimatedGifTooLarge);
+  if (int64_t(W) * F > INT_MAX || int64_t(W) * F * H > std::min(MaxBitmapPixels, FPixelBudget))
+    GIF_Error(GIF_AnimatedGifTooLarge);
 
   auto Strip = std::make_unique<ThtBitmap>(Masked);
   // New pixels are white, and so is a new mask: everything transparent until a frame covers it.
@@ -485,10 +491,10 @@ std::unique_ptr<ThtBitmap> TGif::GetStripBitmap() const {
     const uint8_t* Pixels = ID.rPixelList.data();
     // Parts right of or below the screen are dropped. A transparent pixel changes nothing: in the
     // first frame the cell is still black and transparent there, later the frame before shows.
-    const int Rows = std::min(ID.rHeight, H - ID.rTop), Cols = std::min(ID.rWidth, W - ID.rLeft);
+    const int Rows = ID.rStoreHeight, Cols = ID.rStoreWidth;
     for (int Y = 0; Y < Rows; ++Y)
       for (int X = 0; X < Cols; ++X) {
-        const int P = Pixels[int64_t(Y) * ID.rWidth + X];
+        const int P = Pixels[int64_t(Y) * Cols + X];
         if (P == Trans) continue;
         B.SetPixel(X0 + ID.rLeft + X, ID.rTop + Y, P < int(Colors.size()) ? Colors[size_t(P)] : clBlack);
         if (M) M->SetPixel(X0 + ID.rLeft + X, ID.rTop + Y, clBlack);

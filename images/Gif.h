@@ -57,6 +57,11 @@ const char* GifErrorText(int Index);
 // strip needs a mask as well.
 constexpr int64_t GifMaxStripBytes = 200'000'000;
 constexpr int64_t GifMaxMaskedStripBytes = 100'000'000;
+// A GIF's pixels, its screen times its frames, may be many where its data could fill them: LZW
+// gives at most 4096 pixels a code, and a byte holds at most four codes. Beyond this floor a GIF
+// may not claim more pixels than its data could give.
+constexpr int64_t GifFloorPixels = int64_t(1) << 22;
+constexpr int64_t GifPixelsPerDataByte = 4096 * 4;
 
 struct TGifScreenDescriptor {
   int rWidth = 0, rHeight = 0;
@@ -128,8 +133,11 @@ struct TGifImageDescriptor {
   int rLocalColorTable = -1;  // the colour table in use: the local one, else the global one
   int rLZWSize = 0;
   std::vector<TGifExtension> rExtensionList;  // the extensions that preceded the image
-  std::vector<uint8_t> rPixelList;            // one colour index per pixel, row by row
-  int64_t rPixelCount = 0;                    // rWidth × rHeight
+  // One colour index per pixel, row by row, of the part of the image inside the logical screen:
+  // rStoreWidth × rStoreHeight pixels from the image's top left corner.
+  std::vector<uint8_t> rPixelList;
+  int rStoreWidth = 0, rStoreHeight = 0;
+  int64_t rPixelCount = 0;  // rStoreWidth × rStoreHeight
 };
 
 class TGif {
@@ -191,7 +199,8 @@ class TGif {
   std::vector<std::unique_ptr<TGifImageDescriptor>> fImageDescriptorList;
   std::vector<TGifColorTable> fColorTableList;
   int FLoopCount = -1;
-  int64_t FPixelTotal = 0;  // pixel stores allocated by this load
+  int64_t FPixelTotal = 0;   // pixel stores allocated by this load
+  int64_t FPixelBudget = 0;  // the most pixels the data of this load could fill
 };
 
 }  // namespace quillon

@@ -481,17 +481,17 @@ TEST_F(GifTest, HugeImagesAreRefusedWithoutTheirMemory) {
   std::string Message;
   EXPECT_EQ(LoadError(Huge, &Message), 25);
   EXPECT_EQ(Message, "TGif: Animated GIF too large");
-  // After a first image a huge one ends the GIF, as any corruption does.
+  // A frame far larger than its screen keeps only the screen's part.
   TGif Gif;
-  Gif.LoadFromStream(
-      GifWriter(65535, 65535).Image(0, 0, 2, 2, Fill(4, 1)).ImageData(0, 0, 65535, 65535, {0x04}).Done());
-  EXPECT_EQ(Gif.GetImageCount(), 1);
-  // Frames far wider than a 1-pixel-wide screen are cheap to show but not to store: together their
-  // stores stay within the largest bitmap.
+  Gif.LoadFromStream(GifWriter(100, 100).Image(0, 0, 2, 2, Fill(4, 1)).ImageData(0, 0, 65535, 65535, {0x04}).Done());
+  ASSERT_EQ(Gif.GetImageCount(), 2);
+  EXPECT_EQ(Gif.GetImageDescriptor(1).rPixelList.size(), 100u * 100u);
+  // Frames far wider than a 1-pixel-wide screen are cheap to show, and now to store as well.
   GifWriter Wide(1, 60000);
   for (int I = 0; I < 4; ++I) Wide.ImageData(0, 0, 65535, 700, {0x04});
   Gif.LoadFromStream(Wide.Done());
-  EXPECT_EQ(Gif.GetImageCount(), 2);
+  EXPECT_EQ(Gif.GetImageCount(), 4);
+  EXPECT_EQ(Gif.GetImageDescriptor(3).rPixelList.size(), 700u);
   // A screen too large for the strip of its frames.
   EXPECT_EQ(LoadError(GifWriter(8000, 8000).Image(0, 0, 1, 1, {1}).Image(0, 0, 1, 1, {2}).Done()), 25);
   // With a mask the limit is half: 6000 × 6000 × 3 bytes is above it.
@@ -647,6 +647,33 @@ TEST_F(GifTest, ACopyAnimatesOnItsOwn) {
   EXPECT_EQ(Copy->CurrentFrame(), 2);
   EXPECT_EQ(Original.CurrentFrame(), 3);
   EXPECT_FALSE(Original.Animate());
+}
+
+}  // namespace
+}  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// Fifty bytes must not make hundreds of megabytes: nothing of the claimed size is made before the
+// claim is held against what the data could fill, and frames keep only what is on the screen.
+TEST_F(GifTest, MemoryFollowsTheDataNotTheClaimedSize) {
+  // A 1008 × 31232 screen over 50 bytes, with a frame of 65534 pixels' width far off it.
+  const Bytes Bomb = {0x47, 0x49, 0x46, 0x38, 0x39, 0x41, 0xf0, 0x03, 0x00, 0x7a, 0xf0, 0xf0, 0x2b,
+                      0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0x2c, 0xff, 0xff, 0xff, 0xff, 0xfe, 0xff,
+                      0x09, 0x03, 0x03, 0x03, 0x03, 0x00, 0xff, 0xfb, 0x00, 0x00, 0x03, 0x03, 0x03,
+                      0x03, 0x01, 0x7e, 0xc4, 0x5d, 0x03, 0x03, 0x03, 0x03, 0x03, 0xed};
+  EXPECT_EQ(LoadError(Bomb), GIF_AnimatedGifTooLarge);
+  // A small screen with one frame on it and one of 60000 × 3 pixels that starts off its edge.
+  Bytes G = GifWriter(2, 2).Image(0, 0, 2, 2, {1, 2, 3, 0}).Image(60000, 0, 60000, 3, {1, 1, 1}).Done();
+  TGif Small;
+  Small.LoadFromStream(G);
+  ASSERT_EQ(Small.GetImageCount(), 2);
+  EXPECT_EQ(Small.GetImageWidth(1), 60000);
+  EXPECT_TRUE(Small.GetImageDescriptor(1).rPixelList.empty());
+  TGIFImage Image;
+  Image.LoadFromStream(G);
+  EXPECT_EQ(Image.Strip().Width(), 4);
 }
 
 }  // namespace
