@@ -10,6 +10,7 @@ struct TCommandLine {
   // Quit right after the viewer's first paint, to time the start-up from outside.
   bool ExitAfterPaint = false;
   bool Help = false;
+  bool Version = false;
   // The file to show, with its "#" fragment; empty for the welcome page.
   QString File;
   // Set when the arguments make no sense; the program then prints it with the usage.
@@ -18,7 +19,8 @@ struct TCommandLine {
 
 // Args are the arguments after the program's name. Every argument that is not an option belongs
 // to the file name: they are joined with single blanks, so that a name with blanks that reached us
-// unquoted, in several pieces, is whole again. "--" ends the options.
+// unquoted, in several pieces, is whole again. "--" ends the options. A "file://" URL, as file
+// managers pass them, names its local file (with its fragment).
 TCommandLine ParseCommandLine(const QStringList& Args);
 
 QString UsageText();

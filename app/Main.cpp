@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
   QStringList Args;
   for (int I = 1; I < argc; ++I) Args << QString::fromLocal8Bit(argv[I]);
   const quillon::TCommandLine Cmd = quillon::ParseCommandLine(Args);
+  if (Cmd.Version) {
+    std::printf("quillon %s\n", QUILLON_VERSION);
+    return 0;
+  }
   if (Cmd.Help) {
     std::fputs(quillon::UsageText().toLocal8Bit().constData(), stdout);
     return 0;

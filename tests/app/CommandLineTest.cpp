@@ -25,6 +25,9 @@ TEST(ParseCommandLine, ReducesTheArgumentsToOneFileName) {
       {{"--", "--exit-after-paint"}, "--exit-after-paint", false, false},
       {{"-"}, "-", false, false},
       {{"--frobnicate"}, QString(), false, true},
+      // File managers pass URLs.
+      {{"file:///tmp/a%20b/caf%C3%A9.html#sec"}, "/tmp/a b/caf\u00E9.html#sec", false, false},
+      {{"file:///tmp/x.htm"}, "/tmp/x.htm", false, false},
   };
   for (const Case& C : Cases) {
     const TCommandLine R = ParseCommandLine(C.Args);
@@ -32,6 +35,14 @@ TEST(ParseCommandLine, ReducesTheArgumentsToOneFileName) {
     EXPECT_EQ(R.ExitAfterPaint, C.ExitAfterPaint) << C.Args.join('|').toStdString();
     EXPECT_EQ(!R.Error.isEmpty(), C.Error) << C.Args.join('|').toStdString();
   }
+}
+
+TEST(Program, SaysItsVersion) {
+  QProcess P;
+  P.start(QStringLiteral(QUILLON_BIN), {QStringLiteral("--version")});
+  ASSERT_TRUE(P.waitForFinished(30000));
+  EXPECT_EQ(P.exitCode(), 0);
+  EXPECT_EQ(QString::fromLocal8Bit(P.readAllStandardOutput()), QStringLiteral("quillon " QUILLON_VERSION "\n"));
 }
 
 // Qt gives up with an abort when there is no display; the program must say so itself and stop.

@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
     return ExitUsage;
   }
   std::string Command = argv[1];
+  if (Command == "--version") {
+    std::cout << "quillon-cli " QUILLON_VERSION "\n";
+    return 0;
+  }
   std::vector<std::string> Args(argv + 2, argv + argc);
   // The commands that measure or draw with real fonts need the Qt application; no display is
   // needed, the offscreen platform serves. With the deterministic backend nothing asks Qt, and
