@@ -1158,13 +1158,6 @@ void THtmlViewer::Draw(TCanvas& Canvas, int YTop, int FormatWidth, int Width, in
   Copy->Draw(Canvas, TRect{0, 0, Width, Height}, 100000, 0, 0, 0, 0);
 }
 
-QSize THtmlViewer::FullDisplaySize(int FormatWidth) {
-  if (FormatWidth < 1) return QSize(0, 0);
-  int ScrollW = 0, H = 0;
-  ReadCopy(FormatWidth, 300, ScrollW, H);
-  return QSize(ScrollW, H);
-}
-
 void THtmlViewer::DrawBorder() {
   const bool Show = (hasFocus() && FBorderStyle == htFocused) || FBorderStyle == htSingle;
   // The border's room stays the same whether it shows or not, so focus never moves the document.
@@ -1213,13 +1206,6 @@ void THtmlViewer::Repaint() {
   FPaintPanel->update();
   DrawBorder();
   update();
-}
-
-void THtmlViewer::PaintWindow() {
-  FPaintPanel->repaint();
-  FBorderPanel->repaint();
-  FVScrollBar->repaint();
-  FHScrollBar->repaint();
 }
 
 // ---- Keys

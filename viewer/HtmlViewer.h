@@ -421,11 +421,8 @@ class THtmlViewer : public THtBase {
   void HTMLPaint(TCanvas& Canvas, const TRect& ARect);
   // The document laid out at FormatWidth, painted from document y YTop into Width × Height.
   void Draw(TCanvas& Canvas, int YTop, int FormatWidth, int Width, int Height);
-  // Width and height of the document laid out at FormatWidth.
-  QSize FullDisplaySize(int FormatWidth);
   void DrawBorder();
   void Repaint();
-  void PaintWindow();
 
   // ---- Printing. Every run prints a copy of the document laid out anew for the page; the shown
   // document is not disturbed.
