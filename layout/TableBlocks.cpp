@@ -56,6 +56,22 @@ std::unique_ptr<TProperties> TableBlockProperties(const TProperties* Prop, const
   return P;
 }
 
+// Auto margins share what a table leaves of the width it is given, as browsers place tables:
+// both auto centre it, one auto puts it against the other side. Width is the table's border box.
+void PlaceByAutoMargins(ThtMarginArray& M, bool AutoLeft, bool AutoRight, int AWidth, int Width) {
+  if (!AutoLeft && !AutoRight) return;
+  const int64_t Given = (AutoLeft ? 0 : int64_t(M[MarginLeft])) + (AutoRight ? 0 : int64_t(M[MarginRight]));
+  const int S = int(std::clamp<int64_t>(int64_t(AWidth) - Width - Given, 0, MaxLayoutPosition));
+  if (AutoLeft && AutoRight) {
+    M[MarginLeft] = S / 2;
+    M[MarginRight] = S - S / 2;
+  } else if (AutoLeft) {
+    M[MarginLeft] = S;
+  } else {
+    M[MarginRight] = S;
+  }
+}
+
 }  // namespace
 
 // ---- The table block
@@ -116,6 +132,11 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
       }
     }
   }
+  // HSPACE and VSPACE keep room beside and above and below the table, where the style gives no
+  // margin of its own.
+  for (auto [Side, Space] : {std::pair{MarginLeft, HSpace}, std::pair{MarginRight, HSpace},
+                             std::pair{MarginTop, VSpace}, std::pair{MarginBottom, VSpace}})
+    if (Space > 0 && VarIsEmptyOrIntNull(MargArrayO[Side])) MargArrayO.Set(Side, int32_t(Space));
   // A style width wins over the attribute.
   int AutoCount = 0;
   ConvMargArray(100, 100, AutoCount);
@@ -131,7 +152,8 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
   // The table's background shows in its cells unless a picture covers the block.
   TColor Bg = FProperties ? FProperties->GetBackgroundColor() : clNone;
   if (Bg == clNone && BkGnd) Bg = BkColor;
-  Table->BkGnd = Bg != clNone;
+  const bool Picture = !BGImageName.empty() && htLowerCase(BGImageName) != u"none";
+  Table->BkGnd = Bg != clNone && !Picture;
   Table->BkColor = Bg;
   CollapseAdjoiningMargins();
   Table->Float = IsFloating(*this);
@@ -163,11 +185,15 @@ void TTableBlock::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
 
 int TTableBlock::FindWidth(TCanvas& Canvas, int AWidth, int AHeight, int AutoCount) {
   ThtMarginArray& M = MargArray;
+  const bool AutoLeft = !HasCaption && M[MarginLeft] == Auto, AutoRight = !HasCaption && M[MarginRight] == Auto;
   if (HasCaption) {
     M[MarginLeft] = M[MarginRight] = 0;
   } else {
     TBlock::FindWidth(Canvas, AWidth, AHeight, AutoCount);
   }
+  // Auto margins take what is left once the table's width is known.
+  if (AutoLeft) M[MarginLeft] = 0;
+  if (AutoRight) M[MarginRight] = 0;
   if (BkGnd && TColor(M[BackgroundColor]) == clNone) M[BackgroundColor] = int(BkColor);
   const int LeftSide = AutoAsZero(M[MarginLeft]) + M[PaddingLeft] + M[BorderLeftWidth];
   const int RightSide = AutoAsZero(M[MarginRight]) + M[PaddingRight] + M[BorderRightWidth];
@@ -186,6 +212,7 @@ int TTableBlock::FindWidth(TCanvas& Canvas, int AWidth, int AHeight, int AutoCou
     const int P = AWidth - LeftSide - RightSide;
     int Min, Max;
     Table->MinMaxWidth(Canvas, Min, Max);
+    const int Natural = Max;
     int64_t Pct = 0;
     for (int V : Table->Percents) Pct += V;
     if (Pct > 0) {
@@ -194,8 +221,12 @@ int TTableBlock::FindWidth(TCanvas& Canvas, int AWidth, int AHeight, int AutoCou
       Max = std::max(Max, Share);
     }
     Result = P > Max ? Max : std::max(P, Min);
+    // Made wider than its columns need by their percentages, the table fills the width as if it
+    // were given: the columns must add up to the frame.
+    if (Result > Natural) Table->tblWidthAttr = Result;
   }
   M[piWidth] = Result;
+  PlaceByAutoMargins(M, AutoLeft, AutoRight, AWidth, SatAdd(Result, HorzPadBorder(M)));
   if (M[MarginLeft] == 0 && M[MarginRight] == 0 && int64_t(Result) + LeftSide + RightSide < AWidth) {
     const int S = AWidth - Result - LeftSide - RightSide;
     switch (Justify) {
@@ -274,10 +305,13 @@ TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TAttribut
     }
   }
   TableID = FHtmlId;
-  // The outer block stands in the flow with the table's vertical margins; the table inside keeps
-  // none, so they count once.
+  // The outer block stands in the flow with the table's vertical margins.
   MargArrayO.Set(MarginTop, ATableBlock->MargArrayO[MarginTop]);
   MargArrayO.Set(MarginBottom, ATableBlock->MargArrayO[MarginBottom]);
+  // The table's HSPACE is room beside the whole, caption included.
+  if (ATableBlock->HSpace > 0)
+    for (int Side : {MarginLeft, MarginRight})
+      if (VarIsEmptyOrIntNull(MargArrayO[Side])) MargArrayO.Set(Side, int32_t(ATableBlock->HSpace));
   for (int I : {PaddingTop, PaddingRight, PaddingBottom, PaddingLeft, BorderTopWidth, BorderRightWidth,
                 BorderBottomWidth, BorderLeftWidth})
     MargArrayO.Set(I, int32_t(0));
@@ -285,9 +319,6 @@ TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TAttribut
     MargArrayO.Set(I, int32_t(bssNone));
   MargArrayO.Set(BackgroundColor, int32_t(clNone));
   BGImageName.clear();  // the table block paints the table's background picture
-  ATableBlock->MargArrayO.Set(MarginTop, int32_t(0));
-  ATableBlock->MargArrayO.Set(MarginBottom, int32_t(0));
-  ATableBlock->MargArray[MarginTop] = ATableBlock->MargArray[MarginBottom] = 0;
   TagClass = u"TableAndCaption.";
   CollapseAdjoiningMargins();
 }
@@ -295,6 +326,12 @@ TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TAttribut
 void TTableAndCaptionBlock::SetCaptionBlock(TBlock* Value) {
   FCaptionBlock = Value;
   TableBlock->HasCaption = Value != nullptr;
+  if (!Value) return;
+  // With a caption the outer block stands in the flow with the table's vertical margins; the
+  // table inside keeps none, so they count once. A table without a caption keeps its own.
+  TableBlock->MargArrayO.Set(MarginTop, int32_t(0));
+  TableBlock->MargArrayO.Set(MarginBottom, int32_t(0));
+  TableBlock->MargArray[MarginTop] = TableBlock->MargArray[MarginBottom] = 0;
 }
 
 int TTableAndCaptionBlock::FindWidth(TCanvas& Canvas, int AWidth, int, int) {
@@ -308,9 +345,16 @@ int TTableAndCaptionBlock::FindWidth(TCanvas& Canvas, int AWidth, int, int) {
   TableBlock->Table->Float = false;
   int CapMin = 0, CapMax = 0;
   if (FCaptionBlock) FCaptionBlock->MinMaxWidth(Canvas, CapMin, CapMax);
+  const bool AutoLeft = M[MarginLeft] == Auto, AutoRight = M[MarginRight] == Auto;
   const int ML = AutoAsZero(M[MarginLeft]), MR = AutoAsZero(M[MarginRight]);
-  int Result = std::max(TableBlock->FindWidth1(Canvas, AWidth, ML + MR), CapMin);
-  if (Result < AWidth && M[MarginLeft] == 0 && M[MarginRight] == 0) {
+  const int TableW = TableBlock->FindWidth1(Canvas, AWidth, ML + MR);
+  // A caption wider than the table widens the table's columns to it, as browsers do: the frame
+  // and the columns stay as wide as the caption.
+  if (CapMin > TableW) TableBlock->Table->tblWidthAttr = CapMin - HorzPadBorder(TableBlock->MargArray);
+  int Result = std::max(TableW, CapMin);
+  if (AutoLeft || AutoRight) {
+    PlaceByAutoMargins(M, AutoLeft, AutoRight, AWidth, Result);
+  } else if (Result < AWidth && M[MarginLeft] == 0 && M[MarginRight] == 0) {
     const int S = AWidth - Result;
     if (Justify == Centered) {
       M[MarginLeft] = S / 2;

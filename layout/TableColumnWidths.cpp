@@ -237,7 +237,11 @@ void THtmlTable::GetMinMaxWidths(TCanvas& Canvas, int /*TheWidth*/) {
       const TSpecWidth& S = FColSpecs[size_t(C)].FWidth;
       ColumnSpecs[size_t(C)] = S.VType;
       switch (S.VType) {
-        case wtAbsolute: MinWidths[size_t(C)] = MaxWidths[size_t(C)] = S.Value; break;
+        // A column element gives the width of the cells' boxes; the column holds their spacing too,
+        // as it does for a width a cell gives.
+        case wtAbsolute:
+          MinWidths[size_t(C)] = MaxWidths[size_t(C)] = std::max(0, SatAdd(S.Value, CellSpacingHorz));
+          break;
         case wtPercent: Percents[size_t(C)] = S.Value; break;
         case wtRelative:
           Multis[size_t(C)] = S.Value;
