@@ -412,3 +412,27 @@ TEST(TableBlocks, HSpaceAndVSpaceKeepRoomAroundTheTable) {
     if (C.Y >= 0) EXPECT_EQ(D.Table().YDraw, C.Y) << C.Html;
   }
 }
+
+// Without a width of its own a table whose columns ask for percentages takes that share of the
+// width it is given (a browser makes it only as wide as the percentages need); its columns fill
+// that frame. Hand-checked: 498 pixels inside the border, 25 % + 25 % of it is 249, and the
+// columns share 247 (spacing aside) by their widths once capped at their percentages.
+TEST(TableColumnWidths, PercentagesWithoutATableWidthFillTheFrame) {
+  struct Case {
+    const char* Cells;
+    TIntArray Widths;
+    int TableWidth;
+  } Cases[] = {
+      {"<td width=25%><div></div><td width=25%><div></div>", {123, 124}, 249},
+      {"<td width=40%><div></div><td><div></div>", {79, 118}, 199},
+  };
+  for (const Case& C : Cases) {
+    TableDoc D(std::string("<!DOCTYPE html><style>div { width: 10px; height: 10px }</style>"
+                           "<body style='margin:0'><table border=1><tr>") +
+               C.Cells + "</table>");
+    D.Layout(500);
+    EXPECT_EQ(D.Table().Widths, C.Widths) << C.Cells;
+    EXPECT_EQ(D.Table().TableWidth, C.TableWidth) << C.Cells;
+    EXPECT_EQ(D.Block().MargArray[piWidth], C.TableWidth) << C.Cells;
+  }
+}
