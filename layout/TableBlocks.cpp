@@ -134,6 +134,8 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
   }
   // HSPACE and VSPACE keep room beside and above and below the table, where the style gives no
   // margin of its own.
+  SpaceMargins =
+      HSpace > 0 && VarIsEmptyOrIntNull(MargArrayO[MarginLeft]) && VarIsEmptyOrIntNull(MargArrayO[MarginRight]);
   for (auto [Side, Space] : {std::pair{MarginLeft, HSpace}, std::pair{MarginRight, HSpace},
                              std::pair{MarginTop, VSpace}, std::pair{MarginBottom, VSpace}})
     if (Space > 0 && VarIsEmptyOrIntNull(MargArrayO[Side])) MargArrayO.Set(Side, int32_t(Space));
@@ -227,15 +229,17 @@ int TTableBlock::FindWidth(TCanvas& Canvas, int AWidth, int AHeight, int AutoCou
   }
   M[piWidth] = Result;
   PlaceByAutoMargins(M, AutoLeft, AutoRight, AWidth, SatAdd(Result, HorzPadBorder(M)));
-  if (M[MarginLeft] == 0 && M[MarginRight] == 0 && int64_t(Result) + LeftSide + RightSide < AWidth) {
+  // Alignment shares out what is left beside the table, beyond the room HSPACE keeps.
+  if (((M[MarginLeft] == 0 && M[MarginRight] == 0) || (SpaceMargins && !AutoLeft && !AutoRight)) &&
+      int64_t(Result) + LeftSide + RightSide < AWidth) {
     const int S = AWidth - Result - LeftSide - RightSide;
     switch (Justify) {
-      case Left: M[MarginRight] = S; break;
+      case Left: M[MarginRight] += S; break;
       case Centered:
-        M[MarginLeft] = S / 2;
-        M[MarginRight] = S - S / 2;
+        M[MarginLeft] += S / 2;
+        M[MarginRight] += S - S / 2;
         break;
-      case Right: M[MarginLeft] = S; break;
+      case Right: M[MarginLeft] += S; break;
       default: break;
     }
   }
@@ -354,13 +358,15 @@ int TTableAndCaptionBlock::FindWidth(TCanvas& Canvas, int AWidth, int, int) {
   int Result = std::max(TableW, CapMin);
   if (AutoLeft || AutoRight) {
     PlaceByAutoMargins(M, AutoLeft, AutoRight, AWidth, Result);
-  } else if (Result < AWidth && M[MarginLeft] == 0 && M[MarginRight] == 0) {
-    const int S = AWidth - Result;
+  } else if (((M[MarginLeft] == 0 && M[MarginRight] == 0) || TableBlock->SpaceMargins) &&
+             int64_t(Result) + ML + MR < AWidth) {
+    // What is left beside the table, beyond the room HSPACE keeps.
+    const int S = AWidth - Result - ML - MR;
     if (Justify == Centered) {
-      M[MarginLeft] = S / 2;
-      M[MarginRight] = S - S / 2;
+      M[MarginLeft] += S / 2;
+      M[MarginRight] += S - S / 2;
     } else if (Justify == Right) {
-      M[MarginLeft] = S;
+      M[MarginLeft] += S;
     }
   }
   TableBlock->Justify = Centered;

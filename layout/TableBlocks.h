@@ -31,6 +31,7 @@ class TTableBlock : public TBlock {
   bool HasCaption = false;
   bool TableBorder = false;
   int TableIndent = 0;
+  bool SpaceMargins = false;  // the horizontal margins are the room HSPACE keeps
 };
 
 class TTableAndCaptionBlock : public TBlock {

@@ -411,6 +411,13 @@ TEST(TableBlocks, HSpaceAndVSpaceKeepRoomAroundTheTable) {
     EXPECT_EQ(D.Table().DrawX, 20) << C.Html;
     if (C.Y >= 0) EXPECT_EQ(D.Table().YDraw, C.Y) << C.Html;
   }
+  // Alignment shares out what is left beyond that room.
+  for (const char* Caption : {"", "<caption>c</caption>"}) {
+    TableDoc D(std::string("<!DOCTYPE html><body style='margin:0'><table align=center hspace=20 cellspacing=0>") +
+               Caption + "<tr><td><div style='width:100px;height:10px'></div></table>");
+    D.Layout(600);
+    EXPECT_EQ(D.Table().DrawX, (600 - 102) / 2) << Caption << ": 100 pixels and the padding, centred";
+  }
 }
 
 // Without a width of its own a table whose columns ask for percentages takes that share of the
