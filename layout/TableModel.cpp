@@ -295,6 +295,10 @@ void THtmlTable::Initialize() {
   // Entries the grid will hold at most: a few kilobytes of markup can ask for spans covering
   // millions of positions, so spans are cut to what is left.
   int64_t Entries = 0;
+  // A row span ends with its part of the table: header rows, body rows or footer rows.
+  std::vector<int> PartEnd(size_t(RowCount), RowCount);
+  for (int R = RowCount - 2; R >= 0; --R)
+    PartEnd[size_t(R)] = Rows[size_t(R)]->RowType == Rows[size_t(R) + 1]->RowType ? PartEnd[size_t(R) + 1] : R + 1;
   NumCols = 0;
   for (int R = 0; R < RowCount; ++R) {
     TCellList& Row = *Rows[size_t(R)];
@@ -316,7 +320,7 @@ void THtmlTable::Initialize() {
       Span =
           std::clamp<int64_t>(std::min<int64_t>(Span, MaxGridEntries - Entries - (Col - RowLen[size_t(R)])), 1, Span);
       Cell->FColSpan = int(Span);
-      Cell->FRowSpan = std::clamp(Cell->FRowSpan, 1, RowCount - R);
+      Cell->FRowSpan = std::clamp(Cell->FRowSpan, 1, PartEnd[size_t(R)] - R);
       const int End = Col + Cell->FColSpan;
       // Rows below may need placeholders up to the span's end.
       if (Cell->FRowSpan > 1 && Entries + int64_t(End) * (Cell->FRowSpan - 1) > MaxGridEntries) Cell->FRowSpan = 1;

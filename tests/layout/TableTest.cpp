@@ -129,6 +129,9 @@ TEST(TableModel, GridNormalisation) {
       // A column only ever spanned is taken out; one a column element describes stays.
       {"<tr><td colspan=3>a<tr><td>b<td>c", "C2x1 d0x1  / C1x1 C1x1 "},
       {"<col><col><col><tr><td>a", "C1x1 d0x1 d0x1 "},
+      // A row span ends with the header, the body or the footer it starts in.
+      {"<thead><tr><td rowspan=3>h<tbody><tr><td>a<td>b<tfoot><tr><td>f", "C1x1 d0x1  / C1x1 C1x1  / C1x1 d0x1 "},
+      {"<tr><td rowspan=3>a<td>b<tfoot><tr><td>f<td>g", "C1x1 C1x1  / C1x1 C1x1 "},
       // Fewer column elements than columns cut no span.
       {"<col width=60><tr><td colspan=2>a<tr><td>b<td>c", "C2x1 d0x1  / C1x1 C1x1 "},
   };
