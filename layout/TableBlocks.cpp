@@ -211,21 +211,7 @@ int TTableBlock::FindWidth(TCanvas& Canvas, int AWidth, int AHeight, int AutoCou
     }
     Result = Table->tblWidthAttr;
   } else {
-    const int P = AWidth - LeftSide - RightSide;
-    int Min, Max;
-    Table->MinMaxWidth(Canvas, Min, Max);
-    const int Natural = Max;
-    int64_t Pct = 0;
-    for (int V : Table->Percents) Pct += V;
-    if (Pct > 0) {
-      const int Share = MulDiv(P, int(std::min<int64_t>(Pct, 1000)), 1000);
-      Min = std::max(Min, Share);
-      Max = std::max(Max, Share);
-    }
-    Result = P > Max ? Max : std::max(P, Min);
-    // Made wider than its columns need by their percentages, the table fills the width as if it
-    // were given: the columns must add up to the frame.
-    if (Result > Natural) Table->tblWidthAttr = Result;
+    Result = AutoWidth(Canvas, AWidth - LeftSide - RightSide);
   }
   M[piWidth] = Result;
   PlaceByAutoMargins(M, AutoLeft, AutoRight, AWidth, SatAdd(Result, HorzPadBorder(M)));
@@ -246,6 +232,24 @@ int TTableBlock::FindWidth(TCanvas& Canvas, int AWidth, int AHeight, int AutoCou
   return Result;
 }
 
+int TTableBlock::AutoWidth(TCanvas& Canvas, int P) {
+  int Min, Max;
+  Table->MinMaxWidth(Canvas, Min, Max);
+  const int Natural = Max;
+  int64_t Pct = 0;
+  for (int V : Table->Percents) Pct += V;
+  if (Pct > 0) {
+    const int Share = MulDiv(P, int(std::min<int64_t>(Pct, 1000)), 1000);
+    Min = std::max(Min, Share);
+    Max = std::max(Max, Share);
+  }
+  const int Result = P > Max ? Max : std::max(P, Min);
+  // Made wider than its columns need by their percentages, the table fills the width as if it
+  // were given: the columns must add up to the frame.
+  if (Result > Natural) Table->tblWidthAttr = Result;
+  return Result;
+}
+
 int TTableBlock::FindWidth1(TCanvas& Canvas, int AWidth, int ExtMarg) {
   ThtMarginArray& M = MargArray;
   int AutoCount = 0;
@@ -255,9 +259,7 @@ int TTableBlock::FindWidth1(TCanvas& Canvas, int AWidth, int ExtMarg) {
   Table->tblWidthAttr = 0;
   int Min, Max, Result;
   if (WidthAttr <= 0) {
-    Table->MinMaxWidth(Canvas, Min, Max);
-    Result = Max;
-    if (AWidth - PaddingAndBorder < Max) Result = std::max(Min, AWidth - PaddingAndBorder);
+    Result = AutoWidth(Canvas, AWidth - PaddingAndBorder);
   } else {
     int W = WidthAttr;
     if (AsPercent) W = std::min(MulDiv(AWidth, WidthAttr, 1000), AWidth - ExtMarg);

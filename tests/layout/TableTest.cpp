@@ -367,6 +367,8 @@ TEST(TableCells, CellsNeverOverlapAndFillTheirFrame) {
       "<table border=1><col width=60><tr><td colspan=2>wide<tr><td>a<td>b</table>",
       "<table border=1><colgroup span=2 width=40><tr><td>a<td>b<td>c</table>",
       "<table border=1><tr><td width=25%>a<td width=25%>b</table>",
+      "<table border=1><caption>A caption</caption><tr><td width=25%>a<td width=25%>b</table>",
+      "<table border=1><caption>A caption rather wider than the cells</caption><tr><td>a<td>b</table>",
       "<table border=1><tr><td width=40%>a<td>b</table>",
       "<table border=1 width=50%><tr><td width=30%>a<td>b<td width=10%>c</table>",
       "<table border=1 width=300><tr><td width=50>a<td width=80>b<td>c</table>",
@@ -435,6 +437,8 @@ TEST(TableColumnWidths, PercentagesWithoutATableWidthFillTheFrame) {
   } Cases[] = {
       {"<td width=25%><div></div><td width=25%><div></div>", {123, 124}, 249},
       {"<td width=40%><div></div><td><div></div>", {79, 118}, 199},
+      // A caption changes nothing of that.
+      {"<caption>c</caption><td width=25%><div></div><td width=25%><div></div>", {123, 124}, 249},
   };
   for (const Case& C : Cases) {
     TableDoc D(std::string("<!DOCTYPE html><style>div { width: 10px; height: 10px }</style>"
