@@ -231,8 +231,12 @@ void THtmlTable::IncreaseWidths(TWidthType WidthType, int MinWidth, int NewWidth
 void THtmlTable::GetMinMaxWidths(TCanvas& Canvas, int /*TheWidth*/) {
   Initialize();
   int MultiCount = 0;
+  // A column holds the spacing to its left even where only spanning cells cross it, as browsers
+  // keep it, so no column is narrower than that.
+  const int Spacing = std::max(0, CellSpacingHorz);
   for (int C = 0; C < NumCols; ++C) {
-    MinWidths[size_t(C)] = MaxWidths[size_t(C)] = Percents[size_t(C)] = Multis[size_t(C)] = 0;
+    MinWidths[size_t(C)] = MaxWidths[size_t(C)] = Spacing;
+    Percents[size_t(C)] = Multis[size_t(C)] = 0;
     if (C < int(FColSpecs.size())) {
       const TSpecWidth& S = FColSpecs[size_t(C)].FWidth;
       ColumnSpecs[size_t(C)] = S.VType;
@@ -363,6 +367,16 @@ void THtmlTable::DistributeSpanningCell(int I, int EndIndex, int CellMin, int Ce
         EvenlyFor(wtPercent);
       }
     }
+  } else if (CellMin > SpannedMin && SpannedMax > 0) {
+    // Only fixed columns: the cell's minimum is shared in proportion to their widths, as its
+    // maximum is. Shared by their minimums instead, a column could take the larger of two unlike
+    // shares and the table come out wider than the cell needs.
+    TIntArray Share = MaxWidths;
+    IncreaseWidthsEvenly(wtAbsolute, Share, I, EndIndex, CellMin, SpannedMax, Counts[wtAbsolute]);
+    for (int K = I; K <= EndIndex; ++K) MinWidths[size_t(K)] = std::max(MinWidths[size_t(K)], Share[size_t(K)]);
+    if (CellMax > SpannedMax)
+      IncreaseWidthsEvenly(wtAbsolute, MaxWidths, I, EndIndex, CellMax, SpannedMax, Counts[wtAbsolute]);
+    MaxOfMinAndMax(MaxWidths, MinWidths, I, EndIndex);
   } else {
     EvenlyFor(wtAbsolute);
   }
