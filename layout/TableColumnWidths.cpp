@@ -305,8 +305,29 @@ void THtmlTable::GetMinMaxWidths(TCanvas& Canvas, int /*TheWidth*/) {
 void THtmlTable::DistributeSpanningCell(int I, int EndIndex, int CellMin, int CellMax, int CellPercent) {
   const int SpannedMin = Sum(MinWidths, I, EndIndex);
   const int SpannedMax = Sum(MaxWidths, I, EndIndex);
-  if (CellMin <= SpannedMin && CellMax <= SpannedMax) return;
   const TCounts Counts = CountsPerType(ColumnSpecs, I, EndIndex);
+  const int SpannedPercents = SumOfType(wtPercent, ColumnSpecs, Percents, I, EndIndex);
+  // What the cell asks for beyond the percentages there are goes to the columns without one of
+  // their own (unspecified ones, and ones such a cell made percentage columns in an earlier pass):
+  // equally, the leftmost taking what division leaves, as browsers share it; also where the
+  // columns are wide enough for the cell already.
+  std::vector<int> Free;  // right to left
+  if (CellPercent > SpannedPercents)
+    for (int K = EndIndex; K >= I; --K)
+      if ((ColumnSpecs[size_t(K)] == wtNone || ColumnSpecs[size_t(K)] == wtPercent) && Percents[size_t(K)] == 0)
+        Free.push_back(K);
+  if (!Free.empty()) {
+    const int Rest = CellPercent - SpannedPercents, Each = Rest / int(Free.size());
+    for (int K : Free) Percents[size_t(K)] = Each;
+    Percents[size_t(Free.back())] += Rest - Each * int(Free.size());
+  }
+  auto MarkPercent = [&] {
+    for (int K : Free) ColumnSpecs[size_t(K)] = wtPercent;
+  };
+  if (CellMin <= SpannedMin && CellMax <= SpannedMax) {
+    MarkPercent();
+    return;
+  }
 
   auto EvenlyFor = [&](TWidthType T) {
     if (CellMin > SpannedMin) {
@@ -330,17 +351,7 @@ void THtmlTable::DistributeSpanningCell(int I, int EndIndex, int CellMin, int Ce
     MaxOfMinAndMax(MaxWidths, MinWidths, I, EndIndex);
   };
 
-  if (CellPercent > 0) {
-    const int SpannedPercents = SumOfType(wtPercent, ColumnSpecs, Percents, I, EndIndex);
-    if (CellPercent < SpannedPercents) return;
-    if (Counts[wtNone] > 0) {
-      // With nothing spanned, MulDiv's -1 for a zero divisor gives every column but the leftmost
-      // -1, and the leftmost the rest.
-      IncreaseWidthsEvenly(wtNone, Percents, I, EndIndex, CellPercent - SpannedPercents, 0, Counts[wtNone]);
-      for (int K = I; K <= EndIndex; ++K) ColumnSpecs[size_t(K)] = wtPercent;
-      return;
-    }
-  }
+  if (CellPercent > 0 && CellPercent < SpannedPercents) return;
   if (Counts[wtNone] > 0) {
     EvenlyFor(wtNone);
   } else if (Counts[wtRelative] > 0) {
@@ -380,6 +391,7 @@ void THtmlTable::DistributeSpanningCell(int I, int EndIndex, int CellMin, int Ce
   } else {
     EvenlyFor(wtAbsolute);
   }
+  MarkPercent();
 }
 
 void THtmlTable::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {

@@ -181,11 +181,11 @@ TEST(TableColumnWidths, SpanningCellsSpreadOverTheirColumns) {
     EXPECT_EQ(T.MaxWidths, (TIntArray{91, -1}));
   }
   {
-    // A 50 % cell spanning two unspecified columns makes both percentage columns, -1 and 501.
+    // A 50 % cell spanning two unspecified columns makes both percentage columns of 25 %.
     TableDoc D("<table cellspacing=0 cellpadding=5><colgroup span=2><tr><td colspan=2 width=50%></table>");
     THtmlTable& T = D.Table();
     T.GetMinMaxWidths(CurrentPlatform().ScreenCanvas(), 0);
-    EXPECT_EQ(T.Percents, (TIntArray{501, -1}));
+    EXPECT_EQ(T.Percents, (TIntArray{250, 250}));
     EXPECT_EQ(T.ColumnSpecs, (TWidthTypeArray{wtPercent, wtPercent}));
   }
   {
