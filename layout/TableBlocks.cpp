@@ -168,6 +168,15 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
   }
 }
 
+void TTableBlock::ConvMargArray(int BaseWidth, int BaseHeight, int& AutoCount) {
+  TBlock::ConvMargArray(BaseWidth, BaseHeight, AutoCount);
+  // A table's height, like its width, counts its border and padding, as browsers count them.
+  int& H = MargArray[piHeight];
+  if (H > 0)
+    H = std::max(0, H - (MargArray[PaddingTop] + MargArray[PaddingBottom] + MargArray[BorderTopWidth] +
+                         MargArray[BorderBottomWidth]));
+}
+
 int TTableBlock::GetBorderWidth() const { return Table && Table->BorderWidth > 0 ? Table->BorderWidth : 3; }
 
 namespace {

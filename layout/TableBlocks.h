@@ -14,6 +14,7 @@ class TTableBlock : public TBlock {
 
   bool IsTableBlock() const override { return true; }
   int GetBorderWidth() const override;
+  void ConvMargArray(int BaseWidth, int BaseHeight, int& AutoCount) override;
   void MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) override;
   int FindWidth(TCanvas& Canvas, int AWidth, int AHeight, int AutoCount) override;
   // The width a table inside a caption block takes, given the caption block's width.
