@@ -220,10 +220,24 @@ void THtmlTable::IncreaseWidths(TWidthType WidthType, int MinWidth, int NewWidth
   const int D = SumOfType(WidthType, ColumnSpecs, Deltas, 0, NumCols - 1);
   if (D != 0) {
     IncreaseWidthsByMinMaxDelta(WidthType, Widths, 0, NumCols - 1, NewWidth - MinWidth, D, Count, Deltas);
-  } else {
-    const int S = SumOfType(WidthType, ColumnSpecs, Widths, 0, NumCols - 1);
-    IncreaseWidthsByWidth(WidthType, Widths, 0, NumCols - 1, NewWidth - MinWidth + S, S, Count);
+    return;
   }
+  // Shared in proportion to the cells' boxes: the spacing each column holds takes no part in the
+  // proportion, as in browsers.
+  const int Spacing = std::max(0, CellSpacingHorz);
+  TIntArray Boxes = Widths;
+  for (int I = 0; I < NumCols; ++I)
+    if (ColumnSpecs[size_t(I)] == WidthType) Boxes[size_t(I)] = std::max(0, Widths[size_t(I)] - Spacing);
+  const int S = SumOfType(WidthType, ColumnSpecs, Boxes, 0, NumCols - 1);
+  if (S <= 0) {
+    const int All = SumOfType(WidthType, ColumnSpecs, Widths, 0, NumCols - 1);
+    IncreaseWidthsByWidth(WidthType, Widths, 0, NumCols - 1, NewWidth - MinWidth + All, All, Count);
+    return;
+  }
+  const TIntArray Before = Boxes;
+  IncreaseWidthsByWidth(WidthType, Boxes, 0, NumCols - 1, NewWidth - MinWidth + S, S, Count);
+  for (int I = 0; I < NumCols; ++I)
+    if (ColumnSpecs[size_t(I)] == WidthType) Widths[size_t(I)] += Boxes[size_t(I)] - Before[size_t(I)];
 }
 
 // ---- The minimum/maximum pass
