@@ -1,10 +1,9 @@
 #include "images/Images.h"
 
-#include "images/ColorReduction.h"
-
 #include <algorithm>
 #include <optional>
 
+#include "images/ColorReduction.h"
 #include "platform/HtBitmap.h"
 #include "platform/Platform.h"
 
@@ -35,6 +34,31 @@ TImageFormat KindOfImage(std::span<const uint8_t> Data) {
     if (V == 0x0100 || V == 0x0300) return itMeta;
   }
   return itNone;
+}
+
+// Whether JPEG data runs to its end-of-image marker after the first scan. A file cut short would
+// otherwise decode into a picture whose missing part is a grey area, shown as if it were whole.
+// Inside a scan every 0xFF byte of data is followed by 0 or a restart marker, so the end marker
+// cannot be mistaken.
+bool JpegIsComplete(std::span<const uint8_t> Data) {
+  size_t I = 2;
+  // Segments before the scan carry their length.
+  while (I + 4 <= Data.size()) {
+    if (Data[I] != 0xFF) return false;
+    const uint8_t Marker = Data[I + 1];
+    if (Marker == 0xFF) {
+      ++I;  // fill byte
+      continue;
+    }
+    if (Marker == 0xD9) return false;  // ends before any scan
+    const size_t Len = size_t(Data[I + 2]) << 8 | Data[I + 3];
+    if (Len < 2) return false;
+    I += 2 + Len;
+    if (Marker == 0xDA) break;
+  }
+  for (; I + 1 < Data.size(); ++I)
+    if (Data[I] == 0xFF && Data[I + 1] == 0xD9) return true;
+  return false;
 }
 
 // ---- Masks
@@ -207,6 +231,7 @@ std::unique_ptr<ThtImage> LoadImageFromStream(std::span<const uint8_t> Data, Tht
         return std::make_unique<ThtBitmapImage>(Gif->Bitmap().Clone(), std::move(Mask), Transparent);
       }
       default: {
+        if (KindOfImage(Data) == itJpg && !JpegIsComplete(Data)) return nullptr;
         std::unique_ptr<TBitmap> Mask;
         std::unique_ptr<TBitmap> Bitmap = CurrentPlatform().DecodeImage(Data, Mask);
         if (!Bitmap || Bitmap->Empty()) return nullptr;

@@ -139,7 +139,8 @@ void TBlock::DrawBackgroundOf(TCanvas& Canvas, const TRect& ARect, const TRect& 
     Canvas.SetBrush(TBrush{Bg, bsSolid});
     Canvas.FillRect(Area);
   }
-  if (BGImage && D.ShowImages) {
+  // A table's picture goes on paper only when table backgrounds are printed.
+  if (BGImage && D.ShowImages && !(D.Printing && IsTableBlock() && !D.PrintTableBackground)) {
     try {
       BGPainter.Paint(Canvas, *BGImage, PRec, Padding, Area);
     } catch (const EhtException&) {

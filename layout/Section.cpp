@@ -1313,6 +1313,11 @@ ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlT
       int Count;
       if (TFontObj* FO = Fonts.GetFontObjAt(Img->StartCurs, Count); FO && FO->IsLink()) {
         UrlTarg = FO->UrlTarget();
+        // A server-side map: the point in the picture goes with the link.
+        if (Img->IsMap) {
+          const std::string Point = "?" + std::to_string(IX) + "," + std::to_string(IY);
+          UrlTarg.Url += ThtString(Point.begin(), Point.end());
+        }
         R |= guUrl;
       }
     }

@@ -56,6 +56,22 @@ std::unique_ptr<TProperties> TableBlockProperties(const TProperties* Prop, const
   return P;
 }
 
+// Auto margins share what a table leaves of the width it is given, as browsers place tables:
+// both auto centre it, one auto puts it against the other side. Width is the table's border box.
+void PlaceByAutoMargins(ThtMarginArray& M, bool AutoLeft, bool AutoRight, int AWidth, int Width) {
+  if (!AutoLeft && !AutoRight) return;
+  const int64_t Given = (AutoLeft ? 0 : int64_t(M[MarginLeft])) + (AutoRight ? 0 : int64_t(M[MarginRight]));
+  const int S = int(std::clamp<int64_t>(int64_t(AWidth) - Width - Given, 0, MaxLayoutPosition));
+  if (AutoLeft && AutoRight) {
+    M[MarginLeft] = S / 2;
+    M[MarginRight] = S - S / 2;
+  } else if (AutoLeft) {
+    M[MarginLeft] = S;
+  } else {
+    M[MarginRight] = S;
+  }
+}
+
 }  // namespace
 
 // ---- The table block
@@ -116,6 +132,13 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
       }
     }
   }
+  // HSPACE and VSPACE keep room beside and above and below the table, where the style gives no
+  // margin of its own.
+  SpaceMargins =
+      HSpace > 0 && VarIsEmptyOrIntNull(MargArrayO[MarginLeft]) && VarIsEmptyOrIntNull(MargArrayO[MarginRight]);
+  for (auto [Side, Space] : {std::pair{MarginLeft, HSpace}, std::pair{MarginRight, HSpace},
+                             std::pair{MarginTop, VSpace}, std::pair{MarginBottom, VSpace}})
+    if (Space > 0 && VarIsEmptyOrIntNull(MargArrayO[Side])) MargArrayO.Set(Side, int32_t(Space));
   // A style width wins over the attribute.
   int AutoCount = 0;
   ConvMargArray(100, 100, AutoCount);
@@ -131,7 +154,8 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
   // The table's background shows in its cells unless a picture covers the block.
   TColor Bg = FProperties ? FProperties->GetBackgroundColor() : clNone;
   if (Bg == clNone && BkGnd) Bg = BkColor;
-  Table->BkGnd = Bg != clNone;
+  const bool Picture = !BGImageName.empty() && htLowerCase(BGImageName) != u"none";
+  Table->BkGnd = Bg != clNone && !Picture;
   Table->BkColor = Bg;
   CollapseAdjoiningMargins();
   Table->Float = IsFloating(*this);
@@ -142,6 +166,15 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
       MyCell->IMgr = MyIMgr.get();
     }
   }
+}
+
+void TTableBlock::ConvMargArray(int BaseWidth, int BaseHeight, int& AutoCount) {
+  TBlock::ConvMargArray(BaseWidth, BaseHeight, AutoCount);
+  // A table's height, like its width, counts its border and padding, as browsers count them.
+  int& H = MargArray[piHeight];
+  if (H > 0)
+    H = std::max(0, H - (MargArray[PaddingTop] + MargArray[PaddingBottom] + MargArray[BorderTopWidth] +
+                         MargArray[BorderBottomWidth]));
 }
 
 int TTableBlock::GetBorderWidth() const { return Table && Table->BorderWidth > 0 ? Table->BorderWidth : 3; }
@@ -163,11 +196,15 @@ void TTableBlock::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
 
 int TTableBlock::FindWidth(TCanvas& Canvas, int AWidth, int AHeight, int AutoCount) {
   ThtMarginArray& M = MargArray;
+  const bool AutoLeft = !HasCaption && M[MarginLeft] == Auto, AutoRight = !HasCaption && M[MarginRight] == Auto;
   if (HasCaption) {
     M[MarginLeft] = M[MarginRight] = 0;
   } else {
     TBlock::FindWidth(Canvas, AWidth, AHeight, AutoCount);
   }
+  // Auto margins take what is left once the table's width is known.
+  if (AutoLeft) M[MarginLeft] = 0;
+  if (AutoRight) M[MarginRight] = 0;
   if (BkGnd && TColor(M[BackgroundColor]) == clNone) M[BackgroundColor] = int(BkColor);
   const int LeftSide = AutoAsZero(M[MarginLeft]) + M[PaddingLeft] + M[BorderLeftWidth];
   const int RightSide = AutoAsZero(M[MarginRight]) + M[PaddingRight] + M[BorderRightWidth];
@@ -183,31 +220,42 @@ int TTableBlock::FindWidth(TCanvas& Canvas, int AWidth, int AHeight, int AutoCou
     }
     Result = Table->tblWidthAttr;
   } else {
-    const int P = AWidth - LeftSide - RightSide;
-    int Min, Max;
-    Table->MinMaxWidth(Canvas, Min, Max);
-    int64_t Pct = 0;
-    for (int V : Table->Percents) Pct += V;
-    if (Pct > 0) {
-      const int Share = MulDiv(P, int(std::min<int64_t>(Pct, 1000)), 1000);
-      Min = std::max(Min, Share);
-      Max = std::max(Max, Share);
-    }
-    Result = P > Max ? Max : std::max(P, Min);
+    Result = AutoWidth(Canvas, AWidth - LeftSide - RightSide);
   }
   M[piWidth] = Result;
-  if (M[MarginLeft] == 0 && M[MarginRight] == 0 && int64_t(Result) + LeftSide + RightSide < AWidth) {
+  PlaceByAutoMargins(M, AutoLeft, AutoRight, AWidth, SatAdd(Result, HorzPadBorder(M)));
+  // Alignment shares out what is left beside the table, beyond the room HSPACE keeps.
+  if (((M[MarginLeft] == 0 && M[MarginRight] == 0) || (SpaceMargins && !AutoLeft && !AutoRight)) &&
+      int64_t(Result) + LeftSide + RightSide < AWidth) {
     const int S = AWidth - Result - LeftSide - RightSide;
     switch (Justify) {
-      case Left: M[MarginRight] = S; break;
+      case Left: M[MarginRight] += S; break;
       case Centered:
-        M[MarginLeft] = S / 2;
-        M[MarginRight] = S - S / 2;
+        M[MarginLeft] += S / 2;
+        M[MarginRight] += S - S / 2;
         break;
-      case Right: M[MarginLeft] = S; break;
+      case Right: M[MarginLeft] += S; break;
       default: break;
     }
   }
+  return Result;
+}
+
+int TTableBlock::AutoWidth(TCanvas& Canvas, int P) {
+  int Min, Max;
+  Table->MinMaxWidth(Canvas, Min, Max);
+  const int Natural = Max;
+  int64_t Pct = 0;
+  for (int V : Table->Percents) Pct += V;
+  if (Pct > 0) {
+    const int Share = MulDiv(P, int(std::min<int64_t>(Pct, 1000)), 1000);
+    Min = std::max(Min, Share);
+    Max = std::max(Max, Share);
+  }
+  const int Result = P > Max ? Max : std::max(P, Min);
+  // Made wider than its columns need by their percentages, the table fills the width as if it
+  // were given: the columns must add up to the frame.
+  if (Result > Natural) Table->tblWidthAttr = Result;
   return Result;
 }
 
@@ -220,9 +268,7 @@ int TTableBlock::FindWidth1(TCanvas& Canvas, int AWidth, int ExtMarg) {
   Table->tblWidthAttr = 0;
   int Min, Max, Result;
   if (WidthAttr <= 0) {
-    Table->MinMaxWidth(Canvas, Min, Max);
-    Result = Max;
-    if (AWidth - PaddingAndBorder < Max) Result = std::max(Min, AWidth - PaddingAndBorder);
+    Result = AutoWidth(Canvas, AWidth - PaddingAndBorder);
   } else {
     int W = WidthAttr;
     if (AsPercent) W = std::min(MulDiv(AWidth, WidthAttr, 1000), AWidth - ExtMarg);
@@ -274,10 +320,13 @@ TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TAttribut
     }
   }
   TableID = FHtmlId;
-  // The outer block stands in the flow with the table's vertical margins; the table inside keeps
-  // none, so they count once.
+  // The outer block stands in the flow with the table's vertical margins.
   MargArrayO.Set(MarginTop, ATableBlock->MargArrayO[MarginTop]);
   MargArrayO.Set(MarginBottom, ATableBlock->MargArrayO[MarginBottom]);
+  // The table's HSPACE is room beside the whole, caption included.
+  if (ATableBlock->HSpace > 0)
+    for (int Side : {MarginLeft, MarginRight})
+      if (VarIsEmptyOrIntNull(MargArrayO[Side])) MargArrayO.Set(Side, int32_t(ATableBlock->HSpace));
   for (int I : {PaddingTop, PaddingRight, PaddingBottom, PaddingLeft, BorderTopWidth, BorderRightWidth,
                 BorderBottomWidth, BorderLeftWidth})
     MargArrayO.Set(I, int32_t(0));
@@ -285,9 +334,6 @@ TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TAttribut
     MargArrayO.Set(I, int32_t(bssNone));
   MargArrayO.Set(BackgroundColor, int32_t(clNone));
   BGImageName.clear();  // the table block paints the table's background picture
-  ATableBlock->MargArrayO.Set(MarginTop, int32_t(0));
-  ATableBlock->MargArrayO.Set(MarginBottom, int32_t(0));
-  ATableBlock->MargArray[MarginTop] = ATableBlock->MargArray[MarginBottom] = 0;
   TagClass = u"TableAndCaption.";
   CollapseAdjoiningMargins();
 }
@@ -295,6 +341,12 @@ TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TAttribut
 void TTableAndCaptionBlock::SetCaptionBlock(TBlock* Value) {
   FCaptionBlock = Value;
   TableBlock->HasCaption = Value != nullptr;
+  if (!Value) return;
+  // With a caption the outer block stands in the flow with the table's vertical margins; the
+  // table inside keeps none, so they count once. A table without a caption keeps its own.
+  TableBlock->MargArrayO.Set(MarginTop, int32_t(0));
+  TableBlock->MargArrayO.Set(MarginBottom, int32_t(0));
+  TableBlock->MargArray[MarginTop] = TableBlock->MargArray[MarginBottom] = 0;
 }
 
 int TTableAndCaptionBlock::FindWidth(TCanvas& Canvas, int AWidth, int, int) {
@@ -308,15 +360,24 @@ int TTableAndCaptionBlock::FindWidth(TCanvas& Canvas, int AWidth, int, int) {
   TableBlock->Table->Float = false;
   int CapMin = 0, CapMax = 0;
   if (FCaptionBlock) FCaptionBlock->MinMaxWidth(Canvas, CapMin, CapMax);
+  const bool AutoLeft = M[MarginLeft] == Auto, AutoRight = M[MarginRight] == Auto;
   const int ML = AutoAsZero(M[MarginLeft]), MR = AutoAsZero(M[MarginRight]);
-  int Result = std::max(TableBlock->FindWidth1(Canvas, AWidth, ML + MR), CapMin);
-  if (Result < AWidth && M[MarginLeft] == 0 && M[MarginRight] == 0) {
-    const int S = AWidth - Result;
+  const int TableW = TableBlock->FindWidth1(Canvas, AWidth, ML + MR);
+  // A caption wider than the table widens the table's columns to it, as browsers do: the frame
+  // and the columns stay as wide as the caption.
+  if (CapMin > TableW) TableBlock->Table->tblWidthAttr = CapMin - HorzPadBorder(TableBlock->MargArray);
+  int Result = std::max(TableW, CapMin);
+  if (AutoLeft || AutoRight) {
+    PlaceByAutoMargins(M, AutoLeft, AutoRight, AWidth, Result);
+  } else if (((M[MarginLeft] == 0 && M[MarginRight] == 0) || TableBlock->SpaceMargins) &&
+             int64_t(Result) + ML + MR < AWidth) {
+    // What is left beside the table, beyond the room HSPACE keeps.
+    const int S = AWidth - Result - ML - MR;
     if (Justify == Centered) {
-      M[MarginLeft] = S / 2;
-      M[MarginRight] = S - S / 2;
+      M[MarginLeft] += S / 2;
+      M[MarginRight] += S - S / 2;
     } else if (Justify == Right) {
-      M[MarginLeft] = S;
+      M[MarginLeft] += S;
     }
   }
   TableBlock->Justify = Centered;

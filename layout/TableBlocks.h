@@ -14,10 +14,14 @@ class TTableBlock : public TBlock {
 
   bool IsTableBlock() const override { return true; }
   int GetBorderWidth() const override;
+  void ConvMargArray(int BaseWidth, int BaseHeight, int& AutoCount) override;
   void MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) override;
   int FindWidth(TCanvas& Canvas, int AWidth, int AHeight, int AutoCount) override;
   // The width a table inside a caption block takes, given the caption block's width.
   int FindWidth1(TCanvas& Canvas, int AWidth, int ExtMarg);
+  // The width of a table without a width of its own in P pixels: its natural width, at least the
+  // share its columns' percentages ask for, within its minimum and P.
+  int AutoWidth(TCanvas& Canvas, int P);
   int DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
                  TIndentManager& IMgr, int& MaxWidth, int& Curs) override;
   int Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) override;
@@ -31,6 +35,7 @@ class TTableBlock : public TBlock {
   bool HasCaption = false;
   bool TableBorder = false;
   int TableIndent = 0;
+  bool SpaceMargins = false;  // the horizontal margins are the room HSPACE keeps
 };
 
 class TTableAndCaptionBlock : public TBlock {

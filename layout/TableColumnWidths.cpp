@@ -220,10 +220,24 @@ void THtmlTable::IncreaseWidths(TWidthType WidthType, int MinWidth, int NewWidth
   const int D = SumOfType(WidthType, ColumnSpecs, Deltas, 0, NumCols - 1);
   if (D != 0) {
     IncreaseWidthsByMinMaxDelta(WidthType, Widths, 0, NumCols - 1, NewWidth - MinWidth, D, Count, Deltas);
-  } else {
-    const int S = SumOfType(WidthType, ColumnSpecs, Widths, 0, NumCols - 1);
-    IncreaseWidthsByWidth(WidthType, Widths, 0, NumCols - 1, NewWidth - MinWidth + S, S, Count);
+    return;
   }
+  // Shared in proportion to the cells' boxes: the spacing each column holds takes no part in the
+  // proportion, as in browsers.
+  const int Spacing = std::max(0, CellSpacingHorz);
+  TIntArray Boxes = Widths;
+  for (int I = 0; I < NumCols; ++I)
+    if (ColumnSpecs[size_t(I)] == WidthType) Boxes[size_t(I)] = std::max(0, Widths[size_t(I)] - Spacing);
+  const int S = SumOfType(WidthType, ColumnSpecs, Boxes, 0, NumCols - 1);
+  if (S <= 0) {
+    const int All = SumOfType(WidthType, ColumnSpecs, Widths, 0, NumCols - 1);
+    IncreaseWidthsByWidth(WidthType, Widths, 0, NumCols - 1, NewWidth - MinWidth + All, All, Count);
+    return;
+  }
+  const TIntArray Before = Boxes;
+  IncreaseWidthsByWidth(WidthType, Boxes, 0, NumCols - 1, NewWidth - MinWidth + S, S, Count);
+  for (int I = 0; I < NumCols; ++I)
+    if (ColumnSpecs[size_t(I)] == WidthType) Widths[size_t(I)] += Boxes[size_t(I)] - Before[size_t(I)];
 }
 
 // ---- The minimum/maximum pass
@@ -231,13 +245,21 @@ void THtmlTable::IncreaseWidths(TWidthType WidthType, int MinWidth, int NewWidth
 void THtmlTable::GetMinMaxWidths(TCanvas& Canvas, int /*TheWidth*/) {
   Initialize();
   int MultiCount = 0;
+  // A column holds the spacing to its left even where only spanning cells cross it, as browsers
+  // keep it, so no column is narrower than that.
+  const int Spacing = std::max(0, CellSpacingHorz);
   for (int C = 0; C < NumCols; ++C) {
-    MinWidths[size_t(C)] = MaxWidths[size_t(C)] = Percents[size_t(C)] = Multis[size_t(C)] = 0;
+    MinWidths[size_t(C)] = MaxWidths[size_t(C)] = Spacing;
+    Percents[size_t(C)] = Multis[size_t(C)] = 0;
     if (C < int(FColSpecs.size())) {
       const TSpecWidth& S = FColSpecs[size_t(C)].FWidth;
       ColumnSpecs[size_t(C)] = S.VType;
       switch (S.VType) {
-        case wtAbsolute: MinWidths[size_t(C)] = MaxWidths[size_t(C)] = S.Value; break;
+        // A column element gives the width of the cells' boxes; the column holds their spacing too,
+        // as it does for a width a cell gives.
+        case wtAbsolute:
+          MinWidths[size_t(C)] = MaxWidths[size_t(C)] = std::max(0, SatAdd(S.Value, CellSpacingHorz));
+          break;
         case wtPercent: Percents[size_t(C)] = S.Value; break;
         case wtRelative:
           Multis[size_t(C)] = S.Value;
@@ -297,8 +319,29 @@ void THtmlTable::GetMinMaxWidths(TCanvas& Canvas, int /*TheWidth*/) {
 void THtmlTable::DistributeSpanningCell(int I, int EndIndex, int CellMin, int CellMax, int CellPercent) {
   const int SpannedMin = Sum(MinWidths, I, EndIndex);
   const int SpannedMax = Sum(MaxWidths, I, EndIndex);
-  if (CellMin <= SpannedMin && CellMax <= SpannedMax) return;
   const TCounts Counts = CountsPerType(ColumnSpecs, I, EndIndex);
+  const int SpannedPercents = SumOfType(wtPercent, ColumnSpecs, Percents, I, EndIndex);
+  // What the cell asks for beyond the percentages there are goes to the columns without one of
+  // their own (unspecified ones, and ones such a cell made percentage columns in an earlier pass):
+  // equally, the leftmost taking what division leaves, as browsers share it; also where the
+  // columns are wide enough for the cell already.
+  std::vector<int> Free;  // right to left
+  if (CellPercent > SpannedPercents)
+    for (int K = EndIndex; K >= I; --K)
+      if ((ColumnSpecs[size_t(K)] == wtNone || ColumnSpecs[size_t(K)] == wtPercent) && Percents[size_t(K)] == 0)
+        Free.push_back(K);
+  if (!Free.empty()) {
+    const int Rest = CellPercent - SpannedPercents, Each = Rest / int(Free.size());
+    for (int K : Free) Percents[size_t(K)] = Each;
+    Percents[size_t(Free.back())] += Rest - Each * int(Free.size());
+  }
+  auto MarkPercent = [&] {
+    for (int K : Free) ColumnSpecs[size_t(K)] = wtPercent;
+  };
+  if (CellMin <= SpannedMin && CellMax <= SpannedMax) {
+    MarkPercent();
+    return;
+  }
 
   auto EvenlyFor = [&](TWidthType T) {
     if (CellMin > SpannedMin) {
@@ -322,17 +365,7 @@ void THtmlTable::DistributeSpanningCell(int I, int EndIndex, int CellMin, int Ce
     MaxOfMinAndMax(MaxWidths, MinWidths, I, EndIndex);
   };
 
-  if (CellPercent > 0) {
-    const int SpannedPercents = SumOfType(wtPercent, ColumnSpecs, Percents, I, EndIndex);
-    if (CellPercent < SpannedPercents) return;
-    if (Counts[wtNone] > 0) {
-      // With nothing spanned, MulDiv's -1 for a zero divisor gives every column but the leftmost
-      // -1, and the leftmost the rest.
-      IncreaseWidthsEvenly(wtNone, Percents, I, EndIndex, CellPercent - SpannedPercents, 0, Counts[wtNone]);
-      for (int K = I; K <= EndIndex; ++K) ColumnSpecs[size_t(K)] = wtPercent;
-      return;
-    }
-  }
+  if (CellPercent > 0 && CellPercent < SpannedPercents) return;
   if (Counts[wtNone] > 0) {
     EvenlyFor(wtNone);
   } else if (Counts[wtRelative] > 0) {
@@ -359,9 +392,20 @@ void THtmlTable::DistributeSpanningCell(int I, int EndIndex, int CellMin, int Ce
         EvenlyFor(wtPercent);
       }
     }
+  } else if (CellMin > SpannedMin && SpannedMax > 0) {
+    // Only fixed columns: the cell's minimum is shared in proportion to their widths, as its
+    // maximum is. Shared by their minimums instead, a column could take the larger of two unlike
+    // shares and the table come out wider than the cell needs.
+    TIntArray Share = MaxWidths;
+    IncreaseWidthsEvenly(wtAbsolute, Share, I, EndIndex, CellMin, SpannedMax, Counts[wtAbsolute]);
+    for (int K = I; K <= EndIndex; ++K) MinWidths[size_t(K)] = std::max(MinWidths[size_t(K)], Share[size_t(K)]);
+    if (CellMax > SpannedMax)
+      IncreaseWidthsEvenly(wtAbsolute, MaxWidths, I, EndIndex, CellMax, SpannedMax, Counts[wtAbsolute]);
+    MaxOfMinAndMax(MaxWidths, MinWidths, I, EndIndex);
   } else {
     EvenlyFor(wtAbsolute);
   }
+  MarkPercent();
 }
 
 void THtmlTable::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {

@@ -500,8 +500,10 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
 
   const int FT = std::max(Padding.Top, ARect.Top - 2);
   const int IH = std::min(Padding.Bottom - FT, ARect.Bottom - FT);
-  const bool UseImage = BGImage && D->ShowImages;
-  if (FCell->BkGnd && !D->NoOutput && !(D->Printing && UseImage)) {
+  // On paper cell backgrounds are printed only when the user asks for them.
+  const bool Backgrounds = !D->Printing || D->PrintTableBackground;
+  const bool UseImage = BGImage && D->ShowImages && Backgrounds;
+  if (FCell->BkGnd && Backgrounds && !D->NoOutput && !(D->Printing && UseImage)) {
     TRect Fill{Padding.Left, FT, Padding.Right, FT + IH};
     if (!FHasBorderStyle) {
       // Without a border of its own the background reaches under the border the table drew.

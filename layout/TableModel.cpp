@@ -1,6 +1,7 @@
 // The table's data: what the table, row and cell elements say, and the normalisation of the grid
 // once reading is done.
 #include <algorithm>
+#include <map>
 
 #include "layout/Document.h"
 #include "layout/Table.h"
@@ -276,90 +277,104 @@ void THtmlTable::DoColumns(int Count, TSpecWidth SpecWidth, ThtAlignmentStyle VA
 void THtmlTable::Initialize() {
   if (Initialized) return;
   const int RowCount = int(Rows.size());
-  int64_t Entries = 0;
-  for (auto& R : Rows) Entries += R->Count();
-  auto Budget = [&](int64_t More) { return Entries + More <= MaxGridEntries; };
 
-  // Column spans: placeholders after each cell; they carry the cell's row span so that a cell
-  // spanning rows and columns reserves its whole rectangle.
+  // Cells are placed as browsers place them: each at the first column of its row that no cell
+  // from above still spans, its column span cut at the next taken position, so that no two cells
+  // ever share a position. Spans running down from earlier rows are kept as column ranges, sorted
+  // and never overlapping: a row steps over them without visiting every column.
+  struct TSpanDown {
+    int End, Until;  // the columns [start, End) are taken up to row Until (exclusive)
+  };
+  struct TPlace {
+    TCellObj* Cell;
+    int Row, Col;
+  };
+  std::map<int, TSpanDown> Down;
+  std::vector<TPlace> Places;
+  std::vector<int> RowLen(size_t(RowCount), 0);
+  // Entries the grid will hold at most: a few kilobytes of markup can ask for spans covering
+  // millions of positions, so spans are cut to what is left.
+  int64_t Entries = 0;
+  // A row span ends with its part of the table: header rows, body rows or footer rows.
+  std::vector<int> PartEnd(size_t(RowCount), RowCount);
+  for (int R = RowCount - 2; R >= 0; --R)
+    PartEnd[size_t(R)] = Rows[size_t(R)]->RowType == Rows[size_t(R) + 1]->RowType ? PartEnd[size_t(R) + 1] : R + 1;
   NumCols = 0;
   for (int R = 0; R < RowCount; ++R) {
     TCellList& Row = *Rows[size_t(R)];
     Row.Initialize();
-    std::vector<std::unique_ptr<TCellObjBase>> Grid;
-    Grid.reserve(Row.Items.size());
+    std::erase_if(Down, [&](const auto& E) { return E.second.Until <= R; });
+    int Col = 0;
+    auto It = Down.begin();
     for (auto& E : Row.Items) {
-      TCellObj* Cell = E && E->GetCell() ? static_cast<TCellObj*>(E.get()) : nullptr;
-      Grid.push_back(std::move(E));
+      TCellObj* Cell = E && E->GetCell() ? static_cast<TCellObj*>(E.release()) : nullptr;
       if (!Cell) continue;
       Cell->Initialize(CellPadding, Row.BkImage, Row.APRec, BorderWidth > 0);
       if (BkGnd && !Cell->FCell->BkGnd) {
         Cell->FCell->BkGnd = true;
         Cell->FCell->BkColor = BkColor;
       }
-      Cell->FRowSpan = std::min(Cell->FRowSpan, RowCount - R);
-      if (!Budget(Cell->FColSpan - 1)) Cell->FColSpan = int(std::max<int64_t>(1, MaxGridEntries - Entries + 1));
-      const int PlaceRowSpan = Cell->FRowSpan >= 2 ? Cell->FRowSpan : 1;
-      for (int K = 1; K < Cell->FColSpan; ++K) Grid.push_back(std::make_unique<TDummyCellObj>(PlaceRowSpan));
-      Entries += Cell->FColSpan - 1;
-    }
-    Row.Items = std::move(Grid);
-    NumCols = std::max(NumCols, Row.Count());
-  }
-
-  // Row spans: a placeholder in each following row the span covers. Column by column, visiting
-  // only the rows that reach the column: a wide first row must not make every short row cost.
-  std::vector<int> Reaching(static_cast<size_t>(RowCount));
-  for (int R = 0; R < RowCount; ++R) Reaching[size_t(R)] = R;
-  for (int C = 0; C < NumCols && !Reaching.empty(); ++C) {
-    std::erase_if(Reaching, [&](int R) { return Rows[size_t(R)]->Count() <= C; });
-    for (int R : Reaching) {
-      TCellList& Row = *Rows[size_t(R)];
-      if (!Row[C]) continue;
-      TCellObjBase& E = *Row[C];
-      E.FRowSpan = std::min(E.FRowSpan, RowCount - R);
-      if (E.FRowSpan > 1 && !Budget(E.FRowSpan - 1)) E.FRowSpan = 1;
-      for (int K = R + 1; K < R + E.FRowSpan; ++K) {
-        TCellList& Below = *Rows[size_t(K)];
-        while (Below.Count() < C) {
-          Below.Items.push_back(std::make_unique<TDummyCellObj>(0));
-          ++Entries;
-        }
-        if (Below.Count() < NumCols) {
-          Below.Items.insert(Below.Items.begin() + C, std::make_unique<TDummyCellObj>(0));
-          ++Entries;
-        }
+      for (; It != Down.end() && It->first <= Col; ++It) Col = std::max(Col, It->second.End);
+      const int Limit = It != Down.end() ? It->first : INT32_MAX;
+      int64_t Span = std::min<int64_t>(Cell->FColSpan, int64_t(Limit) - Col);
+      Span =
+          std::clamp<int64_t>(std::min<int64_t>(Span, MaxGridEntries - Entries - (Col - RowLen[size_t(R)])), 1, Span);
+      Cell->FColSpan = int(Span);
+      Cell->FRowSpan = std::clamp(Cell->FRowSpan, 1, PartEnd[size_t(R)] - R);
+      const int End = Col + Cell->FColSpan;
+      // Rows below may need placeholders up to the span's end.
+      if (Cell->FRowSpan > 1 && Entries + int64_t(End) * (Cell->FRowSpan - 1) > MaxGridEntries) Cell->FRowSpan = 1;
+      if (Cell->FRowSpan > 1) {
+        Entries += int64_t(End) * (Cell->FRowSpan - 1);
+        Down.emplace(Col, TSpanDown{End, R + Cell->FRowSpan});
       }
+      Entries += std::max(0, End - RowLen[size_t(R)]);
+      RowLen[size_t(R)] = std::max(RowLen[size_t(R)], End);
+      Places.push_back(TPlace{Cell, R, Col});
+      Col = End;
     }
+    NumCols = std::max(NumCols, RowLen[size_t(R)]);
+    if (!Down.empty()) NumCols = std::max(NumCols, std::prev(Down.end())->second.End);
   }
-  for (auto& R : Rows) NumCols = std::max(NumCols, R->Count());
-
-  // Short rows ending in a real cell are padded; rows ending in placeholders of a span from above
-  // are left as they are.
-  for (int R = 0; R < RowCount;) {
-    TCellList& Row = *Rows[size_t(R)];
-    int Step = 1;
-    if (Row.Count() < NumCols) {
-      int Last = Row.Count() - 1;
-      while (Last >= 0 && !(Row[Last] && Row[Last]->FColSpan > 0)) --Last;
-      if (Last >= 0) {
-        TCellObjBase& E = *Row[Last];
-        if (Last + E.FColSpan >= Row.Count() && Budget(NumCols - Row.Count())) {
-          Entries += NumCols - Row.Count();
-          while (Row.Count() < NumCols) Row.Items.push_back(std::make_unique<TDummyCellObj>(1));
-        }
-        if (E.FRowSpan >= 1) Step = E.FRowSpan;
-      }
+  // A column in which no cell starts, and that no column element describes, is only ever spanned:
+  // it is taken out, as browsers do, so that it adds neither width nor spacing. Columns that
+  // column elements describe are kept, with or without cells.
+  {
+    const int Specs = int(FColSpecs.size());
+    std::vector<bool> Starts(size_t(NumCols), false);
+    for (const TPlace& P : Places) Starts[size_t(P.Col)] = true;
+    std::vector<int> Before(size_t(NumCols) + 1, 0);  // the columns kept before each column
+    for (int C = 0; C < NumCols; ++C) Before[size_t(C) + 1] = Before[size_t(C)] + (Starts[size_t(C)] || C < Specs);
+    for (TPlace& P : Places) {
+      const int End = P.Col + P.Cell->FColSpan;
+      P.Col = Before[size_t(P.Col)];
+      P.Cell->FColSpan = Before[size_t(End)] - P.Col;
     }
-    R += Step;
+    for (int& L : RowLen) L = Before[size_t(L)];
+    NumCols = Before[size_t(NumCols)] + std::max(0, Specs - NumCols);
   }
+  // A span from above ending beyond a row's last cell leaves the row short; so does a row with
+  // fewer cells than others. Rows are made regular when the whole grid stays within bounds.
+  const bool Regular = int64_t(NumCols) * RowCount <= MaxGridEntries;
 
   for (int R = 0; R < RowCount; ++R) {
     TCellList& Row = *Rows[size_t(R)];
-    for (int C = 0; C < Row.Count(); ++C) {
-      if (!Row[C]) Row.Items[size_t(C)] = std::make_unique<TDummyCellObj>(0);
-      Row[C]->FColSpan = std::min(Row[C]->FColSpan, NumCols - C);
-      Row[C]->FRowSpan = std::min(Row[C]->FRowSpan, RowCount - R);
+    Row.Items.clear();
+    const int Len = Regular ? NumCols : RowLen[size_t(R)];
+    Row.Items.reserve(size_t(Len));
+    for (int C = 0; C < Len; ++C) Row.Items.push_back(std::make_unique<TDummyCellObj>(1));
+  }
+  for (const TPlace& P : Places) {
+    TCellObj& Cell = *P.Cell;
+    Rows[size_t(P.Row)]->Items[size_t(P.Col)].reset(P.Cell);
+    // Placeholders beside the cell carry its row span, so that a cell spanning rows and columns
+    // reserves its whole rectangle.
+    for (int C = P.Col + 1; C < P.Col + Cell.FColSpan; ++C)
+      Rows[size_t(P.Row)]->Items[size_t(C)] = std::make_unique<TDummyCellObj>(Cell.FRowSpan);
+    for (int K = P.Row + 1; K < P.Row + Cell.FRowSpan; ++K) {
+      auto& Items = Rows[size_t(K)]->Items;
+      for (int C = P.Col; C < std::min<int>(P.Col + Cell.FColSpan, int(Items.size())); ++C)
+        Items[size_t(C)] = std::make_unique<TDummyCellObj>(0);
     }
   }
   SetColumnArrays();

@@ -35,9 +35,10 @@ class TCellManager {
     return -1;
   }
 
-  // The cell takes the first free positions of Row on. It is narrowed to what it could take: a
-  // cell spanning down from an earlier row, or the last column specified, is in the way.
-  void AddCell(int Row, TCellObj& Cell) {
+  // The cell takes the free positions of Row from the first on, up to a position a cell spanning
+  // down from an earlier row still takes: the table places it so. Positions past the last column
+  // specified need no record, as no specification applies to them.
+  void AddCell(int Row, const TCellObj& Cell) {
     const int C = FindColNum(Row);
     if (C < 0) return;
     const int Until = Row + std::max(Cell.FRowSpan, 1);
@@ -46,7 +47,6 @@ class TCellManager {
       FreeFrom[size_t(K)] = Until;
       ++Marked;
     }
-    Cell.FColSpan = std::max(Marked, 1);
   }
 
  private:
@@ -209,11 +209,18 @@ void THtmlBuilder::DoTable() {
 
   std::unique_ptr<TBlock> Caption;
   bool TopCaption = true;
-  std::unique_ptr<TCellManager> CellManager;
+  // Footer rows go after the body whatever their place in the source, so they keep their own
+  // record of taken positions.
+  std::unique_ptr<TCellManager> CellManager, FootManager;
   std::vector<std::unique_ptr<TCellList>> FootRows;
   std::unique_ptr<TCellList> Row;
   std::unique_ptr<TCellObj> Cell;
   TRowType RowType = TBody;
+  // The record for the current row, with the row's index in its part of the table.
+  auto Manager = [&](int& RowIndex) {
+    RowIndex = int(RowType == TFoot ? FootRows.size() : Table.Rows.size());
+    return RowType == TFoot ? FootManager.get() : CellManager.get();
+  };
   ThtAlignmentStyle RowVAlign = aMiddle;
   int RowDepth = TableDepth, GroupDepth = TableDepth;
   bool ColOK = true;
@@ -229,7 +236,8 @@ void THtmlBuilder::DoTable() {
       if (Cell && SectionList == Cell->FCell.get()) {
         CheckLastBottomMargin(*Cell->FCell);
         if (Row) {
-          if (CellManager) CellManager->AddCell(int(Table.Rows.size()), *Cell);
+          int RowIndex;
+          if (TCellManager* M = Manager(RowIndex)) M->AddCell(RowIndex, *Cell);
           Row->Add(std::move(Cell));
         }
         Cell.reset();
@@ -275,8 +283,9 @@ void THtmlBuilder::DoTable() {
     }
     TProperties& P = PushNewProp(CellSym);
     ThtAlignmentStyle VAlign = GetVAlign(Attributes, RowVAlign);
-    if (CellManager) {
-      const int Col = CellManager->FindColNum(int(Table.Rows.size()));
+    int RowIndex;
+    if (TCellManager* M = Manager(RowIndex)) {
+      const int Col = M->FindColNum(RowIndex);
       if (Col >= 0 && Col < int(Table.FColSpecs.size())) {
         const TColSpec& Spec = Table.FColSpecs[size_t(Col)];
         if (!Spec.FAlign.empty()) P.Assign(TPropString(Spec.FAlign), TextAlign);
@@ -328,7 +337,10 @@ void THtmlBuilder::DoTable() {
       case ColGroupSy:
       case ColSy:
         DoColGroup(Table, ColOK);
-        if (!CellManager && !Table.FColSpecs.empty()) CellManager = std::make_unique<TCellManager>(Table);
+        if (!CellManager && !Table.FColSpecs.empty()) {
+          CellManager = std::make_unique<TCellManager>(Table);
+          FootManager = std::make_unique<TCellManager>(Table);
+        }
         break;
       case CaptionSy: {
         RestoreStyle();

@@ -184,12 +184,13 @@ TEST(ImageObjects, PointsOverPicturesFindTheirMapLinkAndTitle) {
       "<!DOCTYPE html><body style='margin:0'>"
       "<map name=m><area shape=circle coords='50,25,10' href=circle.htm title=Round>"
       "<area shape=rect coords='0,0,20,20' nohref><area shape=rect coords='0,0,99,49' href=rest.htm></map>"
-      "<img src=p.bmp usemap=#M title=Picture><br><a href=link.htm><img src=p.bmp></a>");
+      "<img src=p.bmp usemap=#M title=Picture><br><a href=link.htm><img src=p.bmp></a><br>"
+      "<a href=map.cgi><img src=p.bmp ismap border=0></a>");
   D.Layout(300);
   TFixedBitmap B{D.P, 300, 200, pf24bit};
   D.Doc.Draw(B.Canvas(), TRect{0, 0, 300, 200}, 300, 0, 0, 0, 0);
   auto I = D.Images();
-  ASSERT_EQ(I.size(), 2u);
+  ASSERT_EQ(I.size(), 3u);
   struct Case {
     int Image, X, Y;
     const char16_t* Url;
@@ -197,8 +198,8 @@ TEST(ImageObjects, PointsOverPicturesFindTheirMapLinkAndTitle) {
   } Cases[] = {
       {0, 59, 25, u"circle.htm", u"Round"},  // the circle includes x + r
       {0, 5, 5, u"", u"Picture"},            // an area without a link ends the search
-      {0, 90, 40, u"rest.htm", u"Picture"},
-      {1, 10, 10, u"link.htm", u""},
+      {0, 90, 40, u"rest.htm", u"Picture"}, {1, 10, 10, u"link.htm", u""},
+      {2, 12, 7, u"map.cgi?12,7", u""},  // a server-side map: the point goes with the link
   };
   for (const Case& C : Cases) {
     TUrlTarget Url;
@@ -232,6 +233,37 @@ TEST(BackgroundPictures, CoverBoxesOfAnyHeight) {
   EXPECT_EQ(B2.Pixel(25, 35), RGB(255, 0, 0));
   EXPECT_EQ(B2.Pixel(5, 35), RGB(255, 255, 0)) << "not repeated";
   EXPECT_EQ(B2.Pixel(25, 45), RGB(255, 255, 0));
+}
+
+// A table's picture shows in its cells; its colour only where the picture does not reach. On
+// paper table backgrounds appear only when asked for.
+TEST(BackgroundPictures, TablePicturesShowOverTheTableColour) {
+  PictureDoc D;
+  D.Pictures[u"once.bmp"] = SolidBmp(10, 10, RGB(255, 0, 0));
+  D.Read(
+      "<!DOCTYPE html><body style='margin:0'>"
+      "<table bgcolor=blue style='background-image: url(once.bmp); background-repeat: no-repeat' "
+      "cellspacing=0 cellpadding=0><tr><td><div style='width:30px;height:30px'></div>"
+      "<td bgcolor=yellow><div style='width:30px;height:30px'></div></table>");
+  D.Layout(200);
+  auto Paint = [&](TFixedBitmap& B) { D.Doc.Draw(B.Canvas(), TRect{0, 0, 200, 100}, 200, 0, 0, 0, 0); };
+  TFixedBitmap B{D.P, 200, 100, pf24bit};
+  Paint(B);
+  EXPECT_EQ(B.Pixel(5, 5), RGB(255, 0, 0)) << "the picture, not the colour over it";
+  EXPECT_EQ(B.Pixel(20, 20), RGB(0, 0, 255)) << "the colour beside the picture";
+  EXPECT_EQ(B.Pixel(45, 20), RGB(255, 255, 0)) << "a cell's own colour";
+
+  D.Doc.Printing = true;
+  D.Doc.PageBottom = 100000;
+  for (bool Print : {false, true}) {
+    D.Doc.PrintTableBackground = Print;
+    TFixedBitmap P{D.P, 200, 100, pf24bit};
+    P.Canvas().SetBrush(TBrush{clWhite, bsSolid});
+    P.Canvas().FillRect(TRect{0, 0, 200, 100});
+    Paint(P);
+    EXPECT_EQ(P.Pixel(45, 20), Print ? RGB(255, 255, 0) : clWhite) << Print;
+    EXPECT_EQ(P.Pixel(5, 5), Print ? RGB(255, 0, 0) : clWhite) << Print;
+  }
 }
 
 // Pictures in table cells and floating pictures are found where they are painted.
@@ -299,8 +331,9 @@ TEST(ImageObjects, HoverPicturesShowTheirSecondFrameUnderTheMouse) {
 TEST(ImageObjects, ListMarkerPicturesStandInForTheBullet) {
   PictureDoc D;
   D.Pictures[u"dot.bmp"] = SolidBmp(6, 5, 0x0000FF);
-  D.Read("<ul style='margin-left:40px'><li style='list-style-image: url(dot.bmp)'>Shown</li>"
-         "<li style='list-style-image: url(gone.bmp)'>Fallback</li><li>Plain</li></ul>");
+  D.Read(
+      "<ul style='margin-left:40px'><li style='list-style-image: url(dot.bmp)'>Shown</li>"
+      "<li style='list-style-image: url(gone.bmp)'>Fallback</li><li>Plain</li></ul>");
   D.Layout();
   TFixedCanvas Canvas(D.P, 600, 400);
   D.Doc.Draw(Canvas, TRect{0, 0, 600, 400}, 600, 0, 0, 0, 0);

@@ -110,18 +110,30 @@ TEST(TableModel, GridNormalisation) {
   } Cases[] = {
       // A column span of 5 in a grid of 3 columns is cut to 3.
       {"<col span=3><tr><td colspan=5>a<tr><td>b<td>c<td>d", "C3x1 d0x1 d0x1  / C1x1 C1x1 C1x1 "},
-      // A row span of 9 in the second of three rows is cut to 2; a row as long as the grid gets no
-      // placeholder for it.
-      {"<tr><td>a<tr><td rowspan=9>b<tr><td>c", "C1x1  / C1x2  / C1x1 "},
+      // A row span of 9 in the second of three rows is cut to 2; the cell below it moves past it.
+      {"<tr><td>a<tr><td rowspan=9>b<tr><td>c", "C1x1 d0x1  / C1x2 d0x1  / d0x0 C1x1 "},
       // A cell spanning two rows and columns reserves its rectangle.
       {"<tr><td colspan=2 rowspan=2>a<td>b<tr><td>c<tr><td>d<td>e<td>f",
        "C2x2 d0x2 C1x1  / d0x0 d0x0 C1x1  / C1x1 C1x1 C1x1 "},
-      // A row span from above takes its column, the row filled up to it.
-      {"<tr><td>a<td>b<td rowspan=2>c<tr><td>d", "C1x1 C1x1 C1x2  / C1x1 d0x0 d0x0 "},
-      // A short row ending in a cell is padded; one ending in a span from above is not.
+      // A row span from above takes its column; short rows are filled up to the grid's width.
+      {"<tr><td>a<td>b<td rowspan=2>c<tr><td>d", "C1x1 C1x1 C1x2  / C1x1 d0x1 d0x0 "},
       {"<tr><td>a<td>b<td>c<tr><td>d", "C1x1 C1x1 C1x1  / C1x1 d0x1 d0x1 "},
-      {"<tr><td>a<td rowspan=2>b<td>c<tr><td>d", "C1x1 C1x2 C1x1  / C1x1 d0x0 "},
-      {"<tr><td rowspan=2>a<td>b<tr>", "C1x2 C1x1  / d0x0 "},
+      {"<tr><td>a<td rowspan=2>b<td>c<tr><td>d", "C1x1 C1x2 C1x1  / C1x1 d0x0 d0x1 "},
+      {"<tr><td rowspan=2>a<td>b<tr>", "C1x2 C1x1  / d0x0 d0x1 "},
+      // Cells never share a position. A cell starts past the spans from above; its column span is
+      // cut where it meets one.
+      {"<tr><td rowspan=2>a<td>b<tr><td colspan=2>c", "C1x2 C1x1  / d0x0 C1x1 "},
+      {"<tr><td>a<td rowspan=2>b<td>c<tr><td colspan=3>d<td>e", "C1x1 C1x2 C1x1  / C1x1 d0x0 C1x1 "},
+      {"<tr><td rowspan=3>a<td colspan=2>b<tr><td rowspan=2>c<td>d<tr><td>e",
+       "C1x3 C2x1 d0x1  / d0x0 C1x2 C1x1  / d0x0 d0x0 C1x1 "},
+      // A column only ever spanned is taken out; one a column element describes stays.
+      {"<tr><td colspan=3>a<tr><td>b<td>c", "C2x1 d0x1  / C1x1 C1x1 "},
+      {"<col><col><col><tr><td>a", "C1x1 d0x1 d0x1 "},
+      // A row span ends with the header, the body or the footer it starts in.
+      {"<thead><tr><td rowspan=3>h<tbody><tr><td>a<td>b<tfoot><tr><td>f", "C1x1 d0x1  / C1x1 C1x1  / C1x1 d0x1 "},
+      {"<tr><td rowspan=3>a<td>b<tfoot><tr><td>f<td>g", "C1x1 C1x1  / C1x1 C1x1 "},
+      // Fewer column elements than columns cut no span.
+      {"<col width=60><tr><td colspan=2>a<tr><td>b<td>c", "C2x1 d0x1  / C1x1 C1x1 "},
   };
   for (const Case& C : Cases) {
     TableDoc D(std::string("<table>") + C.Rows + "</table>");
@@ -162,18 +174,18 @@ TEST(TableColumnWidths, SpanningCellsSpreadOverTheirColumns) {
   {
     // No single cell fills the two columns: MulDiv's -1 for a zero divisor goes to the right
     // column and the leftmost takes the rest, the sum staying the cell's.
-    TableDoc D("<table cellspacing=0 cellpadding=5><tr><td colspan=2 width=80></table>");
+    TableDoc D("<table cellspacing=0 cellpadding=5><colgroup span=2><tr><td colspan=2 width=80></table>");
     THtmlTable& T = D.Table();
     T.GetMinMaxWidths(CurrentPlatform().ScreenCanvas(), 0);
     EXPECT_EQ(T.MinWidths, (TIntArray{11, -1}));
     EXPECT_EQ(T.MaxWidths, (TIntArray{91, -1}));
   }
   {
-    // A 50 % cell spanning two unspecified columns makes both percentage columns, -1 and 501.
-    TableDoc D("<table cellspacing=0 cellpadding=5><tr><td colspan=2 width=50%></table>");
+    // A 50 % cell spanning two unspecified columns makes both percentage columns of 25 %.
+    TableDoc D("<table cellspacing=0 cellpadding=5><colgroup span=2><tr><td colspan=2 width=50%></table>");
     THtmlTable& T = D.Table();
     T.GetMinMaxWidths(CurrentPlatform().ScreenCanvas(), 0);
-    EXPECT_EQ(T.Percents, (TIntArray{501, -1}));
+    EXPECT_EQ(T.Percents, (TIntArray{250, 250}));
     EXPECT_EQ(T.ColumnSpecs, (TWidthTypeArray{wtPercent, wtPercent}));
   }
   {
@@ -330,4 +342,111 @@ TEST(TableCells, TextPositionsInCellsAreInDocumentCoordinates) {
   ASSERT_TRUE(D.Doc.CursorToXY(CurrentPlatform().ScreenCanvas(), Pos, X, Y));
   EXPECT_EQ(X, T.DrawX + T.Widths[0] + 4 + 3) << "the second column's content, past spacing and padding";
   EXPECT_EQ(Y, T.YDraw + 4 + 3);
+}
+
+TEST(TableModel, FooterRowsBeforeTheBodyKeepTheirOwnColumns) {
+  // The footer goes last; the first body row still takes its column's alignment.
+  TableDoc D("<table><col valign=top><col valign=bottom><tfoot><tr><td>f<td>g</tfoot><tr><td>a<td>b</table>");
+  D.Table().Initialize();
+  ASSERT_EQ(D.Table().Rows.size(), 2u);
+  EXPECT_EQ(D.Table().Rows[1]->RowType, TFoot);
+  for (int Row : {0, 1}) {
+    EXPECT_EQ(D.Cell(Row, 0).FVAlign, aTop) << Row;
+    EXPECT_EQ(D.Cell(Row, 1).FVAlign, aBottom) << Row;
+  }
+}
+
+// Every kind of table, laid out and painted: no two cells share any pixel, every cell lies in the
+// table, the cells reach the table's right side, and the frame is as wide as the columns.
+TEST(TableCells, CellsNeverOverlapAndFillTheirFrame) {
+  const char* Cases[] = {
+      "<table border=1><tr><td rowspan=2>A<td>B<tr><td colspan=2>C</table>",
+      "<table border=1><tr><td>x<td rowspan=2>A<td>y<tr><td colspan=3>C<td>z</table>",
+      "<table border=1><tr><td rowspan=3>a<td colspan=2>b<tr><td rowspan=2>c<td>d<tr><td>e</table>",
+      "<table border=1><tr><td colspan=3>wide text<tr><td>b<td>c</table>",
+      "<table border=1><col width=60><tr><td colspan=2>wide<tr><td>a<td>b</table>",
+      "<table border=1><colgroup span=2 width=40><tr><td>a<td>b<td>c</table>",
+      "<table border=1><tr><td width=25%>a<td width=25%>b</table>",
+      "<table border=1><caption>A caption</caption><tr><td width=25%>a<td width=25%>b</table>",
+      "<table border=1><caption>A caption rather wider than the cells</caption><tr><td>a<td>b</table>",
+      "<table border=1><tr><td width=40%>a<td>b</table>",
+      "<table border=1 width=50%><tr><td width=30%>a<td>b<td width=10%>c</table>",
+      "<table border=1 width=300><tr><td width=50>a<td width=80>b<td>c</table>",
+      "<table border=1><tr><td width=25%>a<td><table border=1><tr><td width=50%>b<td>c</table></table>",
+      "<table border=1 cellspacing=0 style='margin: 0 auto'><tr><td width=20%>a<td>b</table>",
+      "<table border=1><tfoot><tr><td colspan=2>f</tfoot><tr><td>a<td rowspan=2>b<tr><td>c</table>",
+  };
+  for (const char* Html : Cases) {
+    TableDoc D(std::string("<!DOCTYPE html>") + Html);
+    D.Layout(600);
+    D.Doc.Draw(CurrentPlatform().ScreenCanvas(), TRect{0, 0, 600, 600}, 600, 0, 0, 0, 0);
+    const THtmlTable& T = D.Table();
+    EXPECT_EQ(D.Block().MargArray[piWidth], T.TableWidth) << Html;
+    std::vector<TRect> Boxes;
+    T.ForEachCell([&](TCellObj& C) { Boxes.push_back(C.FCell->MyRect); });
+    int Right = INT32_MIN;
+    for (size_t I = 0; I < Boxes.size(); ++I) {
+      const TRect& B = Boxes[I];
+      EXPECT_GE(B.Left, T.DrawX) << Html;
+      EXPECT_LE(B.Right, T.DrawX + T.TableWidth) << Html;
+      Right = std::max(Right, B.Right);
+      for (size_t J = 0; J < I; ++J) {
+        const TRect& O = Boxes[J];
+        EXPECT_FALSE(B.Left < O.Right && O.Left < B.Right && B.Top < O.Bottom && O.Top < B.Bottom)
+            << Html << ": cells " << J << " and " << I << " overlap";
+      }
+    }
+    EXPECT_EQ(Right, T.DrawX + T.TableWidth - T.CellSpacingHorz) << Html << ": a gap on the right";
+  }
+}
+
+TEST(TableBlocks, HSpaceAndVSpaceKeepRoomAroundTheTable) {
+  struct Case {
+    const char* Html;
+    int Y;  // the table's top; -1 where a caption stands above it
+  } Cases[] = {
+      {"<table hspace=20 vspace=10 cellspacing=0><tr><td>a</table>", 30},
+      {"<table hspace=20 vspace=10 cellspacing=0><caption>c</caption><tr><td>a</table>", -1},
+      // The style's margin wins; a negative space counts as its size.
+      {"<table hspace=-20 vspace=10 cellspacing=0 style='margin-top: 4px'><tr><td>a</table>", 24},
+  };
+  for (const Case& C : Cases) {
+    TableDoc D(std::string("<!DOCTYPE html><body style='margin:0'><div style='height:20px'></div>") + C.Html);
+    D.Layout(600);
+    EXPECT_EQ(D.Table().DrawX, 20) << C.Html;
+    if (C.Y >= 0) EXPECT_EQ(D.Table().YDraw, C.Y) << C.Html;
+  }
+  // Alignment shares out what is left beyond that room.
+  for (const char* Caption : {"", "<caption>c</caption>"}) {
+    TableDoc D(std::string("<!DOCTYPE html><body style='margin:0'><table align=center hspace=20 cellspacing=0>") +
+               Caption + "<tr><td><div style='width:100px;height:10px'></div></table>");
+    D.Layout(600);
+    EXPECT_EQ(D.Table().DrawX, (600 - 102) / 2) << Caption << ": 100 pixels and the padding, centred";
+  }
+}
+
+// Without a width of its own a table whose columns ask for percentages takes that share of the
+// width it is given (a browser makes it only as wide as the percentages need); its columns fill
+// that frame. Hand-checked: 498 pixels inside the border, 25 % + 25 % of it is 249, and the
+// columns share 247 (spacing aside) by their widths once capped at their percentages.
+TEST(TableColumnWidths, PercentagesWithoutATableWidthFillTheFrame) {
+  struct Case {
+    const char* Cells;
+    TIntArray Widths;
+    int TableWidth;
+  } Cases[] = {
+      {"<td width=25%><div></div><td width=25%><div></div>", {123, 124}, 249},
+      {"<td width=40%><div></div><td><div></div>", {79, 118}, 199},
+      // A caption changes nothing of that.
+      {"<caption>c</caption><td width=25%><div></div><td width=25%><div></div>", {123, 124}, 249},
+  };
+  for (const Case& C : Cases) {
+    TableDoc D(std::string("<!DOCTYPE html><style>div { width: 10px; height: 10px }</style>"
+                           "<body style='margin:0'><table border=1><tr>") +
+               C.Cells + "</table>");
+    D.Layout(500);
+    EXPECT_EQ(D.Table().Widths, C.Widths) << C.Cells;
+    EXPECT_EQ(D.Table().TableWidth, C.TableWidth) << C.Cells;
+    EXPECT_EQ(D.Block().MargArray[piWidth], C.TableWidth) << C.Cells;
+  }
 }

@@ -2,6 +2,7 @@
 // services work.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QThread>
 
+#include "images/Images.h"
 #include "platform/HtBitmap.h"
 #include "platform/qt/QtPlatform.h"
 #include "style/HtmlFonts.h"
@@ -159,6 +161,30 @@ TEST_F(QtBackendTest, MetafilesReplayScaled) {
   EXPECT_EQ(B->Pixel(2, 10), RGB(255, 0, 0));
   EXPECT_EQ(B->Pixel(9, 19), RGB(255, 0, 0));
   EXPECT_EQ(B->Pixel(11, 10), clWhite);
+}
+
+// A JPEG cut short decodes, grey where data is missing; it must count as no picture, so that the
+// broken-picture sign and the ALT text stand in for it. Bytes after the end marker do no harm.
+TEST_F(QtBackendTest, TruncatedJpegsAreNoPicture) {
+  QImage Img(64, 64, QImage::Format_RGB32);
+  for (int Y = 0; Y < 64; ++Y)
+    for (int X = 0; X < 64; ++X) Img.setPixel(X, Y, qRgb(X * 4, Y * 4, (X * Y) & 255));
+  QByteArray Bytes;
+  QBuffer Buf(&Bytes);
+  Buf.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(Img.save(&Buf, "JPEG", 90));
+  const std::vector<uint8_t> Data(Bytes.begin(), Bytes.end());
+  ThtImageTransparency Tr = itrNone;
+  auto Whole = LoadImageFromStream(Data, Tr);
+  ASSERT_TRUE(Whole);
+  EXPECT_EQ(Whole->GetImageWidth(), 64);
+  std::vector<uint8_t> Trailing = Data;
+  Trailing.insert(Trailing.end(), {0, 1, 2, 3});
+  EXPECT_TRUE(LoadImageFromStream(Trailing, Tr));
+  for (size_t Keep : {Data.size() - 2, Data.size() - 300, Data.size() / 2, size_t(100)}) {
+    const std::vector<uint8_t> Cut(Data.begin(), Data.begin() + std::ptrdiff_t(Keep));
+    EXPECT_FALSE(LoadImageFromStream(Cut, Tr)) << Keep << " of " << Data.size() << " bytes";
+  }
 }
 
 TEST_F(QtBackendTest, PostedCallsAndTimersRunInTheEventLoop) {
