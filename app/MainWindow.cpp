@@ -34,8 +34,9 @@
 #include <QVBoxLayout>
 
 #include "app/AboutBox.h"
-#include "app/FontForm.h"
 #include "app/Bookmarks.h"
+#include "app/FontForm.h"
+#include "app/FormActions.h"
 #include "app/HintWindow.h"
 #include "app/ImageForm.h"
 #include "app/LinkAction.h"
@@ -62,7 +63,6 @@ const char16_t* const HFText =
     u"<html><head><style>body  {font: sans-serif 8pt;}</style></head><body marginwidth=\"0\">"
     u"<table border=\"0\" cellspacing=\"2\" cellpadding=\"1\" width=\"100%\"><tr><td>#left</td>"
     u"<td align=\"right\">#right</td></tr></table></body></html>";
-
 
 // S with the first occurrence of Sub replaced by Repl.
 ThtString ReplaceStr(ThtString S, ThtStringView Sub, ThtStringView Repl) {
@@ -612,6 +612,8 @@ void TForm1::SubmitEvent(THtmlViewer* /*Sender*/, const ThtString& Action, const
   FSubmitForm->SetResults(Action, Method, Results);
   FSubmitForm->show();
   FSubmitForm->raise();
+  SubmitFormAction(Action, Method, Results,
+                   TFormServices{ShellOpen, [this](const ThtString& Url) { Viewer->FollowLink(Url); }, ShowMessage});
 }
 
 // ---- What documents ask for
