@@ -161,7 +161,7 @@ void TListBoxFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TContro
   const int Top = std::max(State.TopIndex(), 0);
   const int Shown = LBSize >= 0 ? LBSize : std::clamp(FOptions.Count(), 1, 8);
   // A list with more options than rows has its scroll bar, as on the screen.
-  if (FOptions.Count() > Shown && W - 4 > ControlButtonWidth) {
+  if (FOptions.Count() > Shown && W - 4 > ControlButtonWidth && !MonoPrint(FDocument, Canvas)) {
     const int Edge = StyleBorder ? 0 : 2;  // inside the picture's own frame
     const TRect Bar{X + W - Edge - ControlButtonWidth, Y + Edge, X + W - Edge, Y + H - Edge};
     DrawListScrollBar(Canvas, Bar, Top, Shown, FOptions.Count());

@@ -651,6 +651,15 @@ TEST(Forms, MonoPrintOfACheckedCheckBox) {
             "polyline (15,28) (19,24) pen #000000/1/solid\n");
 }
 
+TEST(Forms, MonoPrintOfAListLeavesOutItsGreyScrollBar) {
+  // Grey on a one-bit page comes out black: the scroll bar would be a black block over the list.
+  Page Copy("<select size=2><option>a<option>b<option>c</select>", true);
+  TFixedBitmap Mono(Fixed(), 100, 100, pf1bit);
+  TFixedCanvas Canvas(Fixed(), 100, 100, 96, &Mono);
+  Copy.C(0).PaintPicture(Canvas, 10, 20, *Copy.C(0).GetControl());
+  for (const std::string& L : Canvas.Lines()) EXPECT_EQ(L.rfind("polygon", 0), std::string::npos) << L;
+}
+
 TEST(Forms, ManyRadiosOfOneGroupKeepOneChecked) {
   std::string Html = "<form>";
   for (int I = 0; I < 1000; ++I) Html += "<input type=radio name=g value=" + std::to_string(I) + " checked>";
