@@ -34,8 +34,8 @@
 #include <QVBoxLayout>
 
 #include "app/AboutBox.h"
-#include "app/Bookmarks.h"
 #include "app/FontForm.h"
+#include "app/Bookmarks.h"
 #include "app/FormActions.h"
 #include "app/HintWindow.h"
 #include "app/ImageForm.h"
@@ -63,6 +63,7 @@ const char16_t* const HFText =
     u"<html><head><style>body  {font: sans-serif 8pt;}</style></head><body marginwidth=\"0\">"
     u"<table border=\"0\" cellspacing=\"2\" cellpadding=\"1\" width=\"100%\"><tr><td>#left</td>"
     u"<td align=\"right\">#right</td></tr></table></body></html>";
+
 
 // S with the first occurrence of Sub replaced by Repl.
 ThtString ReplaceStr(ThtString S, ThtStringView Sub, ThtStringView Repl) {
