@@ -36,6 +36,7 @@
 #include "app/AboutBox.h"
 #include "app/Bookmarks.h"
 #include "app/FontForm.h"
+#include "app/FormActions.h"
 #include "app/HintWindow.h"
 #include "app/ImageForm.h"
 #include "app/LinkAction.h"
@@ -628,6 +629,8 @@ void TForm1::SubmitEvent(THtmlViewer* /*Sender*/, const ThtString& Action, const
   FSubmitForm->SetResults(Action, Method, Results);
   FSubmitForm->show();
   FSubmitForm->raise();
+  SubmitFormAction(Action, Method, Results,
+                   TFormServices{ShellOpen, [this](const ThtString& Url) { Viewer->FollowLink(Url); }, ShowMessage});
 }
 
 // ---- What documents ask for

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -15,11 +16,13 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "platform/qt/QtPlatform.h"
+#include "print/Paginator.h"
 #include "print/qt/QtPrinter.h"
 #include "viewer/HtmlViewer.h"
 
@@ -28,8 +31,8 @@ namespace quillon {
 namespace {
 
 const double ZoomFactors[] = {0, 0, 0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
-const char* const ZoomNames[] = {"Fit to page", "Fit to height", "Fit to width", "25%", "50%", "75%", "100%",
-                                 "125%", "150%", "200%", "300%", "400%"};
+const char* const ZoomNames[] = {"Fit to page", "Fit to height", "Fit to width", "25%",  "50%",  "75%",
+                                 "100%",        "125%",          "150%",         "200%", "300%", "400%"};
 const double ContentFactors[] = {0, 0, 0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0, 8.0};
 constexpr int Gap = 4, Border = 2;
 
@@ -139,17 +142,7 @@ class TTovanMetafilePreviewPanel : public QWidget {
     setCursor(F.Panning->isChecked() ? Qt::OpenHandCursor : Qt::ArrowCursor);
   }
   void wheelEvent(QWheelEvent* E) override {
-    // The wheel zooms the preview; with Ctrl it scrolls.
-    if (E->modifiers() & Qt::ControlModifier) {
-      QScrollBar* B = F.PreviewBox->verticalScrollBar();
-      B->setValue(B->value() - E->angleDelta().y());
-    } else {
-      F.FZoom = std::clamp(F.FZoom * (E->angleDelta().y() > 0 ? 10.0 / 9.0 : 0.9), 0.01, 100.0);
-      F.ZoomBox->blockSignals(true);
-      F.ZoomBox->setCurrentIndex(zmCustom);
-      F.ZoomBox->blockSignals(false);
-      F.updateBox();
-    }
+    F.WheelAt(E->position().toPoint(), E->angleDelta(), E->modifiers());
     E->accept();
   }
 
@@ -242,6 +235,10 @@ TTovanPreviewFrame::TTovanPreviewFrame(QWidget* Parent, QPrinter* Printer) : QWi
     L->setMinimumWidth(L->fontMetrics().horizontalAdvance(QStringLiteral("Pages 8888..8888 of 8888")));
     Status->addWidget(L);
   }
+  HintLabel = new QLabel(this);
+  Status->addWidget(HintLabel, 1);
+  for (QWidget* W : findChildren<QWidget*>())
+    if (W->statusTip().isEmpty() && !W->toolTip().isEmpty()) W->setStatusTip(W->toolTip());
 
   auto* L = new QVBoxLayout(this);
   L->setContentsMargins(0, 0, 0, 0);
@@ -303,7 +300,7 @@ void TTovanPreviewFrame::createPages() {
   if (Done) {
     updateBox();
     cboxPage->clear();
-    for (int I = 1; I <= PageCount(); ++I) cboxPage->addItem(QString::number(I));
+    for (int I = 1; I <= PageCount(); ++I) cboxPage->addItem(FOnGetPageTitle ? FOnGetPageTitle(I) : QString::number(I));
     FFirstPage = -1;
     setCurrentPage(1);
   }
@@ -313,7 +310,8 @@ void TTovanPreviewFrame::createPages() {
 
 void TTovanPreviewFrame::updateBox() {
   const TTovanMetaFilePrinter& MF = FMFPrinter;
-  const double PW = MF.PaperWidth() > 0 && MF.PixelsPerInchX() > 0 ? double(MF.PaperWidth()) / MF.PixelsPerInchX() : 8.5;
+  const double PW =
+      MF.PaperWidth() > 0 && MF.PixelsPerInchX() > 0 ? double(MF.PaperWidth()) / MF.PixelsPerInchX() : 8.5;
   const double PH =
       MF.PaperHeight() > 0 && MF.PixelsPerInchY() > 0 ? double(MF.PaperHeight()) / MF.PixelsPerInchY() : 11.0;
   const double P = logicalDpiX();
@@ -337,6 +335,12 @@ void TTovanPreviewFrame::updateBox() {
   updateActions();
 }
 
+QSizeF TTovanPreviewFrame::PrintAreaOnScreen() const {
+  const TRect A = FMFPrinter.getPrintArea();
+  return QSizeF(double(A.Right) * logicalDpiX() / std::max(1, FMFPrinter.PixelsPerInchX()),
+                double(A.Bottom) * logicalDpiY() / std::max(1, FMFPrinter.PixelsPerInchY()));
+}
+
 void TTovanPreviewFrame::updateContentZoom() {
   const int Mode = ContentZoomBox->currentIndex();
   if (Mode >= zm25) {
@@ -346,10 +350,8 @@ void TTovanPreviewFrame::updateContentZoom() {
     ReadPrinter();
     if (FOnGetContentSize(FMFPrinter, W, H) && W > 0 && H > 0) {
       // The print area at the screen's resolution against the content's size.
-      const TRect A = FMFPrinter.getPrintArea();
-      const double AW = double(A.Right) * logicalDpiX() / std::max(1, FMFPrinter.PixelsPerInchX());
-      const double AH = double(A.Bottom) * logicalDpiY() / std::max(1, FMFPrinter.PixelsPerInchY());
-      const double SX = AW / W, SY = AH / H;
+      const QSizeF A = PrintAreaOnScreen();
+      const double SX = A.width() / W, SY = A.height() / H;
       FMFPrinter.FPrintScale = Mode == zmFitToHeight ? SY : Mode == zmFitToWidth ? SX : std::min(SX, SY);
       FMFPrinter.FPrintScale = std::clamp(FMFPrinter.FPrintScale, 0.125, 4.0);
     }
@@ -376,6 +378,34 @@ void TTovanPreviewFrame::ZoomAt(QPoint PanelPoint, bool In) {
   const QSize View = PreviewBox->viewport()->size();
   PreviewBox->horizontalScrollBar()->setValue(int(RX * PreviewPanel->width()) - View.width() / 2);
   PreviewBox->verticalScrollBar()->setValue(int(RY * PreviewPanel->height()) - View.height() / 2);
+}
+
+void TTovanPreviewFrame::WheelAt(QPoint PanelPoint, QPoint Delta, Qt::KeyboardModifiers Mods) {
+  QScrollBar *H = PreviewBox->horizontalScrollBar(), *V = PreviewBox->verticalScrollBar();
+  const bool Ctrl = Mods & Qt::ControlModifier, Alt = Mods & Qt::AltModifier;
+  // Some systems turn the wheel with Alt into a sideways one: either delta serves.
+  const int Step = Delta.y() != 0 ? Delta.y() : Delta.x();
+  if (Ctrl) {
+    // Ctrl scrolls: sideways with Alt, or when there is no vertical bar to move.
+    const bool Sideways = Alt || V->maximum() == 0 || Delta.y() == 0;
+    QScrollBar* B = Sideways ? H : V;
+    B->setValue(B->value() - Step);
+    updateActions();
+    return;
+  }
+  if (Step == 0) return;
+  // The wheel zooms about the pointer: the point of the page under it stays under it.
+  const QPoint InView = PreviewPanel->mapTo(PreviewBox->viewport(), PanelPoint);
+  const double RX = double(PanelPoint.x()) / std::max(1, PreviewPanel->width());
+  const double RY = double(PanelPoint.y()) / std::max(1, PreviewPanel->height());
+  FZoom = std::clamp(FZoom * (Step > 0 ? 10.0 / 9.0 : 0.9), 0.01, 100.0);
+  ZoomBox->blockSignals(true);
+  ZoomBox->setCurrentIndex(zmCustom);
+  ZoomBox->blockSignals(false);
+  updateBox();
+  H->setValue(int(std::lround(RX * PreviewPanel->width())) - InView.x());
+  V->setValue(int(std::lround(RY * PreviewPanel->height())) - InView.y());
+  updateActions();
 }
 
 void TTovanPreviewFrame::setCurrentPage(int N) {
@@ -411,6 +441,21 @@ void TTovanPreviewFrame::updateActions() {
   FitHeight->setChecked(ZoomBox->currentIndex() == zmFitToHeight);
   FitWidth->setChecked(ZoomBox->currentIndex() == zmFitToWidth);
   Print->setEnabled(Count > 0);
+  // The hand has nothing to move while the pages fit the box and sit at its corner; it is then
+  // put down, with its cursor.
+  const bool CanPan = PreviewBox->horizontalScrollBar()->maximum() > 0 ||
+                      PreviewBox->verticalScrollBar()->maximum() > 0 || PreviewPanel->pos() != QPoint(0, 0);
+  Panning->setEnabled(CanPan);
+  if (!CanPan && Panning->isChecked()) Panning->setChecked(false);
+}
+
+bool TTovanPreviewFrame::event(QEvent* E) {
+  // The hints of the tools show in the status bar while the mouse is over them.
+  if (E->type() == QEvent::StatusTip) {
+    HintLabel->setText(static_cast<QStatusTipEvent*>(E)->tip());
+    return true;
+  }
+  return QWidget::event(E);
 }
 
 void TTovanPreviewFrame::resizeEvent(QResizeEvent* E) {
@@ -432,16 +477,28 @@ void TTovanPreviewFrame::PrintClick() {
   } else if (Printer.printRange() == QPrinter::Selection) {
     Last = 0;
   }
+  if (const std::string Error = PageRangeError(First, Last, PageCount()); Last > 0 && !Error.empty()) {
+    QString Q = QString::fromStdString(Error);
+    Q[0] = Q[0].toUpper();
+    QMessageBox::warning(this, QStringLiteral("Print"), Q + QLatin1Char('.'));
+    return;
+  }
   const int Copies = Printer.supportsMultipleCopies() ? 1 : Printer.copyCount();
   if (Copies > 1) Printer.setCopyCount(1);
   if (FOnPrintPages && Last >= First) FOnPrintPages(FMFPrinter, First, Last, Copies);
 }
 
 void TTovanPreviewFrame::PrinterSetupClick() {
-  QPrinter Fallback(QPrinter::HighResolution);
-  QPrinter& Printer = FPrinter ? *FPrinter : Fallback;
-  QPageSetupDialog Dialog(&Printer, this);
-  if (Dialog.exec() != QDialog::Accepted) return;
+  if (FOnPrinterSetup) {
+    bool Changed = false;
+    FOnPrinterSetup(Changed);
+    if (!Changed) return;
+  } else {
+    QPrinter Fallback(QPrinter::HighResolution);
+    QPrinter& Printer = FPrinter ? *FPrinter : Fallback;
+    QPageSetupDialog Dialog(&Printer, this);
+    if (Dialog.exec() != QDialog::Accepted) return;
+  }
   updateContentZoom();
   createPages();
 }
@@ -498,6 +555,17 @@ bool TTovanHtmlPrintPreviewForm::PreviewGetSize(TTovanMetaFilePrinter& MF, int& 
   TBusy Busy;
   SetUp(MF);
   FHtmlViewer->NumPrinterPages(MF, Width, Height);
+  // The frame fits the content to its own reckoning of the print area; the content's size is
+  // given against the page the document was really laid out on, so that a fit fits: the print
+  // area is to the page as the size given is to the content. Rounded up, a fit errs on the
+  // small side, never by a pixel too wide.
+  const TPoint Page = FHtmlViewer->PrintedPageSize();
+  const QSizeF Area = Preview->PrintAreaOnScreen();
+  const double Scale = FHtmlViewer->PrintScale();
+  if (Page.X > 0 && Page.Y > 0 && Area.width() > 0 && Area.height() > 0) {
+    Width = int(std::min(std::ceil(Width * Area.width() * Scale / Page.X - 1e-9), 1e9));
+    Height = int(std::min(std::ceil(Height * Area.height() * Scale / Page.Y - 1e-9), 1e9));
+  }
   return true;
 }
 

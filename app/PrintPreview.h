@@ -25,7 +25,7 @@ class TTovanMetafilePreviewPanel;
 class TTovanMetaFilePrinter : public TMetaFilePrinter {
  public:
   const char* ClassName() const override { return "TTovanMetaFilePrinter"; }
-  double FPrintScale = 1.0;            // the content zoom
+  double FPrintScale = 1.0;             // the content zoom
   TRect FPrintMargins{20, 20, 20, 20};  // millimetres
   // The margins in device pixels: left and top rounded, right and bottom rounded up.
   TRect getPrintMargins() const;
@@ -34,7 +34,19 @@ class TTovanMetaFilePrinter : public TMetaFilePrinter {
 };
 
 enum TTovanZoomMode {
-  zmFitToPage, zmFitToHeight, zmFitToWidth, zm25, zm50, zm75, zm100, zm125, zm150, zm200, zm300, zm400, zmCustom
+  zmFitToPage,
+  zmFitToHeight,
+  zmFitToWidth,
+  zm25,
+  zm50,
+  zm75,
+  zm100,
+  zm125,
+  zm150,
+  zm200,
+  zm300,
+  zm400,
+  zmCustom
 };
 
 class TTovanPreviewFrame : public QWidget {
@@ -52,10 +64,15 @@ class TTovanPreviewFrame : public QWidget {
   void updateBox();
   // Sets the content zoom from its box; the caller records the pages again.
   void updateContentZoom();
+  // The print area's width and height at the screen's resolution: what content is fitted to.
+  QSizeF PrintAreaOnScreen() const;
   void setCurrentPage(int N);
   // The zoom tool: a click zooms in by 10/9 (out with the right button) and brings the clicked
   // point to the middle of the view.
   void ZoomAt(QPoint PanelPoint, bool In);
+  // The wheel over the pages: zooms about the pointer; with Ctrl it scrolls instead (sideways with
+  // Alt, or when there is no vertical bar).
+  void WheelAt(QPoint PanelPoint, QPoint Delta, Qt::KeyboardModifiers Modifiers);
   int CurrentPage() const { return FFirstPage + 1; }
   int PageCount() const { return FMFPrinter.LastAvailablePage(); }
   int VisiblePageCount() const;
@@ -65,17 +82,24 @@ class TTovanPreviewFrame : public QWidget {
   std::function<void(TTovanMetaFilePrinter& MF, bool& Done)> FOnCreatePages;
   std::function<bool(TTovanMetaFilePrinter& MF, int& Width, int& Height)> FOnGetContentSize;
   std::function<void(TTovanMetaFilePrinter& MF, int FirstPage, int LastPage, int Copies)> FOnPrintPages;
+  // The title of page PageNo (from 1) in the page list; without it, the page's number.
+  std::function<QString(int PageNo)> FOnGetPageTitle;
+  // Sets the printer up instead of the page setup dialog; Changed when the pages must be made anew.
+  std::function<void(bool& Changed)> FOnPrinterSetup;
 
   QComboBox *ContentZoomBox, *ZoomBox, *cboxPage, *UnitsBox;
-  QToolButton *PrinterSetup, *Print, *ContentFitHeight, *ContentFitWidth, *FirstPage, *PrevPage, *NextPage,
-      *LastPage, *FitHeight, *FitWidth, *Grid, *Zooming, *Panning;
+  QToolButton *PrinterSetup, *Print, *ContentFitHeight, *ContentFitWidth, *FirstPage, *PrevPage, *NextPage, *LastPage,
+      *FitHeight, *FitWidth, *Grid, *Zooming, *Panning;
   QSpinBox *PagesPerRow, *RowsPerPreview;
   QLabel *CurrentPageLabel, *PreviewZoomLabel, *ContentZoomLabel;
+  // Says what the control under the mouse does.
+  QLabel* HintLabel;
   QScrollArea* PreviewBox;
   TTovanMetafilePreviewPanel* PreviewPanel;
 
  protected:
   void resizeEvent(QResizeEvent* E) override;
+  bool event(QEvent* E) override;
 
  private:
   friend class TTovanMetafilePreviewPanel;

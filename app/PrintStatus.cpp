@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/qt/QtPlatform.h"
+#include "print/Paginator.h"
 #include "print/qt/QtPrinter.h"
 
 namespace quillon {
@@ -47,9 +50,8 @@ void TPrnStatusForm::Print(THtmlViewer& Viewer, ThtPrinter& Printer, int FromPag
   InfoLabel->setText(Info(dynamic_cast<TMetaFilePrinter*>(&Printer) != nullptr, FCopies, FromPage, ToPage));
   StatusLabel->clear();
   show();
-  TViewerPageEvent Saved = std::exchange(Viewer.OnPageEvent, [this](THtmlViewer*, int NumPage, bool& Stop) {
-    PageEvent(NumPage, Stop);
-  });
+  TViewerPageEvent Saved =
+      std::exchange(Viewer.OnPageEvent, [this](THtmlViewer*, int NumPage, bool& Stop) { PageEvent(NumPage, Stop); });
   try {
     while (FCopyNo <= FCopies && !FCanceled) {
       Viewer.Print(&Printer, FromPage, ToPage, ppAuto);
@@ -85,15 +87,44 @@ void TPrnStatusForm::CancelButtonClick() {
   CancelButton->setEnabled(false);
 }
 
+int CountPrintedPages(THtmlViewer& Viewer, QPrinter& Printer) {
+  TMetaFilePrinter Counter;
+  Counter.SetPageMetrics(QtPrinterMetrics(Printer));
+  // Counting is no print run the host hears of.
+  TViewerPageEvent Saved = std::exchange(Viewer.OnPageEvent, nullptr);
+  int Pages = 0;
+  try {
+    Pages = Viewer.PrintPreview(&Counter, true, 1, THtmlViewer::MaxPrintPage);
+  } catch (...) {
+    Viewer.OnPageEvent = std::move(Saved);
+    throw;
+  }
+  Viewer.OnPageEvent = std::move(Saved);
+  return Pages;
+}
+
+QString PrintRangeError(THtmlViewer& Viewer, QPrinter& Printer, int FromPage, int ToPage) {
+  const std::string E = PageRangeError(FromPage, ToPage, CountPrintedPages(Viewer, Printer));
+  if (E.empty()) return QString();
+  QString Q = QString::fromStdString(E);
+  Q[0] = Q[0].toUpper();
+  return Q + QLatin1Char('.');
+}
+
 bool PrintWithDialog(QWidget* Owner, QPrinter& Printer, THtmlViewer& Viewer, int MaxPage) {
   QPrintDialog Dialog(&Printer, Owner);
-  Dialog.setMinMax(1, MaxPage);
+  Dialog.setMinMax(1, std::max(1, std::min(MaxPage, CountPrintedPages(Viewer, Printer))));
   Dialog.setFromTo(1, 1);
   Dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   if (Dialog.exec() != QDialog::Accepted) return false;
   const bool Range = Printer.printRange() == QPrinter::PageRange;
-  const int FromPage = Range ? std::max(1, Printer.fromPage()) : 1;
-  const int ToPage = Range ? std::max(FromPage, Printer.toPage()) : THtmlViewer::MaxPrintPage;
+  const int FromPage = Range ? Printer.fromPage() : 1;
+  const int ToPage = Range ? Printer.toPage() : THtmlViewer::MaxPrintPage;
+  // Checked again on the page chosen in the dialog, which may hold more or fewer pages.
+  if (const QString Error = PrintRangeError(Viewer, Printer, FromPage, ToPage); !Error.isEmpty()) {
+    QMessageBox::warning(Owner, QStringLiteral("Print"), Error);
+    return false;
+  }
   // Copies the printer cannot make are printed one after the other.
   const int Copies = Printer.copyCount();
   const bool OwnCopies = Copies > 1 && !Printer.supportsMultipleCopies();

@@ -33,8 +33,15 @@ class TPrnStatusForm : public QDialog {
   bool FCanceled = false;
 };
 
+// The pages Viewer's document prints on Printer's page.
+int CountPrintedPages(THtmlViewer& Viewer, QPrinter& Printer);
+// Why pages FromPage to ToPage of Viewer's document cannot be printed on Printer; empty when they
+// can (a range running past the last page ends there).
+QString PrintRangeError(THtmlViewer& Viewer, QPrinter& Printer, int FromPage, int ToPage);
+
 // Runs the print dialog for Printer (set up before, kept afterwards) and prints what was chosen.
-// False when the dialog was cancelled.
+// False when the dialog was cancelled or the range chosen is not in the document (the user is
+// told so).
 bool PrintWithDialog(QWidget* Owner, QPrinter& Printer, THtmlViewer& Viewer, int MaxPage);
 
 }  // namespace quillon

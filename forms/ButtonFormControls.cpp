@@ -4,6 +4,7 @@
 
 #include "forms/FormControls.h"
 #include "layout/ImageObj.h"
+#include "platform/ControlPictures.h"
 #include "platform/DisplayColors.h"
 #include "platform/Platform.h"
 
@@ -184,6 +185,11 @@ void TCheckBoxFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TContr
   DrawFormControlRect(Canvas, X, Y, X + W, Y + H, false, MonoPrint(FDocument, Canvas), Disabled, clWhite,
                       StyleElements);
   if (!State.Checked()) return;
+  if (!MonoPrint(FDocument, Canvas)) {
+    // A mark as solid as the one on the screen.
+    DrawCheckMark(Canvas, X, Y, std::min(W, H), clBlack);
+    return;
+  }
   const TPen Old = Canvas.Pen();
   Canvas.SetPen(TPen{clBlack, psSolid, 1});
   const int Mid = Y + H / 2;
@@ -278,15 +284,17 @@ void TRadioButtonFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TCo
   TPen P{Mono ? clBlack : ThemedColor(clBtnShadow), psInsideFrame, Mono ? 1 : 2};
   Canvas.SetPen(P);
   Canvas.Arc(R, TPoint{X + 14, Y}, TPoint{X, Y + 14});
+  // The lower half in silver: the highlight's white would leave half a circle on white paper.
   if (!Mono) {
-    P.Color = ThemedColor(clBtnHighlight);
+    P.Color = clSilver;
     Canvas.SetPen(P);
   }
   Canvas.Arc(R, TPoint{X, Y + 14}, TPoint{X + 14, Y});
   if (State.Checked()) {
     Canvas.SetPen(TPen{clBlack, psSolid, 1});
     Canvas.SetBrush(TBrush{clBlack, bsSolid});
-    Canvas.Ellipse(TRect{X + 5, Y + 5, X + 9, Y + 9});
+    // A dot as large as the screen's; the mono picture keeps its small one.
+    Canvas.Ellipse(Mono ? TRect{X + 5, Y + 5, X + 9, Y + 9} : TRect{X + 4, Y + 4, X + 10, Y + 10});
   }
   Canvas.SetPen(OldPen);
   Canvas.SetBrush(OldBrush);

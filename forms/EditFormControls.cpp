@@ -207,7 +207,10 @@ void TTextAreaFormControlObj::DoOnChange() {
 
 void TTextAreaFormControlObj::SetHeightWidth(TCanvas& Canvas) {
   const int LineH = TextHeightA(Canvas, FFont);
-  const int H = FHeight >= 10 ? FHeight : Scaled(LineH, std::max(Rows, 0), 5);
+  // The rows and their margins are the client area; the memo's own frame comes on top of it.
+  const int H = FHeight >= 10
+                    ? FHeight
+                    : Scaled(LineH + FControl->ExtraRowHeight(), std::max(Rows, 0), 5 + 2 * FControl->FrameWidth());
   int W;
   if (PercentWidth) {
     W = 50;
@@ -228,7 +231,7 @@ void TTextAreaFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TContr
   const int L = TextHeightA(Canvas, FFont);
   const std::vector<ThtString> Lines = State.DisplayLines();
   const int N = std::min(int(Lines.size()), std::max(Rows, 0));
-  const TRect Clip{X + M, Y + M, X + W - 2 * M, Y + H - 2 * M};
+  const TRect Clip{X + M, Y + M, X + W - M, Y + H - M};
   for (int I = 0; I < N; ++I) Canvas.htTextRect(Clip, X + M, Y + M + I * L, Lines[size_t(I)]);
 }
 

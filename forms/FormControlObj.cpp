@@ -476,7 +476,9 @@ void DrawFormControlRect(TCanvas& Canvas, int X1, int Y1, int X2, int Y2, bool R
   Canvas.MoveTo(X1, Y2);
   Canvas.LineTo(X1, Y1);
   Canvas.LineTo(X2, Y1);
-  P.Color = PrintMonoBlack ? clSilver : ThemedColor(Raised ? clBtnShadow : clBtnHighlight, Themed);
+  // The light edges of a sunken frame are silver, not the highlight's white, which vanishes on
+  // white paper and leaves a frame of two edges.
+  P.Color = PrintMonoBlack || !Raised ? clSilver : ThemedColor(clBtnShadow, Themed);
   Canvas.SetPen(P);
   Canvas.LineTo(X2, Y2);
   Canvas.LineTo(X1, Y2);

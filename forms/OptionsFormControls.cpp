@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "forms/FormControls.h"
+#include "platform/ControlPictures.h"
 #include "platform/Platform.h"
 
 namespace quillon {
@@ -9,7 +10,7 @@ namespace quillon {
 namespace {
 
 // The width of a vertical scroll bar, which list boxes and drop-down lists make room for.
-constexpr int VScrollWidth = 16;
+constexpr int VScrollWidth = ControlButtonWidth;
 
 }  // namespace
 
@@ -142,7 +143,7 @@ void TListBoxFormControlObj::SetHeightWidth(TCanvas& Canvas) {
   } else {
     const int64_t Lines = LBSize >= 0 ? LBSize : std::clamp(FOptions.Count(), 1, 8);
     // The control's own frame is outside the lines.
-    H = int(std::clamp<int64_t>(LineH * Lines + (Lines > 0 && !StyleBorder ? 4 : 0), 0, MaxControlSize));
+    H = int(std::clamp<int64_t>(LineH * Lines + (Lines > 0 ? 2 * FControl->FrameWidth() : 0), 0, MaxControlSize));
   }
   SetControlSize(OptionsWidth(), H);
 }
@@ -154,9 +155,18 @@ void TListBoxFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TContro
   Canvas.SetBkMode(bkTransparent);
   Canvas.SetFont(FFont);
   const int L = std::max(Canvas.TextExtent(u"A").cy, 1);
-  const TRect R{X + M, Y + M, X + W - M, Y + H - M};
+  // The rows fill the height inside the frame; only the text keeps a margin from the sides.
+  const int F = StyleBorder ? 0 : State.FrameWidth();
+  TRect R{X + M, Y + F, X + W - M, Y + H - F};
   const int Top = std::max(State.TopIndex(), 0);
   const int Shown = LBSize >= 0 ? LBSize : std::clamp(FOptions.Count(), 1, 8);
+  // A list with more options than rows has its scroll bar, as on the screen.
+  if (FOptions.Count() > Shown && W - 4 > ControlButtonWidth && !MonoPrint(FDocument, Canvas)) {
+    const int Edge = StyleBorder ? 0 : 2;  // inside the picture's own frame
+    const TRect Bar{X + W - Edge - ControlButtonWidth, Y + Edge, X + W - Edge, Y + H - Edge};
+    DrawListScrollBar(Canvas, Bar, Top, Shown, FOptions.Count());
+    R.Right = Bar.Left;
+  }
   const int Last = int(std::min<int64_t>(FOptions.Count() - 1, int64_t(Top) + Shown - 1));
   for (int K = Top; K <= Last; ++K) Canvas.htTextRect(R, R.Left, R.Top + (K - Top) * L, FOptions.Text(K));
 }
@@ -210,9 +220,13 @@ void TComboFormControlObj::PaintPicture(TCanvas& Canvas, int X, int Y, TControl&
   Canvas.SetBrush(TBrush{clNone, bsClear});
   Canvas.SetBkMode(bkTransparent);
   Canvas.SetFont(FFont);
+  // The drop-down button with its arrow, inside the frame; the text stops short of it.
+  const TRect Button{std::max(X + 2, X + W - 2 - ControlButtonWidth), Y + 2, X + W - 2, Y + H - 2};
+  if (!MonoPrint(FDocument, Canvas)) DrawDropDownButton(Canvas, Button);
+  Canvas.SetBrush(TBrush{clNone, bsClear});
   const int I = State.ItemIndex();
   if (I < 0 || I >= FOptions.Count()) return;
-  const TRect R{X + 4, Y + 4, X + W - 4, Y + H - 4 + 5};
+  const TRect R{X + 4, Y + 4, Button.Left, Y + H - 4 + 5};
   Canvas.htTextRect(R, R.Left, R.Top, FOptions.Text(I));
 }
 

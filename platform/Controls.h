@@ -102,6 +102,12 @@ class TControl {
   virtual void SetTopIndex(int I) = 0;
   // The height the control takes by itself with its font (edits, drop-down lists, buttons).
   virtual int NaturalHeight() const = 0;
+  // What the control's own frame takes on each side of a memo's or list's rows (0 without a
+  // border): their height is the rows' room plus twice this.
+  virtual int FrameWidth() const = 0;
+  // Pixels a memo's row takes beyond its font's height, where the platform rounds each line of
+  // text up to whole pixels (0 for other controls).
+  virtual int ExtraRowHeight() const = 0;
 
   // Keys: Key is a virtual key code (13 Enter, 37 to 40 the arrows); a key-press handler that sets
   // Key to 0 swallows it. Shift holds the ss... bits. Mouse moves are in the control's coordinates.

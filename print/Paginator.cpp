@@ -102,7 +102,11 @@ void DrawPageParts(TCanvas& C, const TPageParts& Pg) {
 
 // The page's geometry in device pixels (…Dev) and in the logical units the document is drawn in.
 struct THtmlPaginator::TGeometry {
-  int LogPixels = 96, PPIX = 96, PPIY = 96;
+  // Logical units per inch: the screen's pixels per inch times the print scale, not rounded, so
+  // that a scale chosen to fit the content to the page fits it. Mapped as LogPerInch logical units
+  // onto the device's pixels per inch times Units (1 for whole units per inch, else 1000).
+  double LogPixels = 96;
+  int LogPerInch = 96, Units = 1, PPIX = 96, PPIY = 96;
   int PgWidth = 0, PgHeight = 0;
   int MLeftDev = 0, WDev = 0, MLeft = 0, W = 0, PgWidthLog = 0;
   int MTopDev = 0, HDev = 0, MTop = 0, H = 0, PgHeightLog = 0;
@@ -111,9 +115,9 @@ struct THtmlPaginator::TGeometry {
   TRegion MarginRgn, PageRgn;
   std::optional<TSavedTools> Saved;
 
-  int DevY(int LogY) const { return MulDiv(LogY, PPIY, LogPixels); }
+  int DevY(int LogY) const { return MulDiv(LogY, PPIY * Units, LogPerInch); }
   void SetMapping(TCanvas& C, TPoint Org) const {
-    C.SetMapping(TSize{LogPixels, LogPixels}, TSize{PPIX, PPIY});
+    C.SetMapping(TSize{LogPerInch, LogPerInch}, TSize{PPIX * Units, PPIY * Units});
     C.SetWindowOrg(Org);
   }
   void MakeMarginRegion() {
@@ -125,6 +129,19 @@ struct THtmlPaginator::TGeometry {
     C.SelectClipRegion(&R);
   }
 };
+
+std::string PageRangeError(int FromPage, int ToPage, int PageCount) {
+  if (FromPage < 1) return "page numbers start at 1; there is no page " + std::to_string(FromPage);
+  if (ToPage < FromPage)
+    return "the page range " + std::to_string(FromPage) + " to " + std::to_string(ToPage) +
+           " is empty: its first page comes after its last";
+  if (PageCount <= 0) return "the document has no pages to print";
+  if (FromPage > PageCount) {
+    const std::string Pages = PageCount == 1 ? "1 page" : std::to_string(PageCount) + " pages";
+    return "the document has " + Pages + "; page " + std::to_string(FromPage) + " is not one of them";
+  }
+  return std::string();
+}
 
 void DoBackground2(TCanvas& Canvas, int Left, int Top, int Width, int Height, TColor Color, ThtDocument* Doc) {
   const TBrush OldBrush = Canvas.Brush();
@@ -225,20 +242,24 @@ int THtmlPaginator::Print(ThtDocument& Doc, ThtPrinter& Prn, int FromPage, int T
   try {
     TCanvas& C = Prn.Canvas();
     TGeometry G;
-    G.LogPixels = std::max(1, int(std::lround(Settings.ScreenPixelsPerInch * Settings.Scale)));
+    G.LogPixels = std::clamp(Settings.ScreenPixelsPerInch * Settings.Scale, 1.0, 1e5);
+    G.Units = std::abs(G.LogPixels - std::round(G.LogPixels)) < 1e-9 ? 1 : 1000;
+    G.LogPerInch = int(std::llround(G.LogPixels * G.Units));
     G.PPIX = Prn.PixelsPerInchX();
     G.PPIY = Prn.PixelsPerInchY();
     G.PgWidth = Prn.PgWidth();
     G.PgHeight = Prn.PgHeight();
     if (G.PPIX <= 0 || G.PPIY <= 0) throw EPrinterError("Printer selected is not valid");
-    const double XRatio = double(G.LogPixels) / G.PPIX, YRatio = double(G.LogPixels) / G.PPIY;
+    if (int64_t(std::max(G.PPIX, G.PPIY)) * G.Units > 2147483647) throw EPrinterError("Printer selected is not valid");
+    const double XRatio = G.LogPixels / G.PPIX, YRatio = G.LogPixels / G.PPIY;
     const int RightOff = std::max(0, Prn.PaperWidth() - Prn.PgWidth() - Prn.OffsetX());
     const int BottomOff = std::max(0, Prn.PaperHeight() - Prn.PgHeight() - Prn.OffsetY());
     G.MLeftDev = Trunc(Settings.MarginLeft / 2.54 * G.PPIX) - Prn.OffsetX();
     const int MRightDev = Trunc(Settings.MarginRight / 2.54 * G.PPIX) - RightOff;
     G.WDev = G.PgWidth - G.MLeftDev - MRightDev;
     G.MLeft = Trunc(G.MLeftDev * XRatio);
-    G.W = Trunc(G.WDev * XRatio);
+    // A hair above the product, so that a width that comes out whole is not lost to rounding.
+    G.W = Trunc(G.WDev * XRatio + 1e-7);
     G.PgWidthLog = Trunc(G.PgWidth * XRatio);
     G.MTopDev = Trunc(FirstMarginTop / 2.54 * G.PPIY) - Prn.OffsetY();
     const int MBottomDev = Trunc(Settings.MarginBottom / 2.54 * G.PPIY) - BottomOff;
@@ -257,6 +278,7 @@ int THtmlPaginator::Print(ThtDocument& Doc, ThtPrinter& Prn, int FromPage, int T
     const int DocHeight = Doc.DoLogic(C, 0, G.W, G.H, 0, ScrollWidth, Curs);
     if (Mode == ppNoOutput || Mode == ppPreview) {
       PrintedSize = TPoint{ScrollWidth, DocHeight};
+      PageSize = TPoint{G.W, G.H};
       WidthRatio = double(ScrollWidth) / G.W;
       if (WidthRatio > 1) WidthRatio = std::round(WidthRatio * G.LogPixels + 0.5) / G.LogPixels;
     }
@@ -265,8 +287,7 @@ int THtmlPaginator::Print(ThtDocument& Doc, ThtPrinter& Prn, int FromPage, int T
     bool Stop = false;
     if (ProcessMessages) ProcessMessages();
     if (OnPageEvent) OnPageEvent(Page, Stop);
-    const int HPages =
-        std::clamp(int((int64_t(ScrollWidth) + G.W - 1) / G.W), 1, std::max(1, Settings.MaxHPages));
+    const int HPages = std::clamp(int((int64_t(ScrollWidth) + G.W - 1) / G.W), 1, std::max(1, Settings.MaxHPages));
 
     int PageBottom = 0;
     bool SheetUsed = false;  // the printer's current sheet has a page on it
@@ -423,7 +444,9 @@ std::vector<std::unique_ptr<TMetafile>> MakePagedMetaFiles(
                                   const TRegion R = TRegion::FromRect(TRect{0, Top, Width + 1, Bottom});
                                   C.SelectClipRegion(&R);
                                 },
-                                [&](int Bottom) { Fill(C, TRect{0, Bottom, Width + 1, Height + 1}); }});
+                                [&](int Bottom) {
+                                  Fill(C, TRect{0, Bottom, Width + 1, Height + 1});
+                                }});
     C.SelectClipRegion(nullptr);
     M->EndRecording();
     List.push_back(std::move(M));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "layout/Document.h"
@@ -57,7 +58,7 @@ class THtmlPaginator {
   std::function<void(int NumPage, bool& StopPrinting)> OnPageEvent;
   // Headers and footers drawn on the canvas: W × H is the band (the top margin, the bottom margin)
   // in logical units, with (0, 0) at its top left.
-  std::function<void(TCanvas& Canvas, int NumPage, int W, int H, bool& StopPrinting)> OnPrintHeader, OnPrintFooter;
+  std::function<void(TCanvas&Canvas, int NumPage, int W, int H, bool&StopPrinting)> OnPrintHeader, OnPrintFooter;
   THeaderFooterEvent OnPrintHTMLHeader, OnPrintHTMLFooter;
   // Lets the host handle its events (a cancel button) between pages.
   std::function<void()> ProcessMessages;
@@ -69,6 +70,8 @@ class THtmlPaginator {
   // Valid after a run in ppNoOutput or ppPreview: the document's size as laid out for the page,
   // and how much wider than the page it is (1 when it fits).
   TPoint PrintedSize;
+  // The width the document was laid out at and the height of a page, in the same units.
+  TPoint PageSize;
   double WidthRatio = 1.0;
   int Page = 0;  // the page being printed
 
@@ -79,6 +82,10 @@ class THtmlPaginator {
   void HtmlHeaderFooter(ThtDocument& Doc, TCanvas& Canvas, TGeometry& G, bool Header, bool NoOutput, int DocHeight,
                         bool& Stop);
 };
+
+// Why pages FromPage to ToPage cannot be printed from a document of PageCount pages; empty when
+// they can. A range that runs on past the last page is printed up to the last page.
+std::string PageRangeError(int FromPage, int ToPage, int PageCount);
 
 // Paints a printed page's background: Color over the rectangle and, when pictures are shown, the
 // document's background picture tiled over it as on the screen.

@@ -1132,9 +1132,11 @@ std::unique_ptr<ThtDocument> THtmlViewer::CreatePrintCopy() {
   Copy->ShareFormControls(*FSectionList);
   // Progress bars and meters print as shown now; panels as the host paints them.
   Copy->ShareControlObjs(*FSectionList);
-  Copy->PanelEvents.PanelPrintEvent = [this](ThvPanel* Panel, TBitmap& Bitmap) {
-    if (OnPanelPrint) OnPanelPrint(this, Panel, Bitmap);
-  };
+  // Without a host to paint them, printed panels keep their outline and ALT text.
+  if (OnPanelPrint)
+    Copy->PanelEvents.PanelPrintEvent = [this, Handler = OnPanelPrint](ThvPanel* Panel, TBitmap& Bitmap) {
+      Handler(this, Panel, Bitmap);
+    };
   return Copy;
 }
 
@@ -1518,6 +1520,16 @@ bool THtmlViewer::ToggleIDExpand(const ThtString& URL) {
   SetIDDisplay(N + u"Minus", Plus);
   Reformat();
   return true;
+}
+
+void THtmlViewer::FollowLink(const ThtString& Url) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, Url] {
+        FURL = Url;
+        UrlAction();
+      },
+      Qt::QueuedConnection);
 }
 
 void THtmlViewer::UrlAction() {

@@ -456,6 +456,8 @@ class THtmlViewer : public THtBase {
   // After a preview or a page count: the document's size as laid out for the page, and how much
   // wider than the page it is (1 when it fits).
   TPoint PrintedSize() const { return FPrintedSize; }
+  // The layout width and page height of the same run, in the same units as PrintedSize.
+  TPoint PrintedPageSize() const { return FPrintedPageSize; }
   double PrintWidthRatio() const { return FWidthRatio; }
   static constexpr int MaxPrintPage = 2147483647;
   THTMLViewPrinting OnPrinting;
@@ -483,6 +485,8 @@ class THtmlViewer : public THtBase {
   // take it (OnHotSpotClick); otherwise another document is loaded or this one scrolled.
   void TriggerUrlAction();
   void UrlAction();
+  // Follows Url as a click on a link to it would, after the current event.
+  void FollowLink(const ThtString& Url);
   bool ShowFocusRect() const override { return !FOptions.Contains(htNoFocusRect); }
   void ControlMouseMove(unsigned Shift, int X, int Y) override;
   // A form control reports the mouse at (X, Y) in its own coordinates: its title is the hint.
@@ -584,7 +588,7 @@ class THtmlViewer : public THtBase {
   void MarkVisitedLinks(ThtDocument& D);
   std::unique_ptr<ThtPrinter> vwP;  // the job OpenPrint opened
   int FPage = 0;
-  TPoint FPrintedSize;
+  TPoint FPrintedSize, FPrintedPageSize;
   double FWidthRatio = 1.0;
   bool FInPrint = false;  // a run is going on: it lets events through and must not start again
 

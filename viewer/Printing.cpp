@@ -94,6 +94,7 @@ int THtmlViewer::Print(ThtPrinter* Prn, int FromPage, int ToPage, ThtPrintPrevie
     FPage = P.Page;
     if (Mode == ppNoOutput || Mode == ppPreview) {
       FPrintedSize = P.PrintedSize;
+      FPrintedPageSize = P.PageSize;
       FWidthRatio = P.WidthRatio;
     }
     Finish();

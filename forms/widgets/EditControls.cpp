@@ -7,6 +7,9 @@
 namespace quillon {
 
 ThtMemo::ThtMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
+  // The document makes room for its rows and 5 pixels more: 2 above and 2 below the lines, as
+  // the printed picture has them.
+  document()->setDocumentMargin(2);
   connect(this, &QPlainTextEdit::textChanged, this, &ThtMemo::EnforceMaxLength);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/fixed/FixedControl.h"
 
 #include "platform/Canvas.h"
+#include "platform/ControlPictures.h"
 #include "platform/fixed/FixedMetrics.h"
 #include "platform/fixed/FixedPlatform.h"
 
@@ -135,24 +136,127 @@ bool TFixedControl::PressKey(int Key, unsigned Shift) {
 
 void TFixedControl::PaintTo(TCanvas& Canvas, int X, int Y) {
   const TRect R{X, Y, X + FBounds.Width(), Y + FBounds.Height()};
-  Canvas.SetBrush(TBrush{FKind == ctPanel && FColor != clNone ? FColor : clWhite, bsSolid});
-  Canvas.SetPen(TPen{clBlack, psSolid, 1});
-  Canvas.Rectangle(R);
-  if (FKind == ctProgressBar) {
-    // The filled part in the bar's colour; a marquee bar fills nothing, having no position.
-    const int64_t Span = int64_t(FMax) - FMin;
-    const int Fill = FMarquee || Span <= 0 ? 0 : int(int64_t(R.Width() - 2) * (int64_t(FPosition) - FMin) / Span);
-    if (Fill > 0) {
-      Canvas.SetBrush(TBrush{FBarColor == clNone ? TColor(0xFF0000) : FBarColor, bsSolid});
-      Canvas.FillRect(TRect{R.Left + 1, R.Top + 1, R.Left + 1 + Fill, R.Bottom - 1});
+  const TPen OldPen = Canvas.Pen();
+  const TBrush OldBrush = Canvas.Brush();
+  const TFontDesc OldFont = Canvas.Font();
+  const TBkMode OldMode = Canvas.BkMode();
+  const int OldAlign = Canvas.TextAlign();
+  // Each control writes in its own font, whatever the canvas held before.
+  Canvas.SetFont(FFont);
+  Canvas.SetTextAlign(TA_LEFT | TA_TOP);
+  PaintParts(Canvas, R);
+  Canvas.SetPen(OldPen);
+  Canvas.SetBrush(OldBrush);
+  Canvas.SetFont(OldFont);
+  Canvas.SetBkMode(OldMode);
+  Canvas.SetTextAlign(OldAlign);
+}
+
+void TFixedControl::PaintParts(TCanvas& Canvas, const TRect& R) {
+  const int X = R.Left, Y = R.Top;
+  const TColor Back = FColor != clNone ? FColor : FKind == ctButton ? TColor(0xF0F0F0) : clWhite;
+  const int LineH = std::max(1, Canvas.TextExtent(u"A").cy);
+  auto Text = [&](const TRect& Clip, int Tx, int Ty, const ThtString& S) {
+    Canvas.SetBrush(TBrush{clNone, bsClear});
+    Canvas.SetBkMode(bkTransparent);
+    Canvas.htTextRect(Clip, Tx, Ty, S);
+  };
+  switch (FKind) {
+    case ctProgressBar: {
+      Canvas.SetBrush(TBrush{clWhite, bsSolid});
+      Canvas.SetPen(TPen{clGray, psSolid, 1});
+      Canvas.Rectangle(R);
+      // The filled part in the bar's colour; a marquee bar fills nothing, having no position.
+      const int64_t Span = int64_t(FMax) - FMin;
+      const int Fill = FMarquee || Span <= 0 ? 0 : int(int64_t(R.Width() - 2) * (int64_t(FPosition) - FMin) / Span);
+      if (Fill > 0) {
+        Canvas.SetBrush(TBrush{FBarColor == clNone ? TColor(0xD77800) : FBarColor, bsSolid});
+        Canvas.FillRect(TRect{R.Left + 1, R.Top + 1, R.Left + 1 + Fill, R.Bottom - 1});
+      }
+      return;
     }
-    return;
+    case ctPanel:
+      Canvas.SetBrush(TBrush{Back, bsSolid});
+      Canvas.SetPen(FBorder ? TPen{clBlack, psSolid, 1} : TPen{clNone, psClear, 1});
+      Canvas.Rectangle(R);
+      if (!FText.empty()) Text(R, X + 2, Y + 2, FText);
+      return;
+    case ctButton: {
+      Canvas.SetBrush(TBrush{Back, bsSolid});
+      Canvas.FillRect(R);
+      DrawControlFrame(Canvas, R, true);
+      Canvas.SetTextAlign(TA_CENTER | TA_TOP);
+      Text(R, X + R.Width() / 2, Y + (R.Height() - LineH) / 2, FText);
+      return;
+    }
+    case ctCheckBox:
+    case ctRadioButton: {
+      const int Box = std::min(13, std::min(R.Width(), R.Height()));
+      const TRect B{X, Y + (R.Height() - Box) / 2, X + Box, Y + (R.Height() - Box) / 2 + Box};
+      Canvas.SetBrush(TBrush{clWhite, bsSolid});
+      if (FKind == ctCheckBox) {
+        Canvas.FillRect(B);
+        DrawControlFrame(Canvas, B, false);
+        if (FChecked) DrawCheckMark(Canvas, B.Left, B.Top, Box, clBlack);
+      } else {
+        Canvas.SetPen(TPen{clGray, psSolid, 1});
+        Canvas.Ellipse(B);
+        if (FChecked) {
+          Canvas.SetBrush(TBrush{clBlack, bsSolid});
+          Canvas.SetPen(TPen{clBlack, psSolid, 1});
+          Canvas.Ellipse(
+              TRect{B.Left + Box / 4 + 1, B.Top + Box / 4 + 1, B.Right - Box / 4 - 1, B.Bottom - Box / 4 - 1});
+        }
+      }
+      if (!FText.empty()) Text(R, B.Right + 4, Y + (R.Height() - LineH) / 2, FText);
+      return;
+    }
+    default: break;
   }
-  ThtString Shown = FText;
-  if (FKind == ctPassword) Shown.assign(FText.size(), u'*');
-  if ((FKind == ctListBox || FKind == ctComboBox) && FItemIndex >= 0) Shown = FItems[size_t(FItemIndex)];
-  if (FKind == ctCheckBox || FKind == ctRadioButton) Shown = (FChecked ? u"[x] " : u"[ ] ") + FText;
-  if (!Shown.empty()) Canvas.TextOut(X + 2, Y + 2, Shown);
+  // Edits, memos, lists and drop-down lists: white, sunken, the text inside the frame.
+  Canvas.SetBrush(TBrush{Back, bsSolid});
+  Canvas.FillRect(R);
+  const int F = FBorder || FKind == ctComboBox ? 2 : 0;
+  if (F) DrawControlFrame(Canvas, R, false);
+  TRect In{R.Left + F, R.Top + F, R.Right - F, R.Bottom - F};
+  switch (FKind) {
+    case ctComboBox: {
+      const TRect Button{std::max(In.Left, In.Right - ControlButtonWidth), In.Top, In.Right, In.Bottom};
+      DrawDropDownButton(Canvas, Button);
+      In.Right = Button.Left;
+      const ThtString Shown = FItemIndex >= 0 ? FItems[size_t(FItemIndex)] : ThtString();
+      Text(In, In.Left + 2, In.Top + (In.Height() - LineH) / 2, Shown);
+      return;
+    }
+    case ctListBox: {
+      const int Rows = std::max(1, In.Height() / LineH);
+      if (int(FItems.size()) > Rows) {
+        const TRect Bar{std::max(In.Left, In.Right - ControlButtonWidth), In.Top, In.Right, In.Bottom};
+        DrawListScrollBar(Canvas, Bar, FTopIndex, Rows, int(FItems.size()));
+        In.Right = Bar.Left;
+      }
+      for (int K = FTopIndex; K < int(FItems.size()) && (K - FTopIndex) * LineH < In.Height(); ++K) {
+        const int Ty = In.Top + (K - FTopIndex) * LineH;
+        if (Selected(K)) {
+          Canvas.SetBrush(TBrush{0xD77800, bsSolid});
+          Canvas.FillRect(TRect{In.Left, Ty, In.Right, std::min(Ty + LineH, In.Bottom)});
+        }
+        Text(In, In.Left + 2, Ty, FItems[size_t(K)]);
+      }
+      return;
+    }
+    case ctMemo: {
+      const std::vector<ThtString> Lines = DisplayLines();
+      for (size_t I = 0; I < Lines.size() && int(I) * LineH < In.Height(); ++I)
+        Text(In, In.Left + 2, In.Top + 2 + int(I) * LineH, Lines[I]);
+      return;
+    }
+    default: {
+      ThtString Shown = FKind == ctPassword ? ThtString(FText.size(), u'*') : FText;
+      Text(In, In.Left + 2, In.Top + (In.Height() - LineH) / 2, Shown);
+      return;
+    }
+  }
 }
 
 }  // namespace quillon

@@ -64,6 +64,9 @@ class TFixedControl : public TControl {
   void SetTopIndex(int I) override { FTopIndex = std::max(0, std::min(I, int(FItems.size()) - 1)); }
   // The font's cell height and 6 pixels of frame; drop-down lists and buttons 8.
   int NaturalHeight() const override;
+  // A sunken frame of 2 pixels, as the pictures of edits, memos and lists draw it.
+  int FrameWidth() const override { return FBorder ? 2 : 0; }
+  int ExtraRowHeight() const override { return 0; }
 
   // What a user does, for tests: typing replaces the text as a user's edit would (the maximum
   // length holds; a read-only control ignores it); a click toggles check boxes, checks radios and
@@ -88,6 +91,7 @@ class TFixedControl : public TControl {
   int Invalidations() const { return FInvalidations; }
 
  private:
+  void PaintParts(TCanvas& Canvas, const TRect& R);
   TFixedPlatform& FPlatform;
   TControlKind FKind;
   TControl* FParent;

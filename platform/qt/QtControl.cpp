@@ -13,9 +13,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "forms/widgets/EditControls.h"
 #include "platform/Canvas.h"
@@ -27,6 +29,29 @@
 namespace quillon {
 
 namespace {
+
+// A list's rows are one line of its font high, the height the document gives each row, so that
+// a list sized for N rows shows N whole rows.
+class TLineRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    QSize S = QStyledItemDelegate::sizeHint(Option, Index);
+    S.setHeight(QFontMetrics(Option.font).height());
+    return S;
+  }
+};
+
+// A drop-down list that tells when its list opens: opening it is a click on the control.
+class TDropDownList : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> FOnDropDown;
+  void showPopup() override {
+    if (FOnDropDown) FOnDropDown();
+    QComboBox::showPopup();
+  }
+};
 
 QWidget* MakeWidget(TControlKind Kind, QWidget* Parent) {
   switch (Kind) {
@@ -45,8 +70,13 @@ QWidget* MakeWidget(TControlKind Kind, QWidget* Parent) {
       return R;
     }
     case ctButton: return new QPushButton(Parent);
-    case ctListBox: return new QListWidget(Parent);
-    case ctComboBox: return new QComboBox(Parent);
+    case ctListBox: {
+      auto* L = new QListWidget(Parent);
+      L->setItemDelegate(new TLineRowDelegate(L));
+      L->setUniformItemSizes(true);
+      return L;
+    }
+    case ctComboBox: return new TDropDownList(Parent);
     case ctProgressBar: return new QProgressBar(Parent);
     case ctPanel:
     default: return new QFrame(Parent);
@@ -112,10 +142,14 @@ void TQtControl::Connect() {
   if (auto* L = qobject_cast<QListWidget*>(FWidget)) connect(L, &QListWidget::itemSelectionChanged, this, Changed);
   if (auto* C = qobject_cast<QComboBox*>(FWidget)) {
     connect(C, &QComboBox::currentIndexChanged, this, Changed);
-    // Choosing from the drop-down counts as a click, as on other desktops.
+    // Opening the list and choosing from it are clicks, as on other desktops.
     connect(C, QOverload<int>::of(&QComboBox::activated), this, [this] {
       if (FOnClick) FOnClick();
     });
+    if (auto* D = dynamic_cast<TDropDownList*>(C))
+      D->FOnDropDown = [this] {
+        if (FOnClick) FOnClick();
+      };
   }
   if (auto* L = qobject_cast<QListWidget*>(FWidget))
     connect(L, &QListWidget::itemClicked, this, [this] {
@@ -399,6 +433,19 @@ void TQtControl::SetTopIndex(int I) {
 }
 
 int TQtControl::NaturalHeight() const { return FWidget->sizeHint().height(); }
+
+int TQtControl::ExtraRowHeight() const {
+  // A memo lays its lines out at their exact height rounded up; the document measures the
+  // font's rounded ascent and descent.
+  if (!qobject_cast<QPlainTextEdit*>(FWidget)) return 0;
+  const QFontMetricsF Exact(FWidget->font());
+  return std::max(0, int(std::ceil(Exact.ascent() + Exact.descent())) - QFontMetrics(FWidget->font()).height());
+}
+
+int TQtControl::FrameWidth() const {
+  if (auto* F = qobject_cast<QFrame*>(FWidget)) return F->frameWidth();
+  return 0;
+}
 
 std::unique_ptr<TControl> TQtPlatform::CreateControl(TControlKind Kind, TControl* Parent) {
   // Widgets need a widget application; a program with only a GUI application (drawing pictures

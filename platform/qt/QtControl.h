@@ -63,6 +63,8 @@ class TQtControl : public QObject, public TControl {
   int TopIndex() const override;
   void SetTopIndex(int I) override;
   int NaturalHeight() const override;
+  int FrameWidth() const override;
+  int ExtraRowHeight() const override;
 
   QWidget* Widget() const { return FWidget; }
 

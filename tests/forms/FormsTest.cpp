@@ -2,6 +2,8 @@
 // how they restore, reset and size, and how a print copy paints the shown controls.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -324,7 +326,7 @@ TEST(Forms, NaturalSizes) {
   EXPECT_EQ(P.C(9).GetClientWidth(), std::min(MulDiv(50, Avail, 100), Avail - 10));
   EXPECT_EQ(P.C(10).GetClientWidth(), 13);
   Canvas.SetFont(P.C(11).FFont);
-  EXPECT_EQ(P.C(11).GetClientHeight(), 2 * Canvas.TextExtent(u"A").cy + 5);
+  EXPECT_EQ(P.C(11).GetClientHeight(), 2 * Canvas.TextExtent(u"A").cy + 5 + 2 * P.Live(11).FrameWidth());
   EXPECT_EQ(P.C(11).GetClientWidth(), 3 * Canvas.TextExtent(u"s").cx + 5);
 }
 
@@ -541,6 +543,96 @@ TEST(Forms, PrintCopyPaintsTheShownControls) {
   EXPECT_EQ(NoForms.Doc.ShareFormControls(Shown.Doc), 0);
 }
 
+TEST(Forms, MemosAndListsShowEveryRowWhole) {
+  // Each control's printed picture: every row of text lies inside the control and inside the
+  // clip it is drawn with, whether the control has its own frame or the style draws one.
+  struct Case {
+    const char* Html;
+    std::vector<std::string> Rows;
+  };
+  const Case Cases[] = {
+      {"<textarea rows=3>one\ntwo\nthree</textarea>", {"one", "two", "three"}},
+      {"<textarea rows=2 style='border:1px solid black'>one\ntwo\nthree</textarea>", {"one", "two"}},
+      {"<select size=3><option>a<option>b<option>c<option>d</select>", {"a", "b", "c"}},
+      {"<select multiple style='border:1px solid black'><option>a<option>b</select>", {"a", "b"}},
+      {"<textarea rows=1 style='font-size:30px'>big</textarea>", {"big"}},
+  };
+  for (const Case& K : Cases) {
+    Page Copy(K.Html, true);
+    TFormControlObj& Ctl = Copy.C(0);
+    TFixedCanvas Canvas(Fixed(), 600, 400);
+    Canvas.SetFont(Ctl.FFont);
+    const int Ascent = Canvas.GetTextMetrics().tmAscent, LineH = Canvas.TextExtent(u"A").cy;
+    const int X = 10, Y = 20, Bottom = Y + Ctl.GetClientHeight();
+    Ctl.PaintPicture(Canvas, X, Y, *Ctl.GetControl());
+    std::vector<std::string> Rows;
+    int ClipBottom = 1 << 30;
+    for (const std::string& Line : Canvas.Lines()) {
+      int L, T, R, B, Tx, Base;
+      if (std::sscanf(Line.c_str(), "clip %d,%d,%d,%d", &L, &T, &R, &B) == 4) ClipBottom = B;
+      if (Line == "clip none") ClipBottom = 1 << 30;
+      if (std::sscanf(Line.c_str(), "text %d,%d", &Tx, &Base) != 2) continue;
+      const size_t Q = Line.find('"');
+      Rows.push_back(Line.substr(Q + 1, Line.find('"', Q + 1) - Q - 1));
+      const int RowBottom = Base - Ascent + LineH;
+      EXPECT_LE(RowBottom, Bottom) << K.Html << ": " << Line;
+      EXPECT_LE(RowBottom, ClipBottom) << K.Html << ": " << Line;
+    }
+    EXPECT_EQ(Rows, K.Rows) << K.Html;
+  }
+}
+
+TEST(Forms, WindowlessControlsLookLikeTheirWindows) {
+  // A document without windows for its controls (pictures, printing from the command line) draws
+  // each control whole: in its own font, with a frame whose every edge shows on white paper, the
+  // drop-down arrow, the scroll bar of a list longer than its rows, solid marks.
+  Page P(
+      "<p style='font-family:Courier New; font-size:30px'>big "
+      "<input type=button value=Go style='font-family:Arial; font-size:10px'><input name=e value=text>"
+      "<select><option>one<option>two</select><select size=2><option>a<option>b<option>c<option>d</select>"
+      "<select size=4><option>a<option>b</select><input type=checkbox checked><input type=radio checked>",
+      true);
+  TFixedCanvas Canvas(Fixed(), 900, 400);
+  P.Doc.Draw(Canvas, TRect{0, 0, 900, 400}, 900, 0, 0, 0, 0);
+  auto Box = [&](int I) {
+    TFormControlObj& C = P.C(I);
+    return TRect{C.DrawXX, C.DrawYY, C.DrawXX + C.GetClientWidth(), C.DrawYY + C.GetClientHeight()};
+  };
+  auto PointsIn = [](const std::string& Line, const TRect& R) {
+    static const std::regex Pt(R"(\((-?\d+),(-?\d+)\))");
+    int N = 0;
+    for (auto It = std::sregex_iterator(Line.begin(), Line.end(), Pt); It != std::sregex_iterator(); ++It) {
+      const int X = std::stoi((*It)[1]), Y = std::stoi((*It)[2]);
+      if (X < R.Left || X > R.Right || Y < R.Top || Y > R.Bottom) return -1;
+      ++N;
+    }
+    return N;
+  };
+  auto Count = [&](int I, const std::string& Kind, const std::string& Has, int MinPoints) {
+    int N = 0;
+    for (const std::string& L : Canvas.Lines())
+      if (L.rfind(Kind, 0) == 0 && L.find(Has) != std::string::npos && PointsIn(L, Box(I)) >= MinPoints) ++N;
+    return N;
+  };
+  std::string Caption;
+  for (const std::string& L : Canvas.Lines())
+    if (L.find("\"Go\"") != std::string::npos) Caption = L;
+  EXPECT_NE(htLowerCase(FromUtf8(Caption)).find(u"arial -10"), ThtString::npos) << Caption;
+  for (const std::string& L : Canvas.Lines())
+    EXPECT_TRUE(L.rfind("polyline", 0) != 0 || L.find("pen #FFFFFF") == std::string::npos)
+        << "a frame edge lost: " << L;
+  EXPECT_EQ(Count(2, "polygon", "fill #000000", 3), 1) << "the drop-down arrow";
+  EXPECT_EQ(Count(3, "polygon", "fill #000000", 3), 2) << "the scroll bar's arrows";
+  EXPECT_EQ(Count(4, "polygon", "fill #000000", 3), 0) << "a list that fits has no scroll bar";
+  EXPECT_GE(Count(5, "polyline", "pen #000000", 3), 2) << "a tick two pixels thick";
+  std::string Dot;
+  for (const std::string& L : Canvas.Lines())
+    if (L.rfind("ellipse", 0) == 0 && L.find("fill #000000") != std::string::npos) Dot = L;
+  int L0, T0, R0, B0;
+  ASSERT_EQ(std::sscanf(Dot.c_str(), "ellipse %d,%d,%d,%d", &L0, &T0, &R0, &B0), 4) << Dot;
+  EXPECT_GE(R0 - L0, 6) << "the radio's dot";
+}
+
 TEST(Forms, MonoPrintOfACheckedCheckBox) {
   Page Copy("<input type=checkbox checked>", true);
   TFixedBitmap Mono(Fixed(), 100, 100, pf1bit);
@@ -557,6 +649,15 @@ TEST(Forms, MonoPrintOfACheckedCheckBox) {
             "polyline (22,32) (10,32) pen #C0C0C0/1/insideframe\n"
             "polyline (13,26) (15,28) pen #000000/1/solid\n"
             "polyline (15,28) (19,24) pen #000000/1/solid\n");
+}
+
+TEST(Forms, MonoPrintOfAListLeavesOutItsGreyScrollBar) {
+  // Grey on a one-bit page comes out black: the scroll bar would be a black block over the list.
+  Page Copy("<select size=2><option>a<option>b<option>c</select>", true);
+  TFixedBitmap Mono(Fixed(), 100, 100, pf1bit);
+  TFixedCanvas Canvas(Fixed(), 100, 100, 96, &Mono);
+  Copy.C(0).PaintPicture(Canvas, 10, 20, *Copy.C(0).GetControl());
+  for (const std::string& L : Canvas.Lines()) EXPECT_EQ(L.rfind("polygon", 0), std::string::npos) << L;
 }
 
 TEST(Forms, ManyRadiosOfOneGroupKeepOneChecked) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -11,8 +12,11 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 
 #include "forms/FormControls.h"
 #include "layout/Section.h"
@@ -245,4 +249,36 @@ TEST_F(FormsViewerTest, StyleElementsReachTheDocumentItsControlsAndCopies) {
 }
 
 }  // namespace
+TEST_F(FormsViewerTest, MemosAndListsShowTheirLastRowWhole) {
+  V->LoadFromString(
+      u"<textarea rows=3>one\ntwo\nthree</textarea><select size=3><option>a<option>b<option>c</select>"
+      u"<textarea rows=2 style='font-size:24px; border:2px solid black'>x\ny</textarea>");
+  Settle();
+  for (int I : {0, 2}) {
+    auto* Memo = Widget<QPlainTextEdit>(I);
+    ASSERT_NE(Memo, nullptr);
+    QTextCursor End(Memo->document()->lastBlock());
+    End.movePosition(QTextCursor::EndOfBlock);
+    EXPECT_LE(Memo->cursorRect(End).bottom(), Memo->viewport()->height()) << I;
+    EXPECT_EQ(Memo->verticalScrollBar()->maximum(), 0) << "all rows fit: " << I;
+  }
+  auto* List = Widget<QListWidget>(1);
+  ASSERT_NE(List, nullptr);
+  EXPECT_LT(List->visualItemRect(List->item(2)).bottom(), List->viewport()->height());
+  EXPECT_EQ(List->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(FormsViewerTest, OpeningADropDownListIsAClick) {
+  std::vector<ThtString> Clicked;
+  V->OnObjectClick = [&](THtmlViewer*, TFormControlObj*, const ThtString& Message) { Clicked.push_back(Message); };
+  V->LoadFromString(u"<select onclick=opened><option>a<option>b</select>");
+  Settle();
+  auto* Combo = Widget<QComboBox>(0);
+  ASSERT_NE(Combo, nullptr);
+  Combo->showPopup();
+  QApplication::processEvents();
+  Combo->hidePopup();
+  EXPECT_EQ(Clicked, std::vector<ThtString>{u"opened"});
+}
+
 }  // namespace quillon

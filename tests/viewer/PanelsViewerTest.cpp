@@ -131,5 +131,40 @@ TEST(PanelsViewer, PrintCopiesPaintPicturesOfTheShownControls) {
   EXPECT_EQ(WidgetOf(*D.ControlObjList[1])->width(), 50);
 }
 
+TEST(PanelsViewer, PanelsPrintWithoutAPrintHandler) {
+  // This program sets no print handler: a printed PANEL or OBJECT keeps its outline and ALT text.
+  auto V = std::make_unique<THtmlViewer>();
+  V->resize(500, 400);
+  V->OnObjectTag = [](THtmlViewer*, ThvPanel*, const std::vector<ThtString>&, const std::vector<ThtString>&,
+                      bool& WantPanel) { WantPanel = true; };
+  V->LoadFromString(
+      u"<panel width=200 height=60 alt='Chart of the month'></panel><br>"
+      u"<object width=200 height=60 alt='Embedded object'></object>");
+  V->PaintPanel()->repaint();
+  QApplication::processEvents();
+  std::unique_ptr<ThtDocument> Copy = V->CreatePrintCopy();
+  ASSERT_EQ(Copy->ControlObjList.size(), 2u);
+  int Scroll = 0, Curs = 0;
+  auto Bitmap = CurrentPlatform().CreateBitmap(500, 400);
+  Bitmap->Canvas().SetBrush(TBrush{0x0000FF, bsSolid});
+  Bitmap->Canvas().FillRect(TRect{0, 0, 500, 400});
+  Copy->DoLogic(Bitmap->Canvas(), 0, 500, 400, 0, Scroll, Curs);
+  Copy->Draw(Bitmap->Canvas(), TRect{0, 0, 500, 400}, 500, 0, 0, 0, 0);
+  for (TControlObj* O : Copy->ControlObjList) {
+    const int X = O->DrawXX, Y = O->DrawYY;
+    EXPECT_EQ(Bitmap->Pixel(X, Y + 30), TColor(clBlack)) << "the outline";
+    EXPECT_EQ(Bitmap->Pixel(X + 199, Y + 30), TColor(clBlack));
+    int Ink = 0, Paper = 0;
+    for (int Py = Y + 5; Py < Y + 30; ++Py)
+      for (int Px = X + 5; Px < X + 150; ++Px) {
+        const TColor C = Bitmap->Pixel(Px, Py);
+        Ink += (C & 0xFF) < 0x80 && ((C >> 8) & 0xFF) < 0x80 && ((C >> 16) & 0xFF) < 0x80;
+        Paper += C == TColor(0xFFFFFF);
+      }
+    EXPECT_GT(Ink, 20) << "the ALT text";
+    EXPECT_GT(Paper, 1000) << "the panel's own white";
+  }
+}
+
 }  // namespace
 }  // namespace quillon

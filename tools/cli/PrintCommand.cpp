@@ -6,6 +6,7 @@
 // into a PDF file (the Qt backend only).
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #ifdef QUILLON_CLI_WITH_QT
 #include <QPrinter>
 
+#include "platform/qt/QtPlatform.h"
 #include "print/qt/QtPrinter.h"
 #endif
 
@@ -71,8 +73,7 @@ bool ParsePrintOptions(const std::vector<std::string>& Args, const std::string& 
 }
 
 // Runs the paginator over the file on Prn; the document stays alive for the recorded pages.
-int Paginate(const TPrintOptions& O, ThtPrinter& Prn, ThtPrintPreviewMode Mode, TLoadedDocument& L,
-             THtmlPaginator& P) {
+int Paginate(const TPrintOptions& O, ThtPrinter& Prn, ThtPrintPreviewMode Mode, TLoadedDocument& L, THtmlPaginator& P) {
   auto Bytes = ReadInputFile(O.File);
   if (!Bytes) return -1;
   L = LoadDocument(std::move(*Bytes), O.File, 800, O.Text, [](ThtDocument& D) { D.IsCopy = true; });
@@ -81,6 +82,28 @@ int Paginate(const TPrintOptions& O, ThtPrinter& Prn, ThtPrintPreviewMode Mode, 
   P.Settings.BottomMargin = 5;
   P.OnPageEvent = [](int, bool&) {};
   return P.Print(*L.Document, Prn, O.From, O.To, Mode);
+}
+
+// The pages the whole file prints on, on the given page (none: the default printer's), counted
+// without drawing anything; -1 when the file cannot be read.
+int CountPages(const TPrintOptions& O, const std::optional<TPrinterMetrics>& Page) {
+  TPrintOptions All = O;
+  All.From = 1;
+  All.To = 2147483647;
+  TMetaFilePrinter Counter;
+  if (Page) Counter.SetPageMetrics(*Page);
+  TLoadedDocument L;
+  THtmlPaginator P;
+  return Paginate(All, Counter, ppNoOutput, L, P);
+}
+
+// A range the document does not have is refused before anything is printed or written.
+int CheckRange(const TPrintOptions& O, int Pages) {
+  if (Pages < 0) return ExitUnreadable;
+  const std::string Error = PageRangeError(O.From, O.To, Pages);
+  if (Error.empty()) return 0;
+  ReportError(Error);
+  return ExitUsage;
 }
 
 std::string Quoted(const std::string& S) { return "\"" + Escape(S) + "\""; }
@@ -98,12 +121,13 @@ int RunPages(const std::vector<std::string>& Args) {
     TLoadedDocument L;
     THtmlPaginator P;
     try {
-      if (Paginate(O, Printer, ppPreview, L, P) < 0) {
+      if ((Result = CheckRange(O, CountPages(O, std::nullopt))) != 0) {
+      } else if (Paginate(O, Printer, ppPreview, L, P) < 0) {
         Result = ExitUnreadable;
       } else {
         std::ostringstream Out;
-        Out << "sheets " << Printer.LastAvailablePage() << " document " << P.PrintedSize.X << "x"
-            << P.PrintedSize.Y << '\n';
+        Out << "sheets " << Printer.LastAvailablePage() << " document " << P.PrintedSize.X << "x" << P.PrintedSize.Y
+            << '\n';
         static const std::regex Re(R"(^text -?\d+,-?\d+ "([^"]*)\")");
         for (int I = 0; I < Printer.LastAvailablePage(); ++I) {
           Out << "sheet " << I + 1;
@@ -144,8 +168,12 @@ int RunPrint(const std::vector<std::string>& Args) {
     TLoadedDocument L;
     THtmlPaginator P;
     try {
-      const int Last = Paginate(O, Printer, ppSinglePrint, L, P);
-      if (Last < 0)
+      // The file is made only once the range is known to be in the document.
+      const int Checked = CheckRange(O, CountPages(O, QtPrinterMetrics(Device)));
+      const int Last = Checked != 0 ? -1 : Paginate(O, Printer, ppSinglePrint, L, P);
+      if (Checked != 0)
+        Result = Checked;
+      else if (Last < 0)
         Result = ExitUnreadable;
       else
         std::cout << "printed pages " << std::min(O.From, Last) << " to " << Last << " into " << O.Output << '\n';

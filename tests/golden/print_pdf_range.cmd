@@ -1,0 +1,2 @@
+print @FIXTURES@/layout/paged.html -o @OUT@/paged.pdf --from 2 --to 3
+file @OUT@/paged.pdf
