@@ -24,6 +24,7 @@ void TStyleList::Clear() {
   FContextual.clear();
   FContextualValid = false;
   FDefProp = nullptr;
+  FCompoundClasses = false;
   SeqNo = 10;
 }
 
@@ -38,6 +39,10 @@ TProperties& TStyleList::AddObject(const ThtString& Key, std::unique_ptr<TProper
   Props->FDefPointSize = FDefPointSize;
   TProperties& Ref = *Props;
   ThtString Lower = htLowerCase(Key);
+  const ThtStringView Subject = ThtStringView(Lower).substr(0, Lower.find(u' '));
+  const size_t FirstDot = Subject.find(u'.');
+  if (FirstDot != ThtStringView::npos && Subject.find(u'.', FirstDot + 1) != ThtStringView::npos)
+    FCompoundClasses = true;
   auto It = FItems.emplace(Lower, std::move(Props));  // after the entries with an equal key
   FFirst.try_emplace(std::move(Lower), It);
   FContextualValid = false;
@@ -87,6 +92,10 @@ void TStyleList::MakeContextual() const {
     if (Added) S.Chains.push_back(std::move(Chain));
     S.Rules.emplace_back(E.second.get(), It->second);
     if (!VarIsEmpty(E.second->Props[TextDecoration])) S.Mergeable = false;
+    // A set merged ahead has no parent to take an inherited value from.
+    for (const TPropValue& V : E.second->Props)
+      if (const TPropString* Str = std::get_if<TPropString>(&V); Str && htIs(Str->str(), u"inherit"))
+        S.Mergeable = false;
   }
   FContextualValid = true;
 }

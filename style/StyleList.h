@@ -68,6 +68,9 @@ class TStyleList : public TStyleRuleSink {
   // Whether a rule with ancestors has a hovered or visited subject: only then do a link's ancestors
   // matter for how it looks hovered or visited.
   bool HasStateContextuals() const;
+  // Whether a rule asks for several classes of one element at once (".a.b", "p.a.b em"): only then
+  // are an element's classes looked up in combination.
+  bool HasCompoundClassRules() const { return FCompoundClasses; }
   // A number that changes whenever an entry is added or changed; never the same for two lists.
   uint64_t Generation() const { return FGeneration; }
   // The parsed selector of a rule with ancestors; rules with the same chain of compounds share one.
@@ -105,6 +108,7 @@ class TStyleList : public TStyleRuleSink {
   TProperties* FLastEntry = nullptr;
   int64_t SeqNo = 10;  // 64 bits: a sheet cannot run the numbers out
   bool FLinksActive = false;
+  bool FCompoundClasses = false;
 };
 
 }  // namespace quillon
