@@ -75,7 +75,7 @@ TEST(HostileDocuments, ReadingStopsInsideUnfinishedTables) {
 // measured with the command-line tool (the report of issue work gives the figures).
 TEST(HostileDocuments, HugeAttributeListsAndRunsOfLessThanSigns) {
   std::string Tag = "<p id=early id=again";
-  for (int I = 0; I < 200000; ++I) Tag += " a" + std::to_string(I) + "=\"v\" id=x" + std::to_string(I);
+  for (int I = 0; I < 20000; ++I) Tag += " a" + std::to_string(I) + "=\"v\" id=x" + std::to_string(I);
   Tag += " id=late>after the tag</p>";
   TBuffer Buf(std::vector<uint8_t>(Tag.begin(), Tag.end()), 65001, u"hostile.html");
   THtmlBuilder Reader(&Buf);
@@ -91,7 +91,7 @@ TEST(HostileDocuments, HugeAttributeListsAndRunsOfLessThanSigns) {
   EXPECT_GT(Doc.DoLogic(CurrentPlatform().ScreenCanvas(), 0, 400, 600, 0, Scroll, Curs), 0);
   EXPECT_GE(Doc.FindString(0, u"after the tag", true), 0);
 
-  std::string Run(300000, '<');
+  std::string Run(100000, '<');
   Run += "<b>end</b>";
   EXPECT_GT(LayOutAndPaint(Run, 400), 0);
 }

@@ -309,8 +309,14 @@ TEST(Tokenizer, StrayBytesNeverSwallowMarkupOrEndTheText) {
       {"ab\0cd"sv, 65001, {"text ab" + R + "cd", "eof"}},
       {"ab\xC0\x80<b>cd"sv, 65001, {"text ab" + R, "tag BSy", "text cd", "eof"}},
       // Overlong forms and encoded surrogates spell nothing.
-      {"\xE0\x80\xBC" "b>x"sv, 65001, {"text " + R + "b>x", "eof"}},
-      {"\xC1\xBC" "b>"sv, 65001, {"text " + R + "b>", "eof"}},
+      {"\xE0\x80\xBC"
+       "b>x"sv,
+       65001,
+       {"text " + R + "b>x", "eof"}},
+      {"\xC1\xBC"
+       "b>"sv,
+       65001,
+       {"text " + R + "b>", "eof"}},
       {"a\xED\xA0\x80\xED\xBF\xBFz"sv, 65001, {"text a" + R + R + "z", "eof"}},
       {"\xF0\x80\x80\xBC"sv, 65001, {"text " + R, "eof"}},
       {"\xEF\xBF\xBD\xE2\x82\xAC"sv, 65001, {"text \uFFFD\u20AC", "eof"}},
