@@ -378,26 +378,31 @@ void TProperties::Inherit(const ThtString& Tag, const TProperties& Source) {
 namespace {
 
 // The class names CombineX looks rules up by, for an element's class list ("a.b.c", sorted, as the
-// attribute list gives it): each class alone, then, when the sheet has rules that ask for several
-// classes at once, every combination of two or more (in key order, so ".a.c" is found), fewest
-// first so the more specific rules win. Past eight classes only the whole list is tried with them.
-void ClassVariants(const ThtString& AClass, bool Compounds, std::vector<ThtString>& Out) {
+// attribute list gives it): each class alone, then every combination of two or more of those that
+// rules asking for several classes at once name (in key order, so ".a.c" is found), fewest first so
+// the more specific rules win. Past eight such classes only the whole list is tried with them.
+void ClassVariants(const ThtString& AClass, const TStyleList& Styles, std::vector<ThtString>& Out) {
   Out.clear();
   if (AClass.empty()) return;
-  std::vector<ThtStringView> One;
+  std::vector<ThtStringView> One, Combined;
+  const bool Compounds = Styles.HasCompoundClassRules();
   for (size_t Start = 0;;) {
     const size_t Dot = AClass.find(DotChar, Start);
     ThtStringView Part = ThtStringView(AClass).substr(Start, Dot == ThtString::npos ? ThtString::npos : Dot - Start);
-    if (!Part.empty() && std::find(One.begin(), One.end(), Part) == One.end()) One.push_back(Part);
+    if (!Part.empty() && std::find(One.begin(), One.end(), Part) == One.end()) {
+      One.push_back(Part);
+      if (Compounds && Styles.InCompoundClassRule(Part)) Combined.push_back(Part);
+    }
     if (Dot == ThtString::npos) break;
     Start = Dot + 1;
   }
   for (ThtStringView Part : One) Out.emplace_back(Part);
-  if (!Compounds || One.size() < 2) return;
-  if (One.size() > 8) {
+  if (Combined.size() < 2) return;
+  if (Combined.size() > 8) {
     Out.push_back(AClass);
     return;
   }
+  One.swap(Combined);
   const unsigned N = unsigned(One.size());
   for (unsigned Size = 2; Size <= N; ++Size)
     for (unsigned Mask = 1; Mask < (1u << N); ++Mask) {
@@ -455,7 +460,7 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
   thread_local std::vector<ThtString> ClassBuffer;
   std::vector<ThtString> Classes;
   Classes.swap(ClassBuffer);
-  ClassVariants(AClass, Styles.HasCompoundClassRules(), Classes);
+  ClassVariants(AClass, Styles, Classes);
 
   // Every key is built in one buffer, kept from call to call: a look-up costs no allocation.
   thread_local ThtString KeyBuffer;

@@ -24,7 +24,7 @@ void TStyleList::Clear() {
   FContextual.clear();
   FContextualValid = false;
   FDefProp = nullptr;
-  FCompoundClasses = false;
+  FCompoundClassNames.clear();
   SeqNo = 10;
 }
 
@@ -42,7 +42,10 @@ TProperties& TStyleList::AddObject(const ThtString& Key, std::unique_ptr<TProper
   const ThtStringView Subject = ThtStringView(Lower).substr(0, Lower.find(u' '));
   const size_t FirstDot = Subject.find(u'.');
   if (FirstDot != ThtStringView::npos && Subject.find(u'.', FirstDot + 1) != ThtStringView::npos)
-    FCompoundClasses = true;
+    for (size_t Dot = FirstDot; Dot != ThtStringView::npos; Dot = Subject.find(u'.', Dot + 1)) {
+      const size_t End = Subject.find_first_of(u".:#", Dot + 1);
+      FCompoundClassNames.emplace(Subject.substr(Dot + 1, End == ThtStringView::npos ? End : End - Dot - 1));
+    }
   auto It = FItems.emplace(Lower, std::move(Props));  // after the entries with an equal key
   FFirst.try_emplace(std::move(Lower), It);
   FContextualValid = false;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "style/Properties.h"
@@ -70,7 +71,11 @@ class TStyleList : public TStyleRuleSink {
   bool HasStateContextuals() const;
   // Whether a rule asks for several classes of one element at once (".a.b", "p.a.b em"): only then
   // are an element's classes looked up in combination.
-  bool HasCompoundClassRules() const { return FCompoundClasses; }
+  bool HasCompoundClassRules() const { return !FCompoundClassNames.empty(); }
+  // Whether such a rule names Class: only those classes are looked up in combination.
+  bool InCompoundClassRule(ThtStringView Class) const {
+    return FCompoundClassNames.find(Class) != FCompoundClassNames.end();
+  }
   // A number that changes whenever an entry is added or changed; never the same for two lists.
   uint64_t Generation() const { return FGeneration; }
   // The parsed selector of a rule with ancestors; rules with the same chain of compounds share one.
@@ -108,7 +113,7 @@ class TStyleList : public TStyleRuleSink {
   TProperties* FLastEntry = nullptr;
   int64_t SeqNo = 10;  // 64 bits: a sheet cannot run the numbers out
   bool FLinksActive = false;
-  bool FCompoundClasses = false;
+  std::unordered_set<ThtString, TKeyHash, std::equal_to<>> FCompoundClassNames;
 };
 
 }  // namespace quillon

@@ -107,6 +107,7 @@ TEST(StyledPages, ClassRulesWinOverTagRulesOnElementsWithSeveralClasses) {
       {"<style>.a.c { color: green }</style><p class=\"c b a\">word", Green},
       {"<style>.a.b { color: green } .a { color: red } .b { color: blue }</style><p class=\"b a\">word", Green},
       {"<style>.a.b { color: green }</style><p class=\"a\">word", clBlack},
+      {"<style>.c.h { color: green } .c { color: red }</style><p class=\"a b c d e f g h i j\">word", Green},
       {"<style>div .a.b { color: green }</style><div><p class=\"x b a\">word</div>", Green},
   };
   for (const Case& C : Cases) EXPECT_EQ(ColorOf(C.Html), C.Want) << C.Html;
