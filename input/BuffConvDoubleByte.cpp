@@ -60,15 +60,18 @@ ThtChar TBuffConvDoubleByte::NextChar() {
   uint32_t B = GetNext();
   if (B <= 0x80) return ThtChar(B);
   if (B < 0xA1 || B > 0xFE) return 0xFFFD;
-  uint32_t T = GetNext();
-  return FDecoder(B - 0x80, T - 0x80);  // a trail below 0x80 wraps round and is rejected
+  uint32_t T = NextTrail(0x80);
+  if (T == 0) return 0xFFFD;
+  return FDecoder(B - 0x80, T - 0x80);
 }
 
 ThtChar TBuffConvIBM936::NextChar() {
   uint32_t B = GetNext();
   if (B < 0x80) return ThtChar(B);
   if (B == 0x80) return 0x20AC;
-  return GBKDecodeChar(B, GetNext());
+  uint32_t T = NextTrail();
+  if (T == 0) return 0xFFFD;
+  return PairOrGiveBack(GBKDecodeChar(B, T), T);
 }
 
 ThtChar TBuffConvGB18030::FourByteChar(uint32_t B1, uint32_t B2, uint32_t B3, uint32_t B4) const {
@@ -105,7 +108,8 @@ ThtChar TBuffConvGB18030::NextChar() {
     }
     FPos = AfterLead;
   }
-  uint32_t T = GetNext();
+  uint32_t T = NextTrail();
+  if (T == 0) return 0xFFFD;
   if (B == 0xA2 || B == 0xA8 || B == 0xA9 || B == 0xFE) {
     int TI = GBKTrailIndex(T);
     if (TI >= 0) {
@@ -113,18 +117,21 @@ ThtChar TBuffConvGB18030::NextChar() {
       if (ThtChar Add = GB18030AddMap[Row * 190 + TI]) return Add;
     }
   }
-  return GBKDecodeChar(B, T);
+  return PairOrGiveBack(GBKDecodeChar(B, T), T);
 }
 
 ThtChar TBuffConvHangeul949::NextChar() {
   uint32_t B = GetNext();
   if (B < 0x80) return ThtChar(B);
   if (B >= 0x81 && B <= 0xA0) {
-    int TI = UHCTrailIndex(GetNext());
-    return TI < 0 ? ThtChar(0xFFFD) : UHC_1Map[(B - 0x81) * 178 + uint32_t(TI)];
+    uint32_t T = NextTrail();
+    if (T == 0) return 0xFFFD;
+    int TI = UHCTrailIndex(T);
+    return PairOrGiveBack(TI < 0 ? ThtChar(0xFFFD) : UHC_1Map[(B - 0x81) * 178 + uint32_t(TI)], T);
   }
   if (B >= 0xA1 && B <= 0xFD) {
-    uint32_t T = GetNext();
+    uint32_t T = NextTrail();
+    if (T == 0) return 0xFFFD;
     if (T >= 0xA1 && T <= 0xFE) {
       if (B == 0xA2 && T == 0xE8) return 0xFFFD;  // not in Windows-949
       return KSC5601DecodeChar(B - 0x80, T - 0x80);
@@ -132,11 +139,11 @@ ThtChar TBuffConvHangeul949::NextChar() {
     // The second extension table runs through lead 0xC6: its trails 0x41-0x52 are the last
     // Hangul syllables of the code.
     int TI = UHCTrailIndex(T);
-    if (B <= 0xC6 && TI >= 0 && TI < 84) return UHC_2Map[(B - 0xA1) * 84 + uint32_t(TI)];
-    return 0xFFFD;
+    if (B <= 0xC6 && TI >= 0 && TI < 84) return PairOrGiveBack(UHC_2Map[(B - 0xA1) * 84 + uint32_t(TI)], T);
+    return PairOrGiveBack(0xFFFD, T);
   }
   if (B == 0xFE) {
-    uint32_t T = GetNext();
+    uint32_t T = NextTrail(0x80);
     // User-defined characters; other trails would land among the surrogates.
     return (T >= 0xA1 && T <= 0xFE) ? ThtChar(0xE000 + (T - 0xA1)) : ThtChar(0xFFFD);
   }
@@ -147,15 +154,16 @@ ThtChar TBuffConvBig5CP950::NextChar() {
   uint32_t B = GetNext();
   if (B < 0x80) return ThtChar(B);
   if (B < 0xA1 || B > 0xF9) return 0xFFFD;
-  uint32_t T = GetNext();
+  uint32_t T = NextTrail();
+  if (T == 0) return 0xFFFD;
   uint32_t TI;
   if (T >= 0x40 && T <= 0x7E)
     TI = T - 0x40;
   else if (T >= 0xA1 && T <= 0xFE)
     TI = T - 0xA1 + 63;
   else
-    return 0xFFFD;
-  return CP950Map[(B - 0xA1) * 157 + TI];
+    return PairOrGiveBack(0xFFFD, T);
+  return PairOrGiveBack(CP950Map[(B - 0xA1) * 157 + TI], T);
 }
 
 }  // namespace quillon

@@ -10,30 +10,40 @@ ThtChar TBuffConvShiftJis932::NextChar() {
   if (B >= 0xA1 && B <= 0xDF) return ThtChar(B + 0xFEC0);  // half-width katakana
   // A lead byte: 0x81-0x9F, 0xE0-0xEA, 0xED, 0xEE, 0xF0-0xFC. The table holds JIS X 0208 by the
   // Shift_JIS rule, the NEC and IBM extensions and the user-defined characters from U+E000.
-  uint32_t T = GetNext();
+  uint32_t T = NextTrail();
+  if (T == 0) return 0xFFFD;
   if (T >= 0x40 && T <= 0xFC && T != 0x7F) {
     uint32_t Row = B < 0xA0 ? B - 0x81 : B - 0xC1;
     uint32_t Col = T < 0x7F ? T - 0x40 : T - 0x41;
     ThtChar C = CP932Map[Row * 188 + Col];
     if (C != 0xFFFD) return C;
   }
-  return ThtChar(B);  // the trail stays consumed
+  if (T < 0x80) return PairOrGiveBack(0xFFFD, T);
+  return ThtChar(B);  // a trail beyond ASCII stays consumed
 }
 
 ThtChar TBuffConvEUC_JP::NextChar() {
   uint32_t B = GetNext();
   if (B < 0x80) return ThtChar(B);
-  if (B == 0x8E) return JIS_X0201DecodeChar(GetNext(), FCodePage);
+  if (B == 0x8E) {
+    uint32_t T = NextTrail(0x80);
+    return T == 0 ? ThtChar(0xFFFD) : JIS_X0201DecodeChar(T, FCodePage);
+  }
   if (B == 0x8F) {
-    uint32_t B1 = GetNext(), B2 = GetNext();
+    uint32_t B1 = NextTrail(0x80);
+    if (B1 == 0) return 0xFFFD;
+    uint32_t B2 = NextTrail(0x80);
     if (B2 < 0xA1 || B2 > 0xFE) return 0xFFFD;
     if (B1 >= 0xA1 && B1 <= 0xF4) return JIS_X0212DecodeChar(B1 - 0x80, B2 - 0x80);
     if (B1 >= 0xF5 && B1 <= 0xFE) return ThtChar(0xE3AC + (B1 - 0xF5) * 94 + (B2 - 0xA1));
     return 0xFFFD;
   }
-  if (B >= 0xA1 && B <= 0xF4) return JIS_X0208DecodeChar(B - 0x80, GetNext() - 0x80);
+  if (B >= 0xA1 && B <= 0xF4) {
+    uint32_t T = NextTrail(0x80);
+    return T == 0 ? ThtChar(0xFFFD) : JIS_X0208DecodeChar(B - 0x80, T - 0x80);
+  }
   if (B >= 0xF5 && B <= 0xFE) {
-    uint32_t T = GetNext();
+    uint32_t T = NextTrail(0x80);
     return (T >= 0xA1 && T <= 0xFE) ? ThtChar(0xE000 + (B - 0xF5) * 94 + (T - 0xA1)) : ThtChar(0xFFFD);
   }
   return 0xFFFD;

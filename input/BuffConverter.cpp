@@ -30,7 +30,10 @@ ThtString TBuffConverter::AsString() {
   size_t K = size_t(FEnd - FPos);
   if (FCodePage == CP_UTF16LE && FInitalCodePage == CP_UTF16LE) {
     R.resize(K / 2);
-    for (size_t I = 0; I < K / 2; ++I) R[I] = char16_t(FPos[2 * I] | (FPos[2 * I + 1] << 8));
+    for (size_t I = 0; I < K / 2; ++I) {
+      const char16_t U = char16_t(FPos[2 * I] | (FPos[2 * I + 1] << 8));
+      R[I] = U == 0 ? char16_t(0xFFFD) : U;
+    }
     return R;
   }
   R.reserve(K);
@@ -46,9 +49,11 @@ ThtString TBuffConverter::AsString() {
     }
   } Guard{this, Saved, ShiftState()};
   while (FPos < FEnd) {
+    const uint8_t* Before = FPos;
     ThtChar C = NextChar();
-    if (C == 0) break;
-    R.push_back(C);
+    // A NUL inside the text is no end: it reads as U+FFFD, as TBuffer reads it.
+    if (C == 0 && (FPos == Before || FPos >= FEnd)) break;
+    R.push_back(C == 0 ? ThtChar(0xFFFD) : C);
   }
   return R;
 }

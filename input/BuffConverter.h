@@ -12,7 +12,7 @@ class TBuffConverter;
 
 // The class reference of a converter: creates one reading from CurrPtr up to EndPtr.
 using TBuffConverterClass = std::unique_ptr<TBuffConverter> (*)(const uint8_t* CurrPtr, const uint8_t* EndPtr,
-                                                                 int CodePage, int InitalCodePage);
+                                                                int CodePage, int InitalCodePage);
 
 class TBuffConverter {
  public:
@@ -64,6 +64,23 @@ class TBuffConverter {
       R = *FPos++;
     }
     return R;
+  }
+  // The trail of a double-byte code, or 0 where the byte there cannot be one: an ASCII byte (markup
+  // such as "<" or plain text) after a lead that does not pair with it is left to be read on its
+  // own, so a stray lead costs one character and never the markup behind it.
+  uint32_t NextTrail(uint32_t Least = 0x40) {
+    const uint8_t* At = FPos;
+    const uint32_t T = GetNext();
+    if (T < Least && T < 0x80) {
+      FPos = At;
+      return 0;
+    }
+    return T;
+  }
+  // Gives the trail just taken back when the pair decoded to nothing and the trail is ASCII.
+  ThtChar PairOrGiveBack(ThtChar C, uint32_t Trail) {
+    if (C == 0xFFFD && Trail < 0x80) FPos -= UnitSize();
+    return C;
   }
   // How far one storage unit reaches, for decoders that give bytes back.
   int UnitSize() const { return (FInitalCodePage == CP_UTF16LE || FInitalCodePage == CP_UTF16BE) ? 2 : 1; }

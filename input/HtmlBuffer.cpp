@@ -252,7 +252,7 @@ ThtChar TBuffer::PeekChar() {
   if (!FConverter) return 0;
   const uint8_t* Pos = FConverter->FPos;
   uint32_t State = FConverter->ShiftState();
-  ThtChar C = FConverter->NextChar();
+  ThtChar C = Decode(*FConverter);
   FConverter->FPos = Pos;
   FConverter->SetShiftState(State);
   return C;
@@ -287,7 +287,7 @@ ThtString TBuffer::GetString(int64_t FromIndex, int64_t UntilIndex) {
   } Guard{FConverter.get(), SavedPos, SavedState};
   MoveTo(FromIndex);
   while (Position() < UntilIndex) {
-    ThtChar C = FConverter->NextChar();
+    ThtChar C = Decode(*FConverter);
     if (C == 0) break;
     R.push_back(C);
   }

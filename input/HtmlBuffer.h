@@ -42,9 +42,16 @@ class TBuffer {
 
   ThtChar NextChar() {
     if (!FConverter) return 0;
-    ThtChar C = FConverter->NextChar();
+    ThtChar C = Decode(*FConverter);
     if (FTrackState) NoteShiftState();
     return C;
+  }
+  // The converter's next character, where 0 means only the end: a NUL in the content reads as
+  // U+FFFD, so that what follows it is not lost.
+  static ThtChar Decode(TBuffConverter& Converter) {
+    const uint8_t* Before = Converter.FPos;
+    const ThtChar C = Converter.NextChar();
+    return C == 0 && Converter.FPos > Before && Converter.FPos < Converter.FEnd ? ThtChar(0xFFFD) : C;
   }
   // What NextChar would return; neither the position nor a shift state moves.
   ThtChar PeekChar();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "input/CaseMapping.h"
 #include "input/HtmlMath.h"
 #include "layout/Block.h"
 #include "layout/Document.h"
@@ -289,8 +290,8 @@ void TSection::AddTokenObj(const TTokenObj& T) {
   ThtString Transformed;
   ThtStringView S = T.S();
   switch (Cur ? Cur->GetTextTransform() : txNone) {
-    case txUpper: S = Transformed = htUpperCase(S); break;
-    case txLower: S = Transformed = htLowerCase(S); break;
+    case txUpper: S = Transformed = htTextUpperCase(S); break;
+    case txLower: S = Transformed = htTextLowerCase(S); break;
     default: break;
   }
   const int32_t* Ix = T.Indices().data();
@@ -300,7 +301,7 @@ void TSection::AddTokenObj(const TTokenObj& T) {
     return;
   }
   // Small capitals: everything upper-cased, the letters that were lower-case in a smaller font.
-  ThtString U = htUpperCase(S);
+  ThtString U = htTextUpperCase(S);
   auto IsLower = [&](size_t I, bool Prev) {
     ThtChar C = S[I];
     if (C == u' ' || (C >= u'0' && C <= u'9')) return Prev;
@@ -1368,7 +1369,7 @@ bool TSection::PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) {
 int TSection::FindString(int From, const ThtString& ToFind, bool MatchCase) {
   if (ToFind.empty() || Len == 0 || From >= StartCurs + Len) return -1;
   size_t I = size_t(std::max(From - StartCurs, 0));
-  size_t P = MatchCase ? BuffS.find(ToFind, I) : htLowerCase(BuffS).find(ToFind, I);
+  size_t P = MatchCase ? BuffS.find(ToFind, I) : htTextLowerCase(BuffS).find(ToFind, I);
   return P == ThtString::npos ? -1 : StartCurs + int(P);
 }
 
@@ -1376,7 +1377,7 @@ int TSection::FindStringR(int From, const ThtString& ToFind, bool MatchCase) {
   if (ToFind.empty() || Len == 0 || From <= StartCurs) return -1;
   // A match starting before From.
   size_t Last = size_t(std::min(From - StartCurs, Len) - 1);
-  size_t P = MatchCase ? BuffS.rfind(ToFind, Last) : htLowerCase(BuffS).rfind(ToFind, Last);
+  size_t P = MatchCase ? BuffS.rfind(ToFind, Last) : htTextLowerCase(BuffS).rfind(ToFind, Last);
   return P == ThtString::npos ? -1 : StartCurs + int(P);
 }
 

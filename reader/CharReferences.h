@@ -7,13 +7,16 @@
 namespace quillon {
 
 // The text a reference value stands for. Numeric references 127-159 are bytes in the document's
-// code page (so "&#150;" is an en dash in a Windows-1252 page); values above the 16-bit range
-// give a surrogate pair.
+// code page (so "&#150;" is an en dash in a Windows-1252 page); where that page has no character
+// there or only the control character itself (Unicode and Latin-1 pages), they are read as
+// Windows-1252, which is what pages that write them mean. Values above the 16-bit range give a
+// surrogate pair.
 inline ThtString ConvertReferenceValue(uint32_t N, bool Numeric, int CodePage) {
   if (N == 9) return ThtString(1, SpcChar);
   if (N < 32) return u"?";
   if (Numeric && N >= 127 && N <= 159) {
     ThtChar C = TBuffBaseConverter::MultiByteToWideCharDecodeChar(N, CodePage);
+    if (C == 0xFFFD || C == 0 || C == N) C = TBuffBaseConverter::MultiByteToWideCharDecodeChar(N, 1252);
     return ThtString(1, (C == 0xFFFD || C == 0) ? ThtChar(N) : C);
   }
   if (N > 0x10FFFF) return ThtString(1, ThtChar(0xFFFD));
@@ -33,9 +36,10 @@ inline int HexDigitValue(ThtChar C) {
 
 // Src has Cur() (the current character, 0 at the end) and Advance(). Precondition: Cur() is "&".
 // Afterwards Cur() is the first character after the reference. What is not recognised comes back
-// as the literal text read.
+// as the literal text read. InAttribute: a named reference without its ";" that runs on into "=",
+// a letter or a digit stays as written, so query strings in URLs ("?id=1&section=2") survive.
 template <class Src>
-ThtString DecodeCharReference(Src& In, int CodePage) {
+ThtString DecodeCharReference(Src& In, int CodePage, bool InAttribute = false) {
   ThtString Literal(1, AmperChar);
   In.Advance();
   if (In.Cur() == u'#') {
@@ -76,10 +80,13 @@ ThtString DecodeCharReference(Src& In, int CodePage) {
       return ConvertReferenceValue(uint32_t(Value), false, CodePage);
     }
     // Without ";" only the Latin-1 names are taken ("&copy" works, "&hellip" stays as written).
-    if (Value <= 255) return ConvertReferenceValue(uint32_t(Value), false, CodePage);
+    if (Value <= 255 && !(InAttribute && (In.Cur() == u'=' || IsAsciiLetter(In.Cur()) || IsDigit(In.Cur()))))
+      return ConvertReferenceValue(uint32_t(Value), false, CodePage);
     return Literal;
   }
-  // The longest known prefix of at least two characters: "&copyx" is a copyright sign and "x".
+  // The longest known prefix of at least two characters: "&copyx" is a copyright sign and "x". In
+  // an attribute the rest of the name follows it, so it stays as written.
+  if (InAttribute) return Literal;
   for (size_t Len = Name.size() > 0 ? Name.size() - 1 : 0; Len >= 2; --Len)
     if (FindEntity(ThtStringView(Name).substr(0, Len), Value))
       return ConvertReferenceValue(uint32_t(Value), false, CodePage) + Literal.substr(1 + Len);

@@ -200,6 +200,8 @@ void THtmlBuilder::ParseHtml(ThtDocument& Document) {
   CountLinks();
   Sy = OtherChar;
   ResetReadingState();
+  FFontCodePages.clear();
+  FCheckBeforeToken = false;
   try {
     GetCh();
     DoBody(TElemSymbSet());
@@ -741,7 +743,34 @@ void THtmlBuilder::ChangeTheFont(TElemSymb Sym, bool Pre) {
   if (HaveColor) P.Assign(int32_t(Col | PalRelative), Color);
   if (Size > 0) P.Assign(Pre ? PreFontConv[size_t(Size)] : FontConv[size_t(Size)], FontSize);
   if (!Face.empty()) P.Assign(TPropString(ReadFontName(Face)), FontFamily);
-  if (CodePage != -1) P.AssignCharSetAndCodePage(CharSet, CodePage);
+  if (CodePage != -1) {
+    P.AssignCharSetAndCodePage(CharSet, CodePage);
+    const int Previous = Doc->CodePage();
+    if (CodePage != Previous && !(Doc->State() & bsFixedCodePage) && Sym == FontSy) {
+      FFontCodePages.push_back({PropStack().Count(), Previous});
+      FCheckBeforeToken = true;
+      SwitchCodePage(CodePage);
+    }
+  }
+}
+
+void THtmlBuilder::SwitchCodePage(int CodePage) {
+  if (CodePage == -1 || (Doc->State() & bsFixedCodePage) || CodePage == Doc->CodePage()) return;
+  Doc->SetCodePage(CodePage);
+  if (LCh != 0 && CanRewind()) {
+    Doc->SetPosition(SIndex);
+    LastChar = lcOther;
+    GetCh();
+  }
+}
+
+void THtmlBuilder::CheckBeforeToken() {
+  while (!FFontCodePages.empty() && PropStack().Count() < FFontCodePages.back().Depth) {
+    const int Previous = FFontCodePages.back().Previous;
+    FFontCodePages.pop_back();
+    SwitchCodePage(Previous);
+  }
+  FCheckBeforeToken = !FFontCodePages.empty();
 }
 
 void THtmlBuilder::DoA() {
@@ -1407,7 +1436,7 @@ void THtmlBuilder::DoMeta() {
       }
     }
   }
-  if (CP != -1 && !(Doc->State() & bsFixedCodePage) && CP != Doc->CodePage()) Doc->SetCodePage(CP);
+  SwitchCodePage(CP);
   if (MetaEvent) {
     ThtString HttpEq, Name, Content;
     if (TAttribute* A = Attributes.Find(HttpEqSy)) HttpEq = A->Name;
@@ -1485,8 +1514,7 @@ void THtmlBuilder::DoStyle() {
 void THtmlBuilder::DoXml() {
   FIsXHTML = true;
   if (TAttribute* A = Attributes.Find(EncodingSy)) {
-    const int CP = StrToCodePage(htTrim(A->Name));
-    if (CP != -1 && !(Doc->State() & bsFixedCodePage) && CP != Doc->CodePage()) Doc->SetCodePage(CP);
+    SwitchCodePage(StrToCodePage(htTrim(A->Name)));
   }
   Next();
 }

@@ -134,6 +134,17 @@ class THtmlBuilder : public THtmlParser {
   void DoInlineStart();
   void DoInlineEnd();
   void ChangeTheFont(TElemSymb Sym, bool Pre);
+  // Decodes from the character after the current tag on in CodePage, unless the buffer's code page
+  // is fixed: that character was read ahead in the old one.
+  void SwitchCodePage(int CodePage);
+  // The code pages that FONT CHARSET elements replaced, each with the stack depth of its set: when
+  // the set is gone, the code page comes back.
+  struct TFontCodePage {
+    int Depth;
+    int Previous;
+  };
+  std::vector<TFontCodePage> FFontCodePages;
+  void CheckBeforeToken() override;
   void DoA();
   void DoAEnd();
   void DoBr(TElemSymbSet TermSet);

@@ -179,7 +179,7 @@ void THtmlParser::DoInclude() {
           while (LCh != Quote && LCh != 0) {
             if (LCh == AmperChar) {
               TParserSource Src{*this};
-              Value += DecodeCharReference(Src, PropCodePage());
+              Value += DecodeCharReference(Src, PropCodePage(), true);
             } else {
               Value += (LCh == CrChar) ? SpcChar : LCh;
               GetCh();
@@ -217,9 +217,9 @@ void THtmlParser::PushInclude(std::unique_ptr<TBuffer> Buffer) {
   Doc = FIncludes.back().get();
 }
 
-ThtString THtmlParser::GetEntityStr(int CodePage) {
+ThtString THtmlParser::GetEntityStr(int CodePage, bool InAttribute) {
   TParserSource Src{*this};
-  return DecodeCharReference(Src, CodePage);
+  return DecodeCharReference(Src, CodePage, InAttribute);
 }
 
 ThtString ReplaceEntities(ThtStringView S, int CodePage) {
@@ -238,6 +238,7 @@ ThtString ReplaceEntities(ThtStringView S, int CodePage) {
 }
 
 void THtmlParser::Next() {
+  if (FCheckBeforeToken) CheckBeforeToken();
   LCToken.Clear();
   IsXhtmlEndSy = false;
   if (FPendingParseError) {
@@ -291,6 +292,10 @@ bool THtmlParser::GetTag() {
     ThtString Value, AttrName;
     double Val;
     if (!GetAttribute(Sym, Value, Val, AttrName)) break;
+    // A repeated name keeps its first value, and a tag keeps only so many attributes: a tag of
+    // millions would otherwise cost a hundred bytes and more for each.
+    if (Attributes.Count() >= MaxAttributesPerTag || Attributes.Find(AttrName)) continue;
+    if (Sym == IDSy && !Value.empty() && !LinkSearch) AddIDPosition(Value, SIndex);
     Attributes.Add(std::make_unique<TAttribute>(Sym, Val, AttrName, Value, PropCodePage()));
   }
   while (LCh != GreaterChar && LCh != 0) {
@@ -324,7 +329,7 @@ bool THtmlParser::GetAttribute(TAttrSymb& Sym, ThtString& St, double& Val, ThtSt
     } else {
       while (LCh != 0 && LCh != GreaterChar && LCh != TabChar && LCh != CrChar && LCh != SpcChar) {
         if (LCh == AmperChar) {
-          St += GetEntityStr(PropCodePage());
+          St += GetEntityStr(PropCodePage(), true);
         } else {
           St += LCh;
           GetCh();
@@ -335,7 +340,6 @@ bool THtmlParser::GetAttribute(TAttrSymb& Sym, ThtString& St, double& Val, ThtSt
     if (!StrToInteger(St, Num) && Sym == BorderSy && htLowerCase(St) == u"none") Num = 0;
   }
   Val = Num;
-  if (Sym == IDSy && !St.empty() && !LinkSearch) AddIDPosition(St, SIndex);
   return true;
 }
 
@@ -345,7 +349,7 @@ ThtString THtmlParser::GetQuotedStr(bool CrLfBreaks) {
   GetCh();
   while (LCh != Quote && LCh != 0) {
     if (LCh == AmperChar) {
-      S += GetEntityStr(PropCodePage());
+      S += GetEntityStr(PropCodePage(), true);
     } else {
       if (LCh == CrChar)
         S += CrLfBreaks ? CrLf : ThtString(1, SpcChar);

@@ -48,7 +48,7 @@ class THtmlParser {
     while (IsWhiteSpace(LCh)) GetCh();
   }
   bool GetIdentifier(ThtString& Identifier);
-  ThtString GetEntityStr(int CodePage);
+  ThtString GetEntityStr(int CodePage, bool InAttribute = false);
   static bool IsWhiteSpace(ThtChar Ch) { return Ch == 9 || Ch == 10 || Ch == 12 || Ch == 13 || Ch == 32; }
 
   // True while an included buffer is being read.
@@ -91,6 +91,8 @@ class THtmlParser {
 
   // Includes nest no deeper than this.
   static constexpr int MaxIncludeDepth = 16;
+  // Attributes past this many in one tag are read and dropped.
+  static constexpr int MaxAttributesPerTag = 1000;
 
  protected:
   // One character of the current buffer; a finished include gives way to the one it interrupted.
@@ -132,6 +134,9 @@ class THtmlParser {
   }
   void ReportProgress();
   void GetChBasicControl();
+  // Set while a reader wants to look before each token (CheckBeforeToken).
+  bool FCheckBeforeToken = false;
+  virtual void CheckBeforeToken() {}
   // After a "<": drops comments, declarations, "<% %>" blocks and includes.
   void GetChMarkup();
   bool GetTag();

@@ -308,6 +308,8 @@ bool HexColor(ThtString S, bool NeedPound, TColor& Color) {
   else if (NeedPound)
     return false;
   S = htTrim(S);
+  // #rgba and #rrggbbaa: the alpha digits go, as opacity goes everywhere else.
+  if (S.size() == 4 || S.size() == 8) S.resize(S.size() / 4 * 3);
   if (S.size() <= 3) {
     ThtString D;
     for (ThtChar C : S) D += ThtString(2, C);

@@ -1,6 +1,7 @@
 #include "style/Properties.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -262,6 +263,14 @@ TPropString SharedValue(const ThtString& Value) {
   return *R;
 }
 
+// Whether Value is the keyword Lower, in any case.
+bool IsKeyword(const ThtString& Value, ThtStringView Lower) {
+  if (Value.size() != Lower.size()) return false;
+  for (size_t I = 0; I < Value.size(); ++I)
+    if (htLowerChar(Value[I]) != Lower[I]) return false;
+  return true;
+}
+
 }  // namespace
 
 void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const ThtString& Value, bool IsImportant) {
@@ -269,16 +278,27 @@ void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const ThtString& Va
   Important[Index] = IsImportant;
   TColor Col;
   switch (Index) {
-    case Color: Props[Index] = ColorValue(TryStrToColor(Value, false, Col) ? Col : clBlack); break;
-    case BackgroundColor: Props[Index] = ColorValue(TryStrToColor(Value, false, Col) ? Col : clNone); break;
+    // "inherit" takes the parent's value when merged; an element's own colour is what it inherits
+    // unless a rule changes it, so "currentColor" there means the same.
+    case Color:
+      if (IsKeyword(Value, u"inherit") || IsKeyword(Value, u"currentcolor"))
+        Props[Index] = ThtString(u"inherit");
+      else
+        Props[Index] = ColorValue(TryStrToColor(Value, false, Col) ? Col : clBlack);
+      break;
+    case BackgroundColor:
     case BorderTopColor:
     case BorderRightColor:
     case BorderBottomColor:
     case BorderLeftColor:
       if (TryStrToColor(Value, false, Col))
         Props[Index] = ColorValue(Col);
-      else if (htLowerCase(Value) == u"currentcolor")
+      else if (IsKeyword(Value, u"currentcolor"))
         Props[Index] = ThtString(u"currentColor");
+      else if (IsKeyword(Value, u"inherit"))
+        Props[Index] = ThtString(u"inherit");
+      else if (Index == BackgroundColor)
+        Props[Index] = ColorValue(clNone);
       break;
     case Visibility:
       if (Value == u"visible")
@@ -355,6 +375,50 @@ void TProperties::Inherit(const ThtString& Tag, const TProperties& Source) {
   TheFont.reset();
 }
 
+namespace {
+
+// The class names CombineX looks rules up by, for an element's class list ("a.b.c", sorted, as the
+// attribute list gives it): each class alone, then every combination of two or more of those that
+// rules asking for several classes at once name (in key order, so ".a.c" is found), fewest first so
+// the more specific rules win. Past eight such classes only the whole list is tried with them.
+void ClassVariants(const ThtString& AClass, const TStyleList& Styles, std::vector<ThtString>& Out) {
+  Out.clear();
+  if (AClass.empty()) return;
+  std::vector<ThtStringView> One, Combined;
+  const bool Compounds = Styles.HasCompoundClassRules();
+  for (size_t Start = 0;;) {
+    const size_t Dot = AClass.find(DotChar, Start);
+    ThtStringView Part = ThtStringView(AClass).substr(Start, Dot == ThtString::npos ? ThtString::npos : Dot - Start);
+    if (!Part.empty() && std::find(One.begin(), One.end(), Part) == One.end()) {
+      One.push_back(Part);
+      if (Compounds && Styles.InCompoundClassRule(Part)) Combined.push_back(Part);
+    }
+    if (Dot == ThtString::npos) break;
+    Start = Dot + 1;
+  }
+  for (ThtStringView Part : One) Out.emplace_back(Part);
+  if (Combined.size() < 2) return;
+  if (Combined.size() > 8) {
+    Out.push_back(AClass);
+    return;
+  }
+  One.swap(Combined);
+  const unsigned N = unsigned(One.size());
+  for (unsigned Size = 2; Size <= N; ++Size)
+    for (unsigned Mask = 1; Mask < (1u << N); ++Mask) {
+      if (unsigned(std::popcount(Mask)) != Size) continue;
+      ThtString Joined;
+      for (unsigned B = 0; B < N; ++B)
+        if (Mask >> B & 1) {
+          if (!Joined.empty()) Joined += DotChar;
+          Joined += One[B];
+        }
+      Out.push_back(std::move(Joined));
+    }
+}
+
+}  // namespace
+
 void TProperties::Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
                           std::shared_ptr<const TProperties> AProp, TAttributeList* Attr, int ParentIndexInPropStack) {
   FSharedCopy.reset();
@@ -366,19 +430,10 @@ void TProperties::Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Ta
   }
   PropSym = Sym;
   AClass = htTrim(AClass);
-  size_t Dot = AClass.find(DotChar);
-  if (Dot != ThtString::npos) {
-    size_t Start = 0;
-    while (Dot != ThtString::npos) {
-      CombineX(Styles, Tag, AClass.substr(Start, Dot - Start), AnID, Pseudo, nullptr, Attr, ParentIndexInPropStack);
-      Start = Dot + 1;
-      Dot = AClass.find(DotChar, Start);
-    }
-    CombineX(Styles, Tag, AClass.substr(Start), AnID, Pseudo, AProp.get(), Attr, ParentIndexInPropStack);
-    CombineX(Styles, Tag, AClass, AnID, Pseudo, AProp.get(), Attr, ParentIndexInPropStack);
-  } else {
-    CombineX(Styles, Tag, AClass, AnID, Pseudo, AProp.get(), Attr, ParentIndexInPropStack);
-  }
+  // One pass for all the classes: each rule is merged once, and the element's own rules (its tag,
+  // its attributes, its font size) are not merged again per class, which let tag rules override
+  // class rules and relative sizes compound.
+  CombineX(Styles, Tag, AClass, AnID, Pseudo, AProp.get(), Attr, ParentIndexInPropStack);
   PropTag = Tag;
   PropClass = AClass;
   PropID = AnID;
@@ -393,16 +448,21 @@ void TProperties::Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Ta
   TheFont.reset();
 }
 
-void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtString& Cl, const ThtString& I,
+void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtString& AClass, const ThtString& I,
                            const ThtString& P, const TProperties* AStyle, TAttributeList* Attr, int Idx) {
   double OldSize;
   if (!NumberOf(Props[FontSize], OldSize) || OldSize <= 0) OldSize = FDefPointSize;
   // Table cells do not inherit the font size in quirks mode.
   if (FUseQuirksMode && (htIs(Tag, u"td") || htIs(Tag, u"th"))) OldSize = FDefPointSize;
   const bool NoHoverVisited = P.empty() || (!htIs(P, u"hover") && !htIs(P, u"visited"));
+  FInheritFrom = PropStack && Idx >= 1 && Idx <= PropStack->Count() ? &PropStack->GetProp(Idx - 1) : nullptr;
+  // Kept from call to call (nothing below comes back here), like the key buffer.
+  thread_local std::vector<ThtString> ClassBuffer;
+  std::vector<ThtString> Classes;
+  Classes.swap(ClassBuffer);
+  ClassVariants(AClass, Styles, Classes);
 
-  // Every key is built in one buffer, kept from call to call (nothing below comes back here): a
-  // look-up costs no allocation.
+  // Every key is built in one buffer, kept from call to call: a look-up costs no allocation.
   thread_local ThtString KeyBuffer;
   ThtString& Buf = KeyBuffer;
   auto K = [&Buf](std::initializer_list<ThtStringView> Parts) -> ThtStringView {
@@ -414,13 +474,14 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
   if (NoHoverVisited) MergeItems(Styles, K({Tag}), false);
   MergeAttrs(Attr);
   if (!P.empty()) MergeItems(Styles, K({u":", P}), false);
-  if (NoHoverVisited && !Cl.empty()) {
-    MergeItems(Styles, K({u".", Cl}), false);
-    MergeItems(Styles, K({Tag, u".", Cl}), false);
-  }
+  if (NoHoverVisited)
+    for (const ThtString& Cl : Classes) {
+      MergeItems(Styles, K({u".", Cl}), false);
+      MergeItems(Styles, K({Tag, u".", Cl}), false);
+    }
   if (!P.empty()) {
     MergeItems(Styles, K({Tag, u":", P}), false);
-    if (!Cl.empty()) {
+    for (const ThtString& Cl : Classes) {
       MergeItems(Styles, K({u".", Cl, u":", P}), false);
       MergeItems(Styles, K({Tag, u".", Cl, u":", P}), false);
     }
@@ -430,12 +491,12 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
   if (!I.empty()) {
     MergeItems(Styles, K({u"#", I}), false);
     MergeItems(Styles, K({Tag, u"#", I}), false);
-    if (!Cl.empty()) MergeItems(Styles, K({u".", Cl, u"#", I}), false);
+    for (const ThtString& Cl : Classes) MergeItems(Styles, K({u".", Cl, u"#", I}), false);
     if (!P.empty()) {
       MergeItems(Styles, K({u":", P, u"#", I}), false);
       MergeItems(Styles, K({Tag, u":", P, u"#", I}), false);
     }
-    if (!Cl.empty()) {
+    for (const ThtString& Cl : Classes) {
       MergeItems(Styles, K({Tag, u".", Cl, u"#", I}), false);
       if (!P.empty()) {
         MergeItems(Styles, K({u".", Cl, u":", P, u"#", I}), false);
@@ -443,33 +504,44 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
       }
     }
   }
-  // Rules with ancestors, after the simple ones.
+  // Rules with ancestors, after the simple ones. The subject's class is the one the prefix names.
+  static const ThtString NoClass;
   FMatchTag = &Tag;
-  FMatchClass = &Cl;
+  FMatchClass = &NoClass;
   FMatchID = &I;
   FMatchPseudo = &P;
   if (NoHoverVisited) MergeContextuals(Styles, K({Tag, u" "}), Idx);
   if (!P.empty()) MergeContextuals(Styles, K({u":", P, u" "}), Idx);
-  if (NoHoverVisited && !Cl.empty()) {
-    MergeContextuals(Styles, K({u".", Cl, u" "}), Idx);
-    MergeContextuals(Styles, K({Tag, u".", Cl, u" "}), Idx);
-  }
+  if (NoHoverVisited)
+    for (const ThtString& Cl : Classes) {
+      FMatchClass = &Cl;
+      MergeContextuals(Styles, K({u".", Cl, u" "}), Idx);
+      MergeContextuals(Styles, K({Tag, u".", Cl, u" "}), Idx);
+    }
   if (!P.empty()) {
+    FMatchClass = &NoClass;
     MergeContextuals(Styles, K({Tag, u":", P, u" "}), Idx);
-    if (!Cl.empty()) {
+    for (const ThtString& Cl : Classes) {
+      FMatchClass = &Cl;
       MergeContextuals(Styles, K({u".", Cl, u":", P, u" "}), Idx);
       MergeContextuals(Styles, K({Tag, u".", Cl, u":", P, u" "}), Idx);
     }
   }
   if (!I.empty()) {
+    FMatchClass = &NoClass;
     MergeContextuals(Styles, K({u"#", I, u" "}), Idx);
     MergeContextuals(Styles, K({Tag, u"#", I, u" "}), Idx);
-    if (!Cl.empty()) MergeContextuals(Styles, K({u".", Cl, u"#", I, u" "}), Idx);
+    for (const ThtString& Cl : Classes) {
+      FMatchClass = &Cl;
+      MergeContextuals(Styles, K({u".", Cl, u"#", I, u" "}), Idx);
+    }
     if (!P.empty()) {
+      FMatchClass = &NoClass;
       MergeContextuals(Styles, K({u":", P, u"#", I, u" "}), Idx);
       MergeContextuals(Styles, K({Tag, u":", P, u"#", I, u" "}), Idx);
     }
-    if (!Cl.empty()) {
+    for (const ThtString& Cl : Classes) {
+      FMatchClass = &Cl;
       MergeContextuals(Styles, K({Tag, u".", Cl, u"#", I, u" "}), Idx);
       if (!P.empty()) {
         MergeContextuals(Styles, K({u".", Cl, u":", P, u"#", I, u" "}), Idx);
@@ -478,12 +550,17 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
     }
   }
   FMatchTag = FMatchClass = FMatchID = FMatchPseudo = nullptr;
+  Classes.swap(ClassBuffer);
   if (AStyle) Merge(*AStyle);
   if (htIs(Tag, u"a") && !htIs(P, u"hover") && !htIs(P, u"active")) MergeItems(Styles, u"::" + P, true);
+  FInheritFrom = nullptr;
   double Size;
   FSetListValid = false;
   if (!NumberOf(Props[FontSize], Size))
     Props[FontSize] = FontSizeConv(VarStr(Props[FontSize]), OldSize, FDefPointSize, FUseQuirksMode);
+  // The background is not inherited, so the element's final colour can be put in for it now.
+  if (const TPropString* S = std::get_if<TPropString>(&Props[BackgroundColor]); S && S->str() == u"currentColor")
+    Props[BackgroundColor] = Props[Color];
 }
 
 void TProperties::MergeAttrs(TAttributeList* Attr) {
@@ -705,12 +782,10 @@ void TProperties::Merge(const TProperties& Source, bool Reverse) {
   static const ThtString Inherit = u"inherit";
   if (!Source.FSetListValid) {
     Source.FSetList.clear();
-    // Unset values never merge: empty ones, the "not set" marker of the box values, and "inherit",
-    // which keeps what the element inherited.
+    // Unset values never merge: empty ones and the "not set" marker of the box values.
     for (int I = 0; I < PropCount; ++I) {
       const TPropValue& V = Source.Props[size_t(I)];
       if (VarIsEmpty(V) || (IsBoxIndex(I) && VarIsIntNull(V))) continue;
-      if (const TPropString* S = std::get_if<TPropString>(&V); S && htSameText(S->str(), Inherit)) continue;
       Source.FSetList.push_back(uint8_t(I));
     }
     Source.FSetListValid = true;
@@ -718,7 +793,15 @@ void TProperties::Merge(const TProperties& Source, bool Reverse) {
   FSetListValid = false;
   for (uint8_t Index : Source.FSetList) {
     const int I = Index;
-    const TPropValue& New = Source.Props[size_t(I)];
+    const TPropValue* NewP = &Source.Props[size_t(I)];
+    // "inherit" takes the parent's value, which may differ from what the rules merged so far left;
+    // outside the cascade it leaves the value alone.
+    if (const TPropString* S = std::get_if<TPropString>(NewP); S && htSameText(S->str(), Inherit)) {
+      if (!FInheritFrom) continue;
+      NewP = &FInheritFrom->Props[size_t(I)];
+      if (VarIsEmpty(*NewP)) continue;
+    }
+    const TPropValue& New = *NewP;
     TPropValue& Cur = Props[size_t(I)];
     if (Reverse && !VarIsEmptyOrIntNull(Cur)) continue;
     if (Important[size_t(I)] && !Source.Important[size_t(I)]) continue;
@@ -813,6 +896,7 @@ void TProperties::Assign(const TPropValue& Value, ThtPropertyIndex Index) {
   Originals[Index] = true;
   if (InLink && FIArray && (Index == FontFamily || Index == FontSize || Index == Color)) UpdateLinkFonts(Index, Value);
   TheFont.reset();
+  if (PropStack && PropStack->OnAssigned) PropStack->OnAssigned(*this);
 }
 
 void TProperties::CalcLinkFontInfo(TStyleList& Styles, int I) {

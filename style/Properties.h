@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -204,6 +205,8 @@ class TProperties : public TStylePropertySink {
   const ThtString* FMatchClass = nullptr;
   const ThtString* FMatchID = nullptr;
   const ThtString* FMatchPseudo = nullptr;
+  // The parent entry while CombineX merges: where "inherit" takes its values from.
+  const TProperties* FInheritFrom = nullptr;
 };
 
 // The computed sets of the document's default and of every open element, innermost last.
@@ -233,6 +236,10 @@ class TPropStack {
   // has thousands of elements but few different sets, and a set kept per node was most of its
   // memory. Later changes to P do not reach the copy.
   std::shared_ptr<const TProperties> Share(const TProperties& P);
+
+  // Told of every value a reader assigns to an open set after the cascade (the colour of FONT,
+  // the TEXT of BODY, ...), once stored: quillon-cli styles shows them with the set.
+  std::function<void(const TProperties& Set)> OnAssigned;
 
  private:
   std::vector<std::unique_ptr<TProperties>> FItems;

@@ -24,6 +24,7 @@ void TStyleList::Clear() {
   FContextual.clear();
   FContextualValid = false;
   FDefProp = nullptr;
+  FCompoundClassNames.clear();
   SeqNo = 10;
 }
 
@@ -38,6 +39,13 @@ TProperties& TStyleList::AddObject(const ThtString& Key, std::unique_ptr<TProper
   Props->FDefPointSize = FDefPointSize;
   TProperties& Ref = *Props;
   ThtString Lower = htLowerCase(Key);
+  const ThtStringView Subject = ThtStringView(Lower).substr(0, Lower.find(u' '));
+  const size_t FirstDot = Subject.find(u'.');
+  if (FirstDot != ThtStringView::npos && Subject.find(u'.', FirstDot + 1) != ThtStringView::npos)
+    for (size_t Dot = FirstDot; Dot != ThtStringView::npos; Dot = Subject.find(u'.', Dot + 1)) {
+      const size_t End = Subject.find_first_of(u".:#", Dot + 1);
+      FCompoundClassNames.emplace(Subject.substr(Dot + 1, End == ThtStringView::npos ? End : End - Dot - 1));
+    }
   auto It = FItems.emplace(Lower, std::move(Props));  // after the entries with an equal key
   FFirst.try_emplace(std::move(Lower), It);
   FContextualValid = false;
@@ -87,6 +95,10 @@ void TStyleList::MakeContextual() const {
     if (Added) S.Chains.push_back(std::move(Chain));
     S.Rules.emplace_back(E.second.get(), It->second);
     if (!VarIsEmpty(E.second->Props[TextDecoration])) S.Mergeable = false;
+    // A set merged ahead has no parent to take an inherited value from.
+    for (const TPropValue& V : E.second->Props)
+      if (const TPropString* Str = std::get_if<TPropString>(&V); Str && htIs(Str->str(), u"inherit"))
+        S.Mergeable = false;
   }
   FContextualValid = true;
 }

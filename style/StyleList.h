@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "style/Properties.h"
@@ -68,6 +69,13 @@ class TStyleList : public TStyleRuleSink {
   // Whether a rule with ancestors has a hovered or visited subject: only then do a link's ancestors
   // matter for how it looks hovered or visited.
   bool HasStateContextuals() const;
+  // Whether a rule asks for several classes of one element at once (".a.b", "p.a.b em"): only then
+  // are an element's classes looked up in combination.
+  bool HasCompoundClassRules() const { return !FCompoundClassNames.empty(); }
+  // Whether such a rule names Class: only those classes are looked up in combination.
+  bool InCompoundClassRule(ThtStringView Class) const {
+    return FCompoundClassNames.find(Class) != FCompoundClassNames.end();
+  }
   // A number that changes whenever an entry is added or changed; never the same for two lists.
   uint64_t Generation() const { return FGeneration; }
   // The parsed selector of a rule with ancestors; rules with the same chain of compounds share one.
@@ -105,6 +113,7 @@ class TStyleList : public TStyleRuleSink {
   TProperties* FLastEntry = nullptr;
   int64_t SeqNo = 10;  // 64 bits: a sheet cannot run the numbers out
   bool FLinksActive = false;
+  std::unordered_set<ThtString, TKeyHash, std::equal_to<>> FCompoundClassNames;
 };
 
 }  // namespace quillon

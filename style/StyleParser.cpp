@@ -69,6 +69,12 @@ const TLonghandNames& Longhands() {
 }
 
 bool IsQuote(ThtChar C) { return C == u'"' || C == u'\''; }
+
+// A length or one of the width keywords; anything else in a border shorthand is not its width.
+bool IsBorderWidth(const ThtString& S) {
+  if (S == u"thin" || S == u"medium" || S == u"thick") return true;
+  return !S.empty() && (IsDigit(S[0]) || S[0] == u'.' || ((S[0] == u'-' || S[0] == u'+') && S.size() > 1));
+}
 bool Contains(ThtStringView S, ThtStringView Sub) { return S.find(Sub) != ThtStringView::npos; }
 
 // The word lists are string views, so that a comparison does not first measure the word.
@@ -496,16 +502,18 @@ void THtmlStyleParser::DoMarginItems(int Shorthand, const ThtString& Value, bool
 }
 
 void THtmlStyleParser::DoBorder(const ThtString& Prop, ThtString Value, bool IsImportant) {
-  ThtString Width = u"medium", Style = u"none", Color;
+  // What the shorthand leaves out takes its initial value, the colour included: an earlier
+  // border colour does not survive "border: none" or "border: 1px solid".
+  ThtString Width = u"medium", Style = u"none", Color = u"currentcolor";
   for (const auto& F : ExtractParn(Value, 6))
     if (IsColor(F)) Color = F;
   for (const auto& Item : SplitString(Value, 6)) {
     // The style words first: no colour is called like one, and they cost no colour parsing.
     if (IndexOf(BorderStyleWords, std::size(BorderStyleWords), Item) >= 0)
       Style = Item;
-    else if (IsColor(Item))
+    else if (Item == u"currentcolor" || IsColor(Item))
       Color = Item;
-    else
+    else if (IsBorderWidth(Item))
       Width = Item;
   }
   // Suffix: 0 colour, 1 width, 2 style; "border" sets all four sides.
@@ -519,7 +527,7 @@ void THtmlStyleParser::DoBorder(const ThtString& Prop, ThtString Value, bool IsI
       ProcessProperty(Longhands().Border[Which][Suffix], V, IsImportant);
     }
   };
-  if (!Color.empty()) Send(0, Color);
+  Send(0, Color);
   Send(1, Width);
   Send(2, Style);
 }
@@ -756,10 +764,13 @@ void THtmlStyleTagParser::ReadAt() {
           GetCh();
           break;
         }
-        ReadRule();
+        if (LCh == u'@')
+          ReadAt();
+        else
+          ReadRule();
       }
     } else {
-      SkipRule(0);  // a media query ("and (min-width: ...)") this reader does not evaluate
+      SkipAtRule();  // a media query ("and (min-width: ...)") this reader does not evaluate
     }
   } else if (Word == u"import") {
     SkipWhiteSpace();
@@ -778,10 +789,35 @@ void THtmlStyleTagParser::ReadAt() {
     }
     // Imported sheets are not loaded.
     if (Accepted) GetMediaTypes();
-    if (LCh == u';')
+    SkipAtRule();
+  } else {
+    SkipAtRule();
+  }
+}
+
+void THtmlStyleTagParser::SkipAtRule() {
+  int Depth = 0;
+  for (;;) {
+    if (LCh == 0 || LCh == LessChar) return;
+    if (IsQuote(LCh)) {
+      ThtString Ignored;
+      GetString(Ignored);
+      continue;
+    }
+    if (LCh == u';' && Depth == 0) {
       GetCh();
-    else
-      SkipRule(0);
+      return;
+    }
+    if (LCh == u'{') {
+      ++Depth;
+    } else if (LCh == u'}') {
+      if (Depth == 0) return;  // the end of the block around the at-rule
+      if (--Depth == 0) {
+        GetCh();
+        return;
+      }
+    }
+    GetCh();
   }
 }
 

@@ -92,6 +92,9 @@ class THtmlStyleTagParser : public THtmlStyleParser {
   void ReadAt();
   ThtMediaTypes GetMediaTypes();
   void SkipRule(int Depth);
+  // The rest of an at-rule that is not applied: up to a ";" outside any block or to the end of its
+  // block, nested blocks and quoted strings included.
+  void SkipAtRule();
   void GetSelectors();
   void GetRuleCollection();
   void ReadRule();

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QScrollBar>
 
+#include "input/CaseMapping.h"
 #include "platform/qt/QtPlatform.h"
 #include "viewer/HtmlFragment.h"
 #include "viewer/HtmlViewer.h"
@@ -114,7 +115,7 @@ void THtmlViewer::HTMLMouseDblClk(int X, int Y, unsigned Shift) {
 
 bool THtmlViewer::FindEx(const ThtString& S, bool MatchCase, bool Reverse) {
   if (S.empty()) return false;
-  const ThtString Pattern = MatchCase ? S : htLowerCase(S);
+  const ThtString Pattern = MatchCase ? S : htTextLowerCase(S);
   ThtDocument& D = *FSectionList;
   const int P = Reverse ? D.FindStringR(FCaretPos, Pattern, MatchCase) : D.FindString(FCaretPos, Pattern, MatchCase);
   if (P < 0) return false;

@@ -166,10 +166,21 @@ TEST(BufferOperations, ByteBlocksAndConvert) {
   EXPECT_FALSE(B.State() & bsFixedCodePage);
 }
 
-TEST(BufferOperations, ZeroByteInsideContentEndsReading) {
-  TBuffer B(Bytes({'a', 0, 'b'}), 1252, u"t");
-  EXPECT_EQ(B.NextChar(), u'a');
-  EXPECT_EQ(B.NextChar(), 0);
+TEST(BufferOperations, ZeroByteInsideContentReadsAsAReplacement) {
+  for (int CodePage : {1252, 65001, 932}) {
+    TBuffer B(Bytes({'a', 0, 'b', 0}), CodePage, u"t");
+    EXPECT_EQ(B.PeekChar(), u'a');
+    EXPECT_EQ(B.NextChar(), u'a');
+    EXPECT_EQ(B.PeekChar(), 0xFFFD) << CodePage;
+    EXPECT_EQ(B.NextChar(), 0xFFFD) << CodePage;
+    EXPECT_EQ(B.NextChar(), u'b');
+    EXPECT_EQ(B.NextChar(), 0) << "a NUL as the last byte ends the text";
+    EXPECT_EQ(B.GetString(0, 4), u"a\uFFFDb");
+    EXPECT_EQ(B.AsString(), u"");
+  }
+  const char16_t Units[] = {u'x', 0, u'y'};
+  EXPECT_EQ(TBuffer::Convert(Units, sizeof Units, 1200, 1200), u"x\uFFFDy");
+  EXPECT_EQ(TBuffer::Convert("x\0y", 3, 1252), u"x\uFFFDy");
 }
 
 TEST(BufferOperations, AssignCopiesAndStartsAtTheContent) {

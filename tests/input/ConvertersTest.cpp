@@ -97,7 +97,8 @@ TEST(Converters, MalformedInputDegradesLocally) {
        "A",
        u"\uFFFF"
        "A"},
-      {932, "\x82 A", u"\u0082A"},  // the lead's own value; its bad trail is consumed
+      {932, "\x82 A", u"\uFFFD A"},  // a lead before ASCII: the ASCII byte is read again
+      {932, "\x82\xFD", u"\u0082"},  // a trail beyond ASCII that pairs with nothing is consumed
       {50220, "\x1B(ZA", u"\x1B(ZA"},
       {50220, "A\x1B", u"A\x1B"},
       // A line end inside a double-byte run stays a line end.
@@ -113,7 +114,7 @@ TEST(Converters, MalformedInputDegradesLocally) {
        "A",
        u"\uFFFD"
        "A"},
-      {949, "\xFE\x41", u"\uFFFD"},
+      {949, "\xFE\x41", u"\uFFFDA"},
       {65000, "+A-x", u"\uFFFDx"},
       {65000, "~\\", u"\uFFFD\uFFFD"},
       {65000, "+2D3eAA-x", u"\uFFFDx"},  // U+1F600: one replacement for the pair

@@ -69,3 +69,29 @@ TEST(HostileDocuments, ReadingStopsInsideUnfinishedTables) {
                            "<div><table><tr><td><table><tr><td>deep <!", "<table><tr><td>a</td></tr></table> <!"})
     EXPECT_GT(LayOutAndPaint(Html, 400), 0) << Html;
 }
+
+// A tag of very many attributes keeps the first of each name and only so many in all, and the
+// document goes on after it; a long run of "<" that starts no tag is text. Their memory is
+// measured with the command-line tool (the report of issue work gives the figures).
+TEST(HostileDocuments, HugeAttributeListsAndRunsOfLessThanSigns) {
+  std::string Tag = "<p id=early id=again";
+  for (int I = 0; I < 20000; ++I) Tag += " a" + std::to_string(I) + "=\"v\" id=x" + std::to_string(I);
+  Tag += " id=late>after the tag</p>";
+  TBuffer Buf(std::vector<uint8_t>(Tag.begin(), Tag.end()), 65001, u"hostile.html");
+  THtmlBuilder Reader(&Buf);
+  ThtDocument Doc(false);
+  Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
+               65001, 1, 5, 10);
+  Reader.ParseHtml(Doc);
+  EXPECT_NE(Doc.IDNameList.Find(u"early"), nullptr);
+  EXPECT_EQ(Doc.IDNameList.Find(u"again"), nullptr) << "a repeated name keeps its first value";
+  EXPECT_EQ(Doc.IDNameList.Find(u"late"), nullptr) << "attributes past the limit are dropped";
+  EXPECT_EQ(Doc.IDNameList.Find(u"x1"), nullptr);
+  int Scroll = 0, Curs = 0;
+  EXPECT_GT(Doc.DoLogic(CurrentPlatform().ScreenCanvas(), 0, 400, 600, 0, Scroll, Curs), 0);
+  EXPECT_GE(Doc.FindString(0, u"after the tag", true), 0);
+
+  std::string Run(100000, '<');
+  Run += "<b>end</b>";
+  EXPECT_GT(LayOutAndPaint(Run, 400), 0);
+}

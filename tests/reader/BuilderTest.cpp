@@ -533,14 +533,23 @@ TEST(Builder, TextTransformsAndSmallCapitalsChangeTheTextAsItIsRead) {
       {"<span style=\"text-transform: lowercase\">Ab C</span>", u"ab c"},
       {"<span style=\"font-variant: small-caps\">Ab c</span>", u"AB C"},
       {"<span>Ab c</span>", u"Ab c"},
+      {"<span style=\"text-transform: uppercase\">\u0436\u0443\u0440\u043d\u0430\u043b \u03c3\u03bf\u03c6\u03af\u03b1 "
+       "\u00e9t\u00e9 \u0101 \u01c6 \u00df</span>",
+       u"\u0416\u0423\u0420\u041d\u0410\u041b \u03a3\u039f\u03a6\u038a\u0391 \u00c9T\u00c9 \u0100 \u01c4 \u00df"},
+      {"<span style=\"text-transform: lowercase\">\u0416\u0423\u0420 \u03a3\u039f\u03a6 \u0130 \u01c5</span>",
+       u"\u0436\u0443\u0440 \u03c3\u03bf\u03c6 i \u01c6"},
+      {"<span style=\"font-variant: small-caps\">\u0416\u0443</span>", u"\u0416\u0423"},
   };
   for (const Case& C : Cases) {
     Built B(C.Html);
     EXPECT_EQ(Describe(B.BodyCell()), C.Text) << C.Html;
   }
-  Built B("<span style=\"font-variant: small-caps\">Ab</span>");
-  auto& S = dynamic_cast<TSection&>(B.BodyCell()[0]);
-  int Count;
-  EXPECT_GT(S.Fonts.GetFontObjAt(0, Count)->TheFont->EmSize, S.Fonts.GetFontObjAt(1, Count)->TheFont->EmSize)
-      << "a letter that was lower-case is a smaller capital";
+  for (const char* Html : {"<span style=\"font-variant: small-caps\">Ab</span>",
+                           "<span style=\"font-variant: small-caps\">\u0416\u0443</span>"}) {
+    Built B(Html);
+    auto& S = dynamic_cast<TSection&>(B.BodyCell()[0]);
+    int Count;
+    EXPECT_GT(S.Fonts.GetFontObjAt(0, Count)->TheFont->EmSize, S.Fonts.GetFontObjAt(1, Count)->TheFont->EmSize)
+        << Html << ": a letter that was lower-case is a smaller capital";
+  }
 }

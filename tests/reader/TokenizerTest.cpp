@@ -148,10 +148,14 @@ TEST(Tokenizer, NumericAttributeValues) {
     const char* In;
     int Value;
   } Cases[] = {
-      {"<td width=50%>", 50},  {"<td width='*'>", 1},      {"<td width=3*>", 3},   {"<table border>", 1},
-      {"<table border=none>", 0}, {"<table border=NONE>", 0}, {"<table border=x>", 1}, {"<td width=50px>", 0},
-      {"<td width=' 7 '>", 7}, {"<td width=2.5>", 2},     {"<td width=3.5>", 4},  {"<td width=-4>", -4},
-      {"<td width=1e3>", 1000}, {"<td width=99999999999>", 2147483647}, {"<td width=+5>", 5},
+      {"<td width=50%>", 50},     {"<td width='*'>", 1},
+      {"<td width=3*>", 3},       {"<table border>", 1},
+      {"<table border=none>", 0}, {"<table border=NONE>", 0},
+      {"<table border=x>", 1},    {"<td width=50px>", 0},
+      {"<td width=' 7 '>", 7},    {"<td width=2.5>", 2},
+      {"<td width=3.5>", 4},      {"<td width=-4>", -4},
+      {"<td width=1e3>", 1000},   {"<td width=99999999999>", 2147483647},
+      {"<td width=+5>", 5},
   };
   for (auto& C : Cases) {
     Reader R(C.In);
@@ -188,7 +192,11 @@ TEST(Tokenizer, CharacterReferences) {
       {"&copyx", u"\u00A9x"},
       {"&ltfoo", u"<foo"},
       {"&#150;", u"\u2013"},
-      {"&#150;", u"\u0096", 65001},
+      // Where the page's own code page has no character there, the reference is read as Windows-1252.
+      {"&#150;&#x92;&#128;&#159;", u"\u2013\u2019\u20AC\u0178", 65001},
+      {"&#150;&#146;&#128;", u"\u2013\u2019\u20AC", 28591},
+      {"&#129;&#157;&#127;", u"\u0081\u009D\u007F", 65001},
+      {"&#150;", u"\u221A", 20866},
       {"&#9;", u" "},
       {"&#1;", u"?"},
       {"&#;", u"&#;"},
@@ -210,6 +218,46 @@ TEST(Tokenizer, CharacterReferences) {
   EXPECT_EQ(ReplaceEntities(u"&", 1252), u"&");
 }
 
+TEST(Tokenizer, ReferencesWithoutSemicolonInAttributesKeepUrlsWhole) {
+  struct Case {
+    const char* Tag;
+    const char* Token;
+  } Cases[] = {
+      {"<a href=\"p.php?id=1&section=2&region=eu&currency=USD\">",
+       "tag ASy HREF=p.php?id=1&section=2&region=eu&currency=USD"},
+      {"<a href='?a=1&copy=2&not=3&lang=x'>", "tag ASy HREF=?a=1&copy=2&not=3&lang=x"},
+      {"<a href=?x=1&amp;reg=2&times=3>", "tag ASy HREF=?x=1&reg=2&times=3"},
+      {"<a href=\"?x&copy2\">", "tag ASy HREF=?x&copy2"},
+      // Where a reference ends on anything else, or with its ";", it is still read.
+      {"<img alt=\"&copy 2024 &amp; &reg;&lt\">", "tag ImageSy ALT=\u00A9 2024 & \u00AE<"},
+      {"<img alt=\"&copy;right\">", "tag ImageSy ALT=\u00A9right"},
+      {"<img alt=&copy>", "tag ImageSy ALT=\u00A9"},
+  };
+  for (const Case& C : Cases) {
+    Lines Got = Tokens(C.Tag, 65001);
+    ASSERT_FALSE(Got.empty()) << C.Tag;
+    EXPECT_EQ(Got[0], ToUtf8(FromUtf8(C.Token))) << C.Tag;
+  }
+  EXPECT_EQ(Tokens("x&copyright", 65001)[0], "text x\u00A9right") << "text outside attributes is read as before";
+}
+
+TEST(Tokenizer, ATagKeepsTheFirstOfEachAttributeAndOnlySoMany) {
+  EXPECT_EQ(Tokens("<p align=left ALIGN=right Id=a id=b align=center>x"),
+            (Lines{"tag PSy ALIGN=left ID=a", "text x", "eof"}));
+  std::string Many = "<p";
+  for (int I = 0; I < 3000; ++I) Many += " a" + std::to_string(I) + "=" + std::to_string(I);
+  Many += " title=late>x";
+  Reader R(Many);
+  R.P.GetCh();
+  R.P.Next();
+  ASSERT_EQ(R.P.Sy, PSy);
+  ASSERT_EQ(R.P.Attributes.Count(), THtmlParser::MaxAttributesPerTag);
+  EXPECT_EQ(R.P.Attributes[THtmlParser::MaxAttributesPerTag - 1].WhichName, u"A999");
+  EXPECT_EQ(R.P.Attributes.Find(TitleSy), nullptr);
+  R.P.Next();
+  EXPECT_EQ(R.P.LCToken.S(), u"x") << "the text after the tag is read as ever";
+}
+
 TEST(Tokenizer, TextRunsAndPositions) {
   Reader R("<p>a  \n b&amp;c</p>");
   R.P.GetCh();
@@ -228,16 +276,52 @@ TEST(Tokenizer, TextRunsAndPositions) {
 }
 
 TEST(Tokenizer, PreformattedTextKeepsSpacesAndLines) {
-  EXPECT_EQ(Tokens("<pre> a  b\n\tc</pre>"), (Lines{"tag PreSy", "text  a  b", "eol", "text  c", "end PreEndSy", "eof"}));
+  EXPECT_EQ(Tokens("<pre> a  b\n\tc</pre>"),
+            (Lines{"tag PreSy", "text  a  b", "eol", "text  c", "end PreEndSy", "eof"}));
 }
 
 TEST(Tokenizer, ControlCharactersReadAsEmptyTextThenQuestionMark) {
   EXPECT_EQ(Tokens("a\x01z"), (Lines{"text a", "text ", "text ?z", "eof"}));
 }
 
-TEST(Tokenizer, NulEndsTheDocument) {
-  std::string In("ab\0cd", 5);
-  EXPECT_EQ(Tokens(In), (Lines{"text ab", "eof"}));
+TEST(Tokenizer, StrayBytesNeverSwallowMarkupOrEndTheText) {
+  using namespace std::literals;
+  const std::string R = "\uFFFD";  // the replacement character, in UTF-8 as the lines hold it
+  struct Case {
+    std::string_view In;
+    int CodePage;
+    Lines Out;
+  } Cases[] = {
+      // A lead byte of a double-byte page before markup or ASCII text.
+      {"a\x82<b>bold</b>"sv, 932, {"text a" + R, "tag BSy", "text bold", "end BEndSy", "eof"}},
+      {"a\x82 x"sv, 932, {"text a" + R + " x", "eof"}},
+      {"a\x81<b>x"sv, 936, {"text a" + R, "tag BSy", "text x", "eof"}},
+      {"a\x81<b>x"sv, 54936, {"text a" + R, "tag BSy", "text x", "eof"}},
+      {"a\xA4<b>x"sv, 950, {"text a" + R, "tag BSy", "text x", "eof"}},
+      {"a\xB0<b>x"sv, 949, {"text a" + R, "tag BSy", "text x", "eof"}},
+      {"a\xB0<b>x\xB0z"sv, 51949, {"text a" + R, "tag BSy", "text x" + R + "z", "eof"}},
+      {"a\xA4<b>x\x8E&amp;"sv, 51932, {"text a" + R, "tag BSy", "text x" + R + "&", "eof"}},
+      // Pairs that are whole still read as one character.
+      {"\x82\xA0\x81\x40<b>"sv, 932, {"text \u3042\u3000", "tag BSy", "eof"}},
+      {"\xB0\xA1<b>"sv, 51949, {"text \uAC00", "tag BSy", "eof"}},
+      // A NUL, raw or spelled as two UTF-8 bytes, is no end of the document.
+      {"ab\0cd<b>e"sv, 1252, {"text ab" + R + "cd", "tag BSy", "text e", "eof"}},
+      {"ab\0cd"sv, 65001, {"text ab" + R + "cd", "eof"}},
+      {"ab\xC0\x80<b>cd"sv, 65001, {"text ab" + R, "tag BSy", "text cd", "eof"}},
+      // Overlong forms and encoded surrogates spell nothing.
+      {"\xE0\x80\xBC"
+       "b>x"sv,
+       65001,
+       {"text " + R + "b>x", "eof"}},
+      {"\xC1\xBC"
+       "b>"sv,
+       65001,
+       {"text " + R + "b>", "eof"}},
+      {"a\xED\xA0\x80\xED\xBF\xBFz"sv, 65001, {"text a" + R + R + "z", "eof"}},
+      {"\xF0\x80\x80\xBC"sv, 65001, {"text " + R, "eof"}},
+      {"\xEF\xBF\xBD\xE2\x82\xAC"sv, 65001, {"text \uFFFD\u20AC", "eof"}},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(Tokens(C.In, C.CodePage), C.Out) << C.In << " in " << C.CodePage;
 }
 
 TEST(Tokenizer, StyleAndScriptStopAtTheirGreaterThan) {
@@ -317,9 +401,7 @@ TEST(Includes, CommentsInsideParametersDoNotNest) {
   EXPECT_EQ(Calls, 1) << "the unterminated last include never reaches the handler";
 }
 
-TEST(Includes, WithoutHandlerTheyAreComments) {
-  EXPECT_EQ(Tokens("a<!--#date-->b"), (Lines{"text ab", "eof"}));
-}
+TEST(Includes, WithoutHandlerTheyAreComments) { EXPECT_EQ(Tokens("a<!--#date-->b"), (Lines{"text ab", "eof"})); }
 
 TEST(Includes, SelfInclusionAndDepthAreBounded) {
   // Every include answers with a document that includes itself again.

@@ -200,7 +200,9 @@ TEST(Cascade, RulesWrittenWithOneSelectorApplyAsTheyWouldOneByOne) {
        u"normal"},
       {"p { font-style: normal !important } div p { font-style: italic } div p { font-style: oblique !important }",
        FontStyle, u"oblique"},
-      {"div p { font-style: italic } div p { font-style: inherit }", FontStyle, u"italic"},
+      // "inherit" takes the parent's value (the div's), over what an earlier rule gave.
+      {"div p { font-style: italic } div p { font-style: inherit }", FontStyle, u"none"},
+      {"div { font-style: oblique } div p { font-style: italic } div p { font-style: inherit }", FontStyle, u"oblique"},
       // Rules of other chains in between: only those that match count, in the order written.
       {"div p { font-style: italic } ul p { font-style: oblique } div p { font-weight: bold }", FontStyle, u"italic"},
       {"div p { font-style: italic } div > p { font-style: oblique } div p { font-style: normal }", FontStyle,
@@ -360,7 +362,8 @@ TEST(BoxValues, SharedValuesConvertAsTheirOwnWouldAlsoWhenKept) {
     }
   }
   // The vertical ones, with their automatic paragraph margins and auto count, kept the same way.
-  const TSharedVMarginArray Paragraph = D.Open(PSy, {}, "padding-top: 10%; min-height: 50%; margin-bottom: auto").SharedVMarginArray();
+  const TSharedVMarginArray Paragraph =
+      D.Open(PSy, {}, "padding-top: 10%; min-height: 50%; margin-bottom: auto").SharedVMarginArray();
   for (const TSharedVMarginArray& Shared : {Styled, TSharedVMarginArray(Odd), Paragraph}) {
     for (int Em : {16, 20, 16}) {
       ThtConvData OwnCD = ConvData(100, 100, Em, 8, 3, 1), KeptCD = ConvData(100, 100, Em, 8, 3, 1);

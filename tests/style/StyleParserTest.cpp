@@ -70,7 +70,8 @@ TEST(StyleSheet, SelectorKeys) {
       {"a[href] { color: red }", {"a|color|red"}},
       {"ul > li { color: red }", {"li 100010ul> |color|red"}},
       {"ol ul>li { color: red }", {"li 200010ul> ol |color|red"}},
-      {"@charset \"utf-8\"; p { color: red }", {"|color|red"}},
+      {"@charset \"utf-8\"; p { color: red }", {"p|color|red"}},
+      {"@keyframes f { from { opacity: 0 } to { opacity: 1 } } p { color: red }", {"p|color|red"}},
   };
   for (auto& C : Cases) EXPECT_EQ(Sheet(C.Css), C.Out) << C.Css;
   EXPECT_EQ(SortContextualItems(u"p#x.b.a"), u"p.a.b#x");
@@ -122,9 +123,8 @@ TEST(StyleSheet, StrayCharactersAreSkipped) {
   // The end of the block ends a value even inside quotes; the rest of the string is skipped.
   EXPECT_EQ(Sheet("p { content: \"a;}b\"; color: red }"), (Lines{"p|content|\"a;", "p|color|red"}));
   EXPECT_EQ(Sheet("p { background: url(a;b.gif); color: red }"),
-            (Lines{"p|background-color|transparent", "p|background-image|url(a;b.gif)",
-                   "p|background-repeat|repeat", "p|background-attachment|scroll", "p|background-position|0% 0%",
-                   "p|color|red"}));
+            (Lines{"p|background-color|transparent", "p|background-image|url(a;b.gif)", "p|background-repeat|repeat",
+                   "p|background-attachment|scroll", "p|background-position|0% 0%", "p|color|red"}));
 }
 
 TEST(StyleShorthands, MarginItems) {
@@ -146,20 +146,25 @@ TEST(StyleShorthands, Border) {
                    "border-bottom-style|none", "border-left-style|none"}));
   EXPECT_EQ(Attr("border-left: 2px solid rgb(1, 2, 3)"),
             (Lines{"border-left-color|rgb(1, 2, 3)", "border-left-width|2px", "border-left-style|solid"}));
-  EXPECT_EQ(Attr("border-top: thick dotted"), (Lines{"border-top-width|thick", "border-top-style|dotted"}));
+  // A colour left out is reset to the text colour; a word that is no width is not taken for one.
+  EXPECT_EQ(Attr("border-top: thick dotted"),
+            (Lines{"border-top-color|currentcolor", "border-top-width|thick", "border-top-style|dotted"}));
+  EXPECT_EQ(Attr("border-top: 2px solid currentColor"),
+            (Lines{"border-top-color|currentcolor", "border-top-width|2px", "border-top-style|solid"}));
+  EXPECT_EQ(Attr("border-top: bogus 3px"),
+            (Lines{"border-top-color|currentcolor", "border-top-width|3px", "border-top-style|none"}));
 }
 
 TEST(StyleShorthands, Font) {
   EXPECT_EQ(Attr("font: bold 12px/1.5 \"Times New Roman\", serif"),
-            (Lines{"font-style|normal", "font-variant|normal", "font-weight|bold", "font-size|12px",
-                   "line-height|1.5", "font-family|\"Times New Roman\",serif"}));
+            (Lines{"font-style|normal", "font-variant|normal", "font-weight|bold", "font-size|12px", "line-height|1.5",
+                   "font-family|\"Times New Roman\",serif"}));
   EXPECT_EQ(Attr("font: bold 12px"), (Lines{}));
   EXPECT_EQ(Attr("font: italic small-caps 700 large Arial"),
             (Lines{"font-style|italic", "font-variant|small-caps", "font-weight|normal", "font-size|large",
                    "line-height|normal", "font-family|arial"}));
-  EXPECT_EQ(Attr("font: 12 serif", true),
-            (Lines{"font-style|normal", "font-variant|normal", "font-weight|normal", "font-size|12",
-                   "line-height|normal", "font-family|serif"}));
+  EXPECT_EQ(Attr("font: 12 serif", true), (Lines{"font-style|normal", "font-variant|normal", "font-weight|normal",
+                                                 "font-size|12", "line-height|normal", "font-family|serif"}));
   EXPECT_EQ(Attr("font: serif", true)[3], "font-size|small");
 }
 
@@ -171,8 +176,7 @@ TEST(StyleShorthands, BackgroundListStyleSpacing) {
             (Lines{"list-style-type|square", "list-style-position|inside", "list-style-image|none"}));
   EXPECT_EQ(Attr("list-style: none url(b.png)"),
             (Lines{"list-style-type|none", "list-style-position|outside", "list-style-image|url(b.png)"}));
-  EXPECT_EQ(Attr("border-spacing: 1px 2px"),
-            (Lines{"thv-border-spacing-horz|1px", "thv-border-spacing-vert|2px"}));
+  EXPECT_EQ(Attr("border-spacing: 1px 2px"), (Lines{"thv-border-spacing-horz|1px", "thv-border-spacing-vert|2px"}));
   EXPECT_EQ(Attr("border-spacing: 3px"), (Lines{"thv-border-spacing-horz|3px", "thv-border-spacing-vert|3px"}));
 }
 

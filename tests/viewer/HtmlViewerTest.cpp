@@ -234,6 +234,31 @@ TEST_F(ViewerTest, SelectingFindingAndCopying) {
 }
 
 // The HTML fragment's offsets count the bytes of its UTF-8 data, whatever the document's encoding.
+TEST_F(ViewerTest, FindIgnoresCaseInEveryScript) {
+  V->LoadFromString(
+      u"<p>Ein Straße \u041C\u043E\u0441\u043A\u0432\u0430 \u0391\u0398\u0397\u039D\u0391 "
+      u"\u00C9t\u00C9 \U00010400 \u01C5</p>");
+  struct Case {
+    const char16_t* What;
+    const char16_t* Found;
+  } Cases[] = {
+      {u"\u043C\u043E\u0441\u043A\u0432\u0430", u"\u041C\u043E\u0441\u043A\u0432\u0430"},
+      {u"\u041C\u041E\u0421\u041A\u0412\u0410", u"\u041C\u043E\u0441\u043A\u0432\u0430"},
+      {u"\u03B1\u03B8\u03B7\u03BD\u03B1", u"\u0391\u0398\u0397\u039D\u0391"},
+      {u"\u00E9t\u00E9", u"\u00C9t\u00C9"},
+      {u"\U00010428", u"\U00010400"},
+      {u"\u01C6", u"\u01C5"},
+      {u"STRASSE", nullptr},
+  };
+  for (const Case& C : Cases) {
+    V->SectionList().SelB = V->SectionList().SelE = 0;
+    V->SetCaretPos(0);
+    EXPECT_EQ(V->Find(C.What, false), C.Found != nullptr) << ToUtf8(C.What);
+    if (C.Found) EXPECT_EQ(V->SelText(), C.Found) << ToUtf8(C.What);
+  }
+  EXPECT_FALSE(V->Find(u"\u043C\u043E\u0441\u043A\u0432\u0430", true)) << "matching case";
+}
+
 TEST_F(ViewerTest, CopiedFragmentsHaveExactOffsets) {
   V->LoadFromString(
       u"<html><head><meta charset=utf-8><title>t</title></head><body><p>one «two» three</p></body></html>");

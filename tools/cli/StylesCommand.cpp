@@ -10,7 +10,9 @@
 // The sets are the document builder's, as layout uses them: elements the builder opens by itself
 // (a paragraph's implied end, a list item's) show as it opens them, and elements it passes over
 // show nothing. Style elements, linked style sheets and style attributes feed the cascade as they
-// are met.
+// are met. The values the builder gives a set after the cascade while its tag is read (the COLOR,
+// SIZE and FACE of FONT, the TEXT and BGCOLOR of BODY) are shown with it: a line is written once
+// the next element opens or one closes.
 #include <cstdio>
 #include <iostream>
 
@@ -90,14 +92,42 @@ int RunStyles(const std::vector<std::string>& Args) {
   ThtDocument D(Quirks);
   SetDefaultFonts(D, Doc.CodePage());
   SetLinkedSheetReader(Reader, Args[0]);
-  D.FPropStack.OnPushed = [&Out](const TProperties& P, const TProperties& Parent, int Depth) {
+  // The line of the set opened last, until it can change no more. Its parent's values are kept as
+  // they were when it opened; the set itself is only looked at while it is certainly open.
+  struct TPending {
+    const TProperties* Set = nullptr;
+    std::unique_ptr<TProperties> Parent;
+    std::string Line;
+    bool Open = false;
+  } Pending;
+  auto LineOf = [](const TProperties& P, const TProperties& Parent, int Depth) {
     const std::string Diff = Differences(P, Parent);
-    Out << std::string(size_t(2 * (Depth - 1)), ' ') << Label(P);
-    if (!Diff.empty()) Out << " {" << Diff << '}';
-    Out << '\n';
+    std::string L = std::string(size_t(2 * (Depth - 1)), ' ') + Label(P);
+    if (!Diff.empty()) L += " {" + Diff + '}';
+    return L + '\n';
   };
+  auto Flush = [&] {
+    if (Pending.Open) Out << Pending.Line;
+    Pending = TPending();
+  };
+  int PendingDepth = 0;
+  D.FPropStack.OnPushed = [&](const TProperties& P, const TProperties& Parent, int Depth) {
+    Flush();
+    Pending.Set = &P;
+    Pending.Parent = TProperties::CreateCopy(Parent);
+    Pending.Line = LineOf(P, Parent, Depth);
+    Pending.Open = true;
+    PendingDepth = Depth;
+  };
+  D.FPropStack.OnAssigned = [&](const TProperties& P) {
+    if (Pending.Open && &P == Pending.Set) Pending.Line = LineOf(P, *Pending.Parent, PendingDepth);
+  };
+  D.FPropStack.OnClosed = [&](const TProperties&, int32_t) { Flush(); };
   Reader.ParseHtml(D);
+  Flush();
   D.FPropStack.OnPushed = nullptr;
+  D.FPropStack.OnAssigned = nullptr;
+  D.FPropStack.OnClosed = nullptr;
   SetCurrentPlatform(nullptr);
   return 0;
 }

@@ -12,7 +12,6 @@
 //   eof
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 
 #include "input/CodePages.h"
 #include "input/HtmlBuffer.h"
@@ -82,7 +81,7 @@ int RunTokens(const std::vector<std::string>& Args) {
   THtmlParser Parser(&Doc);
   bool Quirks = Parser.ShouldUseQuirksMode();
   Parser.ExtractCharsetFromXMLProlog();
-  std::ostringstream Out;
+  std::ostream& Out = std::cout;  // written as it comes: a large document gives a very long list
   Out << "codepage " << Doc.CodePage() << '\n';
   Out << "quirks " << (Quirks ? "yes" : "no") << '\n';
 
@@ -133,6 +132,11 @@ int RunTokens(const std::vector<std::string>& Args) {
           int Declared = DeclaredCodePage(Parser.Attributes);
           if (Declared != -1 && !(Doc.State() & bsFixedCodePage) && Declared != Doc.CodePage()) {
             Doc.SetCodePage(Declared);
+            // The character after the tag was read ahead in the old code page.
+            if (Parser.LCh != 0) {
+              Doc.SetPosition(Parser.SIndex);
+              Parser.GetCh();
+            }
             Out << "codepage " << Doc.CodePage() << '\n';
           }
         }
@@ -148,7 +152,7 @@ int RunTokens(const std::vector<std::string>& Args) {
   }
   Flush();
   Out << "eof\n";
-  std::cout << Out.str();
+  Out.flush();
   return 0;
 }
 

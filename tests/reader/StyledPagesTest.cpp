@@ -1,0 +1,223 @@
+// Pages as authors write them, read by the builder: several classes on one element, at-rules
+// among the rules, colour keywords. The results are taken from the document's text runs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "layout/Block.h"
+#include "layout/Document.h"
+#include "layout/Section.h"
+#include "reader/HtmlBuilder.h"
+
+using namespace quillon;
+
+namespace {
+
+struct Page {
+  TBuffer Buf;
+  ThtDocument Doc;
+  THtmlBuilder Builder;
+  explicit Page(const std::string& Html, int CodePage = 65001)
+      : Buf(std::vector<uint8_t>(Html.begin(), Html.end()), CodePage, u"test.htm"), Builder(&Buf) {
+    Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
+                 1252, 0, 8, 8);
+    Builder.ParseHtml(Doc);
+  }
+};
+
+// The run of text that holds Word, searched through every block of the cell.
+const TFontObj* RunOf(const TCellBasic& Cell, const std::u16string& Word) {
+  for (int I = 0; I < Cell.Count(); ++I) {
+    if (auto* S = dynamic_cast<const TSection*>(&Cell[I])) {
+      const size_t At = S->BuffS.find(Word);
+      if (At != std::u16string::npos) {
+        int Count;
+        return S->Fonts.GetFontObjAt(int(At), Count);
+      }
+    } else if (auto* B = dynamic_cast<const TBlock*>(&Cell[I])) {
+      if (const TFontObj* F = RunOf(*B->MyCell, Word)) return F;
+    }
+  }
+  return nullptr;
+}
+
+// All the text of a cell, sections one after the other.
+std::u16string TextOf(const TCellBasic& Cell) {
+  std::u16string R;
+  for (int I = 0; I < Cell.Count(); ++I) {
+    std::u16string Part;
+    if (auto* S = dynamic_cast<const TSection*>(&Cell[I]))
+      Part = S->BuffS;
+    else if (auto* B = dynamic_cast<const TBlock*>(&Cell[I]))
+      Part = TextOf(*B->MyCell);
+    while (!Part.empty() && Part.back() == u' ') Part.pop_back();  // the space closing a section adds
+    R += Part;
+  }
+  return R;
+}
+
+const TFontObj& RunOf(const Page& P, const std::u16string& Word) {
+  const TFontObj* F = P.Doc.Count() ? RunOf(*dynamic_cast<TBlock&>(P.Doc[0]).MyCell, Word) : nullptr;
+  if (!F) throw std::runtime_error("no run holds the word");
+  return *F;
+}
+
+int HeightOf(const std::string& Html) {
+  Page P(Html);
+  return RunOf(P, u"word").TheFont->Height;
+}
+
+TColor ColorOf(const std::string& Html, const std::u16string& Word = u"word") {
+  Page P(Html);
+  return RunOf(P, Word).TheFont->Color;
+}
+
+constexpr TColor Red = 0x0000FF, Blue = 0xFF0000, Green = 0x008000;
+
+}  // namespace
+
+TEST(StyledPages, EachRuleAppliesOnceHoweverManyClassesTheElementHas) {
+  // Each pair must give the same size: several classes change nothing no rule asks for.
+  struct Case {
+    const char* Many;
+    const char* One;
+  } Cases[] = {
+      {"<h1 class=\"title main\">word</h1>", "<h1>word</h1>"},
+      {"<h1 class=\"a b c\">word</h1>", "<h1>word</h1>"},
+      {"<p class=\"a b\" style=\"font-size: 1.2em\">word</p>", "<p class=a style=\"font-size: 1.2em\">word</p>"},
+      {"<style>p { font-size: 150% }</style><p class=\"a b c d\">word</p>",
+       "<style>p { font-size: 150% }</style><p>word"},
+      {"<style>.a { font-size: 2em } .b { color: red }</style><p class=\"a b\">word</p>",
+       "<style>.a { font-size: 2em }</style><p class=a>word"},
+  };
+  EXPECT_NE(HeightOf("<h1>word</h1>"), HeightOf("<p>word</p>")) << "the comparison would prove nothing";
+  for (const Case& C : Cases) EXPECT_EQ(HeightOf(C.Many), HeightOf(C.One)) << C.Many;
+}
+
+TEST(StyledPages, ClassRulesWinOverTagRulesOnElementsWithSeveralClasses) {
+  struct Case {
+    const char* Html;
+    TColor Want;
+  } Cases[] = {
+      {"<style>p { color: #333 } .intro { color: blue }</style><p class=\"intro extra\">word", Blue},
+      {"<style>p { color: #333 } .intro { color: blue }</style><p class=\"extra intro\">word", Blue},
+      {"<style>.intro { color: blue } p { color: red }</style><p class=\"intro extra\">word", Blue},
+      {"<style>p.b { color: green } p { color: red }</style><p class=\"a b c\">word", Green},
+      // Rules that ask for several classes at once: any of the element's, the more classes the stronger.
+      {"<style>.a.c { color: green }</style><p class=\"c b a\">word", Green},
+      {"<style>.a.b { color: green } .a { color: red } .b { color: blue }</style><p class=\"b a\">word", Green},
+      {"<style>.a.b { color: green }</style><p class=\"a\">word", clBlack},
+      {"<style>.c.h { color: green } .c { color: red }</style><p class=\"a b c d e f g h i j\">word", Green},
+      {"<style>div .a.b { color: green }</style><div><p class=\"x b a\">word</div>", Green},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(ColorOf(C.Html), C.Want) << C.Html;
+}
+
+TEST(StyledPages, LinkStatesApplyToLinksWithSeveralClasses) {
+  Page P(
+      "<style>.nav:hover { color: red } .nav:visited { color: green } a.nav { color: blue }</style>"
+      "<a class=\"nav active\" href=\"x.htm\">word</a>");
+  const TFontObj& Run = RunOf(P, u"word");
+  ASSERT_TRUE(Run.FIArray);
+  EXPECT_EQ((*Run.FIArray)[LFont].iColor, Blue);
+  EXPECT_EQ((*Run.FIArray)[VFont].iColor, Green);
+  EXPECT_EQ((*Run.FIArray)[HLFont].iColor, Red);
+}
+
+TEST(StyledPages, AtRulesAreSkippedWholeAndTheNextRuleApplies) {
+  const char* AtRules[] = {
+      "@keyframes f{from{opacity:0}to{opacity:1}}",
+      "@-webkit-keyframes f { 0% { top: 0 } 100% { top: 9px } }",
+      "@supports (display: grid) { p { color: red } div { color: red } }",
+      "@font-face { font-family: \"X}\"; src: url('x{.woff') }",
+      "@page :first { margin: 1in }",
+      "@charset \"utf-8\";",
+      "@namespace svg url(http://www.w3.org/2000/svg);",
+      "@import url(other.css) screen and (orientation: landscape);",
+      "@media screen and (min-width: 600px) { .wide { color: red } }",
+      "@media print { p { color: red } }",
+      "@unknown-thing a b { x { y { z } } }",
+      "@media screen { @font-face { font-family: y } }",
+  };
+  for (const char* At : AtRules) {
+    const std::string Html = std::string("<style>") + At + " h2{color:green}</style><h2>word</h2>";
+    EXPECT_EQ(ColorOf(Html), Green) << At;
+  }
+  EXPECT_EQ(ColorOf("<style>@media screen { @font-face { font-family: y } p { color: green } }</style><p>word"), Green)
+      << "rules after an at-rule inside a block still apply";
+}
+
+TEST(StyledPages, ColourKeywordsAndHexWithAlpha) {
+  struct Case {
+    const char* Html;
+    TColor Want;
+  } Cases[] = {
+      {"<div style=\"color: green\"><span style=\"color: inherit\">word</span></div>", Green},
+      {"<div style=\"color: green\"><span style=\"color: currentColor\">word</span></div>", Green},
+      {"<style>span { color: red } .x { color: inherit }</style><div style=\"color: green\"><span class=x>word</span>",
+       Green},
+      {"<style>a { color: inherit }</style><p style=\"color: green\"><a href=\"x.htm\">word</a>", Green},
+      {"<style>div p { color: inherit } p { color: red }</style><div style=\"color: green\"><p>word</div>", Green},
+      {"<p style=\"color: #00800080\">word", Green},
+      {"<p style=\"color: #0808\">word", TColor(0x008800)},
+      {"<p style=\"color: #F00F\">word", Red},
+      {"<p style=\"color: #0000ffff\">word", Blue},
+      {"<p style=\"color: #008000\">word", Green},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(ColorOf(C.Html), C.Want) << C.Html;
+}
+
+TEST(StyledPages, BorderShorthandsWithCurrentColor) {
+  struct Case {
+    const char* Style;
+    int Width;
+    TColor Color;
+  } Cases[] = {
+      {"color: green; border: 2px solid currentColor", 2, Green},
+      {"color: green; border: currentColor 2px solid", 2, Green},
+      {"color: green; border-color: red; border: 3px solid", 3, Green},
+      {"color: green; border-left-color: red; border: none; border-left-style: solid", 4, Green},
+      {"color: green; border: 1px solid red; border-color: currentColor", 1, Green},
+      {"color: green; border: 4px solid #0000ff80", 4, Blue},
+      {"color: green; border: 2px bogus solid red", 2, Red},
+      {"color: green; background-color: currentColor", 0, Green},
+  };
+  for (const Case& C : Cases) {
+    Page P(std::string("<div style=\"") + C.Style + "\">word</div>");
+    auto* B = dynamic_cast<const TBlock*>(&dynamic_cast<TBlock&>(P.Doc[0]).MyCell->operator[](0));
+    ASSERT_TRUE(B) << C.Style;
+    ThtVMarginArray VM;
+    B->Properties()->GetVMarginArray(VM);
+    ThtMarginArray M;
+    int AutoCount;
+    ConvMargArray(VM, 400, 300, 16, 8, 3, AutoCount, M);
+    EXPECT_EQ(M[BorderLeftWidth], C.Width) << C.Style;
+    if (C.Width)
+      EXPECT_EQ(TColor(M[BorderLeftColor]), C.Color) << C.Style;
+    else
+      EXPECT_EQ(TColor(M[BackgroundColor]), C.Color) << C.Style;
+  }
+}
+
+// Not styles, but the same pages: declared character sets take effect at once and only where meant.
+TEST(StyledPages, DeclaredCharacterSetsApplyFromTheNextCharacter) {
+  struct Case {
+    const char* Html;
+    int CodePage;
+    const char16_t* Text;
+  } Cases[] = {
+      {"<meta charset=utf-8>\xC3\xA9t\xC3\xA9", 1252, u"\u00E9t\u00E9"},
+      {"<meta http-equiv=content-type content=\"text/html; charset=utf-8\">\xC3\xA9", 1252, u"\u00E9"},
+      {"<meta charset=windows-1251>\xC0\xE1", 65001, u"\u0410\u0431"},
+      {"<meta charset=utf-8>\r\n\xC3\xA9", 1252, u"\u00E9"},
+      // FONT CHARSET switches the text inside the element, and back after it.
+      {"<p>\xC0<font charset=windows-1251>\xC0\xE1</font>\xC0</p>", 1252, u"\u00C0\u0410\u0431\u00C0"},
+      {"<p><font charset=koi8-r>\xC1<b>\xC2</b></font>\xC1", 1252, u"\u0430\u0431\u00C1"},
+      {"<p><font charset=nonsense>\xC0</font>", 1252, u"\u00C0"},
+  };
+  for (const Case& C : Cases) {
+    Page P(C.Html, C.CodePage);
+    ASSERT_GT(P.Doc.Count(), 0) << C.Html;
+    EXPECT_EQ(TextOf(*dynamic_cast<TBlock&>(P.Doc[0]).MyCell), C.Text) << C.Html;
+  }
+}
