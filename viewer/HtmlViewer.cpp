@@ -634,6 +634,7 @@ void THtmlViewer::LoadDocument(std::unique_ptr<TBuffer> Document, const ThtStrin
     throw;
   }
   CleanUp();
+  if (FPaintPanel->underMouse()) RefreshPointer();
   if (FRefreshDelay > 0 && OnMetaRefresh) OnMetaRefresh(this, FRefreshDelay, FRefreshURL);
 }
 
@@ -822,7 +823,11 @@ void THtmlViewer::InsertImages() {
 void THtmlViewer::Reformat() {
   Layout();
   FPaintPanel->repaint();
-  // The hover state follows what now lies under the mouse.
+  RefreshPointer();
+}
+
+void THtmlViewer::RefreshPointer() {
+  // The hover state, cursor and status text follow what now lies under a mouse that did not move.
   const QPoint P = FPaintPanel->mapFromGlobal(QCursor::pos());
   if (FPaintPanel->rect().contains(P)) HTMLMouseMove(0, P.x(), P.y());
 }

@@ -579,6 +579,8 @@ class THtmlViewer : public THtBase {
   void AutoScrollStep();
   void EndMiddleScroll();
   void BackgroundChange(TColor C);
+  // What lies under a mouse that did not move is found again (a new document, a new layout).
+  void RefreshPointer();
   // The link found under the mouse by a hit test (R, Target) becomes the viewer's.
   void SetLinkUnderMouse(ThtguResultType R, const TUrlTarget& Target);
   // A new document made from the current buffer, laid out at Width (painting and measuring

@@ -106,6 +106,11 @@ void TPaintPanel::mouseDoubleClickEvent(QMouseEvent* E) {
     mousePressEvent(E);
     return;
   }
+  // The second press of a double click is a press as well: after a first click that followed a
+  // link, it acts on what is under the pointer now, as any click does. Elsewhere it takes a word.
+  const bool FollowedLink = FViewer->ViewerState().Contains(vsHotSpotAction);
+  mousePressEvent(E);
+  if (FollowedLink) return;
   const QPoint P = E->position().toPoint();
   FViewer->HTMLMouseDblClk(P.x(), P.y(), ShiftBits(E->modifiers()));
 }

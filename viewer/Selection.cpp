@@ -107,6 +107,8 @@ void THtmlViewer::HTMLMouseDblClk(int X, int Y, unsigned Shift) {
     FCaretPos = En + 1;
     FSectionList->SelB = En + 1;
     FSectionList->SelE = St;
+    // The button going up keeps the word rather than selecting from where it went down.
+    FViewerState.Exclude(vsHiliting);
     FPaintPanel->update();
     SelectionToPrimary();
   }

@@ -112,6 +112,39 @@ TEST_F(ViewerAsUsed, AClickFollowsTheLinkUnderThePointerNotTheLastMove) {
   EXPECT_TRUE(V->CurrentFile().ends_with(u"c.htm"));
 }
 
+// Qt gives the second press of a double click as a double-click event: on a word it takes the
+// word, which the release keeps; on the link of a page that the first click brought, it follows it.
+TEST_F(ViewerAsUsed, DoubleClicksTakeAWordOrFollowTheLinkNowUnderThePointer) {
+  V->LoadFromString(u"<body style='margin:0'><p>alpha betagamma delta");
+  int X, Y;
+  ASSERT_TRUE(V->Find(u"betagamma", true));
+  ASSERT_TRUE(V->DisplayPosToXy(V->SectionList().SelB + 2, X, Y));
+  V->SetSelStart(0);
+  const QPoint P(X + 1, Y + 3);
+  Mouse(QEvent::MouseButtonPress, P);
+  Mouse(QEvent::MouseButtonRelease, P);
+  Mouse(QEvent::MouseButtonDblClick, P);
+  Mouse(QEvent::MouseButtonRelease, P);
+  EXPECT_EQ(V->SelText(), u"betagamma");
+
+  Write("pic.png", PngOf(Qt::green, 100, 40));
+  for (const char* Page : {"a", "b", "c"}) {
+    const QByteArray Next = QByteArray(1, char(Page[0] == 'c' ? 'a' : Page[0] + 1));
+    Write(QString("%1.htm").arg(Page),
+          "<body style='margin:0'><a href=\"" + Next + ".htm\"><img src=pic.png width=100 height=40 border=0></a>");
+  }
+  V->LoadFromFile(U(Dir.filePath("a.htm")));
+  const QPoint L(50, 20);
+  Mouse(QEvent::MouseButtonPress, L);
+  Mouse(QEvent::MouseButtonRelease, L);
+  QApplication::processEvents();
+  ASSERT_TRUE(V->CurrentFile().ends_with(u"b.htm"));
+  Mouse(QEvent::MouseButtonDblClick, L);
+  Mouse(QEvent::MouseButtonRelease, L);
+  QApplication::processEvents();
+  EXPECT_TRUE(V->CurrentFile().ends_with(u"c.htm")) << ToUtf8(V->CurrentFile());
+}
+
 TEST_F(ViewerAsUsed, LeavingTheWindowClearsTheLinkUnderThePointer) {
   V->LoadFromString(u"<body style='margin:0'><a href=x.htm title=tip>LINKLINKLINK</a> and text");
   std::vector<ThtString> Covered;
