@@ -211,12 +211,6 @@ int TCellBasic::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlHt
   return H;
 }
 
-int TCellBasic::Draw(TCanvas& Canvas, const TRect& ARect, int, int X, int Y, int XRef, int YRef) {
-  int Result = Y;
-  for (auto& S : FItems) Result = S->Draw1(Canvas, ARect, *IMgr, X, XRef, YRef);
-  return Result;
-}
-
 void TCellBasic::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
   Min = Max = 0;
   for (auto& S : FItems) {

@@ -213,6 +213,7 @@ int THtmlPaginator::Print(ThtDocument& Doc, ThtPrinter& Prn, int FromPage, int T
   Doc.PrintingTable = nullptr;
   Doc.SetYOffset(0);
   Doc.Printing = true;
+  Doc.PrintBackground = Settings.PrintBackground;
   Doc.NoOutput = NoOutput;
   Doc.SetBackground(0xFFFFFF);
   const double FirstMarginTop = CurrentMarginTop ? CurrentMarginTop() : Settings.MarginTop;
@@ -265,8 +266,7 @@ int THtmlPaginator::Print(ThtDocument& Doc, ThtPrinter& Prn, int FromPage, int T
     bool Stop = false;
     if (ProcessMessages) ProcessMessages();
     if (OnPageEvent) OnPageEvent(Page, Stop);
-    const int HPages =
-        std::clamp(int((int64_t(ScrollWidth) + G.W - 1) / G.W), 1, std::max(1, Settings.MaxHPages));
+    const int HPages = std::clamp(int((int64_t(ScrollWidth) + G.W - 1) / G.W), 1, std::max(1, Settings.MaxHPages));
 
     int PageBottom = 0;
     bool SheetUsed = false;  // the printer's current sheet has a page on it
@@ -423,7 +423,9 @@ std::vector<std::unique_ptr<TMetafile>> MakePagedMetaFiles(
                                   const TRegion R = TRegion::FromRect(TRect{0, Top, Width + 1, Bottom});
                                   C.SelectClipRegion(&R);
                                 },
-                                [&](int Bottom) { Fill(C, TRect{0, Bottom, Width + 1, Height + 1}); }});
+                                [&](int Bottom) {
+                                  Fill(C, TRect{0, Bottom, Width + 1, Height + 1});
+                                }});
     C.SelectClipRegion(nullptr);
     M->EndRecording();
     List.push_back(std::move(M));
