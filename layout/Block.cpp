@@ -22,22 +22,6 @@ namespace {
 bool IsFloating(const TSectionBase& S) { return S.FFloating == aLeft || S.FFloating == aRight; }
 int AutoAsZero(int V) { return V == Auto ? 0 : V; }
 
-// How far right of X the content of S reaches: text to its widest line, a block to its content's
-// reach plus its right padding and border, a table to its whole width.
-int UsedWidth(TSectionBase& S, int X) {
-  if (auto* T = dynamic_cast<TSection*>(&S)) {
-    int Right = X;
-    for (const auto& L : T->Lines)
-      if (L->Ln > 0) Right = std::max(Right, L->DrawXX + T->TextWidth);
-    return Right - X;
-  }
-  auto* B = S.AsBlock();
-  if (!B || !B->IsInFlow()) return 0;
-  const ThtMarginArray& M = B->MargArray;
-  const int Inner = B->IsTableBlock() ? B->ContentWidth : B->MyCell->TextWidth;
-  return B->FContentLeft - X + Inner + M[PaddingRight] + M[BorderRightWidth];
-}
-
 }  // namespace
 
 // ---- The content list
@@ -66,7 +50,6 @@ int TBlockCell::DoLogicX(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int 
     ScrollWidth = std::max(ScrollWidth, MaxWidth);
     tcDrawTop = std::min(tcDrawTop, S.DrawTop);
     auto* B = S.AsBlock();
-    TextWidth = std::max(TextWidth, UsedWidth(S, X));
     if (!(B && B->FPositioning == posAbsolute)) tcContentBot = std::max(tcContentBot, S.ContentBot);
     tcDrawBot = std::max(tcDrawBot, S.DrawBot);
     tcPaintTop = std::min(tcPaintTop, B ? B->PaintTop : std::min(S.DrawTop, S.YDraw));
@@ -95,6 +78,26 @@ int TCellBasic::Draw(TCanvas& Canvas, const TRect& ARect, int, int X, int Y, int
   int Result = Y;
   for (auto& S : FItems) Result = DrawItem(*S, Canvas, ARect, *IMgr, X, XRef, YRef);
   return Result;
+}
+
+int TBlockCell::ContentReach(int X) const {
+  int Reach = 0;
+  for (const auto& P : FItems) {
+    const TSectionBase& S = *P;
+    if (auto* T = dynamic_cast<const TSection*>(&S)) {
+      // Text to its widest line.
+      for (const auto& L : T->Lines)
+        if (L->Ln > 0) Reach = std::max(Reach, L->DrawXX + T->TextWidth - X);
+      continue;
+    }
+    auto* B = dynamic_cast<const TBlock*>(&S);
+    if (!B || !B->IsInFlow()) continue;
+    // A block to its content's reach and its right padding and border, a table to its width.
+    const ThtMarginArray& M = B->MargArray;
+    const int Inner = B->IsTableBlock() ? B->ContentWidth : B->MyCell->ContentReach(B->FContentLeft);
+    Reach = std::max(Reach, B->FContentLeft - X + Inner + M[PaddingRight] + M[BorderRightWidth]);
+  }
+  return Reach;
 }
 
 // ---- Creation and margins
@@ -317,12 +320,14 @@ int TBlock::FindWidth(TCanvas& Canvas, int AWidth, int, int AutoCount) {
   const bool Floating = IsFloating(*this);
   auto BordWidth = [&] { return BordPad + AutoAsZero(M[MarginLeft]) + AutoAsZero(M[MarginRight]); };
   auto CalcWidth = [&] {
-    // A box placed absolutely is as wide as its content needs, up to the room it has.
-    if (FPositioning == posAbsolute && (FPositions[0] != Auto || FPositions[2] == Auto))
-      M[piWidth] = std::min(CMax, std::max(CMin, AWidth - BordWidth() - LeftP));
-    else if (FPositioning == posAbsolute)
-      M[piWidth] = CMax;
-    else if (!Floating)
+    if (FPositioning == posAbsolute || FPositioning == posFixed) {
+      // Placed by both sides it spans between them; otherwise it is as wide as its content
+      // needs, up to the room it has.
+      const int L = M[piLeft] == Auto ? 0 : M[piLeft], R = M[piRight] == Auto ? 0 : M[piRight];
+      const int Room = AWidth - BordWidth() - L - R;
+      M[piWidth] =
+          M[piLeft] != Auto && M[piRight] != Auto ? std::max(CMin, Room) : std::min(CMax, std::max(CMin, Room));
+    } else if (!Floating)
       M[piWidth] = std::max(CMin, AWidth - BordWidth());
     else
       M[piWidth] = std::min(CMax, AWidth - BordWidth());
@@ -403,17 +408,6 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
   ClearAddon = GetClearSpace(IMgr, Y);
   StartCurs = Curs;
   MaxWidth = AWidth;
-  int AutoCount = 0;
-  ConvMargArray(AWidth, AHeight, AutoCount);
-  HasBorderStyle = false;
-  for (int I = BorderTopStyle; I <= BorderLeftStyle; ++I)
-    if (M[I] != int(bssNone)) HasBorderStyle = true;
-  ApplyBoxSettings(M, FDocument && FDocument->FUseQuirksMode);
-  ContentWidth = FindWidth(Canvas, AWidth, AHeight, AutoCount);
-  const int LeftExtra = AutoAsZero(M[MarginLeft]) + M[PaddingLeft] + M[BorderLeftWidth];
-  const int RightExtra = AutoAsZero(M[MarginRight]) + M[PaddingRight] + M[BorderRightWidth];
-  const int TotalWidth = LeftExtra + RightExtra + ContentWidth;
-
   TRect Box{0, 0, AWidth, AHeight};
   if (FPositioning == posAbsolute) {
     if (TBlock* C = GetContainingBlock())
@@ -424,6 +418,18 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
   } else if (FPositioning == posFixed && FDocument) {
     Box = FDocument->GetViewPort();
   }
+  // A positioned box takes its width from the block it is placed against.
+  if (FPositioning == posAbsolute || FPositioning == posFixed) AWidth = std::max(Box.Width(), 0);
+  int AutoCount = 0;
+  ConvMargArray(AWidth, AHeight, AutoCount);
+  HasBorderStyle = false;
+  for (int I = BorderTopStyle; I <= BorderLeftStyle; ++I)
+    if (M[I] != int(bssNone)) HasBorderStyle = true;
+  ApplyBoxSettings(M, FDocument && FDocument->FUseQuirksMode);
+  ContentWidth = FindWidth(Canvas, AWidth, AHeight, AutoCount);
+  const int LeftExtra = AutoAsZero(M[MarginLeft]) + M[PaddingLeft] + M[BorderLeftWidth];
+  const int RightExtra = AutoAsZero(M[MarginRight]) + M[PaddingRight] + M[BorderRightWidth];
+  const int TotalWidth = LeftExtra + RightExtra + ContentWidth;
 
   FIndent = LeftExtra;
   TopP = LeftP = 0;
@@ -447,8 +453,8 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
   } else {
     if (M[piLeft] != Auto)
       X = Box.Left + M[piLeft];
-    else if (M[piRight] != Auto && M[piWidth] != Auto)
-      X = Box.Right - M[piRight] - M[piWidth];
+    else if (M[piRight] != Auto)
+      X = Box.Right - M[piRight] - TotalWidth;
     LeftP = X;
     if (M[piTop] != Auto)
       Y = Box.Top + M[piTop];

@@ -14,8 +14,10 @@ class TBlockCell : public TCellBasic {
   using TCellBasic::TCellBasic;
   int DoLogicX(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int Width, int AHeight, int BlHt, int& ScrollWidth,
                int& Curs);
+  // How far right of X the laid-out content reaches.
+  int ContentReach(int X) const;
   int CellHeight = 0;
-  int TextWidth = 0;
+  int TextWidth = 0;  // for a legend: the width its content takes
 };
 
 class TBlock : public TSectionBase, public TImageRequester {

@@ -265,6 +265,7 @@ int TFieldsetBlock::DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef
   int Scroll = 0, LegendCurs = Curs;
   FLegendTop = Y + std::max(VMargToMarg(MargArrayO[MarginTop], false, AHeight, FEmSize, FExSize, 10), 0);
   FLegend->DoLogicX(Canvas, LX, FLegendTop, 0, 0, LW, Base, BlHt, Scroll, LegendCurs);
+  FLegend->TextWidth = FLegend->ContentReach(LX);
   IMgr.FreeRightIndentRec(RI);
   IMgr.FreeLeftIndentRec(LI);
   IMgr.CurrentID = SavedID;

@@ -228,7 +228,9 @@ TEST(Tokenizer, TextRunsAndPositions) {
 }
 
 TEST(Tokenizer, PreformattedTextKeepsSpacesAndLines) {
-  EXPECT_EQ(Tokens("<pre> a  b\n\tc</pre>"), (Lines{"tag PreSy", "text  a  b", "eol", "text  c", "end PreEndSy", "eof"}));
+  // A TAB stays a TAB: the text puts it to the next tab stop.
+  EXPECT_EQ(Tokens("<pre> a  b\n\tc</pre>"),
+            (Lines{"tag PreSy", "text  a  b", "eol", "text \tc", "end PreEndSy", "eof"}));
 }
 
 TEST(Tokenizer, ControlCharactersReadAsEmptyTextThenQuestionMark) {
