@@ -211,8 +211,24 @@ void ThtDocument::CheckGIFList() {
   if (Timer) Timer->SetInterval(40);
 }
 
+void ThtDocument::EndPageAt(int Y) {
+  int Bottom = std::min(PageBottom, Y);
+  for (bool Moved = true; Moved;) {
+    Moved = false;
+    for (const auto& [Top, Bot] : PageFloats)
+      if (Top < Bottom && Bot > Bottom && Top > PageTop) {
+        Bottom = Top;
+        Moved = true;
+      }
+  }
+  PageBottom = Bottom;
+  PageShortened = true;
+}
+
 int ThtDocument::Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X, int Y, int XRef, int YRef) {
   PageBottom = YOff + ARect.Bottom;
+  PageTop = YOff + ARect.Top;
+  PageFloats.clear();
   PageShortened = false;
   FirstPageItem = true;
   TableNestLevel = 0;

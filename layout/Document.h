@@ -198,6 +198,12 @@ class ThtDocument : public TCell, public TImageRequester {
   bool YOffChange = false, XOffChange = false;
   int PageBottom = 0;
   bool PageShortened = false, FirstPageItem = true, SkipDraw = false;
+  // The floats printed on the page being drawn, top and bottom: a page that ends higher than
+  // planned ends above those it would cut, which go to the next page whole.
+  std::vector<std::pair<int, int>> PageFloats;
+  int PageTop = 0;  // where the page being drawn starts
+  // The page ends at Y, or higher where a float printed on it would be cut.
+  void EndPageAt(int Y);
   double ScaleX = 1.0, ScaleY = 1.0;
   int* FirstLineHtPtr = nullptr;
   // Selection

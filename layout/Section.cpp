@@ -1291,8 +1291,7 @@ int TSection::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, i
       ThtDocument& D = *FDocument;
       if (L.DrawY >= D.PageBottom) continue;
       if (L.DrawY + (Bot - Top) > D.PageBottom && Top > ARect.Top) {
-        D.PageBottom = L.DrawY;
-        D.PageShortened = true;
+        D.EndPageAt(L.DrawY);
         continue;
       }
     }
@@ -1314,10 +1313,10 @@ int TSection::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, i
         ThtDocument& D = *FDocument;
         if (O.DrawYY >= D.PageBottom) continue;
         if (O.DrawYY + O.TotalHeight() > D.PageBottom && Top > ARect.Top && O.TotalHeight() <= ARect.Height()) {
-          D.PageBottom = O.DrawYY;
-          D.PageShortened = true;
+          D.EndPageAt(O.DrawYY);
           continue;
         }
+        D.PageFloats.push_back({O.DrawYY, O.DrawYY + O.TotalHeight()});
         if (D.NoOutput) continue;
       }
       if (Top + O.TotalHeight() <= ARect.Top || Top >= ARect.Bottom) continue;

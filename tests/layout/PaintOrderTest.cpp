@@ -283,3 +283,19 @@ TEST(PaintOrder, PrintedFloatsMoveToTheNextPageWhole) {
   EXPECT_EQ(Shown->R.Bottom, 50);
   P.Doc.Printing = false;
 }
+
+// A page that ends higher because a later line does not fit ends above a float printed on it that
+// it would cut, which goes to the next page whole.
+TEST(PaintOrder, APageEndMovedUpDoesNotCutFloatsAlreadyPrinted) {
+  const std::string Pic =
+      "data:image/bmp;base64,Qk1GAAAAAAAAADYAAAAoAAAAAgAAAAIAAAABABgAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAD/AAD/"
+      "AAAAAP8AAP8AAA==";
+  Page P("<body style='margin:0'><div style='height:10px'></div><p style='margin:0;line-height:20px'><img src=\"" +
+         Pic + "\" align=left width=30 height=45>x</p><p style='margin:0;line-height:20px'>one<br>two</p>");
+  P.Doc.Printing = true;
+  TFixedCanvas C(P.P, 600, 400);
+  P.Doc.SetYOffset(0);
+  P.Doc.Draw(C, TRect{0, 0, 600, 60}, 600, 0, 0, 0, 0);
+  EXPECT_EQ(P.Doc.PageBottom, 10) << "the page ends above the float, not through it";
+  P.Doc.Printing = false;
+}
