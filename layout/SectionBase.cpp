@@ -223,6 +223,29 @@ void TCellBasic::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
 
 ThtguResultType TCellBasic::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
                                    ThtString& ATitle) {
+  auto IsPositioned = [](const std::unique_ptr<TSectionBase>& S) {
+    const TBlock* B = S->AsBlock();
+    return B && B->Positioned();
+  };
+  // Positioned boxes are painted over the flow: they answer first, the topmost (the highest
+  // z-index, the last of equals) first.
+  if (std::any_of(FItems.begin(), FItems.end(), IsPositioned)) {
+    std::vector<TBlock*> Boxes;
+    for (auto& S : FItems)
+      if (IsPositioned(S)) Boxes.push_back(S->AsBlock());
+    std::stable_sort(Boxes.begin(), Boxes.end(),
+                     [](const TBlock* A, const TBlock* B) { return A->StackLevel() < B->StackLevel(); });
+    for (auto It = Boxes.rbegin(); It != Boxes.rend(); ++It)
+      if ((*It)->StackLevel() >= 0)
+        if (ThtguResultType R = (*It)->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle)) return R;
+    for (auto& S : FItems)
+      if (!IsPositioned(S))
+        if (ThtguResultType R = S->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle)) return R;
+    for (auto It = Boxes.rbegin(); It != Boxes.rend(); ++It)
+      if ((*It)->StackLevel() < 0)
+        if (ThtguResultType R = (*It)->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle)) return R;
+    return 0;
+  }
   for (auto& S : FItems)
     if (ThtguResultType R = S->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle)) return R;
   return 0;

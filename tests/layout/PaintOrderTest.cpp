@@ -299,3 +299,20 @@ TEST(PaintOrder, APageEndMovedUpDoesNotCutFloatsAlreadyPrinted) {
   EXPECT_EQ(P.Doc.PageBottom, 10) << "the page ends above the float, not through it";
   P.Doc.Printing = false;
 }
+
+// Where a positioned box covers the flow, the mouse finds what is shown: the box, the topmost
+// first.
+TEST(PaintOrder, PositionedBoxesAnswerTheMouseFirst) {
+  Page P(
+      "<body style='margin:0'><p style='margin:0'><a href=under.htm>under under under under</a></p>"
+      "<div style='position:absolute;top:0;left:0'><a href=low.htm>low low low</a></div>"
+      "<div style='position:absolute;top:0;left:0;z-index:2'><a href=high.htm>high</a></div>"
+      "<div style='position:absolute;top:0;left:0;z-index:-1'><a href=behind.htm>behind behind behind behind behind"
+      "</a></div>");
+  const auto D = P.Paint();
+  const TDrawn *High = Find(D, "text", "high"), *Low = Find(D, "text", "low"), *Under = Find(D, "text", "under");
+  ASSERT_TRUE(High && Low && Under);
+  EXPECT_EQ(P.UrlAt(High->R.Left + 2, High->R.Top - 3), u"high.htm");
+  EXPECT_EQ(P.UrlAt(Low->R.Left + 60, Low->R.Top - 3), u"low.htm") << "beyond the higher box's text";
+  EXPECT_EQ(P.UrlAt(Under->R.Left + 150, Under->R.Top - 3), u"under.htm") << "the flow is over the box below it";
+}
