@@ -399,8 +399,11 @@ void TFormControlObj::DrawInline1(TCanvas& Canvas, int X, int Y) {
   }
   ShowIt = true;
   if (TControl* C = GetControl()) {
+    // In window pixels: a moved box paints with a moved canvas origin.
+    const TPoint O = Canvas.WindowOrg();
+    const int WX = X - O.X, WY = Y - O.Y;
     const TRect B = C->Bounds();
-    if (B.Left != X || B.Top != Y) C->SetBounds(TRect{X, Y, X + B.Width(), Y + B.Height()});
+    if (B.Left != WX || B.Top != WY) C->SetBounds(TRect{WX, WY, WX + B.Width(), WY + B.Height()});
   }
   Show();
 }

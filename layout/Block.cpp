@@ -5,6 +5,7 @@
 #include "input/HtmlMath.h"
 #include "layout/Borders.h"
 #include "layout/Document.h"
+#include "layout/Section.h"
 #include "layout/Table.h"
 #include "layout/TableBlocks.h"
 
@@ -58,6 +59,45 @@ int TBlockCell::DoLogicX(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int 
   if (FOwnerBlock && FOwnerBlock->HideOverflow) ScrollWidth = Width;
   Len = Curs - StartCurs;
   return CellHeight;
+}
+
+int TCellBasic::DrawItem(TSectionBase& S, TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef,
+                         int YRef) {
+  ThtDocument* D = S.FDocument;
+  if (S.AsBlock() || !D) return S.Draw1(Canvas, ARect, IMgr, X, XRef, YRef);
+  // Text, rules and tables are content: painted whole in the content pass.
+  if (D->PaintPhase == ppBackgrounds) return S.YDraw + S.SectionHeight;
+  const TPaintPhase Phase = D->PaintPhase;
+  D->PaintPhase = ppAll;
+  const int R = S.Draw1(Canvas, ARect, IMgr, X, XRef, YRef);
+  D->PaintPhase = Phase;
+  return R;
+}
+
+int TCellBasic::Draw(TCanvas& Canvas, const TRect& ARect, int, int X, int Y, int XRef, int YRef) {
+  int Result = Y;
+  for (auto& S : FItems) Result = DrawItem(*S, Canvas, ARect, *IMgr, X, XRef, YRef);
+  return Result;
+}
+
+int TBlockCell::ContentReach(int X) const {
+  int Reach = 0;
+  for (const auto& P : FItems) {
+    const TSectionBase& S = *P;
+    if (auto* T = dynamic_cast<const TSection*>(&S)) {
+      // Text to its widest line.
+      for (const auto& L : T->Lines)
+        if (L->Ln > 0) Reach = std::max(Reach, L->DrawXX + T->TextWidth - X);
+      continue;
+    }
+    auto* B = dynamic_cast<const TBlock*>(&S);
+    if (!B || !B->IsInFlow()) continue;
+    // A block to its content's reach and its right padding and border, a table to its width.
+    const ThtMarginArray& M = B->MargArray;
+    const int Inner = B->IsTableBlock() ? B->ContentWidth : B->MyCell->ContentReach(B->FContentLeft);
+    Reach = std::max(Reach, B->FContentLeft - X + Inner + M[PaddingRight] + M[BorderRightWidth]);
+  }
+  return Reach;
 }
 
 // ---- Creation and margins
@@ -135,7 +175,9 @@ void TBlock::DrawBackgroundOf(TCanvas& Canvas, const TRect& ARect, const TRect& 
   const TRect Area{Padding.Left, std::max(Padding.Top, ARect.Top - 2), Padding.Right,
                    std::min(Padding.Bottom, ARect.Bottom)};
   if (Area.Bottom <= Area.Top) return;
-  if (Bg != clNone && !D.Printing) {
+  // Paper shows backgrounds only when asked to.
+  if (D.Printing && !D.PrintBackground) return;
+  if (Bg != clNone) {
     Canvas.SetBrush(TBrush{Bg, bsSolid});
     Canvas.FillRect(Area);
   }
@@ -279,11 +321,14 @@ int TBlock::FindWidth(TCanvas& Canvas, int AWidth, int, int AutoCount) {
   const bool Floating = IsFloating(*this);
   auto BordWidth = [&] { return BordPad + AutoAsZero(M[MarginLeft]) + AutoAsZero(M[MarginRight]); };
   auto CalcWidth = [&] {
-    if (FPositioning == posAbsolute && (FPositions[0] != Auto || FPositions[2] == Auto))
-      M[piWidth] = std::max(CMin, AWidth - BordWidth() - LeftP);
-    else if (FPositioning == posAbsolute)
-      M[piWidth] = CMax;
-    else if (!Floating)
+    if (FPositioning == posAbsolute || FPositioning == posFixed) {
+      // Placed by both sides it spans between them; otherwise it is as wide as its content
+      // needs, up to the room it has.
+      const int L = M[piLeft] == Auto ? 0 : M[piLeft], R = M[piRight] == Auto ? 0 : M[piRight];
+      const int Room = AWidth - BordWidth() - L - R;
+      M[piWidth] =
+          M[piLeft] != Auto && M[piRight] != Auto ? std::max(CMin, Room) : std::min(CMax, std::max(CMin, Room));
+    } else if (!Floating)
       M[piWidth] = std::max(CMin, AWidth - BordWidth());
     else
       M[piWidth] = std::min(CMax, AWidth - BordWidth());
@@ -364,17 +409,6 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
   ClearAddon = GetClearSpace(IMgr, Y);
   StartCurs = Curs;
   MaxWidth = AWidth;
-  int AutoCount = 0;
-  ConvMargArray(AWidth, AHeight, AutoCount);
-  HasBorderStyle = false;
-  for (int I = BorderTopStyle; I <= BorderLeftStyle; ++I)
-    if (M[I] != int(bssNone)) HasBorderStyle = true;
-  ApplyBoxSettings(M, FDocument && FDocument->FUseQuirksMode);
-  ContentWidth = FindWidth(Canvas, AWidth, AHeight, AutoCount);
-  const int LeftExtra = AutoAsZero(M[MarginLeft]) + M[PaddingLeft] + M[BorderLeftWidth];
-  const int RightExtra = AutoAsZero(M[MarginRight]) + M[PaddingRight] + M[BorderRightWidth];
-  const int TotalWidth = LeftExtra + RightExtra + ContentWidth;
-
   TRect Box{0, 0, AWidth, AHeight};
   if (FPositioning == posAbsolute) {
     if (TBlock* C = GetContainingBlock())
@@ -385,6 +419,18 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
   } else if (FPositioning == posFixed && FDocument) {
     Box = FDocument->GetViewPort();
   }
+  // A positioned box takes its width from the block it is placed against.
+  if (FPositioning == posAbsolute || FPositioning == posFixed) AWidth = std::max(Box.Width(), 0);
+  int AutoCount = 0;
+  ConvMargArray(AWidth, AHeight, AutoCount);
+  HasBorderStyle = false;
+  for (int I = BorderTopStyle; I <= BorderLeftStyle; ++I)
+    if (M[I] != int(bssNone)) HasBorderStyle = true;
+  ApplyBoxSettings(M, FDocument && FDocument->FUseQuirksMode);
+  ContentWidth = FindWidth(Canvas, AWidth, AHeight, AutoCount);
+  const int LeftExtra = AutoAsZero(M[MarginLeft]) + M[PaddingLeft] + M[BorderLeftWidth];
+  const int RightExtra = AutoAsZero(M[MarginRight]) + M[PaddingRight] + M[BorderRightWidth];
+  const int TotalWidth = LeftExtra + RightExtra + ContentWidth;
 
   FIndent = LeftExtra;
   TopP = LeftP = 0;
@@ -403,12 +449,13 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
     } else {
       YY = Y + ClearAddon;
     }
-    DrawTop = YY + std::max(M[MarginTop], 0);
+    // A negative margin pulls the block, content and all, up over what is above it.
+    DrawTop = YY + (IsFloating(*this) ? std::max(M[MarginTop], 0) : M[MarginTop]);
   } else {
     if (M[piLeft] != Auto)
       X = Box.Left + M[piLeft];
-    else if (M[piRight] != Auto && M[piWidth] != Auto)
-      X = Box.Right - M[piRight] - M[piWidth];
+    else if (M[piRight] != Auto)
+      X = Box.Right - M[piRight] - TotalWidth;
     LeftP = X;
     if (M[piTop] != Auto)
       Y = Box.Top + M[piTop];
@@ -441,10 +488,10 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
   const int ChildHeight = M[piHeight] > 0 ? M[piHeight] : (AHeight > 0 ? AHeight : BlHt);
   int ScrollWidth = 0;
   if (FPositioning == posRelative) {
-    int Yc = ContentTop + TopP;
-    MyCell->DoLogicX(Canvas, X, Yc, XRef, Yc, ContentWidth, M[piHeight], ChildHeight, ScrollWidth, Curs);
+    // Laid out where the flow puts it; the offset moves the painting only.
+    MyCell->DoLogicX(Canvas, X, ContentTop, XRef, YRef, ContentWidth, M[piHeight], ChildHeight, ScrollWidth, Curs);
     MaxWidth = ScrollWidth + LeftExtra + RightExtra + LeftP - AutoAsZero(M[MarginRight]) - X0;
-    ClientContentBot = GetClientContentBot(MyCell->tcContentBot - TopP);
+    ClientContentBot = GetClientContentBot(MyCell->tcContentBot);
   } else if (FPositioning == posAbsolute || FPositioning == posFixed) {
     MyCell->DoLogicX(Canvas, X, ContentTop, XRef + LeftP + AutoAsZero(M[MarginLeft]) + M[BorderLeftWidth],
                      YRef + TopP + M[MarginTop] + M[BorderTopWidth], ContentWidth, M[piHeight], ChildHeight,
@@ -500,13 +547,13 @@ void TBlock::SetPaintExtent() {
   const int Y = FPositioning == posAbsolute ? TopP : YDraw;
   int64_t Top = std::min({DrawTop, Y, Y + M[MarginTop]});
   int64_t Bot = std::max({DrawBot, ContentBot, Y + SectionHeight});
-  if (FPositioning == posRelative) {
-    // Its own box moves by the offset; its content was laid out there already.
-    Top = std::min(Top, Top + TopP);
-    Bot = std::max(Bot, Bot + TopP);
-  }
   Top = std::min<int64_t>(Top, MyCell->tcPaintTop);
   Bot = std::max<int64_t>(Bot, MyCell->tcPaintBot);
+  if (FPositioning == posRelative) {
+    // The box and everything in it are painted moved by the offset.
+    Top += TopP;
+    Bot += TopP;
+  }
   PaintTop = int(std::clamp<int64_t>(Top, INT32_MIN / 2, INT32_MAX / 2));
   PaintBot = int(std::clamp<int64_t>(Bot, INT32_MIN / 2, INT32_MAX / 2));
 }
@@ -574,41 +621,63 @@ bool TBlock::PageBreakStopsPainting(const TRect& ARect) {
   return false;
 }
 
+TPoint TBlock::PaintShift() const {
+  if (FPositioning == posRelative) return TPoint{LeftP, TopP};
+  if (FPositioning == posFixed && FDocument) return TPoint{0, FDocument->YOff};
+  return TPoint{};
+}
+
 int TBlock::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) {
   if (CalcDisplayIntern() == pdNone) return 0;
   const int Result = YDraw + SectionHeight;
   if (Visibility == viHidden || !FDocument) return Result;
-  if (FDocument->SkipDraw) {
-    FDocument->SkipDraw = false;
+  ThtDocument& D = *FDocument;
+  if (D.SkipDraw) {
+    D.SkipDraw = false;
     return Result;
   }
-  if (FDocument->Printing && FPositioning != posAbsolute && PageBreakStopsPainting(ARect)) return Result;
+  const bool LayerRoot = D.PaintingLayer == this;
+  if (D.Printing && !LayerRoot && FPositioning != posAbsolute && PageBreakStopsPainting(ARect)) return Result;
   // Far from the area to paint: nothing of the block or inside it can show. The slack covers
   // glyphs reaching beyond their lines and the background painted above the area.
   constexpr int Slack = 32;
-  if (!FDocument->Printing && (int64_t(PaintBot) - FDocument->YOff < int64_t(ARect.Top) - Slack ||
-                               int64_t(PaintTop) - FDocument->YOff > int64_t(ARect.Bottom) + Slack))
+  if (!D.Printing && (int64_t(PaintBot) - D.YOff < int64_t(ARect.Top) - Slack ||
+                      int64_t(PaintTop) - D.YOff > int64_t(ARect.Bottom) + Slack))
     return Result;
-  switch (FPositioning) {
-    case posRelative: DrawBlock(Canvas, ARect, IMgr, X + LeftP, YDraw + TopP, XRef, YRef); break;
-    case posAbsolute:
-    case posFixed: DrawBlock(Canvas, ARect, IMgr, LeftP, TopP, 0, 0); break;
-    default: DrawBlock(Canvas, ARect, IMgr, X, YDraw, XRef, YRef); break;
+  // A positioned box is painted above the flow it stands in, as a layer of its own.
+  if (Positioned() && !LayerRoot) {
+    if (D.PaintPhase != ppContent) D.DeferBlock(*this, Canvas, ARect, IMgr, X, XRef, YRef);
+    return Result;
   }
+  // A table is painted whole, with the content of the flow.
+  if (IsTableBlock() && D.PaintPhase == ppBackgrounds) return Result;
+  const TPaintPhase Phase = D.PaintPhase;
+  if (IsTableBlock()) D.PaintPhase = ppAll;
+  const TPoint Shift = PaintShift();
+  const TPoint Org = Canvas.WindowOrg();
+  if (Shift.X != 0 || Shift.Y != 0) Canvas.SetWindowOrg(TPoint{Org.X - Shift.X, Org.Y - Shift.Y});
+  const TRect Area{ARect.Left - Shift.X, ARect.Top - Shift.Y, ARect.Right - Shift.X, ARect.Bottom - Shift.Y};
+  if (FPositioning == posAbsolute || FPositioning == posFixed)
+    DrawBlock(Canvas, Area, IMgr, LeftP, TopP, 0, 0);
+  else
+    DrawBlock(Canvas, Area, IMgr, X, YDraw, XRef, YRef);
+  if (Shift.X != 0 || Shift.Y != 0) Canvas.SetWindowOrg(Org);
+  D.PaintPhase = Phase;
   return Result;
 }
 
 void TBlock::DrawBlock(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int Y, int XRef, int YRef) {
   ThtDocument& D = *FDocument;
   const ThtMarginArray& M = MargArray;
-  const int YO = FPositioning == posFixed ? 0 : D.YOff;
+  const int YO = D.YOff;
+  const bool OwnBox = D.PaintPhase != ppContent, Inner = D.PaintPhase != ppBackgrounds;
   const int CX = X + FIndent;
   TRect Box;
   Box.Right = CX + ContentWidth + M[PaddingRight] + M[BorderRightWidth];
   if (!IsFloating(*this)) {
     Box.Left = X + AutoAsZero(M[MarginLeft]);
     Box.Top = Y + ClearAddon + M[MarginTop] - YO;
-    Box.Bottom = ContentBot - M[MarginBottom] + (FPositioning == posRelative ? TopP : 0) - YO;
+    Box.Bottom = ContentBot - M[MarginBottom] - YO;
   } else {
     Box.Left = CX - M[PaddingLeft] - M[BorderLeftWidth];
     Box.Top = DrawTop - YO;
@@ -636,9 +705,11 @@ void TBlock::DrawBlock(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr
                       Padding.Bottom - M[PaddingBottom]};
   // Counting pages (NoOutput) paints nothing but still walks the content, whose lines and rows
   // decide where each page ends.
-  if (Box.Bottom > ARect.Top && Box.Top < ARect.Bottom && !D.NoOutput) {
+  if (OwnBox && Box.Bottom > ARect.Top && Box.Top < ARect.Bottom && !D.NoOutput) {
     // The background covers the padding box; painting starts two pixels above the area.
     DrawBackgroundOf(Canvas, ARect, Padding);
+    // The border goes with the background, under the content, when they are painted apart.
+    if (!Inner && HasBorderStyle && !(Box == Padding)) DrawBlockBorder(Canvas, Box, Padding);
   }
   std::optional<TRegion> SavedClip;
   const bool Clip = HideOverflow;
@@ -665,9 +736,10 @@ void TBlock::DrawBlock(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr
     default: break;
   }
   DrawTheList(Canvas, ARect, ContentWidth, CX, XRefc, YRefc);
+  if (Inner && !D.NoOutput) DrawDecorations(Canvas, ARect, X);
   IMgr.CurrentID = SavedID;
   if (Clip) Canvas.SelectClipRegion(SavedClip ? &*SavedClip : nullptr);
-  if (HasBorderStyle && !(Box == Padding)) DrawBlockBorder(Canvas, Box, Padding);
+  if (OwnBox && Inner && HasBorderStyle && !(Box == Padding)) DrawBlockBorder(Canvas, Box, Padding);
 }
 
 void TBlock::DrawBlockBorder(TCanvas& Canvas, const TRect& BRect, const TRect& IRect) {
@@ -686,11 +758,12 @@ void TBlock::DrawTheList(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int
   if (!CM) return;
   if (!IsInFlow() && RefIMgr) {
     const void* Keep = CM->CurrentID;
-    CM->Reset(RefIMgr->LfEdge);
+    // A fixed box does not follow the page sideways either.
+    CM->Reset(FPositioning == posFixed ? 0 : RefIMgr->LfEdge);
     CM->CurrentID = Keep;
   }
   CM->ClipWidth = ClipWidth;
-  for (TSectionBase* S : DrawList) S->Draw1(Canvas, ARect, *CM, X, XRef, YRef);
+  for (TSectionBase* S : DrawList) TCellBasic::DrawItem(*S, Canvas, ARect, *CM, X, XRef, YRef);
 }
 
 // ---- Queries
@@ -698,6 +771,7 @@ void TBlock::DrawTheList(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int
 ThtguResultType TBlock::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
                                ThtString& ATitle) {
   if (FDisplay == pdNone) return 0;
+  ToContent(X, Y);
   ThtguResultType R = MyCell->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle);
   const int YW = Y - (FDocument ? FDocument->YOff : 0);
   if (!(R & guTitle) && !BlockTitle.empty() && X >= MyRect.Left && X < MyRect.Right && YW >= MyRect.Top &&
@@ -710,13 +784,20 @@ ThtguResultType TBlock::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTar
 
 int TBlock::FindCursor(TCanvas& Canvas, int X, int Y, int& XR, int& YR, int& CaretHt, bool& Intext) {
   if (FDisplay == pdNone) return -1;
+  ToContent(X, Y);
+  const TPoint Shift = PaintShift();
   for (auto It = DrawList.rbegin(); It != DrawList.rend(); ++It)
-    if (int P = (*It)->FindCursor(Canvas, X, Y, XR, YR, CaretHt, Intext); P >= 0) return P;
+    if (int P = (*It)->FindCursor(Canvas, X, Y, XR, YR, CaretHt, Intext); P >= 0) {
+      XR += Shift.X;
+      YR += Shift.Y;
+      return P;
+    }
   return -1;
 }
 
 bool TBlock::PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) {
   if (FDisplay == pdNone) return false;
+  ToContent(X, Y);
   for (auto It = DrawList.rbegin(); It != DrawList.rend(); ++It)
     if ((*It)->PtInObject(X, Y, Obj, IX, IY)) return true;
   return TSectionBase::PtInObject(X, Y, Obj, IX, IY);
@@ -746,7 +827,11 @@ bool TBlock::GetChAtPos(int Pos, ThtChar& Ch, TSectionBase*& Obj) {
 }
 
 bool TBlock::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
-  return FDisplay != pdNone && MyCell->CursorToXY(Canvas, Cursor, X, Y);
+  if (FDisplay == pdNone || !MyCell->CursorToXY(Canvas, Cursor, X, Y)) return false;
+  const TPoint Shift = PaintShift();
+  X += Shift.X;
+  Y += Shift.Y;
+  return true;
 }
 
 void TBlock::CopyToClipboard() {

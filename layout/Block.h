@@ -14,8 +14,10 @@ class TBlockCell : public TCellBasic {
   using TCellBasic::TCellBasic;
   int DoLogicX(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int Width, int AHeight, int BlHt, int& ScrollWidth,
                int& Curs);
+  // How far right of X the laid-out content reaches.
+  int ContentReach(int X) const;
   int CellHeight = 0;
-  int TextWidth = 0;
+  int TextWidth = 0;  // for a legend: the width its content takes
 };
 
 class TBlock : public TSectionBase, public TImageRequester {
@@ -45,6 +47,13 @@ class TBlock : public TSectionBase, public TImageRequester {
                  TIndentManager& IMgr, int& MaxWidth, int& Curs) override;
   int Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) override;
   virtual void DrawBlock(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int Y, int XRef, int YRef);
+  // What the block paints beside its content, with the content (a list item's marker).
+  virtual void DrawDecorations(TCanvas& /*Canvas*/, const TRect& /*ARect*/, int /*X*/) {}
+  // Where the block's layer goes among the positioned boxes of its parent layer.
+  int StackLevel() const { return ZIndex / 10; }
+  // How far the block and everything in it is painted from where it was laid out: a relative
+  // offset, or for a fixed box the scrolling it does not follow.
+  TPoint PaintShift() const;
   void DrawTheList(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X, int XRef, int YRef);
   void DrawSort();
 
@@ -94,6 +103,15 @@ class TBlock : public TSectionBase, public TImageRequester {
   int FContentLeft = 0;  // x of the content box at the last layout
 
  protected:
+  // Hit tests come in document coordinates; the content answers in the coordinates it was laid
+  // out in.
+  void ToContent(int& X, int& Y) const {
+    const TPoint P = PaintShift();
+    X -= P.X;
+    Y -= P.Y;
+  }
+
+ public:
   bool Positioned() const {
     return FPositioning == posRelative || FPositioning == posAbsolute || FPositioning == posFixed;
   }

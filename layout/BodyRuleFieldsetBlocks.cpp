@@ -232,13 +232,14 @@ void TFieldsetBlock::ContentMinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
 void TFieldsetBlock::ConvMargArray(int BaseWidth, int BaseHeight, int& AutoCount) {
   TBlock::ConvMargArray(BaseWidth, BaseHeight, AutoCount);
   ThtMarginArray& M = MargArray;
-  M[MarginTop] = VMargToMarg(MargArrayO[MarginTop], false, BaseHeight, FEmSize, FExSize, 10);
-  // The legend straddles the top border; the content starts below it.
-  const int LegendHt = FLegend->CellHeight;
-  const int Over = LegendHt - M[MarginTop] - M[BorderTopWidth] - M[PaddingTop];
-  if (Over > 0) {
-    M[MarginTop] = LegendHt - M[PaddingTop] - M[BorderTopWidth] - Over / 2;
-    M[PaddingTop] += Over / 2;
+  const int Margin = VMargToMarg(MargArrayO[MarginTop], false, BaseHeight, FEmSize, FExSize, 10);
+  M[MarginTop] = Margin;
+  // The legend, laid out below the margin, straddles the top border, which runs through its
+  // middle; the content starts below both.
+  const int LegendHt = FLegend->CellHeight, BT = M[BorderTopWidth];
+  if (FLegend->Count() > 0 && LegendHt > BT) {
+    M[MarginTop] = Margin + (LegendHt - BT) / 2;
+    M[PaddingTop] = std::max(M[PaddingTop], Margin + LegendHt - M[MarginTop] - BT);
   }
 }
 
@@ -262,7 +263,9 @@ int TFieldsetBlock::DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef
   const int RI = IMgr.SetRightIndent(LX + LW, Y);
   const int Base = M[piHeight] > 0 ? M[piHeight] : (AHeight > 0 ? AHeight : BlHt);
   int Scroll = 0, LegendCurs = Curs;
-  FLegend->DoLogicX(Canvas, LX, Y, 0, 0, LW, Base, BlHt, Scroll, LegendCurs);
+  FLegendTop = Y + std::max(VMargToMarg(MargArrayO[MarginTop], false, AHeight, FEmSize, FExSize, 10), 0);
+  FLegend->DoLogicX(Canvas, LX, FLegendTop, 0, 0, LW, Base, BlHt, Scroll, LegendCurs);
+  FLegend->TextWidth = FLegend->ContentReach(LX);
   IMgr.FreeRightIndentRec(RI);
   IMgr.FreeLeftIndentRec(LI);
   IMgr.CurrentID = SavedID;
@@ -270,20 +273,26 @@ int TFieldsetBlock::DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef
   return TBlock::DrawLogic1(Canvas, X, Y, XRef, YRef, AWidth, AHeight, BlHt, IMgr, MaxWidth, Curs);
 }
 
-int TFieldsetBlock::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) {
-  if (FDisplay == pdNone || !FDocument) return 0;
+void TFieldsetBlock::DrawBlock(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int Y, int XRef,
+                               int YRef) {
+  if (!FDocument) return;
   const ThtMarginArray& M = MargArray;
   const int LX = X + std::max(M[MarginLeft], 0) + M[BorderLeftWidth] + M[PaddingLeft];
-  FLegend->Draw(Canvas, ARect, ContentWidth, LX, YDraw, 0, 0);
-  // The border must not cross the legend.
-  const TRect L{LX - 2, YDraw - FDocument->YOff, LX + FLegend->TextWidth + 2,
-                YDraw - FDocument->YOff + FLegend->CellHeight};
+  const int Top = FLegendTop - FDocument->YOff;
+  FLegendGap =
+      FLegend->Count() > 0 ? TRect{LX - 2, Top, LX + FLegend->TextWidth + 2, Top + FLegend->CellHeight} : TRect{};
+  TBlock::DrawBlock(Canvas, ARect, IMgr, X, Y, XRef, YRef);
+  // The legend stands over the border and the background, in the gap the border leaves.
+  if (FLegend->IMgr) FLegend->Draw(Canvas, ARect, ContentWidth, LX, YDraw, 0, 0);
+}
+
+void TFieldsetBlock::DrawBlockBorder(TCanvas& Canvas, const TRect& BRect, const TRect& IRect) {
+  if (FLegendGap.Right <= FLegendGap.Left) return TBlock::DrawBlockBorder(Canvas, BRect, IRect);
   std::optional<TRegion> Saved;
   if (Canvas.HasClip()) Saved = Canvas.ClipRegion();
-  Canvas.ExcludeClipRect(L);
-  const int R = TBlock::Draw1(Canvas, ARect, IMgr, X, XRef, YRef);
+  Canvas.ExcludeClipRect(FLegendGap);
+  TBlock::DrawBlockBorder(Canvas, BRect, IRect);
   Canvas.SelectClipRegion(Saved ? &*Saved : nullptr);
-  return R;
 }
 
 }  // namespace quillon

@@ -51,9 +51,14 @@ class TFieldsetBlock : public TBlock {
   void ConvMargArray(int BaseWidth, int BaseHeight, int& AutoCount) override;
   int DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
                  TIndentManager& IMgr, int& MaxWidth, int& Curs) override;
-  int Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) override;
+  void DrawBlock(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int Y, int XRef, int YRef) override;
+  void DrawBlockBorder(TCanvas& Canvas, const TRect& BRect, const TRect& IRect) override;
 
   std::unique_ptr<TBlockCell> FLegend;
+
+ private:
+  TRect FLegendGap;    // where the border leaves room for the legend, while painting
+  int FLegendTop = 0;  // the legend's top at the last layout
 };
 
 }  // namespace quillon

@@ -151,7 +151,11 @@ void TControlObj::DrawInline(TCanvas& Canvas, int X, int Y, int /*YBaseline*/, T
   ShowIt = true;
   TControl* C = GetControl();
   const TRect B = C->Bounds();
-  if (B.Left != X || B.Top != Y) C->SetBounds(TRect{X, Y, X + B.Width(), Y + B.Height()});
+  // The live control sits in the window: a box moved while painting (a relative offset, a fixed
+  // box) moves the canvas origin, which the control must follow.
+  const TPoint O = Canvas.WindowOrg();
+  const int WX = X - O.X, WY = Y - O.Y;
+  if (B.Left != WX || B.Top != WY) C->SetBounds(TRect{WX, WY, WX + B.Width(), WY + B.Height()});
   C->SetVisible(WantsShown());
 }
 

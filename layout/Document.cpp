@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "layout/Block.h"
 #include "layout/ControlObj.h"
 #include "layout/FloatingObj.h"
 #include "layout/ImageObj.h"
@@ -15,15 +16,68 @@ namespace quillon {
 ThtDocument::ThtDocument(bool AUseQuirksMode)
     : TCell(this, nullptr), FUseQuirksMode(AUseQuirksMode), Styles(AUseQuirksMode) {}
 
-void TDrawList::AddImage(TFloatingObj* Obj, TCanvas& Canvas, int X, int Y, int YBaseline, TFontObj* FO) {
-  FItems.push_back(TItem{Obj, &Canvas, X, Y, YBaseline, FO});
+void ThtDocument::DeferBlock(TBlock& B, TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef,
+                             int YRef) {
+  std::optional<TRegion> Clip;
+  if (Canvas.HasClip()) Clip = Canvas.ClipRegion();
+  DeferredBlocks.push_back(TDeferredBlock{&B, &IMgr, IMgr.LfEdge, IMgr.CurrentID, Canvas.WindowOrg(), std::move(Clip),
+                                          ARect, X, XRef, YRef, TableNestLevel});
 }
 
-void TDrawList::DrawImages() {
-  // An image may defer again while drawn; what it adds waits for the next band.
-  std::vector<TItem> Items;
-  Items.swap(FItems);
-  for (const TItem& I : Items) I.Obj->DrawInline(*I.Canvas, I.X, I.Y, I.YBaseline, I.FO);
+void ThtDocument::PaintLayer(TCanvas& Canvas, TBlock* Root, const std::function<void()>& DrawFlow) {
+  std::vector<TDeferredBlock> Outer;
+  Outer.swap(DeferredBlocks);
+  TBlock* const OuterRoot = PaintingLayer;
+  const TPaintPhase OuterPhase = PaintPhase;
+  PaintingLayer = Root;
+  auto PaintDeferred = [&](const TDeferredBlock& D) {
+    const TPoint Org = Canvas.WindowOrg();
+    std::optional<TRegion> Clip;
+    if (Canvas.HasClip()) Clip = Canvas.ClipRegion();
+    const int Nest = TableNestLevel, Lf = D.IMgr->LfEdge;
+    const void* ID = D.IMgr->CurrentID;
+    Canvas.SetWindowOrg(D.Org);
+    Canvas.SelectClipRegion(D.Clip ? &*D.Clip : nullptr);
+    TableNestLevel = D.TableNestLevel;
+    D.IMgr->LfEdge = D.LfEdge;
+    D.IMgr->CurrentID = D.CurrentID;
+    PaintLayer(Canvas, D.Block, [&] { D.Block->Draw1(Canvas, D.ARect, *D.IMgr, D.X, D.XRef, D.YRef); });
+    D.IMgr->LfEdge = Lf;
+    D.IMgr->CurrentID = ID;
+    TableNestLevel = Nest;
+    Canvas.SelectClipRegion(Clip ? &*Clip : nullptr);
+    Canvas.SetWindowOrg(Org);
+  };
+  // Pages are painted in one pass: where a page ends is found while its content is painted, and
+  // backgrounds painted first would run past that end.
+  const bool OnePass = Printing || NoOutput;
+  PaintPhase = OnePass ? ppAll : ppBackgrounds;
+  DrawFlow();
+  std::vector<TDeferredBlock> Mine;
+  Mine.swap(DeferredBlocks);
+  std::stable_sort(Mine.begin(), Mine.end(), [](const TDeferredBlock& A, const TDeferredBlock& B) {
+    return A.Block->StackLevel() < B.Block->StackLevel();
+  });
+  size_t I = 0;
+  if (!OnePass) {
+    for (; I < Mine.size() && Mine[I].Block->StackLevel() < 0; ++I) PaintDeferred(Mine[I]);
+    PaintPhase = ppContent;
+    DrawFlow();
+    // Tables are painted whole with the content: what they hold joins the layer now.
+    if (!DeferredBlocks.empty()) {
+      Mine.erase(Mine.begin(), Mine.begin() + long(I));
+      I = 0;
+      for (auto& D : DeferredBlocks) Mine.push_back(std::move(D));
+      DeferredBlocks.clear();
+      std::stable_sort(Mine.begin(), Mine.end(), [](const TDeferredBlock& A, const TDeferredBlock& B) {
+        return A.Block->StackLevel() < B.Block->StackLevel();
+      });
+    }
+  }
+  for (; I < Mine.size(); ++I) PaintDeferred(Mine[I]);
+  PaintPhase = OuterPhase;
+  PaintingLayer = OuterRoot;
+  DeferredBlocks.swap(Outer);
 }
 
 ThtDocument::~ThtDocument() {
@@ -70,7 +124,7 @@ void ThtDocument::Clear() {
   BackgroundImageName.clear();
   AniList.clear();
   MissingImages.clear();
-  DrawList.Clear();
+  MapList.clear();
   if (Forms) Forms->Detach();
   ControlObjsAlive = std::make_shared<int>(0);
   ObjectTagAnswers.clear();
@@ -157,16 +211,31 @@ void ThtDocument::CheckGIFList() {
   if (Timer) Timer->SetInterval(40);
 }
 
+void ThtDocument::EndPageAt(int Y) {
+  int Bottom = std::min(PageBottom, Y);
+  for (bool Moved = true; Moved;) {
+    Moved = false;
+    for (const auto& [Top, Bot] : PageFloats)
+      if (Top < Bottom && Bot > Bottom && Top > PageTop) {
+        Bottom = Top;
+        Moved = true;
+      }
+  }
+  PageBottom = Bottom;
+  PageShortened = true;
+}
+
 int ThtDocument::Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X, int Y, int XRef, int YRef) {
   PageBottom = YOff + ARect.Bottom;
+  PageTop = YOff + ARect.Top;
+  PageFloats.clear();
   PageShortened = false;
   FirstPageItem = true;
   TableNestLevel = 0;
   SkipDraw = false;
   if (Timer) Timer->SetEnabled(false);
-  DrawList.Clear();
-  int Result = TCell::Draw(Canvas, ARect, ClipWidth, X, Y, XRef, YRef);
-  DrawList.DrawImages();
+  int Result = Y;
+  PaintLayer(Canvas, nullptr, [&] { Result = TCell::Draw(Canvas, ARect, ClipWidth, X, Y, XRef, YRef); });
   // Controls the scroll took out of view are parked again, still reachable by Tab.
   if ((YOffChange || XOffChange) && Forms && !IsCopy) Forms->ActivateTabbing();
   if ((YOffChange || XOffChange) && !IsCopy) HideControlObjs(true);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "images/ImageCache.h"
 #include "layout/DocumentForms.h"
@@ -54,23 +55,23 @@ class TFloatingObj;
 class TTimer;
 class TControl;
 
-// Images whose painting waits until all text of the band is drawn, in the order they were met.
-class TDrawList {
- public:
-  void AddImage(TFloatingObj* Obj, TCanvas& Canvas, int X, int Y, int YBaseline, TFontObj* FO);
-  // Paints each recorded image, then forgets them.
-  void DrawImages();
-  void Clear() { FItems.clear(); }
-  int Count() const { return int(FItems.size()); }
+// Painting goes in passes so that what browsers show on top is on top: the backgrounds and borders
+// of the flow's blocks, then the flow's content (text, pictures, controls, tables whole), then
+// the positioned boxes met in it, each as a layer of its own.
+enum TPaintPhase { ppAll, ppBackgrounds, ppContent };
 
- private:
-  struct TItem {
-    TFloatingObj* Obj;
-    TCanvas* Canvas;
-    int X, Y, YBaseline;
-    TFontObj* FO;
-  };
-  std::vector<TItem> FItems;
+// A positioned block met while its layer's flow was painted: it is painted after that flow, in
+// the origin, clip and band it was met in.
+struct TDeferredBlock {
+  TBlock* Block;
+  TIndentManager* IMgr;
+  int LfEdge;
+  const void* CurrentID;
+  TPoint Org;
+  std::optional<TRegion> Clip;
+  TRect ARect;
+  int X, XRef, YRef;
+  int TableNestLevel;
 };
 
 // What the document asks of an animated picture: animated GIF images answer it.
@@ -197,6 +198,12 @@ class ThtDocument : public TCell, public TImageRequester {
   bool YOffChange = false, XOffChange = false;
   int PageBottom = 0;
   bool PageShortened = false, FirstPageItem = true, SkipDraw = false;
+  // The floats printed on the page being drawn, top and bottom: a page that ends higher than
+  // planned ends above those it would cut, which go to the next page whole.
+  std::vector<std::pair<int, int>> PageFloats;
+  int PageTop = 0;  // where the page being drawn starts
+  // The page ends at Y, or higher where a float printed on it would be cut.
+  void EndPageAt(int Y);
   double ScaleX = 1.0, ScaleY = 1.0;
   int* FirstLineHtPtr = nullptr;
   // Selection
@@ -220,7 +227,15 @@ class ThtDocument : public TCell, public TImageRequester {
   std::vector<std::unique_ptr<TMapItem>> MapList;  // the client-side image maps read, in document order
   // The map of that name (upper case), or none; the first of equal names.
   const TMapItem* FindMap(ThtStringView Name) const;
-  TDrawList DrawList;  // images deferred while a band is painted
+  // ---- Painting passes
+  TPaintPhase PaintPhase = ppAll;
+  TBlock* PaintingLayer = nullptr;  // the positioned block painted as its own layer now
+  std::vector<TDeferredBlock> DeferredBlocks;
+  // A positioned block met in the flow: put aside for its layer (once, in the first pass).
+  void DeferBlock(TBlock& B, TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef);
+  // Paints DrawFlow as one layer whose root is Root (none for the document): the flow in passes,
+  // then the positioned blocks met in it by z-index, those below zero under the flow's content.
+  void PaintLayer(TCanvas& Canvas, TBlock* Root, const std::function<void()>& DrawFlow);
   // Animated pictures (not owned: the image objects and the background own them) and the timer
   // that moves them on; the background's animation, when it has one, is also in the list.
   std::vector<TAnimatedImage*> AniList;
@@ -294,6 +309,8 @@ class ThtDocument : public TCell, public TImageRequester {
   // The left mouse button went down or up: the picture under the mouse shows it pressed or not.
   void LButtonDown(bool Down);
   bool PrintMonoBlack = true, PrintTableBackground = false;
+  // Printed pages show the colours and pictures of block backgrounds.
+  bool PrintBackground = false;
 
   // ---- Printing: a print copy is drawn one page area at a time.
   // The page area of a printed page, in the canvas's logical units.

@@ -39,15 +39,20 @@ class TFloatingObj : public TBlockBase {
   virtual TFormControlObj* AsFormControl() { return nullptr; }
   // Pixels the object sits below where its vertical alignment puts it.
   virtual int AlignShift() const { return 0; }
+  // Whether the object paints the border its style gives (the text paints it otherwise).
+  virtual bool PaintsOwnBorder() const { return false; }
 
   int TotalHeight() const { return GetClientHeight() + VSpaceT + VSpaceB; }
   int TotalWidth() const { return GetClientWidth() + HSpaceL + HSpaceR; }
   bool IsFloating() const { return FFloating == aLeft || FFloating == aRight; }
+  // Placed absolutely: it takes no room in its line and is painted at its offsets.
+  bool OutOfLine() const { return FPositioning == posAbsolute || FPositioning == posFixed; }
 
   ThtAlignmentStyle VertAlign = aBottom;
   int HSpaceL = 0, HSpaceR = 0, VSpaceT = 0, VSpaceB = 0;
   bool PercentWidth = false, PercentHeight = false;
-  int DrawYY = 0, DrawXX = 0;  // where layout put the object, document coordinates
+  int DrawYY = 0, DrawXX = 0;    // where layout put the object, document coordinates
+  int StaticX = 0, StaticY = 0;  // an object placed absolutely: where it would stand in its line
 };
 
 // The objects of one section, owned, in the order of their positions (StartCurs).

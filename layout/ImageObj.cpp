@@ -217,6 +217,56 @@ TImageObj::TImageObj(TCellBasic* Parent, int Position, const TAttributeList* L, 
   }
   NoBorder = BorderWidth == 0 && !(Prop && Prop->HasBorderStyle() && Prop->HasBorderWidth());
   if (Prop) ProcessProperties(*Prop);
+  FStyleFrame = Prop && Prop->BorderStyleNotBlank();
+  // A picture stands on the baseline, as HTML's "bottom" alignment also means; the style may say
+  // otherwise.
+  if (VertAlign == aBottom) {
+    ThtAlignmentStyle A;
+    if (!(Prop && Prop->GetVertAlign(A))) VertAlign = aBaseline;
+  }
+}
+
+TRect TImageObj::FrameWidths() const {
+  if (FStyleFrame) {
+    const ThtMarginArray& M = MargArray;
+    auto Side = [&](int Width, int Style, int Padding) {
+      return (M[Style] == int(bssNone) ? 0 : std::max(M[Width], 0)) + std::max(M[Padding], 0);
+    };
+    return TRect{Side(BorderLeftWidth, BorderLeftStyle, PaddingLeft), Side(BorderTopWidth, BorderTopStyle, PaddingTop),
+                 Side(BorderRightWidth, BorderRightStyle, PaddingRight),
+                 Side(BorderBottomWidth, BorderBottomStyle, PaddingBottom)};
+  }
+  if (BorderWidth > 0 && !NoBorder) return TRect{BorderWidth, BorderWidth, BorderWidth, BorderWidth};
+  return TRect{};
+}
+
+int TImageObj::GetClientHeight() const {
+  const TRect F = FrameWidths();
+  return FClientHeight + F.Top + F.Bottom;
+}
+
+int TImageObj::GetClientWidth() const {
+  const TRect F = FrameWidths();
+  return FClientWidth + F.Left + F.Right;
+}
+
+void TImageObj::SetClientHeight(int Value) {
+  const TRect F = FrameWidths();
+  FClientHeight = std::max(Value - F.Top - F.Bottom, 0);
+}
+
+void TImageObj::SetClientWidth(int Value) {
+  const TRect F = FrameWidths();
+  FClientWidth = std::max(Value - F.Left - F.Right, 0);
+}
+
+bool TImageObj::PtInDrawRect(int X, int Y, int& IX, int& IY) const {
+  // A float's place is its outer box, spacing included; an image in a line's is its frame. The
+  // point is reported in the picture.
+  const TRect F = FrameWidths();
+  IX = X - DrawXX - (IsFloating() ? HSpaceL : 0) - F.Left;
+  IY = Y - DrawYY - (IsFloating() ? VSpaceT : 0) - F.Top;
+  return IX >= 0 && IX < FClientWidth && IY >= 0 && IY < FClientHeight;
 }
 
 TImageObj::~TImageObj() {
@@ -332,22 +382,25 @@ void TImageObj::DrawInline(TCanvas& Canvas, int X, int Y, int /*YBaseline*/, TFo
     DrawXX = X;
     DrawYY = Y + D->YOff;
   }
+  // (X, Y) is the frame's corner; the picture is inside it.
+  const TRect F = FrameWidths();
+  const int PX = X + F.Left, PY = Y + F.Top;
   const int Ofst = Subst ? 4 : 0;
   if (!(Subst && (AltWidth < 24 || AltHeight < 24))) {
     const int W = Subst ? Picture->GetImageWidth() : ObjWidth;
     const int H = Subst ? Picture->GetImageHeight() : ObjHeight;
     if (W > 0 && H > 0) {
       try {
-        Picture->Draw(Canvas, X + BorderWidth + Ofst, Y + BorderWidth + Ofst, W, H);
+        Picture->Draw(Canvas, PX + Ofst, PY + Ofst, W, H);
       } catch (const EhtException&) {
         // A picture that fails to draw leaves the rest of the page painted.
       }
     }
   }
-  if (Subst && BorderWidth == 0) {
+  if (Subst && F.Left == 0 && F.Top == 0) {
     if (FO) Canvas.SetFontColor(FO->TheFont ? FO->TheFont->Color : clBlack);
     if (!FAlt.empty()) {
-      TRect R{X + 24, Y + Ofst, X + AltWidth - 2, Y + AltHeight - 1};
+      TRect R{PX + 24, PY + Ofst, PX + AltWidth - 2, PY + AltHeight - 1};
       Canvas.DrawText(FAlt, R, DT_WORDBREAK | DT_NOPREFIX);
     }
     TRaisedColorSource Source;
@@ -355,20 +408,29 @@ void TImageObj::DrawInline(TCanvas& Canvas, int X, int Y, int /*YBaseline*/, TFo
     Source.Printing = D->Printing;
     Source.PrintMonoBlack = D->PrintMonoBlack;
     Source.StyleElements = D->FStyleElements;
-    RaisedRect(Source, Canvas, X, Y, X + AltWidth, Y + AltHeight, false, 1);
+    RaisedRect(Source, Canvas, PX, PY, PX + AltWidth, PY + AltHeight, false, 1);
   }
-  if (BorderWidth > 0 && !NoBorder) {
+  const TRect O{X, Y, X + GetClientWidth(), Y + GetClientHeight()};
+  if (FStyleFrame) {
+    const ThtMarginArray& M = MargArray;
+    auto W = [&](int Width, int Style) { return M[Style] == int(bssNone) ? 0 : std::max(M[Width], 0); };
+    const TRect I{O.Left + W(BorderLeftWidth, BorderLeftStyle), O.Top + W(BorderTopWidth, BorderTopStyle),
+                  O.Right - W(BorderRightWidth, BorderRightStyle), O.Bottom - W(BorderBottomWidth, BorderBottomStyle)};
+    const ThtColorArray C = htColors(TColor(M[BorderLeftColor]), TColor(M[BorderTopColor]), TColor(M[BorderRightColor]),
+                                     TColor(M[BorderBottomColor]));
+    const ThtBorderStyleArray S = htStyles(ThtBorderStyle(M[BorderLeftStyle]), ThtBorderStyle(M[BorderTopStyle]),
+                                           ThtBorderStyle(M[BorderRightStyle]), ThtBorderStyle(M[BorderBottomStyle]));
+    if (!(O == I)) DrawBorder(Canvas, O, I, C, S, clNone, D->Printing, D->FStyleElements);
+  } else if (F.Left > 0) {
     // The link border (or the BORDER attribute) around the picture, in the text's colour.
     const TColor C = FO && FO->TheFont ? FO->TheFont->Color : clBlack;
-    const int B = BorderWidth;
-    const TRect O{X, Y, X + FClientWidth, Y + FClientHeight};
-    const TRect I{O.Left + B, O.Top + B, O.Right - B, O.Bottom - B};
+    const TRect I{O.Left + F.Left, O.Top + F.Top, O.Right - F.Right, O.Bottom - F.Bottom};
     DrawBorder(Canvas, O, I, htColors(C, C, C, C), htStyles(bssSolid, bssSolid, bssSolid, bssSolid), clNone,
                D->Printing, D->FStyleElements);
   }
   if (FocusRectShown && !D->IsCopy && FocusRectShown()) {
     Canvas.SetBrush(TBrush{clWhite, bsSolid});
-    Canvas.DrawFocusRect(TRect{X - 2, Y - 2, X + FClientWidth + 2, Y + FClientHeight + 2});
+    Canvas.DrawFocusRect(TRect{X - 2, Y - 2, O.Right + 2, O.Bottom + 2});
   }
 }
 

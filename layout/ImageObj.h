@@ -41,6 +41,16 @@ class TImageObj : public TSizeableObj, public TImageRequester {
 
   void DrawLogicInline(TCanvas& Canvas, TFontObj* FO, int AvailableWidth, int AvailableHeight) override;
   void DrawInline(TCanvas& Canvas, int X, int Y, int YBaseline, TFontObj* FO) override;
+  // The box of an image is its picture with the frame around it.
+  int GetClientHeight() const override;
+  int GetClientWidth() const override;
+  void SetClientHeight(int Value) override;
+  void SetClientWidth(int Value) override;
+  bool PtInDrawRect(int X, int Y, int& IX, int& IY) const override;
+  bool PaintsOwnBorder() const override { return FStyleFrame; }
+  // The frame's widths on each side: the style's border and padding, or the plain border of the
+  // BORDER attribute or a link.
+  TRect FrameWidths() const;
   ThtImageTransparency RequestedTransparency() const override { return Transparent; }
   // The picture that was to come arrived, or will not.
   bool InsertImage(ThtImage* Image, bool Error) override;
@@ -71,6 +81,7 @@ class TImageObj : public TSizeableObj, public TImageRequester {
   std::function<bool()> FocusRectShown;
 
  private:
+  bool FStyleFrame = false;  // the style gives a border: the image paints it around its padding
   // Takes a picture with one use held for this object: an animation gets a copy of its own.
   void UsePicture(ThtImage* Picture, bool FromCache);
   void ReleasePicture();

@@ -157,7 +157,8 @@ int TIndentManager::Align(int& Y, int W, bool Left) {
   if (LY == INT_MAX && RY == INT_MAX) {
     Y = Lowest;
     if (Left) return OwnLeft + LfEdge;
-    return (HaveOwnRight ? OwnRight : Width) - W + LfEdge;
+    // Wider than the room: it keeps the left edge, where it can be scrolled to.
+    return std::max((HaveOwnRight ? OwnRight : Width) - W, LeftEdge(Y)) + LfEdge;
   }
   if (LY != INT_MAX && (RY == INT_MAX || LY < RY)) {
     Y = LY;

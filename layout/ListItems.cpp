@@ -110,19 +110,19 @@ ThtString TBlockLI::MarkerText() const {
   return S + u".";
 }
 
-int TBlockLI::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) {
-  const int Result = TBlock::Draw1(Canvas, ARect, IMgr, X, XRef, YRef);
-  if (!FDocument || FirstLineHt <= 0 || Visibility == viHidden || CalcDisplayIntern() == pdNone) return Result;
+void TBlockLI::DrawDecorations(TCanvas& Canvas, const TRect& ARect, int X) {
+  if (!FDocument || FirstLineHt <= 0) return;
   const int Y = FirstLineHt - FDocument->YOff;
-  if (Y < ARect.Top - 50 || Y > ARect.Bottom + 50) return Result;
+  if (Y < ARect.Top - 50 || Y > ARect.Bottom + 50) return;
   const int MX = X + FIndent;
   if (Image && FDocument->ShowImages && Image->Image() && Image->Image() != &DefImage()) {
-    // The picture ends 16 pixels left of the content, its bottom on the first line's baseline.
-    Image->DrawInline(Canvas, MX - 16, Y - Image->GetClientHeight(), Y, nullptr);
-    return Result;
+    // The picture stands in a 16 pixel gutter left of the content, its bottom on the first line's
+    // baseline; a wider one reaches further left, never over the text.
+    const int W = Image->GetClientWidth();
+    Image->DrawInline(Canvas, MX - std::max(16, W), Y - Image->GetClientHeight(), Y, nullptr);
+    return;
   }
-  if (FListType == None || FListType == Definition || FListStyleType == lbBlank || FListStyleType == lbNone)
-    return Result;
+  if (FListType == None || FListType == Definition || FListStyleType == lbBlank || FListStyleType == lbNone) return;
   const TColor C = FListFont ? ThemedColor(FListFont->Color, (FDocument->FStyleElements & seFont) != 0) : clBlack;
   switch (FListStyleType) {
     case lbCircle:
@@ -165,7 +165,6 @@ int TBlockLI::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, i
       break;
     }
   }
-  return Result;
 }
 
 }  // namespace quillon

@@ -31,7 +31,8 @@ class TBlockLI : public TBlock {
   void SetListFont(const ThtFont& Font) { FListFont = std::make_shared<ThtFont>(Font); }
   int DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
                  TIndentManager& IMgr, int& MaxWidth, int& Curs) override;
-  int Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) override;
+  // The bullet, number or picture beside the first line.
+  void DrawDecorations(TCanvas& Canvas, const TRect& ARect, int X) override;
 
   // The marker's text for numbered styles ("3.", "c.", "iv."); empty for bullets.
   ThtString MarkerText() const;

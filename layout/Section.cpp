@@ -261,9 +261,29 @@ void TSection::AppendText(ThtStringView S, const int32_t* Indices, ThtTextWrap W
     XP.reserve(Room);
     Brk.reserve(Room + 1);
   }
-  BuffS.append(S);
-  XP.insert(XP.end(), Indices, Indices + S.size());
-  Brk.insert(Brk.end(), S.size(), W);
+  if (S.find_first_of(std::u16string_view(u"\t\b", 2)) == ThtStringView::npos) {
+    BuffS.append(S);
+    XP.insert(XP.end(), Indices, Indices + S.size());
+    Brk.insert(Brk.end(), S.size(), W);
+    return;
+  }
+  // Kept white space: a line end breaks the line; a TAB goes on to the next stop of eight
+  // characters.
+  for (size_t I = 0; I < S.size(); ++I) {
+    const ThtChar C = S[I];
+    if (C == u'\t') {
+      const size_t LineStart = BuffS.rfind(BrkCh);
+      const size_t Column = BuffS.size() - (LineStart == ThtString::npos ? 0 : LineStart + 1);
+      const size_t N = 8 - Column % 8;
+      BuffS.append(N, u' ');
+      XP.insert(XP.end(), N, Indices[I]);
+      Brk.insert(Brk.end(), N, W);
+      continue;
+    }
+    BuffS += C;
+    XP.push_back(Indices[I]);
+    Brk.push_back(C == BrkCh ? twYes : W);
+  }
 }
 
 void TSection::StartRun(std::unique_ptr<TFontObj> F) {
@@ -416,6 +436,11 @@ void TSection::ProcessText(int TagIndex) {
     Finish();
     return;
   }
+  // Wrapping preformatted text keeps every space, leading ones too.
+  if (WhiteSpaceStyle == wsPreWrap) {
+    Finish();
+    return;
+  }
   size_t N = BuffS.size();
   thread_local std::vector<char> Drop;  // nothing below comes back here
   Drop.assign(N, 0);
@@ -532,7 +557,7 @@ void TSection::ForEachPiece(TCanvas& Canvas, int Start, int Count, TOnObject OnO
     const ThtChar C = BuffS[size_t(I)];
     if (IsObjectChar(C)) {
       TFloatingObj* O = (C == ImgPan ? Images : FormControls).FindObject(I);
-      if (O && !O->IsFloating()) OnObject(I, O->TotalWidth());
+      if (O && !O->IsFloating() && !O->OutOfLine()) OnObject(I, O->TotalWidth());
       ++I;
       continue;
     }
@@ -853,19 +878,17 @@ int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstL
   }
   int SB = 0, SA = 0;
   if (LineHeight >= 0) {
-    int D = LineHeight - Ht;
-    if (D <= 0) {
-      SB = D / 2;
-      SA = D - SB;
-    } else {
-      SB = D;
-    }
+    // The leading is shared above and below the text, as browsers do.
+    const int D = LineHeight - Ht;
+    SB = D / 2;
+    SA = D - SB;
   }
   for (int I = Start; I < Start + N; ++I) {
     ThtChar C = BuffS[size_t(I)];
     if (!IsObjectChar(C)) continue;
     TFloatingObj* O = (C == ImgPan ? Images : FormControls).FindObject(I);
-    if (!O || O->IsFloating()) continue;
+    if (O && O->OutOfLine()) O->StaticY = Y;
+    if (!O || O->IsFloating() || O->OutOfLine()) continue;
     int H = O->TotalHeight(), Above = 0, Below = 0;
     switch (O->VertAlign) {
       case aTop: Below = H - Ht; break;
@@ -1027,23 +1050,74 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
 
 // ---- Painting
 
-void TSection::DrawObject(TCanvas& Canvas, TFloatingObj& Obj, bool IsControl, const ThtLineRec& L, int X, int YOffset,
-                          TFontObj* FO) {
-  int Baseline = L.Baseline() - YOffset;
-  int B = Baseline + L.Descent;
-  int H = Obj.GetClientHeight();
+namespace {
+
+// How far a relative offset moves an object from its place in the line, which keeps its room.
+TPoint RelativeOffset(const TFloatingObj& O) {
+  if (O.FPositioning != posRelative) return TPoint{};
+  const std::array<int, 4>& P = O.FPositions;
+  return TPoint{P[0] != Auto ? P[0] : (P[2] != Auto ? -P[2] : 0), P[1] != Auto ? P[1] : (P[3] != Auto ? -P[3] : 0)};
+}
+
+}  // namespace
+
+int TSection::ObjectTop(const ThtLineRec& L, const TFloatingObj& Obj, bool IsControl) const {
+  const int B = L.Baseline() + L.Descent;
+  const int H = Obj.GetClientHeight();
   int Top;
   switch (Obj.VertAlign) {
     case aNone:
-    case aTop: Top = L.DrawY - YOffset + Obj.VSpaceT; break;
+    case aTop: Top = L.DrawY + Obj.VSpaceT; break;
     case aMiddle: Top = B - (H + L.LineHt) / 2; break;
     case aBaseline: Top = B - H - Obj.VSpaceB - L.Descent; break;
     default: Top = B - H - Obj.VSpaceB; break;
   }
   // Radio buttons and check boxes sit 2 and 1 pixels lower.
   if (IsControl) Top += Obj.AlignShift();
+  return Top + RelativeOffset(Obj).Y;
+}
+
+TPoint TSection::OutOfLinePlace(const TFloatingObj& O, int StaticX, int StaticY) const {
+  TRect Box = FDocument ? FDocument->GetViewPort() : TRect{};
+  if (O.FPositioning == posAbsolute)
+    if (TBlock* C = O.GetContainingBlock())
+      Box = TRect{C->FContentLeft, C->ContentTop, C->FContentLeft + C->ContentWidth, C->ContentBot};
+  const int W = O.GetClientWidth(), H = O.GetClientHeight();
+  const std::array<int, 4>& P = O.FPositions;
+  int X = StaticX + O.HSpaceL, Y = StaticY + O.VSpaceT;
+  if (P[0] != Auto)
+    X = Box.Left + P[0] + O.HSpaceL;
+  else if (P[2] != Auto)
+    X = Box.Right - P[2] - O.HSpaceR - W;
+  if (P[1] != Auto)
+    Y = Box.Top + P[1] + O.VSpaceT;
+  else if (P[3] != Auto)
+    Y = Box.Bottom - P[3] - O.VSpaceB - H;
+  return TPoint{X, Y};
+}
+
+TRect TSection::ObjectBox(TCanvas& Canvas, const TFloatingObj& O, bool IsControl) const {
+  const int W = O.GetClientWidth(), H = O.GetClientHeight();
+  if (O.IsFloating())
+    return TRect{O.DrawXX + O.HSpaceL, O.DrawYY + O.VSpaceT, O.DrawXX + O.HSpaceL + W, O.DrawYY + O.VSpaceT + H};
+  const ThtLineRec* L = LineOfPos(O.StartCurs);
+  if (!L) return TRect{};
+  const int X = L->DrawXX + FindTextWidth(Canvas, L->Start, O.StartCurs - L->Start);
+  if (O.OutOfLine()) {
+    const TPoint P = OutOfLinePlace(O, X, L->DrawY);
+    return TRect{P.X, P.Y, P.X + W, P.Y + H};
+  }
+  const int Left = X + O.HSpaceL + RelativeOffset(O).X, Top = ObjectTop(*L, O, IsControl);
+  return TRect{Left, Top, Left + W, Top + H};
+}
+
+void TSection::DrawObject(TCanvas& Canvas, TFloatingObj& Obj, bool IsControl, const ThtLineRec& L, int X, int YOffset,
+                          TFontObj* FO) {
+  const int Baseline = L.Baseline() - YOffset;
+  const int H = Obj.GetClientHeight();
+  const int Top = ObjectTop(L, Obj, IsControl) - YOffset;
+  X += RelativeOffset(Obj).X;
   Obj.DrawRect = TRect{X + Obj.HSpaceL, Top + YOffset, X + Obj.HSpaceL + Obj.GetClientWidth(), Top + YOffset + H};
-  // FIXME: images are to be deferred to the document's draw list, after all text; there is none yet.
   Obj.DrawInline(Canvas, X + Obj.HSpaceL, Top, Baseline, FO);
 }
 
@@ -1069,6 +1143,12 @@ void TSection::DrawInlineBorders(TCanvas& Canvas, const ThtLineRec& L, int XLine
     R.BEnd = std::min(EB, LineEnd) - StartCurs;
     R.OpenStart = SB < LineStart;
     R.OpenEnd = EB > LineEnd;
+    // An object that frames itself paints its own border, around its box rather than the text's.
+    if (R.BEnd - R.BStart == 1 && IsObjectChar(BuffS[size_t(R.BStart)])) {
+      const ThtChar C = BuffS[size_t(R.BStart)];
+      if (TFloatingObj* O = (C == ImgPan ? Images : FormControls).FindObject(R.BStart); O && O->PaintsOwnBorder())
+        continue;
+    }
     R.MargArray = Doc->InlineList[I].MargArray;
     int X1 = XLine, X2 = XLine;
     for (int K = 0; K < R.BEnd - L.Start && K < int(Adv.size()); ++K) {
@@ -1104,7 +1184,12 @@ void TSection::DrawLine(TCanvas& Canvas, const ThtLineRec& L, int XLine, int YOf
     ThtChar C = BuffS[size_t(I)];
     if (IsObjectChar(C)) {
       TFloatingObj* O = (C == ImgPan ? Images : FormControls).FindObject(I);
-      if (O && !O->IsFloating()) {
+      if (O && O->OutOfLine()) {
+        // Where it would stand in the line: the place its unset offsets keep. It is painted after
+        // the lines.
+        O->StaticX = X + L.DrawXX - XLine;
+        O->StaticY = L.DrawY;
+      } else if (O && !O->IsFloating()) {
         int Count;
         DrawObject(Canvas, *O, C == FmCtl, L, X, YOffset, Fonts.GetFontObjAt(I, Count));
         // Hit tests come in layout coordinates, as for the text: the object's place is kept in
@@ -1207,8 +1292,7 @@ int TSection::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, i
       ThtDocument& D = *FDocument;
       if (L.DrawY >= D.PageBottom) continue;
       if (L.DrawY + (Bot - Top) > D.PageBottom && Top > ARect.Top) {
-        D.PageBottom = L.DrawY;
-        D.PageShortened = true;
+        D.EndPageAt(L.DrawY);
         continue;
       }
     }
@@ -1218,17 +1302,46 @@ int TSection::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, i
     if (FDocument && FDocument->NoOutput) continue;
     DrawLine(Canvas, L, IMgr.LfEdge + L.LineIndent, YOffset);
   }
-  if (FDocument && FDocument->NoOutput) return Result;
   // Floats are painted wherever their line is, since they reach beyond it.
   for (TFloatingObjList* List : {&Images, &FormControls})
     for (int I = 0; I < List->Count(); ++I) {
       TFloatingObj& O = (*List)[I];
       if (!O.IsFloating()) continue;
       int Top = O.DrawYY - YOffset;
+      if (FDocument && FDocument->Printing) {
+        // As a line: a float that would be cut by the page's end goes to the next page whole,
+        // unless it is taller than a page.
+        ThtDocument& D = *FDocument;
+        if (O.DrawYY >= D.PageBottom) continue;
+        if (O.DrawYY + O.TotalHeight() > D.PageBottom && Top > ARect.Top && O.TotalHeight() <= ARect.Height()) {
+          D.EndPageAt(O.DrawYY);
+          continue;
+        }
+        D.PageFloats.push_back({O.DrawYY, O.DrawYY + O.TotalHeight()});
+        if (D.NoOutput) continue;
+      }
       if (Top + O.TotalHeight() <= ARect.Top || Top >= ARect.Bottom) continue;
       int Count;
       O.DrawInline(Canvas, O.DrawXX - FLayoutLf + IMgr.LfEdge + O.HSpaceL, Top + O.VSpaceT, Top,
                    Fonts.GetFontObjAt(O.StartCurs, Count));
+    }
+  if (FDocument && FDocument->NoOutput) return Result;
+  // Objects placed absolutely: at their offsets from the block that contains them, or where they
+  // would stand in the line.
+  for (TFloatingObjList* List : {&Images, &FormControls})
+    for (int I = 0; I < List->Count(); ++I) {
+      TFloatingObj& O = (*List)[I];
+      if (!O.OutOfLine()) continue;
+      const int H = O.GetClientHeight();
+      const TPoint P = OutOfLinePlace(O, O.StaticX, O.StaticY);
+      const int X = P.X, Y = P.Y;
+      // A fixed object stays where it is in the window.
+      const int WY = O.FPositioning == posFixed ? Y : Y - YOffset;
+      if (WY + H <= ARect.Top || WY >= ARect.Bottom) continue;
+      int Count;
+      O.DrawInline(Canvas, X - FLayoutLf + IMgr.LfEdge, WY, WY + H, Fonts.GetFontObjAt(O.StartCurs, Count));
+      O.DrawXX = X;
+      O.DrawYY = Y;
     }
   DrawCaret(Canvas, IMgr, YOffset);
   return Result;

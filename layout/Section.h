@@ -197,6 +197,9 @@ class TSection : public TSectionBase {
 
   // Width of the characters [Start, Start + Count), relative to the section, as they are drawn.
   int FindTextWidth(TCanvas& Canvas, int Start, int Count) const;
+  // The box an object of this section takes (inside its margins), in layout coordinates; empty
+  // when it is in no line.
+  TRect ObjectBox(TCanvas& Canvas, const TFloatingObj& O, bool IsControl) const;
 
  private:
   struct TFit;
@@ -235,6 +238,10 @@ class TSection : public TSectionBase {
                    int& DrawnWidth);
   // ---- painting and queries
   void DrawLine(TCanvas& Canvas, const ThtLineRec& L, int XLine, int YOffset);
+  // The top of an object in line L, in layout coordinates, its relative offset included.
+  int ObjectTop(const ThtLineRec& L, const TFloatingObj& Obj, bool IsControl) const;
+  // Where an object placed absolutely goes, given where it would stand in its line.
+  TPoint OutOfLinePlace(const TFloatingObj& O, int StaticX, int StaticY) const;
   void DrawObject(TCanvas& Canvas, TFloatingObj& Obj, bool IsControl, const ThtLineRec& L, int X, int YOffset,
                   TFontObj* FO);
   void DrawCaret(TCanvas& Canvas, TIndentManager& IMgr, int YOffset);

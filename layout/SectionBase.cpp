@@ -211,12 +211,6 @@ int TCellBasic::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlHt
   return H;
 }
 
-int TCellBasic::Draw(TCanvas& Canvas, const TRect& ARect, int, int X, int Y, int XRef, int YRef) {
-  int Result = Y;
-  for (auto& S : FItems) Result = S->Draw1(Canvas, ARect, *IMgr, X, XRef, YRef);
-  return Result;
-}
-
 void TCellBasic::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
   Min = Max = 0;
   for (auto& S : FItems) {
@@ -229,6 +223,29 @@ void TCellBasic::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
 
 ThtguResultType TCellBasic::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
                                    ThtString& ATitle) {
+  auto IsPositioned = [](const std::unique_ptr<TSectionBase>& S) {
+    const TBlock* B = S->AsBlock();
+    return B && B->Positioned();
+  };
+  // Positioned boxes are painted over the flow: they answer first, the topmost (the highest
+  // z-index, the last of equals) first.
+  if (std::any_of(FItems.begin(), FItems.end(), IsPositioned)) {
+    std::vector<TBlock*> Boxes;
+    for (auto& S : FItems)
+      if (IsPositioned(S)) Boxes.push_back(S->AsBlock());
+    std::stable_sort(Boxes.begin(), Boxes.end(),
+                     [](const TBlock* A, const TBlock* B) { return A->StackLevel() < B->StackLevel(); });
+    for (auto It = Boxes.rbegin(); It != Boxes.rend(); ++It)
+      if ((*It)->StackLevel() >= 0)
+        if (ThtguResultType R = (*It)->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle)) return R;
+    for (auto& S : FItems)
+      if (!IsPositioned(S))
+        if (ThtguResultType R = S->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle)) return R;
+    for (auto It = Boxes.rbegin(); It != Boxes.rend(); ++It)
+      if ((*It)->StackLevel() < 0)
+        if (ThtguResultType R = (*It)->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle)) return R;
+    return 0;
+  }
   for (auto& S : FItems)
     if (ThtguResultType R = S->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle)) return R;
   return 0;

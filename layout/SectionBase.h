@@ -135,6 +135,10 @@ class TCellBasic : public TSectionBaseList {
   virtual void Add(std::unique_ptr<TSectionBase> Item, int TagIndex);
   virtual int DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlHt, int& ScrollWidth, int& Curs);
   virtual int Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X, int Y, int XRef, int YRef);
+  // Paints one item in the document's current pass: blocks take part in every pass, everything
+  // else is content, painted whole.
+  static int DrawItem(TSectionBase& S, TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef,
+                      int YRef);
   virtual ThtguResultType GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
                                  ThtString& ATitle);
   virtual void MinMaxWidth(TCanvas& Canvas, int& Min, int& Max);

@@ -54,6 +54,10 @@ int THtmlTable::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int, int AHe
   ThtDocument* D = FDocument;
   TNestGuard Nest(D);
   const int Cycle = D ? D->CycleNumber : 0;
+  // Collapsed cells overlap their neighbours by a pixel; the outer ones must not overlap what is
+  // above and below the table.
+  const int Overlap = std::max(0, -CellSpacingVert);
+  Y = SatAdd(Y, Overlap);
   DrawX = X;
   if (!(CycleNumber == Cycle && YDraw == Y && ContentTop == Y && DrawTop == Y && StartCurs == Curs &&
         !Heights.empty())) {
@@ -64,7 +68,7 @@ int THtmlTable::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int, int AHe
     SectionHeight = FindTableHeight(Canvas, AHeight, Curs);
     Len = Curs - StartCurs;
     DrawHeight = SectionHeight;
-    ContentBot = DrawBot = SatAdd(Y, SectionHeight);
+    ContentBot = DrawBot = SatAdd(Y, SatAdd(SectionHeight, Overlap));
     if (FirstLine) *FirstLine = SatAdd(YDraw, SectionHeight);
     CycleNumber = Cycle;
   } else {
@@ -76,7 +80,7 @@ int THtmlTable::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int, int AHe
   }
   DrawRect = TRect{X, YDraw, X + TableWidth, YDraw + DrawHeight};
   MaxWidth = TableWidth;
-  return SectionHeight;
+  return SatAdd(SectionHeight, 2 * Overlap);
 }
 
 void THtmlTable::DrawLogicYIndent(TCanvas& Canvas, int Y, int& Curs) {

@@ -230,6 +230,7 @@ int THtmlPaginator::Print(ThtDocument& Doc, ThtPrinter& Prn, int FromPage, int T
   Doc.PrintingTable = nullptr;
   Doc.SetYOffset(0);
   Doc.Printing = true;
+  Doc.PrintBackground = Settings.PrintBackground;
   Doc.NoOutput = NoOutput;
   Doc.SetBackground(0xFFFFFF);
   const double FirstMarginTop = CurrentMarginTop ? CurrentMarginTop() : Settings.MarginTop;

@@ -120,7 +120,12 @@ int THtmlBuilder::PropCodePage() const {
 }
 
 bool THtmlBuilder::PropIsPre() const {
-  if (FDocument && PropStack().Count() > 0) return TopProp().GetWhiteSpace() == wsPre;
+  if (FDocument && PropStack().Count() > 0) {
+    // Every style that keeps line ends reads the text as it is; the section collapses what its
+    // style collapses.
+    const ThtWhiteSpaceStyle W = TopProp().GetWhiteSpace();
+    return W == wsPre || W == wsPreWrap || W == wsPreLine;
+  }
   return THtmlParser::PropIsPre();
 }
 

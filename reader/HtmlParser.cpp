@@ -48,6 +48,7 @@ void THtmlParser::ReportProgress() {
 void THtmlParser::GetChBasicControl() {
   // The second character of a CR LF or LF CR pair is dropped.
   if ((LCh == LfChar && LastChar == lcCR) || (LCh == CrChar && LastChar == lcLF)) LCh = ReadChar();
+  FWasTab = LCh == TabChar;
   switch (LCh) {
     case TabChar: LCh = SpcChar; break;  // a TAB leaves the line-end memory as it was
     case LfChar:
@@ -366,10 +367,11 @@ void THtmlParser::CollectText() {
   try {
     if (PropIsPre()) {
       CollectPreText(LCToken);
-      // A line end of preformatted text that no PRE block reads line by line (a wrapping PRE is
-      // a change of font) flows on as a space; left unread, it would stop the reader for good.
+      // A line end of preformatted text that no PRE block reads line by line (a block styled
+      // to keep its white space) breaks the line there; left unread, it would stop the reader for
+      // good.
       if (LCToken.Count() == 0 && LCh == CrChar) {
-        if (!LinkSearch) LCToken.Add(SpcChar, SIndex);
+        if (!LinkSearch) LCToken.Add(ThtChar(8), SIndex);
         GetCh();
       }
     } else {
@@ -411,7 +413,8 @@ void THtmlParser::CollectPreText(TTokenObj& Buf) {
       ThtString S = GetEntityStr(PropCodePage());
       if (!LinkSearch) Buf.Add(S, Pos);
     } else {
-      if (!LinkSearch) Buf.Add(C, SIndex);
+      // A TAB is kept: the text puts it to the next tab stop.
+      if (!LinkSearch) Buf.Add(C == SpcChar && FWasTab ? TabChar : C, SIndex);
       GetCh();
     }
   }

@@ -66,6 +66,7 @@ class THtmlParser {
   ThtString FBase, FBaseTarget;
   ThtChar LCh = 0;
   TLastChar LastChar = lcOther;
+  bool FWasTab = false;  // the current character was a TAB, read as a space
   TTokenObj LCToken;
   TBuffer* Doc;
   int64_t CharCount = 0;

@@ -24,6 +24,9 @@
 //                     otherwise the one asked for
 //   underline       = max(1, descent div 2) below the baseline; strike-out = em × 3 div 10 above;
 //                     both max(1, em div 16) thick
+//   the box family "QBox": every character that has units advances exactly 1 em; ascent = em -
+//                     em div 5, descent = em div 5, no leading (the box font of the browser
+//                     comparisons, so that both engines measure text alike)
 // Italic changes nothing that is measured.
 #pragma once
 
@@ -48,6 +51,8 @@ inline bool IsMonospaced(ThtStringView Family) {
   ThtString L = htLowerCase(Family);
   return L.find(u"courier") != ThtString::npos || L.find(u"mono") != ThtString::npos;
 }
+
+inline bool IsBoxFamily(ThtStringView Family) { return htLowerCase(Family) == u"qbox"; }
 
 inline bool IsSymbolFamily(ThtStringView Family) {
   ThtString L = htLowerCase(Family);
@@ -96,8 +101,9 @@ constexpr int AdvanceOfUnits(int Em, int U, bool Bold) {
   return (A < 1 ? 1 : A) + (Bold ? 1 : 0);
 }
 
-inline int Advance(ThtChar C, int Em, bool Bold, bool Mono) {
+inline int Advance(ThtChar C, int Em, bool Bold, bool Mono, bool Box = false) {
   int U = Units(C);
+  if (Box) return U == 0 ? 0 : Em;
   if (Mono) return U == 0 ? 0 : AdvanceOfUnits(Em, 6, false);
   return AdvanceOfUnits(Em, U, Bold);
 }
@@ -113,6 +119,13 @@ inline TTextMetric Metrics(ThtStringView Family, int Height, bool Bold, bool /*I
   M.tmExternalLeading = Em / 10;
   M.tmAveCharWidth = Advance(u'x', Em, Bold, Mono);
   M.tmMaxCharWidth = Mono ? AdvanceOfUnits(Em, 6, false) : AdvanceOfUnits(Em, 10, Bold);
+  if (IsBoxFamily(Family)) {
+    M.tmInternalLeading = M.tmExternalLeading = 0;
+    M.tmHeight = Em;
+    M.tmDescent = Em / 5;
+    M.tmAveCharWidth = M.tmMaxCharWidth = Em;
+  }
+  M.tmAscent = M.tmHeight - M.tmDescent;
   M.tmCharSet = IsSymbolFamily(Family) ? SYMBOL_CHARSET : (CharSet == DEFAULT_CHARSET ? ANSI_CHARSET : CharSet);
   M.UnderlinePos = std::max(1, M.tmDescent / 2);
   M.StrikeOutPos = Em * 3 / 10;

@@ -54,7 +54,7 @@ TColor ToFormat(TColor C, TPixelFormat F) {
 }
 
 const std::vector<ThtString>& Families() {
-  static const std::vector<ThtString> F = {u"Arial",  u"Courier New",     u"DejaVu Sans",
+  static const std::vector<ThtString> F = {u"Arial",  u"Courier New",     u"DejaVu Sans", u"QBox",
                                            u"Symbol", u"Times New Roman", u"Verdana"};
   return F;
 }
@@ -67,15 +67,17 @@ TFixedFont::TFixedFont(const TFontDesc& F)
     : FMetrics(fixedmetrics::Metrics(F.Name, F.Height, F.Style & fsBold, F.Style & fsItalic, F.CharSet)),
       FEm(fixedmetrics::EmSize(F.Height)),
       FBold(F.Style & fsBold),
-      FMono(fixedmetrics::IsMonospaced(F.Name)) {
+      FMono(fixedmetrics::IsMonospaced(F.Name)),
+      FBox(fixedmetrics::IsBoxFamily(F.Name)) {
   static_assert(fixedmetrics::AdvanceOfUnits(MaxFontHeight, 10, true) <= 0xFFFF);
-  for (size_t C = 0; C < FLow.size(); ++C) FLow[C] = uint16_t(fixedmetrics::Advance(ThtChar(C), FEm, FBold, FMono));
+  for (size_t C = 0; C < FLow.size(); ++C)
+    FLow[C] = uint16_t(fixedmetrics::Advance(ThtChar(C), FEm, FBold, FMono, FBox));
 }
 
 void TFixedFont::Advances(ThtStringView Text, int* Out) const {
   for (size_t I = 0; I < Text.size(); ++I) {
     const ThtChar C = Text[I];
-    Out[I] = C < FLow.size() ? FLow[C] : fixedmetrics::Advance(C, FEm, FBold, FMono);
+    Out[I] = C < FLow.size() ? FLow[C] : fixedmetrics::Advance(C, FEm, FBold, FMono, FBox);
   }
 }
 

@@ -27,7 +27,7 @@ class TFixedFont : public TPlatformFont {
  private:
   TTextMetric FMetrics;
   int FEm;
-  bool FBold, FMono;
+  bool FBold, FMono, FBox;
   // The advances of the first characters, worked out once: tests and benchmarks measure every
   // character several times.
   std::array<uint16_t, 0x800> FLow;

@@ -349,3 +349,128 @@ TEST(ImageObjects, ListMarkerPicturesStandInForTheBullet) {
   EXPECT_EQ(Bullets, 2);
   EXPECT_EQ(Picture, "stretch 64,12,70,17 from 0,0,6,5 copy");
 }
+
+// A frame around a picture (the BORDER attribute's, or the style's border and padding) surrounds
+// it and takes room of its own: the picture keeps its size inside it.
+TEST(ImageObjects, FramesSurroundThePicture) {
+  struct Case {
+    const char* Attrs;
+    int Border, Padding;
+    TColor BorderColour;
+  } Cases[] = {
+      {"border=3", 3, 0, clBlack},
+      {"style='border: 2px solid #0000FF; padding: 1px'", 2, 1, RGB(0, 0, 255)},
+  };
+  for (const Case& C : Cases) {
+    PictureDoc D;
+    D.Pictures[u"red.bmp"] = SolidBmp(20, 10, RGB(255, 0, 0));
+    D.Read(std::string("<!DOCTYPE html><body style='margin:0'><p style='margin:0'>a <img src=red.bmp ") + C.Attrs +
+           "> b</p>");
+    D.Layout(200);
+    TFixedBitmap B{D.P, 200, 100, pf24bit};
+    D.Doc.Draw(B.Canvas(), TRect{0, 0, 200, 100}, 200, 0, 0, 0, 0);
+    const TImageObj& I = *D.Images().at(0);
+    const int F = C.Border + C.Padding;
+    EXPECT_EQ(I.GetClientWidth(), 20 + 2 * F) << C.Attrs;
+    EXPECT_EQ(I.GetClientHeight(), 10 + 2 * F) << C.Attrs;
+    const TRect R = I.DrawRect;
+    EXPECT_EQ(B.Pixel(R.Left, R.Top), C.BorderColour) << C.Attrs;
+    EXPECT_EQ(B.Pixel(R.Right - 1, R.Bottom - 1), C.BorderColour) << C.Attrs;
+    EXPECT_EQ(B.Pixel(R.Left + F, R.Top + F), RGB(255, 0, 0)) << C.Attrs;
+    EXPECT_EQ(B.Pixel(R.Right - 1 - F, R.Bottom - 1 - F), RGB(255, 0, 0)) << "the picture ends inside " << C.Attrs;
+    if (C.Padding) EXPECT_EQ(B.Pixel(R.Left + C.Border, R.Top + C.Border), clWhite) << "the padding";
+    EXPECT_EQ(B.Pixel(R.Right, R.Bottom), clWhite) << "nothing drawn beyond the frame: " << C.Attrs;
+  }
+}
+
+// A picture in a line stands on the baseline unless its alignment says otherwise.
+TEST(ImageObjects, PicturesInLinesStandOnTheBaseline) {
+  struct Case {
+    const char* Attrs;
+    bool OnBaseline;  // otherwise its top is the line's top
+  } Cases[] = {{"", true}, {"align=bottom", true}, {"style='vertical-align: top'", false}};
+  for (const Case& C : Cases) {
+    PictureDoc D;
+    D.Pictures[u"red.bmp"] = SolidBmp(20, 30, RGB(255, 0, 0));
+    D.Read(std::string("<!DOCTYPE html><body style='margin:0'><p style='margin:0'>Text <img src=red.bmp ") + C.Attrs +
+           "> more</p>");
+    D.Layout(300);
+    const TImageObj& I = *D.Images().at(0);
+    auto& S = dynamic_cast<TSection&>(D.Doc[0].AsBlock()->MyCell->operator[](0).AsBlock()->MyCell->operator[](0));
+    ASSERT_EQ(S.Lines.size(), 1u);
+    const TRect R = S.ObjectBox(D.P.ScreenCanvas(), I, false);
+    if (C.OnBaseline)
+      EXPECT_EQ(R.Bottom, S.Lines[0]->Baseline()) << C.Attrs;
+    else
+      EXPECT_EQ(R.Top, S.Lines[0]->DrawY) << C.Attrs;
+    EXPECT_EQ(R.Height(), 30);
+  }
+}
+
+// Positioned pictures: a relative one is painted moved from its place in the line, which keeps its
+// room; an absolute one takes no room and is placed against the positioned block around it.
+TEST(ImageObjects, PositionedPicturesMoveFromTheLine) {
+  auto Paint = [](const std::string& Style, std::string& Stretch, int& TextX) {
+    PictureDoc D;
+    D.Pictures[u"red.bmp"] = SolidBmp(20, 10, RGB(255, 0, 0));
+    D.Read(
+        "<!DOCTYPE html><body style='margin:0'><div style='position:relative;margin-left:50px;padding-top:5px'>"
+        "ab<img src=red.bmp style='" +
+        Style + "'>cd</div>");
+    D.Layout(300);
+    TFixedCanvas C(D.P, 300, 100);
+    D.Doc.Draw(C, TRect{0, 0, 300, 100}, 300, 0, 0, 0, 0);
+    for (const std::string& L : C.Lines()) {
+      if (L.rfind("stretch ", 0) == 0) Stretch = L.substr(0, L.find(" from"));
+      if (L.find(" \"cd") != std::string::npos) TextX = std::stoi(L.substr(5));
+    }
+  };
+  std::string Static, Relative, Absolute;
+  int StaticX = 0, RelativeX = 0, AbsoluteX = 0;
+  Paint("", Static, StaticX);
+  Paint("position:relative; left:30px; top:5px", Relative, RelativeX);
+  Paint("position:absolute; left:10px; top:20px", Absolute, AbsoluteX);
+  int L, T, R, B;
+  ASSERT_EQ(std::sscanf(Static.c_str(), "stretch %d,%d,%d,%d", &L, &T, &R, &B), 4);
+  EXPECT_EQ(Relative, "stretch " + std::to_string(L + 30) + "," + std::to_string(T + 5) + "," + std::to_string(R + 30) +
+                          "," + std::to_string(B + 5));
+  EXPECT_EQ(RelativeX, StaticX) << "the text after it keeps its place";
+  EXPECT_EQ(Absolute, "stretch 60,25,80,35") << "10 and 20 from the content box at (50,5)";
+  EXPECT_EQ(AbsoluteX, StaticX - 20) << "it takes no room in the line";
+}
+
+// A marker picture wider than the marker's room reaches further left, never over the text.
+TEST(ImageObjects, WideMarkerPicturesEndBeforeTheText) {
+  PictureDoc D;
+  D.Pictures[u"wide.bmp"] = SolidBmp(30, 5, 0x0000FF);
+  D.Read("<ul style='margin-left:40px'><li style='list-style-image: url(wide.bmp)'>Shown</li></ul>");
+  D.Layout();
+  TFixedCanvas Canvas(D.P, 600, 400);
+  D.Doc.Draw(Canvas, TRect{0, 0, 600, 400}, 600, 0, 0, 0, 0);
+  std::string Picture;
+  for (const std::string& L : Canvas.Lines())
+    if (L.rfind("stretch ", 0) == 0) Picture = L;
+  EXPECT_EQ(Picture, "stretch 50,12,80,17 from 0,0,30,5 copy") << "its right edge at the content's left (80)";
+}
+
+// The next page read into the document does not answer with the image maps of the page before.
+TEST(ImageObjects, ClearingTheDocumentDropsItsImageMaps) {
+  PictureDoc D;
+  D.Pictures[u"p.bmp"] = SolidBmp(100, 50, RGB(0, 255, 0));
+  D.Read(
+      "<!DOCTYPE html><body style='margin:0'><map name=m><area shape=rect coords='0,0,99,49' href=old.htm></map>"
+      "<img src=p.bmp usemap=#m>");
+  ASSERT_EQ(D.Doc.MapList.size(), 1u);
+  D.Doc.Clear();
+  EXPECT_TRUE(D.Doc.MapList.empty());
+  D.Read("<!DOCTYPE html><body style='margin:0'><img src=p.bmp usemap=#m>");
+  D.Layout(300);
+  TFixedBitmap B{D.P, 300, 100, pf24bit};
+  D.Doc.Draw(B.Canvas(), TRect{0, 0, 300, 100}, 300, 0, 0, 0, 0);
+  const TImageObj& I = *D.Images().at(0);
+  TUrlTarget Url;
+  TFormControlObj* Control = nullptr;
+  ThtString Title;
+  D.Doc.GetURL(D.P.ScreenCanvas(), I.DrawXX + 10, I.DrawYY + 10, Url, Control, Title);
+  EXPECT_EQ(Url.Url, u"");
+}

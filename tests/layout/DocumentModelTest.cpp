@@ -171,34 +171,6 @@ struct FakeAnimation : TAnimatedImage {
   }
 };
 
-// A picture whose painting the text section defers, logging when it is painted.
-struct DeferredPicture : TFloatingObj {
-  std::vector<std::string>* PaintLog;
-  DeferredPicture(TCellBasic* Parent, std::vector<std::string>* Log)
-      : TFloatingObj(Parent, 0, nullptr, nullptr), PaintLog(Log) {}
-  int GetClientHeight() const override { return 10; }
-  int GetClientWidth() const override { return 10; }
-  void SetClientHeight(int) override {}
-  void SetClientWidth(int) override {}
-  void DrawLogicInline(TCanvas&, TFontObj*, int, int) override {}
-  void DrawInline(TCanvas&, int X, int Y, int, TFontObj*) override {
-    PaintLog->push_back("picture at " + std::to_string(X) + "," + std::to_string(Y));
-  }
-};
-
-// Text that defers its picture to the document and logs its own painting.
-struct TextWithPicture : TestBox {
-  std::vector<std::string>* PaintLog;
-  DeferredPicture* Picture;
-  TextWithPicture(TCellBasic* Parent, std::vector<std::string>* Log, DeferredPicture* P)
-      : TestBox(Parent, 20, 3), PaintLog(Log), Picture(P) {}
-  int Draw1(TCanvas& Canvas, const TRect&, TIndentManager&, int, int, int) override {
-    FDocument->DrawList.AddImage(Picture, Canvas, 5, YDraw, YDraw + 8, nullptr);
-    PaintLog->push_back("text at " + std::to_string(YDraw));
-    return YDraw + H;
-  }
-};
-
 }  // namespace
 
 TEST(DocumentModel, AnimationsRestartWithEachLayoutAndTick) {
@@ -235,19 +207,4 @@ TEST(DocumentModel, AnimationsRestartWithEachLayoutAndTick) {
   F.Doc.AniList.clear();
   F.Layout();
   EXPECT_FALSE(F.Doc.Timer->Enabled());
-}
-
-TEST(DocumentModel, DeferredPicturesPaintAfterAllText) {
-  Fixture F;
-  std::vector<std::string> Log;
-  DeferredPicture Picture(&F.Doc, &Log);
-  for (int I = 0; I < 2; ++I) {
-    auto T = std::make_unique<TextWithPicture>(&F.Doc, &Log, &Picture);
-    F.Doc.Add(std::move(T), 0);
-  }
-  F.Layout();
-  F.Doc.Draw(F.Canvas, TRect{0, 0, 600, 400}, 600, 0, 0, 0, 0);
-  const std::vector<std::string> Expected = {"text at 0", "text at 20", "picture at 5,0", "picture at 5,20"};
-  EXPECT_EQ(Log, Expected);
-  EXPECT_EQ(F.Doc.DrawList.Count(), 0);
 }

@@ -111,7 +111,7 @@ TEST(Section, WhiteSpaceIsCollapsedExceptInPre) {
       {u"   lead  and trail  ", nullptr, u"lead and trail "},
       {u"a  b", "white-space: nowrap", u"a b "},
       {u"a  b", "white-space: pre", u"a  b "},
-      {u"  a  b", "white-space: pre-wrap", u"a  b"},
+      {u"  a  b", "white-space: pre-wrap", u"  a  b"},
   };
   for (const Case& C : Cases) {
     Fixture F;

@@ -142,13 +142,14 @@ TEST(Builder, BlocksEndImplicitly) {
 
 // Preformatted text never stops the reader: a link open around a PRE block, or the line ends of a
 // wrapping PRE that no block reads line by line, once made it read the same character for ever.
+// Those line ends break the line (character 8).
 TEST(Builder, PreformattedTextEndsWhateverSurroundsIt) {
   struct Case {
     const char* Html;
     const char16_t* Tree;
   } Cases[] = {
       {"<a href=x><pre>p</pre>after", u"block(p) after"},
-      {"<pre wrap>a\nb</pre> after", u"a b after"},
+      {"<pre wrap>a\nb</pre> after", u"a\bb after"},
       {"<b><pre>p</pre></b>after", u"block(p) after"},
   };
   for (const Case& C : Cases) {

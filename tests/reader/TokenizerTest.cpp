@@ -276,8 +276,9 @@ TEST(Tokenizer, TextRunsAndPositions) {
 }
 
 TEST(Tokenizer, PreformattedTextKeepsSpacesAndLines) {
+  // A TAB stays a TAB: the text puts it to the next tab stop.
   EXPECT_EQ(Tokens("<pre> a  b\n\tc</pre>"),
-            (Lines{"tag PreSy", "text  a  b", "eol", "text  c", "end PreEndSy", "eof"}));
+            (Lines{"tag PreSy", "text  a  b", "eol", "text \tc", "end PreEndSy", "eof"}));
 }
 
 TEST(Tokenizer, ControlCharactersReadAsEmptyTextThenQuestionMark) {

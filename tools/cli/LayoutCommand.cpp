@@ -9,8 +9,8 @@
 //
 // With --json instead: {"ID": {"x": X, "y": Y, "width": W, "height": H}} for every element with an
 // id whose box the layout knows.
-// quillon-cli render FILE -o OUT.png [--width N] [--height N]: the document painted by the Qt
-// backend into a PNG.
+// quillon-cli render FILE -o OUT.png [--width N] [--height N] [--scroll Y]: the document painted by
+// the Qt backend into a PNG, the window scrolled down by Y.
 // quillon-cli bench FILE [--runs N] [--width N] [--fixed]: reading, styling and layout N times;
 // the last line is "median_ms=<number> peak_rss_kb=<number>".
 #include <sys/resource.h>
@@ -64,37 +64,43 @@ std::string TagId(const TSectionBase& S) {
   return R;
 }
 
-// The border box of a laid-out block: inside its margins; a relatively positioned block where it is
-// painted.
+// The border box of a laid-out block, moved as it is painted (by a relative offset).
 TRect BorderBox(const TBlock& B) {
   const ThtMarginArray& M = B.MargArray;
-  const int Left = B.DrawRect.Left + (B.FPositioning == posRelative ? B.LeftP : 0);
+  const TPoint Shift = B.PaintShift();
+  const int Left = B.DrawRect.Left + Shift.X;
   const int Right = Left + M[PaddingLeft] + M[BorderLeftWidth] + B.ContentWidth + M[PaddingRight] + M[BorderRightWidth];
   const int Bottom = B.ContentBot - std::max(M[MarginBottom], 0);
-  const int Shift = B.FPositioning == posRelative ? B.TopP : 0;
-  return TRect{Left, B.DrawTop + Shift, Right, std::max(Bottom, B.DrawTop) + Shift};
+  return TRect{Left, B.DrawTop + Shift.Y, Right, std::max(Bottom, B.DrawTop) + Shift.Y};
 }
 
-TRect Shifted(TRect R, int DX) { return TRect{R.Left + DX, R.Top, R.Right + DX, R.Bottom}; }
+// Everything inside a block moves with it.
+TPoint Inside(const TBlock& B, TPoint D) {
+  const TPoint Shift = B.PaintShift();
+  return TPoint{D.X + Shift.X, D.Y + Shift.Y};
+}
 
-// DX: how far right of its layout position the content is (table cells lay theirs out from 0).
-TRect BoxOf(const TSectionBase& S, int DX = 0) {
-  if (auto* B = dynamic_cast<const TBlock*>(&S)) return Shifted(BorderBox(*B), DX);
+TRect Moved(TRect R, TPoint D) { return TRect{R.Left + D.X, R.Top + D.Y, R.Right + D.X, R.Bottom + D.Y}; }
+
+// D: how far the content is from its layout position (table cells lay theirs out from 0, and
+// relative offsets move what is inside).
+TRect BoxOf(const TSectionBase& S, TPoint D = {}) {
+  if (auto* B = dynamic_cast<const TBlock*>(&S)) return Moved(BorderBox(*B), D);
   // A text section: as wide as its widest line.
   if (auto* T = dynamic_cast<const TSection*>(&S))
-    return Shifted(TRect{S.DrawRect.Left, S.YDraw, S.DrawRect.Left + T->TextWidth, S.YDraw + S.SectionHeight}, DX);
-  return Shifted(
-      TRect{S.DrawRect.Left, S.YDraw, std::max(S.DrawRect.Right, S.DrawRect.Left), S.YDraw + S.SectionHeight}, DX);
+    return Moved(TRect{S.DrawRect.Left, S.YDraw, S.DrawRect.Left + T->TextWidth, S.YDraw + S.SectionHeight}, D);
+  return Moved(TRect{S.DrawRect.Left, S.YDraw, std::max(S.DrawRect.Right, S.DrawRect.Left), S.YDraw + S.SectionHeight},
+               D);
 }
 
 // Each cell of a laid-out table, in row and column order: its border box in document coordinates
 // and the x its content is laid out from.
 template <class F>
-void ForEachPlacedCell(const THtmlTable& T, int DX, F&& Fn) {
-  int Y = T.YDraw;
+void ForEachPlacedCell(const THtmlTable& T, TPoint D, F&& Fn) {
+  int Y = T.YDraw + D.Y;
   for (size_t R = 0; R < T.Rows.size(); ++R) {
     const TCellList& Row = *T.Rows[R];
-    int X = T.DrawX + DX;
+    int X = T.DrawX + D.X;
     for (int I = 0; I < Row.Count(); ++I) {
       if (const TCellObjBase* E = Row[I]; E && E->GetCell()) {
         auto& C = static_cast<const TCellObj&>(*E);
@@ -113,10 +119,10 @@ std::string Quote(ThtStringView Text) {
   return "\"" + Escape(ToUtf8(T)) + "\"";
 }
 
-void DumpCell(const TCellBasic& Cell, int Depth, std::ostream& Out, int DX = 0);
+void DumpCell(const TCellBasic& Cell, int Depth, std::ostream& Out, TPoint D = {});
 
-void DumpSection(const TSectionBase& S, int Depth, std::ostream& Out, int DX = 0) {
-  const TRect R = BoxOf(S, DX);
+void DumpSection(const TSectionBase& S, int Depth, std::ostream& Out, TPoint D = {}) {
+  const TRect R = BoxOf(S, D);
   const std::string Indent(size_t(2 * Depth), ' ');
   Out << Indent << ClassName(S);
   if (std::string T = TagId(S); !T.empty()) Out << ' ' << T;
@@ -127,18 +133,18 @@ void DumpSection(const TSectionBase& S, int Depth, std::ostream& Out, int DX = 0
   Out << '\n';
   if (auto* Sec = dynamic_cast<const TSection*>(&S)) {
     for (const auto& L : Sec->Lines) {
-      Out << Indent << "  line at (" << L->DrawXX + DX << ',' << L->DrawY << ") height " << L->LineImgHt << ' '
+      Out << Indent << "  line at (" << L->DrawXX + D.X << ',' << L->DrawY + D.Y << ") height " << L->LineImgHt << ' '
           << Quote(ThtStringView(Sec->BuffS).substr(size_t(L->Start), size_t(L->Ln))) << '\n';
     }
   } else if (auto* F = dynamic_cast<const TFieldsetBlock*>(&S)) {
     Out << Indent << "  legend\n";
-    DumpCell(*F->FLegend, Depth + 2, Out, DX);
-    DumpCell(*F->MyCell, Depth + 1, Out, DX);
+    DumpCell(*F->FLegend, Depth + 2, Out, D);
+    DumpCell(*F->MyCell, Depth + 1, Out, Inside(*F, D));
   } else if (auto* B = dynamic_cast<const TBlock*>(&S)) {
-    DumpCell(*B->MyCell, Depth + 1, Out, DX);
+    DumpCell(*B->MyCell, Depth + 1, Out, Inside(*B, D));
   } else if (auto* T = dynamic_cast<const THtmlTable*>(&S)) {
     int LastRow = -1;
-    ForEachPlacedCell(*T, DX, [&](int Row, const TCellObj& C, const TRect& Box, int ContentX) {
+    ForEachPlacedCell(*T, D, [&](int Row, const TCellObj& C, const TRect& Box, int ContentX) {
       if (Row != LastRow) {
         Out << Indent << "  row " << Row << '\n';
         LastRow = Row;
@@ -146,23 +152,42 @@ void DumpSection(const TSectionBase& S, int Depth, std::ostream& Out, int DX = 0
       Out << Indent << "    TCellObj " << ToUtf8(C.TagName);
       if (!C.HtmlId.empty()) Out << '#' << ToUtf8(C.HtmlId);
       Out << " at (" << Box.Left << ',' << Box.Top << ") size " << Box.Width() << 'x' << Box.Height() << '\n';
-      DumpCell(*C.FCell, Depth + 3, Out, ContentX);
+      DumpCell(*C.FCell, Depth + 3, Out, TPoint{ContentX, D.Y});
     });
   }
 }
 
-void DumpCell(const TCellBasic& Cell, int Depth, std::ostream& Out, int DX) {
-  for (const auto& S : Cell.Items()) DumpSection(*S, Depth, Out, DX);
+void DumpCell(const TCellBasic& Cell, int Depth, std::ostream& Out, TPoint D) {
+  for (const auto& S : Cell.Items()) DumpSection(*S, Depth, Out, D);
 }
 
-void CollectIds(const TCellBasic& Cell, std::map<std::string, TRect>& Boxes, int DX = 0) {
+// An object in a line with an ID: its box, unless it is not shown.
+void CollectObjectIds(TCanvas& Canvas, const TSection& T, std::map<std::string, TRect>& Boxes, TPoint D) {
+  for (const TFloatingObjList* List : {&T.Images, &T.FormControls})
+    for (int I = 0; I < List->Count(); ++I) {
+      const TFloatingObj& O = (*List)[I];
+      if (O.FHtmlId.empty() || O.FDisplay == pdNone) continue;
+      if (const TRect R = T.ObjectBox(Canvas, O, List == &T.FormControls); R.Right > R.Left || R.Bottom > R.Top)
+        Boxes.emplace(ToUtf8(O.FHtmlId), Moved(R, D));
+    }
+}
+
+void CollectIds(TCanvas& Canvas, const TCellBasic& Cell, std::map<std::string, TRect>& Boxes, TPoint D = {}) {
   for (const auto& S : Cell.Items()) {
-    if (!S->FHtmlId.empty() && dynamic_cast<const TBlock*>(S.get())) Boxes.emplace(ToUtf8(S->FHtmlId), BoxOf(*S, DX));
-    if (auto* B = dynamic_cast<const TBlock*>(S.get())) CollectIds(*B->MyCell, Boxes, DX);
+    if (auto* T = dynamic_cast<const TSection*>(S.get())) {
+      CollectObjectIds(Canvas, *T, Boxes, D);
+      continue;
+    }
+    auto* B = dynamic_cast<const TBlock*>(S.get());
+    // An element that is not shown makes no box, nor does anything inside it.
+    if (B && B->CalcDisplayIntern() == pdNone) continue;
+    if (!S->FHtmlId.empty() && B) Boxes.emplace(ToUtf8(S->FHtmlId), BoxOf(*S, D));
+    if (auto* F = dynamic_cast<const TFieldsetBlock*>(S.get())) CollectIds(Canvas, *F->FLegend, Boxes, D);
+    if (B) CollectIds(Canvas, *B->MyCell, Boxes, Inside(*B, D));
     if (auto* T = dynamic_cast<const THtmlTable*>(S.get()))
-      ForEachPlacedCell(*T, DX, [&](int, const TCellObj& C, const TRect& Box, int ContentX) {
+      ForEachPlacedCell(*T, D, [&](int, const TCellObj& C, const TRect& Box, int ContentX) {
         if (!C.HtmlId.empty()) Boxes.emplace(ToUtf8(C.HtmlId), Box);
-        CollectIds(*C.FCell, Boxes, ContentX);
+        CollectIds(Canvas, *C.FCell, Boxes, TPoint{ContentX, D.Y});
       });
   }
 }
@@ -182,10 +207,16 @@ void WatchInlineIds(ThtDocument& D, std::vector<TInlineSpan>& Spans) {
 
 // Adds to R the boxes of the characters From .. To (document positions, To excluded) on the lines
 // of every text section inside Cell: one box per line, as high as the line's text.
-void UnitePieces(TCanvas& Canvas, const TCellBasic& Cell, int From, int To, std::optional<TRect>& R) {
+void UnitePieces(TCanvas& Canvas, const TCellBasic& Cell, int From, int To, std::optional<TRect>& R, TPoint D = {}) {
   for (const auto& S : Cell.Items()) {
     if (auto* B = dynamic_cast<const TBlock*>(S.get())) {
-      UnitePieces(Canvas, *B->MyCell, From, To, R);
+      if (B->CalcDisplayIntern() != pdNone) UnitePieces(Canvas, *B->MyCell, From, To, R, Inside(*B, D));
+      continue;
+    }
+    if (auto* Tb = dynamic_cast<const THtmlTable*>(S.get())) {
+      ForEachPlacedCell(*Tb, D, [&](int, const TCellObj& C, const TRect&, int ContentX) {
+        UnitePieces(Canvas, *C.FCell, From, To, R, TPoint{ContentX, D.Y});
+      });
       continue;
     }
     auto* T = dynamic_cast<const TSection*>(S.get());
@@ -199,7 +230,7 @@ void UnitePieces(TCanvas& Canvas, const TCellBasic& Cell, int From, int To, std:
       if (A >= E) continue;
       const int X = L.DrawXX + T->FindTextWidth(Canvas, L.Start, A - LineStart);
       const int W = T->FindTextWidth(Canvas, A - T->StartCurs, E - A);
-      const TRect Piece{X, L.DrawY + L.SpaceBefore, X + W, L.DrawY + L.SpaceBefore + L.LineHt};
+      const TRect Piece = Moved(TRect{X, L.DrawY + L.SpaceBefore, X + W, L.DrawY + L.SpaceBefore + L.LineHt}, D);
       if (!R)
         R = Piece;
       else
@@ -223,7 +254,7 @@ void CollectInlineIds(ThtDocument& D, const std::vector<TInlineSpan>& Spans, std
 
 struct TOptions {
   std::string File, Output;
-  int Width = 800, Height = 0, Runs = 10;
+  int Width = 800, Height = 0, Runs = 10, Scroll = 0;
   bool Fixed = false, Json = false, Text = false;
 };
 
@@ -239,6 +270,8 @@ bool ParseOptions(const std::vector<std::string>& Args, const std::string& Usage
       Ok = Number(O.Width, 1, 100000);
     else if (A == "--height")
       Ok = Number(O.Height, 1, 100000);
+    else if (A == "--scroll" && AllowOutput)
+      Ok = Number(O.Scroll, 0, 100000000);
     else if (A == "--runs")
       Ok = Number(O.Runs, 1, 100000);
     else if (A == "--fixed")
@@ -282,7 +315,7 @@ int RunLayout(const std::vector<std::string>& Args) {
   std::ostringstream Out;
   if (O.Json) {
     std::map<std::string, TRect> Boxes;
-    CollectIds(*L.Document, Boxes);
+    CollectIds(CurrentPlatform().ScreenCanvas(), *L.Document, Boxes);
     CollectInlineIds(*L.Document, Spans, Boxes);
     Out << '{';
     bool First = true;
@@ -304,7 +337,7 @@ int RunLayout(const std::vector<std::string>& Args) {
 #ifdef QUILLON_CLI_WITH_QT
 int RunRender(const std::vector<std::string>& Args) {
   TOptions O;
-  if (!ParseOptions(Args, "quillon-cli render FILE -o OUT.png [--width N] [--height N] [--text]", true, O))
+  if (!ParseOptions(Args, "quillon-cli render FILE -o OUT.png [--width N] [--height N] [--scroll Y] [--text]", true, O))
     return ExitUsage;
   auto Bytes = ReadInputFile(O.File);
   if (!Bytes) return ExitUnreadable;
@@ -325,6 +358,8 @@ int RunRender(const std::vector<std::string>& Args) {
   } else {
     C.FillRect(Page);
   }
+  // Scrolled, the window shows the document from Y on, as the viewer does.
+  L.Document->SetYOffset(O.Scroll);
   L.Document->Draw(C, TRect{0, 0, O.Width, Height}, O.Width, 0, 0, 0, 0);
   const QImage& Img = static_cast<TQtBitmap&>(*Bitmap).Image();
   if (!Img.save(QString::fromStdString(O.Output), "PNG")) {

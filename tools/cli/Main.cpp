@@ -27,13 +27,13 @@ const char* const Usage =
     "  styles FILE                  the computed property set of every element\n"
     "  layout FILE [--width N] [--fixed] [--json] [--text]\n"
     "                               the laid-out document, one line per block and section\n"
-    "  render FILE -o OUT.png [--width N] [--height N] [--text]\n"
+    "  render FILE -o OUT.png [--width N] [--height N] [--scroll Y] [--text]\n"
     "                               the document painted into a PNG\n"
     "  bench FILE [--runs N] [--width N] [--fixed] [--text]\n"
     "                               reading, styling and layout timed N times\n"
-    "  pages FILE [--fixed] [--from N] [--to N] [--scale S] [--text]\n"
+    "  pages FILE [--fixed] [--from N] [--to N] [--scale S] [--text] [--background]\n"
     "                               the sheets printing gives, with 2 cm margins\n"
-    "  print FILE -o OUT.pdf [--from N] [--to N] [--scale S] [--text]\n"
+    "  print FILE -o OUT.pdf [--from N] [--to N] [--scale S] [--text] [--background]\n"
     "                               the document printed into a PDF file\n"
     "  (--text reads FILE as plain text)\n";
 

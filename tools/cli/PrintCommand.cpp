@@ -1,8 +1,8 @@
-// quillon-cli pages FILE [--fixed] [--from N] [--to N] [--scale S] [--text]: the document printed on
+// quillon-cli pages FILE [--fixed] [--from N] [--to N] [--scale S] [--text] [--background]: the document printed on
 // the default printer's page with margins of 2 cm, recorded page by page: the number of sheets
 // and, with the deterministic backend (a US Letter page at 300 pixels per inch), each sheet's
 // first and last line of text.
-// quillon-cli print FILE -o OUT.pdf [--from N] [--to N] [--scale S] [--text]: the same pages printed
+// quillon-cli print FILE -o OUT.pdf [--from N] [--to N] [--scale S] [--text] [--background]: the same pages printed
 // into a PDF file (the Qt backend only).
 #include <cstdlib>
 #include <iostream>
@@ -29,7 +29,7 @@ struct TPrintOptions {
   std::string File, Output;
   int From = 1, To = 2147483647;
   double Scale = 1.0;
-  bool Fixed = false, Text = false;
+  bool Fixed = false, Text = false, Background = false;
 };
 
 bool ParsePrintOptions(const std::vector<std::string>& Args, const std::string& Usage, bool WithOutput,
@@ -54,6 +54,8 @@ bool ParsePrintOptions(const std::vector<std::string>& Args, const std::string& 
       O.Fixed = true;
     else if (A == "--text")
       O.Text = true;
+    else if (A == "--background")
+      O.Background = true;
     else if (A == "-o" && WithOutput && I + 1 < Args.size())
       O.Output = Args[++I];
     else if (O.File.empty() && !A.empty() && A[0] != '-')
@@ -80,6 +82,7 @@ int Paginate(const TPrintOptions& O, ThtPrinter& Prn, ThtPrintPreviewMode Mode, 
   P.Settings.Scale = O.Scale;
   P.Settings.ScreenPixelsPerInch = CurrentPlatform().PixelsPerInch();
   P.Settings.BottomMargin = 5;
+  P.Settings.PrintBackground = O.Background;
   P.OnPageEvent = [](int, bool&) {};
   return P.Print(*L.Document, Prn, O.From, O.To, Mode);
 }
@@ -112,7 +115,8 @@ std::string Quoted(const std::string& S) { return "\"" + Escape(S) + "\""; }
 
 int RunPages(const std::vector<std::string>& Args) {
   TPrintOptions O;
-  if (!ParsePrintOptions(Args, "quillon-cli pages FILE [--fixed] [--from N] [--to N] [--scale S] [--text]", false, O))
+  if (!ParsePrintOptions(
+          Args, "quillon-cli pages FILE [--fixed] [--from N] [--to N] [--scale S] [--text] [--background]", false, O))
     return ExitUsage;
   auto Platform = UsePlatform(O.Fixed);
   int Result = 0;
@@ -156,7 +160,8 @@ int RunPages(const std::vector<std::string>& Args) {
 #ifdef QUILLON_CLI_WITH_QT
 int RunPrint(const std::vector<std::string>& Args) {
   TPrintOptions O;
-  if (!ParsePrintOptions(Args, "quillon-cli print FILE -o OUT.pdf [--from N] [--to N] [--scale S] [--text]", true, O))
+  if (!ParsePrintOptions(
+          Args, "quillon-cli print FILE -o OUT.pdf [--from N] [--to N] [--scale S] [--text] [--background]", true, O))
     return ExitUsage;
   auto Platform = UsePlatform(false);
   int Result = 0;

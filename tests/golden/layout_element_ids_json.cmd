@@ -1,0 +1,1 @@
+layout @FIXTURES@/layout/element_ids.html --fixed --json
