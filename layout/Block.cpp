@@ -175,14 +175,14 @@ void TBlock::DrawBackgroundOf(TCanvas& Canvas, const TRect& ARect, const TRect& 
   const TRect Area{Padding.Left, std::max(Padding.Top, ARect.Top - 2), Padding.Right,
                    std::min(Padding.Bottom, ARect.Bottom)};
   if (Area.Bottom <= Area.Top) return;
-  // Paper shows backgrounds only when asked to.
-  if (D.Printing && !D.PrintBackground) return;
+  // Paper shows backgrounds only when asked to: a table's with table backgrounds (which printing
+  // all backgrounds includes), every other block's with all backgrounds.
+  if (D.Printing && !(IsTableBlock() ? D.PrintTableBackground || D.PrintBackground : D.PrintBackground)) return;
   if (Bg != clNone) {
     Canvas.SetBrush(TBrush{Bg, bsSolid});
     Canvas.FillRect(Area);
   }
-  // A table's picture goes on paper only when table backgrounds are printed.
-  if (BGImage && D.ShowImages && !(D.Printing && IsTableBlock() && !D.PrintTableBackground)) {
+  if (BGImage && D.ShowImages) {
     try {
       BGPainter.Paint(Canvas, *BGImage, PRec, Padding, Area);
     } catch (const EhtException&) {

@@ -146,9 +146,9 @@ TEST_F(ViewerAsUsed, DoubleClicksTakeAWordOrFollowTheLinkNowUnderThePointer) {
 }
 
 TEST_F(ViewerAsUsed, LeavingTheWindowClearsTheLinkUnderThePointer) {
-  V->LoadFromString(u"<body style='margin:0'><a href=x.htm title=tip>LINKLINKLINK</a> and text");
   std::vector<ThtString> Covered;
   V->OnHotSpotCovered = [&](THtmlViewer*, const ThtString& Url) { Covered.push_back(Url); };
+  V->LoadFromString(u"<body style='margin:0'><a href=x.htm title=tip>LINKLINKLINK</a> and text");
   Mouse(QEvent::MouseMove, QPoint(10, 5), Qt::NoButton);
   ASSERT_EQ(V->URL(), u"x.htm");
   EXPECT_TRUE(V->HTMLTimer()->isActive()) << "the pointer is watched while it is over a link";
