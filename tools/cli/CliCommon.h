@@ -28,6 +28,10 @@ int DeclaredCodePage(const quillon::TAttributeList& Attrs);
 // Parses a number for an option; false when it is not one or lies outside Min..Max.
 bool ParseIntOption(const std::string& S, int Min, int Max, int& Value);
 
+// render and print over several files, or into a folder (-o DIR/): each file in a child process.
+bool IsBatch(const std::vector<std::string>& Args);
+int RunBatch(const std::string& Command, const std::vector<std::string>& Args);
+
 int RunTokens(const std::vector<std::string>& Args);
 int RunStyles(const std::vector<std::string>& Args);
 int RunLayout(const std::vector<std::string>& Args);

@@ -29,13 +29,35 @@ const char* const Usage =
     "                               the laid-out document, one line per block and section\n"
     "  render FILE -o OUT.png [--width N] [--height N] [--scroll Y] [--text]\n"
     "                               the document painted into a PNG\n"
+    "  render FILE... -o DIR/ [--jobs N] [options]\n"
+    "                               each document painted into DIR/NAME.png\n"
     "  bench FILE [--runs N] [--width N] [--fixed] [--text]\n"
     "                               reading, styling and layout timed N times\n"
     "  pages FILE [--fixed] [--from N] [--to N] [--scale S] [--text] [--background]\n"
     "                               the sheets printing gives, with 2 cm margins\n"
     "  print FILE -o OUT.pdf [--from N] [--to N] [--scale S] [--text] [--background]\n"
     "                               the document printed into a PDF file\n"
-    "  (--text reads FILE as plain text)\n";
+    "  print FILE... -o DIR/ [--jobs N] [options]\n"
+    "                               each document printed into DIR/NAME.pdf\n"
+    "  (--text reads FILE as plain text; COMMAND --help shows one command)\n"
+    "  --version                    the version of the tool\n";
+
+// The lines of Usage that describe Command.
+std::string CommandUsage(const std::string& Command) {
+  std::string R, Text = Usage;
+  bool In = false;
+  for (size_t At = 0; At < Text.size();) {
+    const size_t End = Text.find('\n', At);
+    const std::string Line = Text.substr(At, End - At + 1);
+    At = End + 1;
+    if (Line.rfind("  " + Command + " ", 0) == 0)
+      In = true;
+    else if (Line.rfind("    ", 0) != 0)
+      In = false;
+    if (In) R += Line;
+  }
+  return R.empty() ? std::string() : "usage: quillon-cli COMMAND [ARGS]\n" + R;
+}
 
 #ifndef QUILLON_CLI_WITH_QT
 // Runs quillon-cli-qt, which lies next to this program, in this process's place with the same
@@ -64,6 +86,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::vector<std::string> Args(argv + 2, argv + argc);
+  if (std::find(Args.begin(), Args.end(), "--help") != Args.end() ||
+      std::find(Args.begin(), Args.end(), "-h") != Args.end()) {
+    const std::string Help = CommandUsage(Command);
+    if (!Help.empty()) {
+      std::cout << Help;
+      return 0;
+    }
+  }
+  if ((Command == "render" || Command == "print") && IsBatch(Args)) return RunBatch(Command, Args);
   // The commands that measure or draw with real fonts need the Qt application; no display is
   // needed, the offscreen platform serves. With the deterministic backend nothing asks Qt, and
   // starting the application would only cost time and memory.
