@@ -71,8 +71,12 @@ void TMetaFilePrinter::BeginDoc() {
   NewPage();
 }
 
-void TMetaFilePrinter::FinishCurrent() {
-  if (FCurCanvas && !FMFList.empty()) FMFList.back()->EndRecording();
+void TMetaFilePrinter::FinishCurrent(bool Counts) {
+  if (FCurCanvas && !FMFList.empty() && FMFList.back()) {
+    FMFList.back()->EndRecording();
+    if (Counts && OnSheetDone) OnSheetDone(int(FMFList.size()) - 1, *FMFList.back());
+    if (Counts && !KeepSheets) FMFList.back().reset();
+  }
   FCurCanvas = nullptr;
 }
 
@@ -106,7 +110,7 @@ TCanvas& TMetaFilePrinter::GetCanvas() {
 
 void TMetaFilePrinter::EndDoc() {
   FPrinting = false;
-  FinishCurrent();
+  FinishCurrent(FUsedPage);
   // A last page nobody drew on is no page.
   if (!FUsedPage && !FMFList.empty()) FMFList.pop_back();
   FUsedPage = true;

@@ -90,13 +90,20 @@ class TMetaFilePrinter : public ThtPrinter {
   double ConvFac() const { return FConvFac; }
   // Raised as each page starts, with the number of pages so far.
   TPageEvent OnPageEvent;
+  // Raised as each sheet is finished, with its index (from 0). Without KeepSheets the sheet is
+  // dropped after it, and MetaFiles gives null for it: a run over a great many sheets then needs
+  // no more memory than one sheet does.
+  std::function<void(int Index, TMetafile& Sheet)> OnSheetDone;
+  bool KeepSheets = true;
   // Pages are recorded for this printer's page (a printer chosen in a dialog) instead of the
   // default printer's.
   void SetPageMetrics(const TPrinterMetrics& M) { FPageMetrics = M; }
 
  private:
   std::optional<TPrinterMetrics> FPageMetrics;
-  void FinishCurrent();
+  // Ends the sheet being recorded; Counts: whether it is a sheet at all (the last one counts only
+  // when it was drawn on).
+  void FinishCurrent(bool Counts = true);
   std::vector<std::unique_ptr<TMetafile>> FMFList;
   TCanvas* FCurCanvas = nullptr;
   TUnits FUnits = unInches;

@@ -11,6 +11,8 @@
 
 #include "layout/Document.h"
 #include "platform/Platform.h"
+#include "print/Paginator.h"
+#include "print/Printer.h"
 #include "reader/HtmlBuilder.h"
 
 namespace {
@@ -113,6 +115,33 @@ TEST(HostileMemory, PeakStaysWithinThirtyTimesTheInputPlus64MB) {
     EXPECT_LE(Used, Bound) << C.Name << ": " << Used / 1048576 << " MB for " << C.Html.size() / 1024 << " KB";
     RecordProperty(C.Name, std::to_string(Used / 1024) + " KB for " + std::to_string(C.Html.size() / 1024) + " KB");
   }
+}
+
+// A box of 2^31 pixels makes tens of thousands of sheets. A printer that hands each sheet on and
+// drops it (as counting pages and `quillon-cli pages` do) needs no more memory for all of them
+// than for a few.
+TEST(HostileMemory, PaginatingAVeryTallDocumentKeepsMemoryFlat) {
+  const std::string Html = "<p>start</p><div style='height:2147483647px'>tall</div><p>end</p>";
+  TBuffer Buf(std::vector<uint8_t>(Html.begin(), Html.end()), u"tall.html");
+  THtmlBuilder Reader(&Buf);
+  ThtDocument Doc(false);
+  Doc.IsCopy = true;
+  Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
+               Buf.CodePage(), 1, 5, 10);
+  Reader.ParseHtml(Doc);
+  TMetaFilePrinter Printer;
+  Printer.KeepSheets = false;
+  int Seen = 0;
+  Printer.OnSheetDone = [&](int I, TMetafile&) { Seen += I == Seen; };
+  THtmlPaginator P;
+  P.OnPageEvent = [](int, bool&) {};
+  const int64_t Before = Live;
+  Peak = Before;
+  P.Print(Doc, Printer, 1, 2147483647, ppPreview);
+  EXPECT_GT(Printer.LastAvailablePage(), 10000);
+  EXPECT_EQ(Seen, Printer.LastAvailablePage()) << "every sheet is handed on, in order";
+  EXPECT_EQ(Printer.MetaFiles(0), nullptr);
+  EXPECT_LE(Peak - Before, int64_t(64) << 20) << (Peak - Before) / 1048576 << " MB";
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ int CountPages(const TPrintOptions& O, const std::optional<TPrinterMetrics>& Pag
   All.From = 1;
   All.To = 2147483647;
   TMetaFilePrinter Counter;
+  Counter.KeepSheets = false;
   if (Page) Counter.SetPageMetrics(*Page);
   TLoadedDocument L;
   THtmlPaginator P;
@@ -122,6 +123,27 @@ int RunPages(const std::vector<std::string>& Args) {
   int Result = 0;
   {
     TMetaFilePrinter Printer;
+    // Each sheet is described as it is finished and then dropped: a document of a great many
+    // sheets keeps a line of text per sheet, not the sheets.
+    std::string Sheets;
+    Printer.KeepSheets = false;
+    Printer.OnSheetDone = [&Sheets](int I, TMetafile& Sheet) {
+      static const std::regex Re(R"(^text -?\d+,-?\d+ "([^"]*)\")");
+      Sheets += "sheet " + std::to_string(I + 1);
+      if (auto* M = dynamic_cast<const TFixedMetafile*>(&Sheet)) {
+        size_t Runs = 0;
+        std::string First, Last;
+        for (const std::string& Line : M->Lines()) {
+          std::smatch Mt;
+          if (!std::regex_search(Line, Mt, Re)) continue;
+          if (Runs++ == 0) First = Mt[1];
+          Last = Mt[1];
+        }
+        Sheets += ": " + std::to_string(Runs) + " runs";
+        if (Runs > 0) Sheets += ", first " + Quoted(First) + ", last " + Quoted(Last);
+      }
+      Sheets += '\n';
+    };
     TLoadedDocument L;
     THtmlPaginator P;
     try {
@@ -129,24 +151,9 @@ int RunPages(const std::vector<std::string>& Args) {
       } else if (Paginate(O, Printer, ppPreview, L, P) < 0) {
         Result = ExitUnreadable;
       } else {
-        std::ostringstream Out;
-        Out << "sheets " << Printer.LastAvailablePage() << " document " << P.PrintedSize.X << "x" << P.PrintedSize.Y
-            << '\n';
-        static const std::regex Re(R"(^text -?\d+,-?\d+ "([^"]*)\")");
-        for (int I = 0; I < Printer.LastAvailablePage(); ++I) {
-          Out << "sheet " << I + 1;
-          if (auto* M = dynamic_cast<const TFixedMetafile*>(Printer.MetaFiles(I))) {
-            std::vector<std::string> Texts;
-            for (const std::string& Line : M->Lines()) {
-              std::smatch Mt;
-              if (std::regex_search(Line, Mt, Re)) Texts.push_back(Mt[1]);
-            }
-            Out << ": " << Texts.size() << " runs";
-            if (!Texts.empty()) Out << ", first " << Quoted(Texts.front()) << ", last " << Quoted(Texts.back());
-          }
-          Out << '\n';
-        }
-        std::cout << Out.str();
+        std::cout << "sheets " << Printer.LastAvailablePage() << " document " << P.PrintedSize.X << "x"
+                  << P.PrintedSize.Y << '\n'
+                  << Sheets;
       }
     } catch (const std::exception& E) {
       ReportError(E.what());
