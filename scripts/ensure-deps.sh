@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
-  xvfb libx11-dev libxtst-dev man-db
+  xvfb libx11-dev libxtst-dev man-db desktop-file-utils appstream
 )
 if [ "${QUILLON_FUZZ_DEPS:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)

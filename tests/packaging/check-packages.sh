@@ -30,7 +30,9 @@ dpkg-deb -c "$runtime" | grep -q '/include/' && fail "headers in the program's p
 dpkg-deb -c "$dev" | grep -q 'bin/quillon$' && fail "the program in the developers' package"
 grep -q '^MimeType=.*text/html;' "$root/usr/share/applications/quillon.desktop" || fail "no text/html in the desktop file"
 grep -q '^Exec=quillon %U' "$root/usr/share/applications/quillon.desktop" || fail "the desktop file passes no URLs"
-if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$root/usr/share/applications/quillon.desktop"; fi
+desktop-file-validate "$root/usr/share/applications/quillon.desktop" || fail "desktop-file-validate"
+XDG_RUNTIME_DIR=$work appstreamcli validate --no-net "$root/usr/share/metainfo/quillon.metainfo.xml" >/dev/null ||
+  fail "appstreamcli validate"
 man -l "$root/usr/share/man/man1/quillon.1" 2>/dev/null | grep -q 'view HTML, text and image files' || fail "man quillon"
 man -l "$root/usr/share/man/man1/quillon-cli.1" 2>/dev/null | grep -q 'the Quillon HTML engine' || fail "man quillon-cli"
 "$root/usr/bin/quillon" --version | grep -qx 'quillon [0-9.]*' || fail "quillon --version"
