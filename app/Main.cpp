@@ -1,5 +1,6 @@
 // The program: quillon [--exit-after-paint] [FILE[#name]].
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 #include <cstdio>
 
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
   QApplication App(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("quillon"));
   QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
+  // The installed theme's icon, else our own built in.
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("quillon"), QIcon(QStringLiteral(":/quillon/quillon-256.png"))));
 
   quillon::TForm1 Form1;
   TExitAfterPaint Exit;
