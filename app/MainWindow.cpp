@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -130,6 +131,14 @@ TForm1::TForm1(QWidget* Parent) : QMainWindow(Parent) {
     return QFileDialog::getOpenFileName(this, QString(), Dir, Filter, &Selected);
   };
   PopupAt = [this](const QPoint& P) { PopupMenu->exec(P); };
+  ConfirmLargePreview = [this](int Sheets) {
+    const QString Text = QStringLiteral(
+                             "This document would print on about %1 sheets. A preview of them all takes a "
+                             "long time and much memory.\n\nShow the preview anyway?")
+                             .arg(Sheets);
+    return QMessageBox::question(this, AppCaption, Text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+  };
   ShowAboutBox = [this](const ThtString& Message) {
     TAboutBox Box(this, Message);
     Box.exec();
@@ -438,6 +447,14 @@ void TForm1::Print1Click() {
 void TForm1::PrintpreviewClick() {
   if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
   try {
+    // A preview records every sheet: a document of thousands says so first instead of stalling.
+    // The sheets are estimated from the height of the document as shown, since even counting
+    // them takes long.
+    const double PageInches = FPrinter->pageLayout().fullRect(QPageLayout::Inch).height() -
+                              (Viewer->PrintMarginTop() + Viewer->PrintMarginBottom()) / 2.54;
+    const double SheetPixels = PageInches * 96.0 / std::max(Viewer->PrintScale(), 0.125);
+    const int64_t Sheets = SheetPixels > 1 ? int64_t(Viewer->MaxVertical() / SheetPixels) + 1 : 0;
+    if (Sheets > LargePreviewSheets && !ConfirmLargePreview(int(std::min<int64_t>(Sheets, INT32_MAX)))) return;
     TTovanHtmlPrintPreviewForm Preview(this, FPrinter.get());
     Preview.SetHtmlViewer(Viewer);
     Preview.exec();

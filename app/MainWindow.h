@@ -118,6 +118,9 @@ class TForm1 : public QMainWindow {
   std::function<QString(const QString& Filter, int FilterIndex, const QString& Dir)> AskFileName;
   std::function<void(const QPoint& ScreenPos)> PopupAt;
   std::function<void(const ThtString& Message)> ShowAboutBox;
+  // Whether to preview a document of Sheets sheets, more than LargePreviewSheets.
+  std::function<bool(int Sheets)> ConfirmLargePreview;
+  static constexpr int LargePreviewSheets = 1000;
 
   // ---- Parts of the window
   QStatusBar* Panel1 = nullptr;

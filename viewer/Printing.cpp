@@ -128,6 +128,7 @@ struct TQuietPages {
 
 int THtmlViewer::NumPrinterPages(double& WidthRatio) {
   TMetaFilePrinter Printer;
+  Printer.KeepSheets = false;  // only counted
   {
     TQuietPages Quiet(OnPageEvent);
     PrintPreview(&Printer, true, 1, MaxPrintPage);

@@ -93,6 +93,20 @@ TEST_F(DesktopHabits, ZoomChangesTheTextSizeAndLaysOutAgain) {
   EXPECT_TRUE(Errors.isEmpty());
 }
 
+// A document of thousands of sheets asks before its preview records them all.
+TEST_F(DesktopHabits, AVeryLongDocumentAsksBeforeItsPreview) {
+  ASSERT_TRUE(Form->LoadFile(
+      FromQString(Write("tall.htm", "<p>start</p><div style='height:2147483647px'>tall</div><p>end</p>")), HTMLType));
+  int Asked = 0;
+  Form->ConfirmLargePreview = [&](int Sheets) {
+    Asked = Sheets;
+    return false;
+  };
+  Form->PrintpreviewClick();
+  EXPECT_GT(Asked, TForm1::LargePreviewSheets);
+  EXPECT_TRUE(Errors.isEmpty());
+}
+
 TEST_F(DesktopHabits, RecentFilesAndTheWindowsPlaceAreKept) {
   ClearRecentFiles();
   QStringList Files;
