@@ -299,6 +299,10 @@ void TImageObj::UsePicture(ThtImage* Picture, bool FromCache) {
     FOwnCopy = Picture->Clone();
     if (FOwnCopy) FImage = FOwnCopy.get();
   }
+  Animate();
+}
+
+void TImageObj::Animate() {
   FAnimation = MakeImageAnimation(*FImage);
   if (FHoverImage) {
     FAnimation->StopAnimation();
@@ -467,16 +471,7 @@ bool TImageObj::ReplaceImage(std::span<const uint8_t> Data) {
   Missing = false;
   FOwnCopy = std::move(New);
   FImage = FOwnCopy.get();
-  if (FImage->IsAnimated()) {
-    FAnimation = MakeImageAnimation(*FImage);
-    if (FHoverImage) {
-      FAnimation->StopAnimation();
-    } else if (FDocument) {
-      FAnimation->StartAnimation();
-      FDocument->AniList.push_back(FAnimation.get());
-      if (FDocument->Timer) FDocument->Timer->SetEnabled(true);
-    }
-  }
+  if (FImage->IsAnimated()) Animate();
   if (FDocument && FDocument->OnInvalidate) FDocument->OnInvalidate();
   return true;
 }

@@ -85,6 +85,8 @@ class TImageObj : public TSizeableObj, public TImageRequester {
   // Takes a picture with one use held for this object: an animation gets a copy of its own.
   void UsePicture(ThtImage* Picture, bool FromCache);
   void ReleasePicture();
+  // FImage, animated, runs on the document's timer (a hover button waits for the mouse).
+  void Animate();
   ThtImage* FImage = nullptr;     // what is drawn
   ThtImage* OrigImage = nullptr;  // the cache's picture, one use held
   std::unique_ptr<ThtImage> FOwnCopy;

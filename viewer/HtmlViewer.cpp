@@ -1314,10 +1314,7 @@ void THtmlViewer::HTMLMouseDown(Qt::MouseButton Button, unsigned Shift, int X, i
   FViewerState.Exclude(vsHotSpotAction);
   TUrlTarget Target;
   TFormControlObj* Control = nullptr;
-  ThtString Title;
-  const ThtguResultType Hit = FSectionList->GetURL(ViewerPlatform().ScreenCanvas(), X + FHScrollBar->value(),
-                                                   Y + FSectionList->YOff, Target, Control, Title);
-  SetLinkUnderMouse(Hit, Target);
+  const ThtguResultType Hit = LinkAt(X, Y, Target, Control);
   FPressLinkID = (Hit & guUrl) ? Target.ID : 0;
   // A drag selects, unless it starts on a link whose highlighting is off.
   if (!(FOptions.Contains(htNoLinkHilite) && !FURL.empty())) FViewerState.Include(vsHiliting);
@@ -1398,6 +1395,14 @@ void THtmlViewer::HTMLMouseMove(unsigned Shift, int X, int Y) {
     FHTMLTimer->stop();
 }
 
+ThtguResultType THtmlViewer::LinkAt(int X, int Y, TUrlTarget& Target, TFormControlObj*& Control) {
+  ThtString Title;
+  const ThtguResultType R = FSectionList->GetURL(ViewerPlatform().ScreenCanvas(), X + FHScrollBar->value(),
+                                                 Y + FSectionList->YOff, Target, Control, Title);
+  SetLinkUnderMouse(R, Target);
+  return R;
+}
+
 void THtmlViewer::SetLinkUnderMouse(ThtguResultType R, const TUrlTarget& Target) {
   const ThtString NewUrl = (R & guUrl) ? Target.Url : ThtString();
   FTarget = (R & guUrl) ? Target.Target : ThtString();
@@ -1436,10 +1441,7 @@ void THtmlViewer::HTMLMouseUp(Qt::MouseButton Button, unsigned Shift, int X, int
   // (the document changed under a still mouse, or the button went up without a move).
   TUrlTarget Target;
   TFormControlObj* Control = nullptr;
-  ThtString Title;
-  const ThtguResultType Hit = FSectionList->GetURL(ViewerPlatform().ScreenCanvas(), X + FHScrollBar->value(),
-                                                   Y + FSectionList->YOff, Target, Control, Title);
-  SetLinkUnderMouse(Hit, Target);
+  const ThtguResultType Hit = LinkAt(X, Y, Target, Control);
   if (OnSectionClick) {
     int IX, IY;
     if (TSectionBase* Obj = SectionAt(X, Y, IX, IY)) OnSectionClick(this, Obj, Button, Shift, X, Y, IX, IY);

@@ -581,6 +581,8 @@ class THtmlViewer : public THtBase {
   void BackgroundChange(TColor C);
   // What lies under a mouse that did not move is found again (a new document, a new layout).
   void RefreshPointer();
+  // What lies under a point of the window: the link there becomes the viewer's.
+  ThtguResultType LinkAt(int X, int Y, TUrlTarget& Target, TFormControlObj*& Control);
   // The link found under the mouse by a hit test (R, Target) becomes the viewer's.
   void SetLinkUnderMouse(ThtguResultType R, const TUrlTarget& Target);
   // A new document made from the current buffer, laid out at Width (painting and measuring
