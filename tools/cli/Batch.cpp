@@ -22,15 +22,6 @@ namespace fs = std::filesystem;
 // The options of render and print that take a value.
 const std::set<std::string> ValueOptions = {"-o", "--width", "--height", "--scroll", "--from", "--to", "--scale"};
 
-void DrawProgress(size_t Done, size_t Total, const std::string& Last) {
-  constexpr int Width = 30;
-  const int Filled = Total ? int(Done * Width / Total) : Width;
-  std::string Bar(size_t(Filled), '#');
-  Bar.resize(Width, ' ');
-  std::string Name = Last.size() > 40 ? "..." + Last.substr(Last.size() - 37) : Last;
-  std::cerr << "\r[" << Bar << "] " << Done << '/' << Total << ' ' << Name << "\033[K" << std::flush;
-}
-
 }  // namespace
 
 bool IsBatch(const std::vector<std::string>& Args) {

@@ -45,6 +45,15 @@ std::optional<std::vector<uint8_t>> ReadInputFile(const std::string& Path) {
   return Bytes;
 }
 
+void DrawProgress(size_t Done, size_t Total, const std::string& Label) {
+  constexpr int Width = 30;
+  const int Filled = Total ? int(Done * Width / Total) : Width;
+  std::string Bar(size_t(Filled), '#');
+  Bar.resize(Width, ' ');
+  std::string Name = Label.size() > 40 ? "..." + Label.substr(Label.size() - 37) : Label;
+  std::cerr << "\r[" << Bar << "] " << Done << '/' << Total << ' ' << Name << "\033[K" << std::flush;
+}
+
 void ReportError(const std::string& Message) { std::cerr << "quillon-cli: " << Message << '\n'; }
 
 std::string Escape(const std::string& Utf8) {

@@ -17,6 +17,8 @@ constexpr int ExitUsage = 2;
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& Path, std::string& Error);
 // The command's input file, or nothing after reporting "cannot read 'PATH': REASON".
 std::optional<std::vector<uint8_t>> ReadInputFile(const std::string& Path);
+// A progress bar on standard error, drawn over itself: Done of Total, and a label.
+void DrawProgress(size_t Done, size_t Total, const std::string& Label);
 // Prints "quillon-cli: MESSAGE" on standard error.
 void ReportError(const std::string& Message);
 // Text for a dump: quotes, backslashes and control characters escaped.

@@ -4,7 +4,11 @@
 // first and last line of text.
 // quillon-cli print FILE -o OUT.pdf [--from N] [--to N] [--scale S] [--text] [--background]: the same pages printed
 // into a PDF file (the Qt backend only).
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <regex>
@@ -75,7 +79,8 @@ bool ParsePrintOptions(const std::vector<std::string>& Args, const std::string& 
 }
 
 // Runs the paginator over the file on Prn; the document stays alive for the recorded pages.
-int Paginate(const TPrintOptions& O, ThtPrinter& Prn, ThtPrintPreviewMode Mode, TLoadedDocument& L, THtmlPaginator& P) {
+int Paginate(const TPrintOptions& O, ThtPrinter& Prn, ThtPrintPreviewMode Mode, TLoadedDocument& L, THtmlPaginator& P,
+             std::function<void(int Page)> OnPage = nullptr) {
   auto Bytes = ReadInputFile(O.File);
   if (!Bytes) return -1;
   L = LoadDocument(std::move(*Bytes), O.File, 800, O.Text, [](ThtDocument& D) { D.IsCopy = true; });
@@ -83,7 +88,9 @@ int Paginate(const TPrintOptions& O, ThtPrinter& Prn, ThtPrintPreviewMode Mode, 
   P.Settings.ScreenPixelsPerInch = CurrentPlatform().PixelsPerInch();
   P.Settings.BottomMargin = 5;
   P.Settings.PrintBackground = O.Background;
-  P.OnPageEvent = [](int, bool&) {};
+  P.OnPageEvent = [OnPage](int Page, bool&) {
+    if (OnPage) OnPage(Page);
+  };
   return P.Print(*L.Document, Prn, O.From, O.To, Mode);
 }
 
@@ -181,8 +188,17 @@ int RunPrint(const std::vector<std::string>& Args) {
     THtmlPaginator P;
     try {
       // The file is made only once the range is known to be in the document.
-      const int Checked = CheckRange(O, CountPages(O, QtPrinterMetrics(Device)));
-      const int Last = Checked != 0 ? -1 : Paginate(O, Printer, ppSinglePrint, L, P);
+      const int Pages = CountPages(O, QtPrinterMetrics(Device));
+      const int Checked = CheckRange(O, Pages);
+      // A long print shows how far it got on a terminal.
+      const int First = std::max(O.From, 1), Count = std::min(O.To, Pages) - First + 1;
+      std::function<void(int)> Progress;
+      if (isatty(STDERR_FILENO) && Count > 1)
+        Progress = [First, Count](int Page) {
+          DrawProgress(size_t(std::clamp(Page - First, 0, Count)), size_t(Count), "pages");
+        };
+      const int Last = Checked != 0 ? -1 : Paginate(O, Printer, ppSinglePrint, L, P, Progress);
+      if (Progress) std::cerr << '\n';
       if (Checked != 0)
         Result = Checked;
       else if (Last < 0)
