@@ -129,6 +129,7 @@ void TForm1::RememberFile() {
 }
 
 void TForm1::UpdateNavigation() {
+  if (!BackAction) return;  // the viewer's events can come before the actions are made
   const ThvHistory& H = Viewer->History();
   BackAction->setEnabled(Viewer->HistoryIndex() + 1 < H.Count());
   ForwardAction->setEnabled(Viewer->HistoryIndex() > 0);

@@ -29,8 +29,7 @@ QStringList RecentFiles() {
 
 void AddRecentFile(const QString& File) {
   if (File.isEmpty()) return;
-  // A name with "#place" is remembered as the file itself.
-  const QString Path = QFileInfo(File.section(QLatin1Char('#'), 0, 0)).absoluteFilePath();
+  const QString Path = QFileInfo(File).absoluteFilePath();
   QStringList L = RecentFiles();
   L.removeAll(Path);
   L.prepend(Path);

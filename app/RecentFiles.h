@@ -13,7 +13,8 @@ constexpr int MaxRecentFiles = 10;
 QString SettingsPath();
 // Newest first, at most MaxRecentFiles.
 QStringList RecentFiles();
-// File becomes the newest entry (once); the oldest beyond MaxRecentFiles go.
+// File (a path, without "#place") becomes the newest entry, once; the oldest beyond MaxRecentFiles
+// go.
 void AddRecentFile(const QString& File);
 void ClearRecentFiles();
 // The window's saved geometry (QWidget::saveGeometry), empty when none was saved.
