@@ -37,7 +37,7 @@ class TCellManager {
 
   // The cell takes the free positions of Row from the first on, up to a position a cell spanning
   // down from an earlier row still takes: the table places it so. Positions past the last column
-  // specified need no record, as no specification applies to them.
+  // a COL describes need no record: no COL settings apply to them.
   void AddCell(int Row, const TCellObj& Cell) {
     const int C = FindColNum(Row);
     if (C < 0) return;
