@@ -15,10 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (!Image) continue;
     Image->Draw(Canvas, 0, 0, 37, 23);
     if (auto Copy = Image->Clone()) Copy->SetAnimate(true, 0);
-    std::unique_ptr<ThtBitmapImage> Tile;
-    bool NoMask;
-    Image->TileImage(PtPositionRec{}, 50, 40, Tile, NoMask);
-    if (Tile) Tile->DrawUnstretched(Canvas, 0, 0, 50, 40, 0, 3, true);
+    if (auto Wide = Image->EnlargeImage(50, 40)) Wide->DrawTiled(Canvas, 0, 0, 50, 40, 17, 11);
   }
   return 0;
 }

@@ -86,20 +86,6 @@ void ThtImage::Draw(TCanvas& Canvas, int X, int Y, int W, int H) {
     Canvas.StretchDraw(Dest, *B, Src);
 }
 
-void ThtImage::DrawUnstretched(TCanvas& Canvas, int X, int Y, int W, int H, int SrcX, int SrcY, bool FillBackground) {
-  const TBitmap* B = GetBitmap();
-  if (!B || B->Empty() || W <= 0 || H <= 0) return;
-  const TRect Dest{X, Y, X + W, Y + H};
-  const TRect Src{SrcX, SrcY, SrcX + W, SrcY + H};
-  const TBitmap* M = GetMask();
-  if (M && Transp != itrNone) {
-    if (FillBackground) Canvas.FillRect(Dest);
-    TransparentStretchBlt(Canvas, Dest, *B, Src, *M, SrcX, SrcY);
-  } else {
-    Canvas.StretchDraw(Dest, *B, Src);
-  }
-}
-
 void ThtImage::DrawTiled(TCanvas& Canvas, int XStart, int YStart, int XEnd, int YEnd, int W, int H) {
   if (W <= 0 || H <= 0) return;
   for (int64_t Y = YStart; Y < YEnd; Y += H)
@@ -125,50 +111,6 @@ std::unique_ptr<ThtBitmapImage> ThtImage::EnlargeImage(int W, int H) const {
   std::unique_ptr<TBitmap> M;
   if (const TBitmap* Mask = GetMask()) M = Enlarged(*Mask, W, H, pf1bit);
   return std::make_unique<ThtBitmapImage>(Enlarged(*B, W, H, pf24bit), std::move(M), Transp);
-}
-
-void ThtImage::TileImage(const PtPositionRec& PRec, int DstW, int DstH, std::unique_ptr<ThtBitmapImage>& TiledImage,
-                         bool& NoMask) const {
-  const TBitmap* B = GetBitmap();
-  if (DstW <= 0 || DstH <= 0 || !B || B->Empty()) {
-    TiledImage.reset();
-    NoMask = true;
-    return;
-  }
-  const int BW = B->Width(), BH = B->Height();
-  if (BW == 1 || BH == 1) {
-    // Drawing a one-pixel strip a pixel at a time would take for ever; a wider copy is tiled.
-    if (auto E = EnlargeImage(DstW + 1, DstH + 1)) E->TileImage(PRec, DstW, DstH, TiledImage, NoMask);
-    return;
-  }
-  int X, XEnd, Y, YEnd;
-  CalcBackgroundLocationAndTiling(PRec, 0, 0, DstW, DstH, 0, 0, DstW, DstH, BW, BH, X, XEnd, Y, YEnd);
-  const TBitmap* M = GetMask();
-  NoMask = !M && PRec.X.RepeatD && PRec.Y.RepeatD;
-  auto Tile = CurrentPlatform().CreateBitmap(DstW, DstH, pf24bit);
-  Tile->Canvas().SetBrush(TBrush{clBlack, bsSolid});
-  Tile->Canvas().FillRect(TRect{0, 0, DstW, DstH});
-  std::unique_ptr<TBitmap> TileMask;
-  if (!NoMask) {
-    // White (transparent) wherever no copy of the picture lands.
-    TileMask = CurrentPlatform().CreateBitmap(DstW, DstH, pf1bit);
-    TileMask->Canvas().SetBrush(TBrush{clWhite, bsSolid});
-    TileMask->Canvas().FillRect(TRect{0, 0, DstW, DstH});
-  }
-  const TRect Src{0, 0, BW, BH};
-  for (int64_t YY = Y; YY < YEnd; YY += BH)
-    for (int64_t XX = X; XX < XEnd; XX += BW) {
-      const TRect Dest{int(XX), int(YY), int(XX) + BW, int(YY) + BH};
-      Tile->Canvas().StretchDraw(Dest, *B, Src);
-      if (!TileMask) continue;
-      if (M) {
-        TileMask->Canvas().StretchDraw(Dest, *M, Src);
-      } else {
-        TileMask->Canvas().SetBrush(TBrush{clBlack, bsSolid});
-        TileMask->Canvas().FillRect(Dest);
-      }
-    }
-  TiledImage = std::make_unique<ThtBitmapImage>(std::move(Tile), std::move(TileMask), NoMask ? itrNone : itrIntrinsic);
 }
 
 // ---- Bitmap pictures

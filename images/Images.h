@@ -59,17 +59,10 @@ class ThtImage : public ThtCachable {
   virtual std::unique_ptr<ThtImage> Clone() const { return nullptr; }
   // The picture stretched into (X, Y, W, H); transparent pixels show what is there.
   virtual void Draw(TCanvas& Canvas, int X, int Y, int W, int H);
-  // The W × H area at (SrcX, SrcY) of the picture at (X, Y), unscaled. With FillBackground the
-  // transparent pixels show the canvas's brush, else what the canvas shows.
-  virtual void DrawUnstretched(TCanvas& Canvas, int X, int Y, int W, int H, int SrcX, int SrcY, bool FillBackground);
   // Draw repeated at W × H steps from (XStart, YStart) while below (XEnd, YEnd).
   void DrawTiled(TCanvas& Canvas, int XStart, int YStart, int XEnd, int YEnd, int W, int H);
   // A copy in which a dimension of exactly one pixel is stretched to min(W, 100) or min(H, 100).
   std::unique_ptr<ThtBitmapImage> EnlargeImage(int W, int H) const;
-  // The picture tiled into a DstW × DstH bitmap as the position record places and repeats it.
-  // A zero size frees the tile. NoMask: the tile covers everything (no mask, repeated both ways).
-  void TileImage(const PtPositionRec& PRec, int DstW, int DstH, std::unique_ptr<ThtBitmapImage>& TiledImage,
-                 bool& NoMask) const;
 
   ThtImageTransparency Transp;
 };

@@ -118,11 +118,5 @@ class EOutOfResources : public EhtException {
 [[noreturn]] void OutOfResources();
 // Raises EOutOfResources with the platform's Message, or the fixed one when it is empty.
 [[noreturn]] void GDIError(const std::string& Message = std::string());
-// Value unless it is zero (a failed resource call), in which case GDIError.
-template <typename T>
-T GDICheck(T Value) {
-  if (!Value) GDIError();
-  return Value;
-}
 
 }  // namespace quillon

@@ -466,6 +466,5 @@ int ThtDocument::GetSelLength() {
   TSelTextCount C;
   return CopyToBuffer(C);
 }
-// ---- end of text-section additions
 
 }  // namespace quillon

@@ -40,7 +40,6 @@ class TSelTextBuf : public TSelTextCount {
   void AddTextCR(ThtStringView S) override;
   ThtString Text;
 };
-// ---- end of text-section additions
 
 // An inline element with a border style: where it starts and ends, and its box values.
 struct ThtInlineRec {
@@ -204,7 +203,6 @@ class ThtDocument : public TCell, public TImageRequester {
   int PageTop = 0;  // where the page being drawn starts
   // The page ends at Y, or higher where a float printed on it would be cut.
   void EndPageAt(int Y);
-  double ScaleX = 1.0, ScaleY = 1.0;
   int* FirstLineHtPtr = nullptr;
   // Selection
   int SelB = 0, SelE = 0;
@@ -327,7 +325,6 @@ class ThtDocument : public TCell, public TImageRequester {
   int CopyToBuffer(TSelTextCount& Sink);
   ThtString GetSelText();
   int GetSelLength();
-  // ---- end of text-section additions
 
   // ---- Forms
   // The window live form controls are made in (not owned); none: they are made without one.

@@ -29,10 +29,6 @@ TFloatingObj* TFloatingObjList::FindObject(int Posn) const {
   return GetObjectAt(Posn, Obj) == 0 ? Obj : nullptr;
 }
 
-void TFloatingObjList::Decrement(int N) {
-  for (auto It = FItems.rbegin(); It != FItems.rend() && (*It)->StartCurs > N; ++It) --(*It)->StartCurs;
-}
-
 void TFloatingObjList::Remap(const std::vector<int>& Removed) {
   for (auto& O : FItems)
     if (O->StartCurs >= 0 && O->StartCurs < int(Removed.size())) O->StartCurs -= Removed[size_t(O->StartCurs)];

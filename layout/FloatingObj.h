@@ -13,7 +13,6 @@ class TFontObj;
 class TFormControlObj;
 
 // A box that starts at a document position. Blocks and inline objects share it.
-// FIXME: block layout may want this base in its own header; it lives here until then.
 class TBlockBase : public TSectionBase {
  public:
   TBlockBase(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, int Position = 0);
@@ -68,8 +67,6 @@ class TFloatingObjList {
   int GetObjectAt(int Posn, TFloatingObj*& Obj) const;
   // The object exactly at Posn, or null.
   TFloatingObj* FindObject(int Posn) const;
-  // A character before the object at position N went away: every later object moves down by one.
-  void Decrement(int N);
   // Shifts every object by the number of characters removed before it (Removed[p]: removed
   // characters below position p).
   void Remap(const std::vector<int>& Removed);

@@ -123,7 +123,6 @@ int TIndentManager::Align(int& Y, int W, bool Left) {
   auto XAt = [&](int YB) { return Left ? LeftEdge(YB) : RightEdge(YB) - W; };
   int Lowest = Y;
   int OwnLeft = 0;
-  bool HaveOwnLeft = false;
   int OwnRight = Width;
   bool HaveOwnRight = false;
   // One side's scan: from the last record back to the current block's own indent.
@@ -132,7 +131,7 @@ int TIndentManager::Align(int& Y, int W, bool Left) {
     for (auto It = List.rbegin(); It != List.rend(); ++It) {
       if (It->ID == CurrentID && CurrentID) {
         if (LeftSide) {
-          OwnLeft = It->X, HaveOwnLeft = true;
+          OwnLeft = It->X;
         } else {
           OwnRight = It->X, HaveOwnRight = true;
         }
@@ -153,7 +152,6 @@ int TIndentManager::Align(int& Y, int W, bool Left) {
   int LY, LX = 0, RY, RX = 0;
   Scan(L, true, LY, LX);
   Scan(R, false, RY, RX);
-  (void)HaveOwnLeft;
   if (LY == INT_MAX && RY == INT_MAX) {
     Y = Lowest;
     if (Left) return OwnLeft + LfEdge;

@@ -48,8 +48,6 @@ struct ThtLineRec {
   int DrawWidth = 0;   // room between the edges
   int DrawY = 0;
   int Spaces = 0, Extra = 0;  // justification: Extra pixels over Spaces spaces
-  std::vector<std::unique_ptr<ThtBorderRec>> BorderList;
-  bool FirstDraw = false, Drawn = false;
   bool Shy = false;  // ends at a soft hyphen
   int Baseline() const { return DrawY + SpaceBefore + LineHt - Descent; }
 };

@@ -276,8 +276,6 @@ TElemSymb EndSymbFromSymb(TElemSymb Sy) {
   return R ? R->EndSym : CommandSy;
 }
 
-void SetSymbolName(TElemSymb Sy, ThtStringView Name) { Tables().ElemSymbolNames[Sy] = htLowerCase(Name); }
-void SetSymbolName(TAttrSymb Sy, ThtStringView Name) { Tables().AttrSymbolNames[Sy] = htLowerCase(Name); }
 int ElementNamesIndex(TElemSymb Sy) { return Tables().ElementNamesIndex[Sy]; }
 
 const TResWord* FindElement(ThtStringView UpperName) {

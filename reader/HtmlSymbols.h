@@ -82,8 +82,6 @@ const ThtString& AttrSymbToStr(TAttrSymb Sy);
 // The start (or end) symbol of the element Sy belongs to; CommandSy when there is none.
 TElemSymb EndSymbToSymb(TElemSymb Sy);
 TElemSymb EndSymbFromSymb(TElemSymb Sy);
-void SetSymbolName(TElemSymb Sy, ThtStringView Name);
-void SetSymbolName(TAttrSymb Sy, ThtStringView Name);
 // Index of the symbol's record in the sorted element list, or -1.
 int ElementNamesIndex(TElemSymb Sy);
 

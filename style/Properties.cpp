@@ -1319,7 +1319,6 @@ bool TProperties::BorderStyleNotBlank() const {
   return false;
 }
 
-bool TProperties::GetBoxSizing(ThtBoxSizing& B) const { return TryStrToBoxSizing(VarStr(Props[BoxSizing]), B); }
 bool TProperties::Collapse() const { return VarStr(Props[BorderCollapse]) == u"collapse"; }
 bool TProperties::IsOverflowHidden() const { return htIs(VarStr(Props[OverFlow]), u"hidden"); }
 bool TProperties::ShowEmptyCells() const { return VarStr(Props[piEmptyCells]) != u"hide"; }
@@ -1328,10 +1327,6 @@ void TProperties::GetPageBreaks(bool& Before, bool& After, bool& Intact) const {
   Before = htSameText(VarStr(Props[PageBreakBefore]), u"always");
   After = htSameText(VarStr(Props[PageBreakAfter]), u"always");
   Intact = htSameText(VarStr(Props[PageBreakInside]), u"avoid");
-}
-
-ThtString TProperties::GetFontVariant() const {
-  return VarIsStr(Props[FontVariant]) ? VarStr(Props[FontVariant]) : ThtString(u"normal");
 }
 
 ThtTextTransformStyle TProperties::GetTextTransform() const {

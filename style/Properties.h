@@ -136,12 +136,10 @@ class TProperties : public TStylePropertySink {
   bool GetBorderStyle(ThtPropertyIndex Index, ThtBorderStyle& Style) const;
   bool HasBorderStyle() const;
   bool BorderStyleNotBlank() const;
-  bool GetBoxSizing(ThtBoxSizing& B) const;
   bool Collapse() const;
   bool IsOverflowHidden() const;
   bool ShowEmptyCells() const;
   void GetPageBreaks(bool& Before, bool& After, bool& Intact) const;
-  ThtString GetFontVariant() const;
   ThtTextTransformStyle GetTextTransform() const;
   ThtWhiteSpaceStyle GetWhiteSpace() const;
   void GetVMarginArray(ThtVMarginArray& VM) const;

@@ -214,16 +214,4 @@ TEST_F(ImagesTest, ThinPicturesAreWidenedBeforeTiling) {
   EXPECT_EQ(Wide->GetImageWidth(), 51);
   EXPECT_EQ(Wide->GetImageHeight(), 4);
   EXPECT_EQ(Strip.EnlargeImage(500, 11)->GetImageWidth(), 100);
-
-  PtPositionRec Rec;  // top left, repeated both ways
-  std::unique_ptr<ThtBitmapImage> Tile;
-  bool NoMask = false;
-  Strip.TileImage(Rec, 50, 10, Tile, NoMask);
-  ASSERT_TRUE(Tile);
-  EXPECT_TRUE(NoMask);
-  EXPECT_EQ(Tile->GetBitmap()->Pixel(49, 0), Red);
-  EXPECT_EQ(Tile->GetBitmap()->Pixel(49, 4), Red) << "repeated downwards";
-  EXPECT_EQ(Tile->GetBitmap()->Pixel(20, 5), Blue);
-  Strip.TileImage(Rec, 0, 10, Tile, NoMask);
-  EXPECT_FALSE(Tile);
 }
