@@ -23,26 +23,16 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtControl.h"
 #include "platform/qt/QtPlatform.h"
+#include "tests/viewer/ViewerFixture.h"
 #include "viewer/HtmlViewer.h"
 #include "viewer/PaintPanel.h"
 
 namespace quillon {
 namespace {
 
-class FormsViewerTest : public ::testing::Test {
+class FormsViewerTest : public ViewerFixture {
  protected:
-  void SetUp() override {
-    V = std::make_unique<THtmlViewer>();
-    V->resize(500, 400);
-    V->show();
-    QApplication::processEvents();
-  }
-  QString Write(const QString& Name, const QByteArray& Bytes) {
-    QFile F(Dir.filePath(Name));
-    F.open(QIODevice::WriteOnly);
-    F.write(Bytes);
-    return F.fileName();
-  }
+  FormsViewerTest() : ViewerFixture(500, 400) {}
   TFormControlObj& C(int I) { return *V->SectionList().Forms->Control(I); }
   template <class W>
   W* Widget(int I) {
@@ -52,8 +42,6 @@ class FormsViewerTest : public ::testing::Test {
     V->PaintPanel()->repaint();
     QApplication::processEvents();
   }
-  QTemporaryDir Dir;
-  std::unique_ptr<THtmlViewer> V;
 };
 
 TEST_F(FormsViewerTest, ControlsLiveInThePaintPanelAndSubmitAfterTheClick) {

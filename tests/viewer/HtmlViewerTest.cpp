@@ -18,6 +18,7 @@
 
 #include "layout/Section.h"
 #include "platform/qt/QtPlatform.h"
+#include "tests/viewer/ViewerFixture.h"
 #include "viewer/HtmlViewer.h"
 #include "viewer/PaintPanel.h"
 
@@ -34,26 +35,12 @@ QByteArray LongDocument(int Paragraphs = 200) {
   return S + "</body></html>";
 }
 
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public ViewerFixture {
  protected:
-  void SetUp() override {
-    V = std::make_unique<THtmlViewer>();
-    V->resize(400, 300);
-    V->show();
-    QApplication::processEvents();
-  }
-  QString Write(const QString& Name, const QByteArray& Bytes) {
-    QFile F(Dir.filePath(Name));
-    F.open(QIODevice::WriteOnly);
-    F.write(Bytes);
-    return F.fileName();
-  }
   void Key(int Key, Qt::KeyboardModifiers M = Qt::NoModifier) {
     QKeyEvent E(QEvent::KeyPress, Key, M);
     QApplication::sendEvent(V.get(), &E);
   }
-  QTemporaryDir Dir;
-  std::unique_ptr<THtmlViewer> V;
 };
 
 TEST_F(ViewerTest, LoadingRaisesItsEventsInOrder) {

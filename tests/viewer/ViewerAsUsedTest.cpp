@@ -18,6 +18,7 @@
 #include "layout/Section.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtPlatform.h"
+#include "tests/viewer/ViewerFixture.h"
 #include "viewer/HtmlFragment.h"
 #include "viewer/HtmlViewer.h"
 #include "viewer/PaintPanel.h"
@@ -37,20 +38,8 @@ QByteArray PngOf(QColor C, int W = 30, int H = 20) {
   return Png;
 }
 
-class ViewerAsUsed : public ::testing::Test {
+class ViewerAsUsed : public ViewerFixture {
  protected:
-  void SetUp() override {
-    V = std::make_unique<THtmlViewer>();
-    V->resize(400, 300);
-    V->show();
-    QApplication::processEvents();
-  }
-  QString Write(const QString& Name, const QByteArray& Bytes) {
-    QFile F(Dir.filePath(Name));
-    F.open(QIODevice::WriteOnly);
-    F.write(Bytes);
-    return F.fileName();
-  }
   // What the window system was last given for the viewer's window: not a fresh paint.
   QImage OnScreen() {
     QApplication::processEvents();
@@ -67,8 +56,6 @@ class ViewerAsUsed : public ::testing::Test {
     Mouse(QEvent::MouseButtonRelease, P);
     QApplication::processEvents();
   }
-  QTemporaryDir Dir;
-  std::unique_ptr<THtmlViewer> V;
 };
 
 // A repaint of the window while the document is read (the main window's progress bar does one)
