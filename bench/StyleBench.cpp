@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "style/PropStack.h"
 #include "style/StyleList.h"
 
 using namespace quillon;
@@ -85,7 +86,7 @@ void Cascade100kElements(benchmark::State& State, bool Alternate) {
     // A document of nested blocks, up to 8 deep, 100 000 elements in all.
     for (int I = 0; I < 100000; ++I) {
       TElemSymb Sy = Syms[I % 10];
-      Stack.PushElement(Styles, Sy, SymbToStr(Sy), u"", Attrs[size_t(I % 8)].get(), nullptr);
+      Stack.PushNewProp(Sy, nullptr, Attrs[size_t(I % 8)].get(), u"");
       if (Stack.Count() > 8 || I % 3 == 0) Stack.Pop();
     }
     Elements += 100000;

@@ -10,7 +10,7 @@
 #include "layout/ImageMaps.h"
 #include "layout/ImageRequester.h"
 #include "layout/SectionBase.h"
-#include "reader/HtmlPropStack.h"
+#include "style/PropStack.h"
 #include "style/StyleList.h"
 
 namespace quillon {
@@ -295,7 +295,7 @@ class ThtDocument : public TCell, public TImageRequester {
   bool InsertImage(ThtImage* Image, bool Error) override;
 
   // ---- Text sections: reading state, links, hover, printing colours and selected text
-  THtmlPropStack FPropStack;        // the open elements while reading
+  TPropStack FPropStack;        // the open elements while reading
   bool FNoBreak = false;            // inside NOBR
   bool StopTab = false;             // too many links for each to get a tab stop
   std::vector<TFontObj*> LinkList;  // not owned: the link font runs, in document order

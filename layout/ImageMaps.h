@@ -6,7 +6,7 @@
 
 #include "input/HtmlGlobals.h"
 #include "layout/LayoutTypes.h"
-#include "reader/Attributes.h"
+#include "html/Attributes.h"
 
 namespace quillon {
 

@@ -335,7 +335,7 @@ void TSection::AddTokenObj(const TTokenObj& T) {
     while (J < S.size() && IsLower(J, Lower) == Lower) ++J;
     ThtStringView Piece(U.data() + I, J - I);
     if (Lower) {
-      ChangeFont(Stack.PushElement(FDocument->Styles, SmallSy, u"small", u"", nullptr, nullptr));
+      ChangeFont(Stack.OpenElement(SmallSy, nullptr, nullptr, u""));
       AppendText(Piece, Ix + I, W);
       Stack.Pop();
       ChangeFont(Stack.Last());

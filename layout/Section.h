@@ -9,7 +9,7 @@
 #include "layout/Borders.h"
 #include "layout/FloatingObj.h"
 #include "platform/Controls.h"
-#include "reader/TokenObj.h"
+#include "html/TokenObj.h"
 
 namespace quillon {
 

@@ -10,8 +10,8 @@
 #include "layout/IndentManager.h"
 #include "layout/LayoutTypes.h"
 #include "platform/Canvas.h"
-#include "reader/Attributes.h"
-#include "reader/IDObjectList.h"
+#include "html/Attributes.h"
+#include "html/IDObjectList.h"
 #include "style/Properties.h"
 
 namespace quillon {

@@ -141,11 +141,9 @@ void THtmlBuilder::ParseInit(ThtDocument& Document) {
   SectionList = &Document;
   FLinkedSheets.clear();
   FUseQuirksMode = Document.FUseQuirksMode;
-  THtmlPropStack& PS = Document.FPropStack;
-  PS.Document = &Document;
-  PS.Styles = &Document.Styles;
-  PS.UseQuirksMode = FUseQuirksMode;
+  TPropStack& PS = Document.FPropStack;
   PS.InitDefault(Document.Styles, FUseQuirksMode);
+  PS.OnBorderedClose = [&Document](TProperties& Closed, int32_t At) { Document.ProcessInlines(At, Closed, false); };
   PS.SIndex = -1;
   auto Body = std::make_unique<TBodyBlock>(SectionList, nullptr, &PS.Last());
   BodyBlock = Body.get();

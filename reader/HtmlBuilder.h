@@ -82,7 +82,7 @@ class THtmlBuilder : public THtmlParser {
   bool FNoBreak = false;
 
  private:
-  THtmlPropStack& PropStack() const { return FDocument->FPropStack; }
+  TPropStack& PropStack() const { return FDocument->FPropStack; }
   TProperties& TopProp() const { return FDocument->FPropStack.Last(); }
 
   void ParseInit(ThtDocument& Document);

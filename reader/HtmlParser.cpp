@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "input/CodePages.h"
-#include "reader/CharReferences.h"
+#include "html/CharReferences.h"
 
 namespace quillon {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "input/HtmlBuffer.h"
-#include "reader/Attributes.h"
-#include "reader/HtmlSymbols.h"
-#include "reader/TokenObj.h"
+#include "html/Attributes.h"
+#include "html/HtmlSymbols.h"
+#include "html/TokenObj.h"
 
 namespace quillon {
 

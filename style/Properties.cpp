@@ -13,6 +13,7 @@
 #include "style/Colors.h"
 #include "style/FontSizes.h"
 #include "style/Lengths.h"
+#include "style/PropStack.h"
 #include "style/StyleList.h"
 
 namespace quillon {
@@ -961,48 +962,6 @@ void TProperties::CalcLinkFontInfo(TStyleList& Styles, int I) {
     From->Freeze();
     *K = TKept{Styles.Generation(), std::move(From), {(*FIArray)[VFont], (*FIArray)[HVFont], (*FIArray)[HLFont]}};
   }
-}
-
-// ---- The stack
-
-void TPropStack::InitDefault(const TStyleList& Styles, bool UseQuirksMode) {
-  FItems.clear();
-  auto P = std::make_unique<TProperties>(this, UseQuirksMode);
-  if (Styles.FDefProp) P->CopyDefault(*Styles.FDefProp);
-  P->FDefPointSize = Styles.FDefPointSize;
-  FItems.push_back(std::move(P));
-}
-
-std::shared_ptr<const TProperties> TPropStack::Share(const TProperties& P) {
-  if (P.FSharedCopy) {
-    assert(P.FSharedCopy->SameAsCopy(P) && "a set changed without dropping its shared copy");
-    return P.FSharedCopy;
-  }
-  const size_t H = P.CopyHash();
-  auto [First, Last] = FShared.equal_range(H);
-  std::shared_ptr<const TProperties> Found;
-  for (auto It = First; It != Last && !Found; ++It)
-    if (It->second->SameAsCopy(P)) Found = It->second;
-  if (!Found) {
-    std::shared_ptr<TProperties> Copy = TProperties::CreateCopy(P);
-    Copy->Freeze();
-    FShared.emplace(H, Copy);
-    Found = std::move(Copy);
-  }
-  // A shared copy asked for itself keeps no pointer to itself, which would keep it alive forever.
-  if (Found.get() != &P) P.FSharedCopy = Found;
-  return Found;
-}
-
-TProperties& TPropStack::PushElement(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
-                                     TAttributeList* Attr, std::shared_ptr<const TProperties> StyleAttr) {
-  auto P = std::make_unique<TProperties>(this, Styles.FUseQuirksMode);
-  P->PropSym = Sym;
-  P->Inherit(Tag, Last());
-  TProperties& Ref = *P;
-  FItems.push_back(std::move(P));
-  Ref.Combine(Styles, Sym, Tag, Pseudo, std::move(StyleAttr), Attr, Count() - 1);
-  return Ref;
 }
 
 // ---- Getters

@@ -1,5 +1,4 @@
-// TProperties: the declared values of one rule, or the computed values of one element; and
-// TPropStack, the sets of the elements open while a document is read.
+// TProperties: the declared values of one rule, or the computed values of one element.
 #pragma once
 
 #include <array>
@@ -9,8 +8,8 @@
 #include <vector>
 
 #include "platform/Graphics.h"
-#include "reader/Attributes.h"
-#include "reader/HtmlSymbols.h"
+#include "html/Attributes.h"
+#include "html/HtmlSymbols.h"
 #include "style/HtmlFonts.h"
 #include "style/StyleParser.h"
 #include "style/StyleTypes.h"
@@ -205,44 +204,6 @@ class TProperties : public TStylePropertySink {
   const ThtString* FMatchPseudo = nullptr;
   // The parent entry while CombineX merges: where "inherit" takes its values from.
   const TProperties* FInheritFrom = nullptr;
-};
-
-// The computed sets of the document's default and of every open element, innermost last.
-class TPropStack {
- public:
-  int Count() const { return int(FItems.size()); }
-  TProperties& GetProp(int Index) const { return *FItems[size_t(Index)]; }
-  TProperties& Last() const { return *FItems.back(); }
-  void Add(std::unique_ptr<TProperties> P) { FItems.push_back(std::move(P)); }
-  void Insert(int Index, std::unique_ptr<TProperties> P) { FItems.insert(FItems.begin() + Index, std::move(P)); }
-  void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
-  void Clear() {
-    FItems.clear();
-    FShared.clear();
-  }
-
-  // Entry 0: the document's default set, from the style list's "default" entry.
-  void InitDefault(const TStyleList& Styles, bool UseQuirksMode);
-  // Opens an element: a new set inherits from the innermost one and is computed by the cascade.
-  TProperties& PushElement(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
-                           TAttributeList* Attr, std::shared_ptr<const TProperties> StyleAttr);
-  void Pop() {
-    if (FItems.size() > 1) FItems.pop_back();
-  }
-
-  // An unchanging copy of P for the nodes made from it. Equal sets share one copy: a long document
-  // has thousands of elements but few different sets, and a set kept per node was most of its
-  // memory. Later changes to P do not reach the copy.
-  std::shared_ptr<const TProperties> Share(const TProperties& P);
-
-  // Told of every value a reader assigns to an open set after the cascade (the colour of FONT,
-  // the TEXT of BODY, ...), once stored: quillon-cli styles shows them with the set.
-  std::function<void(const TProperties& Set)> OnAssigned;
-
- private:
-  std::vector<std::unique_ptr<TProperties>> FItems;
-  // The copies handed out while the document is read; the nodes keep them alive after.
-  std::unordered_multimap<size_t, std::shared_ptr<const TProperties>> FShared;
 };
 
 // ---- Box values converted for layout

@@ -48,7 +48,7 @@ struct Fixture {
       ParsePropertyStr(FromUtf8(Style), *S);
     }
     StyleSets.push_back(std::move(S));
-    return Doc.FPropStack.PushElement(Doc.Styles, Sy, SymbToStr(Sy), u"", nullptr, StyleSets.back());
+    return Doc.FPropStack.PushNewProp(Sy, StyleSets.back(), nullptr, u"");
   }
   // A paragraph section with the given style.
   std::unique_ptr<TSection> NewSection(const char* Style = nullptr) {

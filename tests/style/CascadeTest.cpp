@@ -4,6 +4,7 @@
 #include <string>
 
 #include "style/Colors.h"
+#include "style/PropStack.h"
 #include "style/StyleList.h"
 
 using namespace quillon;
@@ -40,7 +41,7 @@ struct TestDoc {
     }
     Lists.push_back(std::move(L));
     StyleSets.push_back(std::move(StyleProps));
-    return Stack.PushElement(Styles, Sy, SymbToStr(Sy), Pseudo, Lists.back().get(), StyleSets.back());
+    return Stack.PushNewProp(Sy, StyleSets.back(), Lists.back().get(), Pseudo);
   }
   std::vector<std::unique_ptr<TAttributeList>> Lists;
   std::vector<std::shared_ptr<TProperties>> StyleSets;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/Attributes.h"
+#include "html/Attributes.h"
 
 namespace quillon::cli {
 

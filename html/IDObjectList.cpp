@@ -1,4 +1,4 @@
-#include "reader/IDObjectList.h"
+#include "html/IDObjectList.h"
 
 namespace quillon {
 

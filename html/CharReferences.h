@@ -2,7 +2,7 @@
 #pragma once
 
 #include "input/BuffConverters.h"
-#include "reader/HtmlSymbols.h"
+#include "html/HtmlSymbols.h"
 
 namespace quillon {
 

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/fixed/FixedPlatform.h"
-#include "reader/HtmlPropStack.h"
+#include "style/PropStack.h"
+#include "style/StyleList.h"
 
 using namespace quillon;
 
@@ -9,7 +10,7 @@ namespace {
 
 struct StackEnv {
   TStyleList Styles;
-  THtmlPropStack Stack;
+  TPropStack Stack;
   StackEnv() {
     Styles.Initialize(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, true, 1252, 0, 8,
                       8);

@@ -1,4 +1,4 @@
-#include "reader/HtmlSymbols.h"
+#include "html/HtmlSymbols.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "reader/Attributes.h"
+#include "html/Attributes.h"
 
 #include <algorithm>
 #include <cmath>

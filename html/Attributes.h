@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "reader/HtmlSymbols.h"
+#include "html/HtmlSymbols.h"
 
 namespace quillon {
 

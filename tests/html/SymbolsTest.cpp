@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "reader/Attributes.h"
-#include "reader/HtmlSymbols.h"
-#include "reader/IDObjectList.h"
-#include "reader/TokenObj.h"
+#include "html/Attributes.h"
+#include "html/HtmlSymbols.h"
+#include "html/IDObjectList.h"
+#include "html/TokenObj.h"
 
 using namespace quillon;
 

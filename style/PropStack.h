@@ -1,0 +1,77 @@
+// TPropStack: the computed property sets of the elements open while a document is read, innermost
+// last; entry 0 is the document's default set and stays.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "style/Properties.h"
+
+namespace quillon {
+
+class TPropStack {
+ public:
+  int Count() const { return int(FItems.size()); }
+  TProperties& GetProp(int Index) const { return *FItems[size_t(Index)]; }
+  TProperties& Last() const { return *FItems.back(); }
+  void Add(std::unique_ptr<TProperties> P) { FItems.push_back(std::move(P)); }
+  void Insert(int Index, std::unique_ptr<TProperties> P) { FItems.insert(FItems.begin() + Index, std::move(P)); }
+  void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
+  void Clear() {
+    FItems.clear();
+    FShared.clear();
+  }
+  int PropStackIndex() const { return Count() - 1; }
+
+  // Entry 0: the document's default set, from the style list's "default" entry. The sets pushed
+  // after it go through the cascade of AStyles.
+  void InitDefault(TStyleList& AStyles, bool AUseQuirksMode);
+
+  // Opens an element: its set inherits from the innermost one and goes through the cascade of
+  // Styles. StyleAttr holds the properties of its style attribute, if any. PushNewProp tells
+  // OnPushed; OpenElement is for sets the layout opens by itself (small capitals), which no reader
+  // asked for.
+  TProperties& PushNewProp(TElemSymb Sym, std::shared_ptr<const TProperties> StyleAttr, TAttributeList* Attributes,
+                           const ThtString& APseudo);
+  TProperties& OpenElement(TElemSymb Sym, std::shared_ptr<const TProperties> StyleAttr, TAttributeList* Attributes,
+                           const ThtString& APseudo);
+  // Removes the innermost set (never entry 0) without telling anyone.
+  void Pop() {
+    if (FItems.size() > 1) FItems.pop_back();
+  }
+  // Removes the innermost set (never entry 0), telling OnClosed.
+  void PopProp();
+  // Closes the nearest open element Sym, wherever it is: the sets above it are computed again
+  // against their new parents, so "<b><i></b></i>" leaves the italic without the bold. An element
+  // that is not open changes nothing.
+  void PopAProp(TElemSymb Sym);
+
+  // An unchanging copy of P for the nodes made from it. Equal sets share one copy: a long document
+  // has thousands of elements but few different sets, and a set kept per node was most of its
+  // memory. Later changes to P do not reach the copy.
+  std::shared_ptr<const TProperties> Share(const TProperties& P);
+
+  TStyleList* Styles = nullptr;  // the cascade the pushed sets go through
+  bool UseQuirksMode = false;
+  int32_t SIndex = -1;           // source position of the character being read
+
+  // Told of every set an element opens, once computed (quillon-cli styles lists them).
+  std::function<void(const TProperties& Pushed, const TProperties& Parent, int Depth)> OnPushed;
+  // Told of every value a reader assigns to an open set after the cascade (the colour of FONT,
+  // the TEXT of BODY, ...), once stored: quillon-cli styles shows them with the set.
+  std::function<void(const TProperties& Set)> OnAssigned;
+  // Told of an element PopAProp closes out of order whose set draws borders, before OnClosed: the
+  // document ends the element's inline border boxes there.
+  std::function<void(TProperties& Closed, int32_t SIndex)> OnBorderedClose;
+  // Told of every set as its element closes, with the source position where it ends (SIndex).
+  std::function<void(const TProperties& Closed, int32_t SIndex)> OnClosed;
+
+ private:
+  std::vector<std::unique_ptr<TProperties>> FItems;
+  // The copies handed out while the document is read; the nodes keep them alive after.
+  std::unordered_multimap<size_t, std::shared_ptr<const TProperties>> FShared;
+};
+
+}  // namespace quillon
