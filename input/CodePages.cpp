@@ -269,7 +269,6 @@ const TCharsetNameRecord CharsetNameRecords[] = {
 
 std::unique_ptr<TBuffConvInfoList> VConvertersByCodePage;
 std::unique_ptr<TBuffCodePageNameList> VCodePagesByName;
-bool VFinalizing = false;
 
 int CompareNoCase(ThtStringView A, ThtStringView B) {
   size_t N = std::min(A.size(), B.size());
@@ -320,7 +319,6 @@ int TBuffCodePageNameList::IndexOf(ThtStringView Name) const {
 }
 
 TBuffConvInfoList* GetConvInfoList() {
-  if (VFinalizing) return nullptr;
   if (!VConvertersByCodePage) {
     auto List = std::make_unique<TBuffConvInfoList>();
     for (const auto& R : CodePageRecords) List->Add(R.CodePage, R.Name, ConverterClassFor(R.Kind), R.CharSet);
@@ -330,7 +328,6 @@ TBuffConvInfoList* GetConvInfoList() {
 }
 
 TBuffCodePageNameList* GetCodePageNameList() {
-  if (VFinalizing) return nullptr;
   if (!VCodePagesByName) {
     auto List = std::make_unique<TBuffCodePageNameList>();
     for (const auto& R : CharsetNameRecords)
@@ -339,12 +336,6 @@ TBuffCodePageNameList* GetCodePageNameList() {
     VCodePagesByName = std::move(List);
   }
   return VCodePagesByName.get();
-}
-
-void FinalizeCodePageRegistries() {
-  VFinalizing = true;
-  VConvertersByCodePage.reset();
-  VCodePagesByName.reset();
 }
 
 const TBuffCodePageName* StrToCodePageInfo(ThtStringView Name) {

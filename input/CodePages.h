@@ -56,10 +56,9 @@ class TBuffCodePageNameList {
   std::vector<std::unique_ptr<TBuffCodePageName>> FItems;
 };
 
-// Both registries are built on first use; once shutdown has begun they answer nullptr.
+// Both registries are built on first use.
 TBuffConvInfoList* GetConvInfoList();
 TBuffCodePageNameList* GetCodePageNameList();
-void FinalizeCodePageRegistries();
 
 const TBuffCodePageName* StrToCodePageInfo(ThtStringView Name);
 // The code page a charset name stands for, or -1.

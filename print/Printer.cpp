@@ -45,11 +45,6 @@ void ThtPrinter::CheckPrinting(bool Printing) const {
 
 TMetaFilePrinter::~TMetaFilePrinter() = default;
 
-void TMetaFilePrinter::SetUnits(TUnits U) {
-  FUnits = U;
-  FConvFac = U == unCentimeters ? 2.54 : 1.0;
-}
-
 TMetafile* TMetaFilePrinter::MetaFiles(int I) const {
   return I >= 0 && I < int(FMFList.size()) ? FMFList[size_t(I)].get() : nullptr;
 }

@@ -63,7 +63,6 @@ class ThtPrinter {
   ThtString FTitle;
 };
 
-enum TUnits { unInches, unCentimeters };
 using TPageEvent = std::function<void(void* Sender, int NumPage, bool& StopPrinting)>;
 
 // Records every page of a job as a metafile of the whole sheet, in the printer's device pixels.
@@ -84,10 +83,6 @@ class TMetaFilePrinter : public ThtPrinter {
   // The recorded page I (from 0), or null outside the list.
   TMetafile* MetaFiles(int I) const;
   int LastAvailablePage() const { return int(FMFList.size()); }
-  TUnits Units() const { return FUnits; }
-  void SetUnits(TUnits U);
-  // Inches per unit: 1 for inches, 2.54 for centimetres.
-  double ConvFac() const { return FConvFac; }
   // Raised as each page starts, with the number of pages so far.
   TPageEvent OnPageEvent;
   // Raised as each sheet is finished, with its index (from 0). Without KeepSheets the sheet is
@@ -106,8 +101,6 @@ class TMetaFilePrinter : public ThtPrinter {
   void FinishCurrent(bool Counts = true);
   std::vector<std::unique_ptr<TMetafile>> FMFList;
   TCanvas* FCurCanvas = nullptr;
-  TUnits FUnits = unInches;
-  double FConvFac = 1.0;
   bool FUsedPage = false;
 };
 

@@ -395,8 +395,6 @@ TEST(MetaFilePrinterTest, JobStatesAndEmptyLastPage) {
   P.BeginDoc();
   P.Abort();
   EXPECT_EQ(P.LastAvailablePage(), 0);
-  P.SetUnits(unCentimeters);
-  EXPECT_DOUBLE_EQ(P.ConvFac(), 2.54);
 }
 
 TEST(MetaFilePrinterTest, WithoutAPrinterTheJobCannotStart) {
