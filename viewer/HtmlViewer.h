@@ -579,6 +579,17 @@ class THtmlViewer : public THtBase {
   void AutoScrollStep();
   void EndMiddleScroll();
   void BackgroundChange(TColor C);
+  // The vertical and horizontal small changes of the scroll bars.
+  static constexpr int VSmallChange = 16, HSmallChange = 15;
+  // The steps of creating a viewer, and of copying one's settings and events to another.
+  void CreatePanels();
+  void CreateDocument();
+  void ConnectFormEvents();
+  void ConnectPanelEvents();
+  void ConnectImageRequests();
+  void CreateTimers();
+  void CopySettings(const THtmlViewer& Source);
+  void CopyEvents(const THtmlViewer& Source);
   // What lies under a mouse that did not move is found again (a new document, a new layout).
   void RefreshPointer();
   // What lies under a point of the window: the link there becomes the viewer's.
