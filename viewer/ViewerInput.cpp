@@ -1,6 +1,4 @@
 // The viewer answering keys, the wheel, the mouse, drags and focus: scrolling, selecting and following links.
-#include "viewer/HtmlViewer.h"
-
 #include <QApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
@@ -18,6 +16,7 @@
 #include "platform/DisplayColors.h"
 #include "platform/qt/QtControl.h"
 #include "platform/qt/QtPlatform.h"
+#include "viewer/HtmlViewer.h"
 #include "viewer/LocalFiles.h"
 #include "viewer/NestedViewer.h"
 #include "viewer/PaintPanel.h"

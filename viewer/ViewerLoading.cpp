@@ -1,6 +1,4 @@
 // The viewer reading documents: from files, strings and streams, and the pictures supplied later.
-#include "viewer/HtmlViewer.h"
-
 #include <QApplication>
 #include <QCursor>
 #include <QScrollBar>
@@ -14,6 +12,7 @@
 #include "platform/DisplayColors.h"
 #include "platform/qt/QtControl.h"
 #include "platform/qt/QtPlatform.h"
+#include "viewer/HtmlViewer.h"
 #include "viewer/LocalFiles.h"
 #include "viewer/NestedViewer.h"
 #include "viewer/PaintPanel.h"

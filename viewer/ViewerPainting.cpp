@@ -1,6 +1,4 @@
 // The viewer painting its document, and the copies of it made for painting and printing elsewhere.
-#include "viewer/HtmlViewer.h"
-
 #include <QScrollBar>
 
 #include "forms/FormControls.h"
@@ -11,6 +9,7 @@
 #include "platform/DisplayColors.h"
 #include "platform/qt/QtControl.h"
 #include "platform/qt/QtPlatform.h"
+#include "viewer/HtmlViewer.h"
 #include "viewer/LocalFiles.h"
 #include "viewer/NestedViewer.h"
 #include "viewer/PaintPanel.h"

@@ -1,6 +1,4 @@
 // The viewer laying its document out at its size, with the scroll bars that needs, and scrolling.
-#include "viewer/HtmlViewer.h"
-
 #include <QScrollBar>
 
 #include "forms/FormControls.h"
@@ -11,6 +9,7 @@
 #include "platform/DisplayColors.h"
 #include "platform/qt/QtControl.h"
 #include "platform/qt/QtPlatform.h"
+#include "viewer/HtmlViewer.h"
 #include "viewer/LocalFiles.h"
 #include "viewer/NestedViewer.h"
 #include "viewer/PaintPanel.h"
