@@ -155,6 +155,15 @@ class TTovanMetafilePreviewPanel : public QWidget {
 // ---------------------------------------------------------------- TTovanPreviewFrame
 
 TTovanPreviewFrame::TTovanPreviewFrame(QWidget* Parent, QPrinter* Printer) : QWidget(Parent), FPrinter(Printer) {
+  CreateToolbarControls();
+  QStatusBar* Status = CreatePreviewAndStatus();
+  ArrangeControls(Status);
+  ConnectControls();
+  updateActions();
+}
+
+// The buttons, boxes and spin boxes of the two tool rows.
+void TTovanPreviewFrame::CreateToolbarControls() {
   auto Button = [this](const QString& Text, const QString& Tip, bool Checkable = false) {
     auto* B = new QToolButton(this);
     B->setText(Text);
@@ -193,7 +202,35 @@ TTovanPreviewFrame::TTovanPreviewFrame(QWidget* Parent, QPrinter* Printer) : QWi
   Panning = Button(tr("Hand"), tr("Selects the Hand Tool to pan across the Page"), true);
   UnitsBox = new QComboBox(this);
   UnitsBox->addItems({"Inches", "Centimeters"});
+}
 
+// The scroll box the pages are shown in, and the status bar under it.
+QStatusBar* TTovanPreviewFrame::CreatePreviewAndStatus() {
+  PreviewBox = new QScrollArea(this);
+  PreviewPanel = new TTovanMetafilePreviewPanel(*this);
+  PreviewBox->setWidget(PreviewPanel);
+  PreviewBox->setWidgetResizable(false);
+  auto* Status = new QStatusBar(this);
+  Status->setSizeGripEnabled(false);
+  CurrentPageLabel = new QLabel(this);
+  CurrentPageLabel->setToolTip(tr("Displays the number of the first visible page"));
+  PreviewZoomLabel = new QLabel(this);
+  PreviewZoomLabel->setToolTip(tr("Displays the current preview zoom level (100% = normal)"));
+  ContentZoomLabel = new QLabel(this);
+  ContentZoomLabel->setToolTip(tr("Displays the current content zoom level (100% = normal)"));
+  for (QLabel* L : {CurrentPageLabel, PreviewZoomLabel, ContentZoomLabel}) {
+    L->setMinimumWidth(L->fontMetrics().horizontalAdvance(QStringLiteral("Pages 8888..8888 of 8888")));
+    Status->addWidget(L);
+  }
+  HintLabel = new QLabel(this);
+  Status->addWidget(HintLabel, 1);
+  for (QWidget* W : findChildren<QWidget*>())
+    if (W->statusTip().isEmpty() && !W->toolTip().isEmpty()) W->setStatusTip(W->toolTip());
+  return Status;
+}
+
+// Two tool rows above the pages, the status bar below.
+void TTovanPreviewFrame::ArrangeControls(QStatusBar* Status) {
   auto* Row1 = new QHBoxLayout;
   for (QWidget* W : std::initializer_list<QWidget*>{PrinterSetup, Print}) Row1->addWidget(W);
   Row1->addSpacing(12);
@@ -219,34 +256,15 @@ TTovanPreviewFrame::TTovanPreviewFrame(QWidget* Parent, QPrinter* Printer) : QWi
   Row2->addWidget(UnitsBox);
   Row2->addStretch();
 
-  PreviewBox = new QScrollArea(this);
-  PreviewPanel = new TTovanMetafilePreviewPanel(*this);
-  PreviewBox->setWidget(PreviewPanel);
-  PreviewBox->setWidgetResizable(false);
-  auto* Status = new QStatusBar(this);
-  Status->setSizeGripEnabled(false);
-  CurrentPageLabel = new QLabel(this);
-  CurrentPageLabel->setToolTip(tr("Displays the number of the first visible page"));
-  PreviewZoomLabel = new QLabel(this);
-  PreviewZoomLabel->setToolTip(tr("Displays the current preview zoom level (100% = normal)"));
-  ContentZoomLabel = new QLabel(this);
-  ContentZoomLabel->setToolTip(tr("Displays the current content zoom level (100% = normal)"));
-  for (QLabel* L : {CurrentPageLabel, PreviewZoomLabel, ContentZoomLabel}) {
-    L->setMinimumWidth(L->fontMetrics().horizontalAdvance(QStringLiteral("Pages 8888..8888 of 8888")));
-    Status->addWidget(L);
-  }
-  HintLabel = new QLabel(this);
-  Status->addWidget(HintLabel, 1);
-  for (QWidget* W : findChildren<QWidget*>())
-    if (W->statusTip().isEmpty() && !W->toolTip().isEmpty()) W->setStatusTip(W->toolTip());
-
   auto* L = new QVBoxLayout(this);
   L->setContentsMargins(0, 0, 0, 0);
   L->addLayout(Row1);
   L->addLayout(Row2);
   L->addWidget(PreviewBox, 1);
   L->addWidget(Status);
+}
 
+void TTovanPreviewFrame::ConnectControls() {
   connect(PrinterSetup, &QToolButton::clicked, this, [this] { PrinterSetupClick(); });
   connect(Print, &QToolButton::clicked, this, [this] { PrintClick(); });
   connect(ContentZoomBox, &QComboBox::currentIndexChanged, this, [this] {
@@ -277,7 +295,6 @@ TTovanPreviewFrame::TTovanPreviewFrame(QWidget* Parent, QPrinter* Printer) : QWi
     PreviewPanel->setCursor(On ? Qt::OpenHandCursor : Qt::ArrowCursor);
   });
   connect(UnitsBox, &QComboBox::currentIndexChanged, PreviewPanel, [this] { PreviewPanel->update(); });
-  updateActions();
 }
 
 TTovanPreviewFrame::~TTovanPreviewFrame() = default;

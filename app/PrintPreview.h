@@ -16,6 +16,8 @@ class QScrollArea;
 class QSpinBox;
 class QToolButton;
 
+class QStatusBar;
+
 namespace quillon {
 
 class THtmlViewer;
@@ -77,6 +79,11 @@ class TTovanPreviewFrame : public QWidget {
   int PageCount() const { return FMFPrinter.LastAvailablePage(); }
   int VisiblePageCount() const;
   void updateActions();
+  // The steps of building the frame.
+  void CreateToolbarControls();
+  QStatusBar* CreatePreviewAndStatus();
+  void ArrangeControls(QStatusBar* Status);
+  void ConnectControls();
   double Zoom() const { return FZoom; }
 
   std::function<void(TTovanMetaFilePrinter& MF, bool& Done)> FOnCreatePages;

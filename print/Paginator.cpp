@@ -223,6 +223,104 @@ void THtmlPaginator::HtmlHeaderFooter(ThtDocument& Doc, TCanvas& C, TGeometry& G
   }
 }
 
+void THtmlPaginator::MeasurePage(ThtPrinter& Prn, double MarginTop, TGeometry& G) const {
+  G.LogPixels = std::clamp(Settings.ScreenPixelsPerInch * Settings.Scale, 1.0, 1e5);
+  G.Units = std::abs(G.LogPixels - std::round(G.LogPixels)) < 1e-9 ? 1 : 1000;
+  G.LogPerInch = int(std::llround(G.LogPixels * G.Units));
+  G.PPIX = Prn.PixelsPerInchX();
+  G.PPIY = Prn.PixelsPerInchY();
+  G.PgWidth = Prn.PgWidth();
+  G.PgHeight = Prn.PgHeight();
+  if (G.PPIX <= 0 || G.PPIY <= 0) throw EPrinterError("Printer selected is not valid");
+  if (int64_t(std::max(G.PPIX, G.PPIY)) * G.Units > 2147483647) throw EPrinterError("Printer selected is not valid");
+  const double XRatio = G.LogPixels / G.PPIX, YRatio = G.LogPixels / G.PPIY;
+  const int RightOff = std::max(0, Prn.PaperWidth() - Prn.PgWidth() - Prn.OffsetX());
+  const int BottomOff = std::max(0, Prn.PaperHeight() - Prn.PgHeight() - Prn.OffsetY());
+  G.MLeftDev = Trunc(Settings.MarginLeft / 2.54 * G.PPIX) - Prn.OffsetX();
+  const int MRightDev = Trunc(Settings.MarginRight / 2.54 * G.PPIX) - RightOff;
+  G.WDev = G.PgWidth - G.MLeftDev - MRightDev;
+  G.MLeft = Trunc(G.MLeftDev * XRatio);
+  // A hair above the product, so that a width that comes out whole is not lost to rounding.
+  G.W = Trunc(G.WDev * XRatio + 1e-7);
+  G.PgWidthLog = Trunc(G.PgWidth * XRatio);
+  G.MTopDev = Trunc(MarginTop / 2.54 * G.PPIY) - Prn.OffsetY();
+  const int MBottomDev = Trunc(Settings.MarginBottom / 2.54 * G.PPIY) - BottomOff;
+  G.HDev = G.PgHeight - G.MTopDev - MBottomDev;
+  G.MTop = Trunc(G.MTopDev * YRatio);
+  G.H = Trunc(G.HDev * YRatio);
+  G.PgHeightLog = Trunc(G.PgHeight * YRatio);
+  // Margins wider than the paper leave no page to lay the document out on.
+  if (G.W < 1 || G.H < 1) throw EPrinterError("The print margins leave no room on the page");
+  G.ARect = TRect{G.MLeft, G.MTop, G.MLeft + G.W, G.MTop + G.H};
+}
+
+void THtmlPaginator::FollowMarginTop(TGeometry& G, const TGeometry& First, double FirstMarginTop,
+                                     double& UsedMarginTop) const {
+  const double NowTop = CurrentMarginTop ? CurrentMarginTop() : UsedMarginTop;
+  if (NowTop == UsedMarginTop) return;
+  UsedMarginTop = NowTop;
+  const double Delta = NowTop - FirstMarginTop;
+  const int MTop = First.MTop + Trunc(Delta / 2.54 * G.LogPixels);
+  const int MTopDev = First.MTopDev + Trunc(Delta / 2.54 * G.PPIY);
+  const int H = First.H - (MTop - First.MTop), HDev = First.HDev - (MTopDev - First.MTopDev);
+  // A margin that leaves almost no page is not taken: every page would hold a sliver.
+  if (H >= std::max(1, First.H / 10) && HDev >= 1) {
+    G.MTop = MTop;
+    G.MTopDev = MTopDev;
+    G.H = H;
+    G.HDev = HDev;
+    G.ARect = TRect{G.MLeft, G.MTop, G.MLeft + G.W, G.MTop + G.H};
+    G.MakeMarginRegion();
+  }
+}
+
+void THtmlPaginator::DrawHeadersAndFooters(ThtDocument& Doc, TCanvas& PC, TGeometry& G, bool NoOutput, int DocHeight,
+                                           bool& Stop) {
+  if (G.Saved) PC.SetPen(G.Saved->Pen);
+  const int OldAlign = PC.TextAlign();
+  PC.SetTextAlign(TA_LEFT | TA_TOP);
+  PC.SelectClipRegion(&G.PageRgn);
+  if (OnPrintHeader) {
+    PC.SetWindowOrg(TPoint{G.XOrg, 0});
+    OnPrintHeader(PC, Page, G.PgWidthLog, G.MTop, Stop);
+  }
+  if (OnPrintFooter) {
+    PC.SetWindowOrg(TPoint{G.XOrg, -G.MTop - G.H});
+    OnPrintFooter(PC, Page, G.PgWidthLog, G.PgHeightLog - G.MTop - G.H, Stop);
+  }
+  HtmlHeaderFooter(Doc, PC, G, true, NoOutput, DocHeight, Stop);
+  HtmlHeaderFooter(Doc, PC, G, false, NoOutput, DocHeight, Stop);
+  PC.SetTextAlign(OldAlign);
+  PC.SelectClipRegion(nullptr);
+  PC.SetWindowOrg(TPoint{G.XOrg, 0});
+}
+
+void THtmlPaginator::PrintSheet(ThtDocument& Doc, ThtPrinter& Prn, TGeometry& G, int Column, bool Shown, bool NoOutput,
+                                int DocHeight, bool& SheetUsed, bool& Stop) {
+  if (Shown && SheetUsed) Prn.NewPage();
+  TCanvas& PC = Prn.Canvas();
+  G.XOrg = Column * G.W;
+  G.Saved.emplace(PC);
+  G.SetMapping(PC, TPoint{G.XOrg, 0});
+  PC.SelectClipRegion(&G.MarginRgn);
+  int X = G.MLeft;
+  if (!Shown) {
+    // Pages that are not printed are still drawn, without output and off the page, so that
+    // page ends fall where a full run puts them.
+    X = G.MLeft + G.XOrg + 3 * G.W;
+    Doc.NoOutput = true;
+  } else if (Settings.PrintBackground && !NoOutput) {
+    DoBackground2(PC, G.MLeft + G.XOrg, G.MTop, G.W, G.H, Settings.BackgroundColor, &Doc);
+  }
+  DrawPage(Doc, PC, G, X, NoOutput || !Shown);
+  Doc.NoOutput = NoOutput;
+  PC.SelectClipRegion(nullptr);
+  if (Shown) {
+    SheetUsed = true;
+    DrawHeadersAndFooters(Doc, PC, G, NoOutput, DocHeight, Stop);
+  }
+}
+
 int THtmlPaginator::Print(ThtDocument& Doc, ThtPrinter& Prn, int FromPage, int ToPage, ThtPrintPreviewMode Mode) {
   const bool NoOutput = Mode == ppNoOutput;
   Page = 0;
@@ -243,35 +341,12 @@ int THtmlPaginator::Print(ThtDocument& Doc, ThtPrinter& Prn, int FromPage, int T
   try {
     TCanvas& C = Prn.Canvas();
     TGeometry G;
-    G.LogPixels = std::clamp(Settings.ScreenPixelsPerInch * Settings.Scale, 1.0, 1e5);
-    G.Units = std::abs(G.LogPixels - std::round(G.LogPixels)) < 1e-9 ? 1 : 1000;
-    G.LogPerInch = int(std::llround(G.LogPixels * G.Units));
-    G.PPIX = Prn.PixelsPerInchX();
-    G.PPIY = Prn.PixelsPerInchY();
-    G.PgWidth = Prn.PgWidth();
-    G.PgHeight = Prn.PgHeight();
-    if (G.PPIX <= 0 || G.PPIY <= 0) throw EPrinterError("Printer selected is not valid");
-    if (int64_t(std::max(G.PPIX, G.PPIY)) * G.Units > 2147483647) throw EPrinterError("Printer selected is not valid");
-    const double XRatio = G.LogPixels / G.PPIX, YRatio = G.LogPixels / G.PPIY;
-    const int RightOff = std::max(0, Prn.PaperWidth() - Prn.PgWidth() - Prn.OffsetX());
-    const int BottomOff = std::max(0, Prn.PaperHeight() - Prn.PgHeight() - Prn.OffsetY());
-    G.MLeftDev = Trunc(Settings.MarginLeft / 2.54 * G.PPIX) - Prn.OffsetX();
-    const int MRightDev = Trunc(Settings.MarginRight / 2.54 * G.PPIX) - RightOff;
-    G.WDev = G.PgWidth - G.MLeftDev - MRightDev;
-    G.MLeft = Trunc(G.MLeftDev * XRatio);
-    // A hair above the product, so that a width that comes out whole is not lost to rounding.
-    G.W = Trunc(G.WDev * XRatio + 1e-7);
-    G.PgWidthLog = Trunc(G.PgWidth * XRatio);
-    G.MTopDev = Trunc(FirstMarginTop / 2.54 * G.PPIY) - Prn.OffsetY();
-    const int MBottomDev = Trunc(Settings.MarginBottom / 2.54 * G.PPIY) - BottomOff;
-    G.HDev = G.PgHeight - G.MTopDev - MBottomDev;
-    G.MTop = Trunc(G.MTopDev * YRatio);
-    G.H = Trunc(G.HDev * YRatio);
-    G.PgHeightLog = Trunc(G.PgHeight * YRatio);
-    // Margins wider than the paper leave no page to lay the document out on.
-    if (G.W < 1 || G.H < 1) throw EPrinterError("The print margins leave no room on the page");
-    const int FirstMTop = G.MTop, FirstMTopDev = G.MTopDev, FirstH = G.H, FirstHDev = G.HDev;
-    G.ARect = TRect{G.MLeft, G.MTop, G.MLeft + G.W, G.MTop + G.H};
+    MeasurePage(Prn, FirstMarginTop, G);
+    TGeometry First;  // the first page's top margin and height, which a taller header changes
+    First.MTop = G.MTop;
+    First.MTopDev = G.MTopDev;
+    First.H = G.H;
+    First.HDev = G.HDev;
     G.SetMapping(C, TPoint{0, 0});
     Doc.SetYOffset(0);
     Doc.SetPageArea(G.ARect);
@@ -309,63 +384,10 @@ int THtmlPaginator::Print(ThtDocument& Doc, ThtPrinter& Prn, int FromPage, int T
           Doc.SetYOffset(PageBottom - G.MTop);
         }
         const bool Shown = Page >= FromPage && Page <= ToPage;
-        if (Shown && SheetUsed) Prn.NewPage();
-        TCanvas& PC = Prn.Canvas();
-        G.XOrg = I * G.W;
-        G.Saved.emplace(PC);
-        G.SetMapping(PC, TPoint{G.XOrg, 0});
-        PC.SelectClipRegion(&G.MarginRgn);
-        int X = G.MLeft;
-        if (!Shown) {
-          // Pages that are not printed are still drawn, without output and off the page, so that
-          // page ends fall where a full run puts them.
-          X = G.MLeft + G.XOrg + 3 * G.W;
-          Doc.NoOutput = true;
-        } else if (Settings.PrintBackground && !NoOutput) {
-          DoBackground2(PC, G.MLeft + G.XOrg, G.MTop, G.W, G.H, Settings.BackgroundColor, &Doc);
-        }
-        DrawPage(Doc, PC, G, X, NoOutput || !Shown);
-        Doc.NoOutput = NoOutput;
-        PC.SelectClipRegion(nullptr);
-        if (Shown) {
-          SheetUsed = true;
-          if (G.Saved) PC.SetPen(G.Saved->Pen);
-          const int OldAlign = PC.TextAlign();
-          PC.SetTextAlign(TA_LEFT | TA_TOP);
-          PC.SelectClipRegion(&G.PageRgn);
-          if (OnPrintHeader) {
-            PC.SetWindowOrg(TPoint{G.XOrg, 0});
-            OnPrintHeader(PC, Page, G.PgWidthLog, G.MTop, Stop);
-          }
-          if (OnPrintFooter) {
-            PC.SetWindowOrg(TPoint{G.XOrg, -G.MTop - G.H});
-            OnPrintFooter(PC, Page, G.PgWidthLog, G.PgHeightLog - G.MTop - G.H, Stop);
-          }
-          HtmlHeaderFooter(Doc, PC, G, true, NoOutput, DocHeight, Stop);
-          HtmlHeaderFooter(Doc, PC, G, false, NoOutput, DocHeight, Stop);
-          PC.SetTextAlign(OldAlign);
-          PC.SelectClipRegion(nullptr);
-          PC.SetWindowOrg(TPoint{G.XOrg, 0});
-        }
+        PrintSheet(Doc, Prn, G, I, Shown, NoOutput, DocHeight, SheetUsed, Stop);
         // A header handler may have made room for a taller header: the pages that follow start
         // lower and are shorter by as much.
-        const double NowTop = CurrentMarginTop ? CurrentMarginTop() : UsedMarginTop;
-        if (NowTop != UsedMarginTop) {
-          UsedMarginTop = NowTop;
-          const double Delta = NowTop - FirstMarginTop;
-          const int MTop = FirstMTop + Trunc(Delta / 2.54 * G.LogPixels);
-          const int MTopDev = FirstMTopDev + Trunc(Delta / 2.54 * G.PPIY);
-          const int H = FirstH - (MTop - FirstMTop), HDev = FirstHDev - (MTopDev - FirstMTopDev);
-          // A margin that leaves almost no page is not taken: every page would hold a sliver.
-          if (H >= std::max(1, FirstH / 10) && HDev >= 1) {
-            G.MTop = MTop;
-            G.MTopDev = MTopDev;
-            G.H = H;
-            G.HDev = HDev;
-            G.ARect = TRect{G.MLeft, G.MTop, G.MLeft + G.W, G.MTop + G.H};
-            G.MakeMarginRegion();
-          }
-        }
+        FollowMarginTop(G, First, FirstMarginTop, UsedMarginTop);
         if (I < HPages - 1) ++Page;
       }
       const int Previous = PageBottom;
@@ -381,33 +403,41 @@ int THtmlPaginator::Print(ThtDocument& Doc, ThtPrinter& Prn, int FromPage, int T
       ++Page;
       if (Done) break;
     }
-    if (Mode == ppNoOutput || Mode == ppPreview)
-      Prn.EndDoc();
-    else if (Mode == ppSinglePrint) {
-      // Nothing in the range asked for: no blank sheet comes out.
-      if (!SheetUsed)
-        Prn.Abort();
-      else
-        Prn.EndDoc();
-    }
+    FinishJob(Prn, Mode, SheetUsed);
   } catch (...) {
-    // The job does not stay half done: a preview keeps what was recorded, a job of its own is
-    // dropped; an open job is its owner's to close.
-    try {
-      if (Prn.Printing()) {
-        if (Mode == ppNoOutput || Mode == ppPreview)
-          Prn.EndDoc();
-        else if (Mode == ppSinglePrint)
-          Prn.Abort();
-      }
-    } catch (...) {
-    }
+    AbandonJob(Prn, Mode);
     Doc.TablePartRec = nullptr;
     throw;
   }
   Doc.TablePartRec = nullptr;
   Doc.PrintingTable = nullptr;
   return Page - 1;
+}
+
+void THtmlPaginator::FinishJob(ThtPrinter& Prn, ThtPrintPreviewMode Mode, bool SheetUsed) {
+  if (Mode == ppNoOutput || Mode == ppPreview)
+    Prn.EndDoc();
+  else if (Mode == ppSinglePrint) {
+    // Nothing in the range asked for: no blank sheet comes out.
+    if (!SheetUsed)
+      Prn.Abort();
+    else
+      Prn.EndDoc();
+  }
+}
+
+void THtmlPaginator::AbandonJob(ThtPrinter& Prn, ThtPrintPreviewMode Mode) {
+  // The job does not stay half done: a preview keeps what was recorded, a job of its own is
+  // dropped; an open job is its owner's to close.
+  try {
+    if (Prn.Printing()) {
+      if (Mode == ppNoOutput || Mode == ppPreview)
+        Prn.EndDoc();
+      else if (Mode == ppSinglePrint)
+        Prn.Abort();
+    }
+  } catch (...) {
+  }
 }
 
 std::vector<std::unique_ptr<TMetafile>> MakePagedMetaFiles(

@@ -81,6 +81,17 @@ class THtmlPaginator {
   void WhiteoutArea(ThtDocument& Doc, TCanvas& Canvas, TGeometry& G, int Bottom, bool NoOutput);
   void HtmlHeaderFooter(ThtDocument& Doc, TCanvas& Canvas, TGeometry& G, bool Header, bool NoOutput, int DocHeight,
                         bool& Stop);
+  // The page's geometry on Prn with the top margin MarginTop (cm); throws when there is none.
+  void MeasurePage(ThtPrinter& Prn, double MarginTop, TGeometry& G) const;
+  // Takes a top margin a header handler changed for the pages that follow (First: the first page).
+  void FollowMarginTop(TGeometry& G, const TGeometry& First, double FirstMarginTop, double& UsedMarginTop) const;
+  // One sheet of the page: Column counts the sheets across a page wider than the paper; a page
+  // outside the range asked for is drawn without output (Shown false).
+  void PrintSheet(ThtDocument& Doc, ThtPrinter& Prn, TGeometry& G, int Column, bool Shown, bool NoOutput, int DocHeight,
+                  bool& SheetUsed, bool& Stop);
+  void DrawHeadersAndFooters(ThtDocument& Doc, TCanvas& Canvas, TGeometry& G, bool NoOutput, int DocHeight, bool& Stop);
+  static void FinishJob(ThtPrinter& Prn, ThtPrintPreviewMode Mode, bool SheetUsed);
+  static void AbandonJob(ThtPrinter& Prn, ThtPrintPreviewMode Mode);
 };
 
 // Why pages FromPage to ToPage cannot be printed from a document of PageCount pages; empty when

@@ -152,65 +152,91 @@ void TFixedControl::PaintTo(TCanvas& Canvas, int X, int Y) {
   Canvas.SetTextAlign(OldAlign);
 }
 
+namespace {
+
+// A control's text, over whatever is under it, clipped to Clip.
+void DrawLabel(TCanvas& Canvas, const TRect& Clip, int X, int Y, const ThtString& S) {
+  Canvas.SetBrush(TBrush{clNone, bsClear});
+  Canvas.SetBkMode(bkTransparent);
+  Canvas.htTextRect(Clip, X, Y, S);
+}
+
+}  // namespace
+
+void TFixedControl::PaintProgressBar(TCanvas& Canvas, const TRect& R) const {
+  Canvas.SetBrush(TBrush{clWhite, bsSolid});
+  Canvas.SetPen(TPen{clGray, psSolid, 1});
+  Canvas.Rectangle(R);
+  // The filled part in the bar's colour; a marquee bar fills nothing, having no position.
+  const int64_t Span = int64_t(FMax) - FMin;
+  const int Fill = FMarquee || Span <= 0 ? 0 : int(int64_t(R.Width() - 2) * (int64_t(FPosition) - FMin) / Span);
+  if (Fill > 0) {
+    Canvas.SetBrush(TBrush{FBarColor == clNone ? TColor(0xD77800) : FBarColor, bsSolid});
+    Canvas.FillRect(TRect{R.Left + 1, R.Top + 1, R.Left + 1 + Fill, R.Bottom - 1});
+  }
+}
+
+void TFixedControl::PaintCheckOrRadio(TCanvas& Canvas, const TRect& R, int LineH) const {
+  const int X = R.Left, Y = R.Top;
+  const int Box = std::min(13, std::min(R.Width(), R.Height()));
+  const TRect B{X, Y + (R.Height() - Box) / 2, X + Box, Y + (R.Height() - Box) / 2 + Box};
+  Canvas.SetBrush(TBrush{clWhite, bsSolid});
+  if (FKind == ctCheckBox) {
+    Canvas.FillRect(B);
+    DrawControlFrame(Canvas, B, false);
+    if (FChecked) DrawCheckMark(Canvas, B.Left, B.Top, Box, clBlack);
+  } else {
+    Canvas.SetPen(TPen{clGray, psSolid, 1});
+    Canvas.Ellipse(B);
+    if (FChecked) {
+      Canvas.SetBrush(TBrush{clBlack, bsSolid});
+      Canvas.SetPen(TPen{clBlack, psSolid, 1});
+      Canvas.Ellipse(TRect{B.Left + Box / 4 + 1, B.Top + Box / 4 + 1, B.Right - Box / 4 - 1, B.Bottom - Box / 4 - 1});
+    }
+  }
+  if (!FText.empty()) DrawLabel(Canvas, R, B.Right + 4, Y + (R.Height() - LineH) / 2, FText);
+}
+
+// The visible rows of a list box, and its scroll bar when they do not all fit.
+void TFixedControl::PaintListRows(TCanvas& Canvas, TRect In, int LineH) const {
+  const int Rows = std::max(1, In.Height() / LineH);
+  if (int(FItems.size()) > Rows) {
+    const TRect Bar{std::max(In.Left, In.Right - ControlButtonWidth), In.Top, In.Right, In.Bottom};
+    DrawListScrollBar(Canvas, Bar, FTopIndex, Rows, int(FItems.size()));
+    In.Right = Bar.Left;
+  }
+  for (int K = FTopIndex; K < int(FItems.size()) && (K - FTopIndex) * LineH < In.Height(); ++K) {
+    const int Ty = In.Top + (K - FTopIndex) * LineH;
+    if (Selected(K)) {
+      Canvas.SetBrush(TBrush{0xD77800, bsSolid});
+      Canvas.FillRect(TRect{In.Left, Ty, In.Right, std::min(Ty + LineH, In.Bottom)});
+    }
+    DrawLabel(Canvas, In, In.Left + 2, Ty, FItems[size_t(K)]);
+  }
+}
+
 void TFixedControl::PaintParts(TCanvas& Canvas, const TRect& R) {
   const int X = R.Left, Y = R.Top;
   const TColor Back = FColor != clNone ? FColor : FKind == ctButton ? TColor(0xF0F0F0) : clWhite;
   const int LineH = std::max(1, Canvas.TextExtent(u"A").cy);
-  auto Text = [&](const TRect& Clip, int Tx, int Ty, const ThtString& S) {
-    Canvas.SetBrush(TBrush{clNone, bsClear});
-    Canvas.SetBkMode(bkTransparent);
-    Canvas.htTextRect(Clip, Tx, Ty, S);
-  };
   switch (FKind) {
-    case ctProgressBar: {
-      Canvas.SetBrush(TBrush{clWhite, bsSolid});
-      Canvas.SetPen(TPen{clGray, psSolid, 1});
-      Canvas.Rectangle(R);
-      // The filled part in the bar's colour; a marquee bar fills nothing, having no position.
-      const int64_t Span = int64_t(FMax) - FMin;
-      const int Fill = FMarquee || Span <= 0 ? 0 : int(int64_t(R.Width() - 2) * (int64_t(FPosition) - FMin) / Span);
-      if (Fill > 0) {
-        Canvas.SetBrush(TBrush{FBarColor == clNone ? TColor(0xD77800) : FBarColor, bsSolid});
-        Canvas.FillRect(TRect{R.Left + 1, R.Top + 1, R.Left + 1 + Fill, R.Bottom - 1});
-      }
-      return;
-    }
+    case ctProgressBar: PaintProgressBar(Canvas, R); return;
     case ctPanel:
       Canvas.SetBrush(TBrush{Back, bsSolid});
       Canvas.SetPen(FBorder ? TPen{clBlack, psSolid, 1} : TPen{clNone, psClear, 1});
       Canvas.Rectangle(R);
-      if (!FText.empty()) Text(R, X + 2, Y + 2, FText);
+      if (!FText.empty()) DrawLabel(Canvas, R, X + 2, Y + 2, FText);
       return;
     case ctButton: {
       Canvas.SetBrush(TBrush{Back, bsSolid});
       Canvas.FillRect(R);
       DrawControlFrame(Canvas, R, true);
       Canvas.SetTextAlign(TA_CENTER | TA_TOP);
-      Text(R, X + R.Width() / 2, Y + (R.Height() - LineH) / 2, FText);
+      DrawLabel(Canvas, R, X + R.Width() / 2, Y + (R.Height() - LineH) / 2, FText);
       return;
     }
     case ctCheckBox:
-    case ctRadioButton: {
-      const int Box = std::min(13, std::min(R.Width(), R.Height()));
-      const TRect B{X, Y + (R.Height() - Box) / 2, X + Box, Y + (R.Height() - Box) / 2 + Box};
-      Canvas.SetBrush(TBrush{clWhite, bsSolid});
-      if (FKind == ctCheckBox) {
-        Canvas.FillRect(B);
-        DrawControlFrame(Canvas, B, false);
-        if (FChecked) DrawCheckMark(Canvas, B.Left, B.Top, Box, clBlack);
-      } else {
-        Canvas.SetPen(TPen{clGray, psSolid, 1});
-        Canvas.Ellipse(B);
-        if (FChecked) {
-          Canvas.SetBrush(TBrush{clBlack, bsSolid});
-          Canvas.SetPen(TPen{clBlack, psSolid, 1});
-          Canvas.Ellipse(
-              TRect{B.Left + Box / 4 + 1, B.Top + Box / 4 + 1, B.Right - Box / 4 - 1, B.Bottom - Box / 4 - 1});
-        }
-      }
-      if (!FText.empty()) Text(R, B.Right + 4, Y + (R.Height() - LineH) / 2, FText);
-      return;
-    }
+    case ctRadioButton: PaintCheckOrRadio(Canvas, R, LineH); return;
     default: break;
   }
   // Edits, memos, lists and drop-down lists: white, sunken, the text inside the frame.
@@ -225,35 +251,19 @@ void TFixedControl::PaintParts(TCanvas& Canvas, const TRect& R) {
       DrawDropDownButton(Canvas, Button);
       In.Right = Button.Left;
       const ThtString Shown = FItemIndex >= 0 ? FItems[size_t(FItemIndex)] : ThtString();
-      Text(In, In.Left + 2, In.Top + (In.Height() - LineH) / 2, Shown);
+      DrawLabel(Canvas, In, In.Left + 2, In.Top + (In.Height() - LineH) / 2, Shown);
       return;
     }
-    case ctListBox: {
-      const int Rows = std::max(1, In.Height() / LineH);
-      if (int(FItems.size()) > Rows) {
-        const TRect Bar{std::max(In.Left, In.Right - ControlButtonWidth), In.Top, In.Right, In.Bottom};
-        DrawListScrollBar(Canvas, Bar, FTopIndex, Rows, int(FItems.size()));
-        In.Right = Bar.Left;
-      }
-      for (int K = FTopIndex; K < int(FItems.size()) && (K - FTopIndex) * LineH < In.Height(); ++K) {
-        const int Ty = In.Top + (K - FTopIndex) * LineH;
-        if (Selected(K)) {
-          Canvas.SetBrush(TBrush{0xD77800, bsSolid});
-          Canvas.FillRect(TRect{In.Left, Ty, In.Right, std::min(Ty + LineH, In.Bottom)});
-        }
-        Text(In, In.Left + 2, Ty, FItems[size_t(K)]);
-      }
-      return;
-    }
+    case ctListBox: PaintListRows(Canvas, In, LineH); return;
     case ctMemo: {
       const std::vector<ThtString> Lines = DisplayLines();
       for (size_t I = 0; I < Lines.size() && int(I) * LineH < In.Height(); ++I)
-        Text(In, In.Left + 2, In.Top + 2 + int(I) * LineH, Lines[I]);
+        DrawLabel(Canvas, In, In.Left + 2, In.Top + 2 + int(I) * LineH, Lines[I]);
       return;
     }
     default: {
       ThtString Shown = FKind == ctPassword ? ThtString(FText.size(), u'*') : FText;
-      Text(In, In.Left + 2, In.Top + (In.Height() - LineH) / 2, Shown);
+      DrawLabel(Canvas, In, In.Left + 2, In.Top + (In.Height() - LineH) / 2, Shown);
       return;
     }
   }

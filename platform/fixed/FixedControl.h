@@ -92,6 +92,9 @@ class TFixedControl : public TControl {
 
  private:
   void PaintParts(TCanvas& Canvas, const TRect& R);
+  void PaintProgressBar(TCanvas& Canvas, const TRect& R) const;
+  void PaintCheckOrRadio(TCanvas& Canvas, const TRect& R, int LineH) const;
+  void PaintListRows(TCanvas& Canvas, TRect In, int LineH) const;
   TFixedPlatform& FPlatform;
   TControlKind FKind;
   TControl* FParent;

@@ -52,6 +52,35 @@ void SkipRawContent(THtmlParser& Parser, std::ostream& Out) {
 
 }  // namespace
 
+// One tag with its attributes; a META that names another code page switches the buffer to it, and
+// the raw content of STYLE and SCRIPT is skipped as the builder skips it.
+void PrintTag(THtmlParser& Parser, TBuffer& Doc, std::ostream& Out) {
+  bool IsEnd =
+      Parser.Sy != CommandSy && EndSymbToSymb(Parser.Sy) != Parser.Sy && EndSymbFromSymb(Parser.Sy) == Parser.Sy;
+  Out << (IsEnd ? "end " : "tag ") << SymbolIdent(Parser.Sy) << " @" << Parser.TagIndex;
+  for (int I = 0; I < Parser.Attributes.Count(); ++I) {
+    const TAttribute& A = Parser.Attributes[I];
+    Out << ' ' << ToUtf8(A.WhichName) << "=\"" << Escape(ToUtf8(A.Name)) << '"';
+  }
+  if (Parser.IsXhtmlEndSy) Out << " /";
+  Out << '\n';
+  if (Parser.Sy == MetaSy) {
+    int Declared = DeclaredCodePage(Parser.Attributes);
+    if (Declared != -1 && !(Doc.State() & bsFixedCodePage) && Declared != Doc.CodePage()) {
+      Doc.SetCodePage(Declared);
+      // The character after the tag was read ahead in the old code page.
+      if (Parser.LCh != 0) {
+        Doc.SetPosition(Parser.SIndex);
+        Parser.GetCh();
+      }
+      Out << "codepage " << Doc.CodePage() << '\n';
+    }
+  }
+  if (Parser.Sy == PreSy) Parser.FPreformatted = true;
+  if (Parser.Sy == PreEndSy) Parser.FPreformatted = false;
+  if ((Parser.Sy == StyleSy || Parser.Sy == ScriptSy) && Parser.LCh == GreaterChar) SkipRawContent(Parser, Out);
+}
+
 int RunTokens(const std::vector<std::string>& Args) {
   std::string File;
   int CodePage = 0;
@@ -119,30 +148,7 @@ int RunTokens(const std::vector<std::string>& Args) {
         if (Parser.LCToken.Count() > 0)
           Out << "text @" << Parser.LCToken.I(1) << " \"" << Escape(ToUtf8(Parser.LCToken.S())) << "\"\n";
       } else {
-        bool IsEnd =
-            Parser.Sy != CommandSy && EndSymbToSymb(Parser.Sy) != Parser.Sy && EndSymbFromSymb(Parser.Sy) == Parser.Sy;
-        Out << (IsEnd ? "end " : "tag ") << SymbolIdent(Parser.Sy) << " @" << Parser.TagIndex;
-        for (int I = 0; I < Parser.Attributes.Count(); ++I) {
-          const TAttribute& A = Parser.Attributes[I];
-          Out << ' ' << ToUtf8(A.WhichName) << "=\"" << Escape(ToUtf8(A.Name)) << '"';
-        }
-        if (Parser.IsXhtmlEndSy) Out << " /";
-        Out << '\n';
-        if (Parser.Sy == MetaSy) {
-          int Declared = DeclaredCodePage(Parser.Attributes);
-          if (Declared != -1 && !(Doc.State() & bsFixedCodePage) && Declared != Doc.CodePage()) {
-            Doc.SetCodePage(Declared);
-            // The character after the tag was read ahead in the old code page.
-            if (Parser.LCh != 0) {
-              Doc.SetPosition(Parser.SIndex);
-              Parser.GetCh();
-            }
-            Out << "codepage " << Doc.CodePage() << '\n';
-          }
-        }
-        if (Parser.Sy == PreSy) Parser.FPreformatted = true;
-        if (Parser.Sy == PreEndSy) Parser.FPreformatted = false;
-        if ((Parser.Sy == StyleSy || Parser.Sy == ScriptSy) && Parser.LCh == GreaterChar) SkipRawContent(Parser, Out);
+        PrintTag(Parser, Doc, Out);
       }
       Flush();
     }
