@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# fuzz/run.sh TARGET MINUTES [BUILD_DIR]: one piece of fuzzing. Runs build/fuzz/bin/fuzz_TARGET under
+# libFuzzer for MINUTES, growing a working corpus seeded from fuzz/corpus/TARGET, with the target's
+# dictionary; a failing input is written to fuzz/findings/TARGET/. Each piece adds a line to
+# fuzz/runs.log (date, target, seconds, executions, outcome), so the time each target has had adds up.
+# Afterwards, `fuzz/run.sh --minimize TARGET` merges the working corpus back into fuzz/corpus/TARGET.
+set -euo pipefail
+HERE="$(cd "$(dirname "$0")" && pwd)"
+if [ "${1:-}" = "--minimize" ]; then
+  T="${2:?target}"; BIN="${3:-$HERE/../build/fuzz}/bin/fuzz_$T"
+  mkdir -p "$HERE/corpus/$T.min"
+  "$BIN" -merge=1 "$HERE/corpus/$T.min" "$HERE/corpus/$T" "/tmp/quillon-fuzz/$T" >/dev/null 2>&1
+  rm -rf "$HERE/corpus/$T" && mv "$HERE/corpus/$T.min" "$HERE/corpus/$T"
+  echo "$T: $(ls "$HERE/corpus/$T" | wc -l) inputs in the corpus"
+  exit 0
+fi
+T="${1:?usage: fuzz/run.sh TARGET MINUTES [BUILD_DIR]}"; MIN="${2:?minutes}"; BIN="${3:-$HERE/../build/fuzz}/bin/fuzz_$T"
+case "$T" in
+  style) DICT="-dict=$HERE/dict/css.dict" ;;
+  buffer|tokenizer|layout|print) DICT="-dict=$HERE/dict/html.dict" ;;
+  *) DICT="" ;;
+esac
+WORK=/tmp/quillon-fuzz/$T; mkdir -p "$WORK" "$HERE/findings/$T"
+SEEDS="$HERE/corpus/$T"; [ -d "$SEEDS" ] || SEEDS="$HERE/corpus/layout"
+LOG=$(mktemp)
+set +e
+"$BIN" $DICT -max_total_time=$((MIN * 60)) -timeout=20 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+  -artifact_prefix="$HERE/findings/$T/" "$WORK" "$SEEDS" >"$LOG" 2>&1
+RC=$?
+set -e
+RUNS=$(sed -n 's/^stat::number_of_executed_units: *//p' "$LOG" | tail -n1)
+SECS=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$LOG" | tail -n1)
+OUTCOME=clean; [ $RC -eq 0 ] || OUTCOME="finding (exit $RC): $(grep -m1 -E 'ERROR|==ERROR|Test unit written' "$LOG" | head -c 200)"
+echo "$(date -u +%F) $T ${SECS:-$((MIN * 60))}s ${RUNS:-?} executions $OUTCOME" | tee -a "$HERE/runs.log"
+[ $RC -eq 0 ] || tail -n 40 "$LOG"
+rm -f "$LOG"
