@@ -255,10 +255,6 @@ void THtmlBuilder::DoDivEtc(TElemSymb Sym, TElemSymbSet TermSet) {
     case FormSy: DoForms(TermSet); break;
     case FieldsetSy: DoFieldset(TermSet); break;
     case LegendSy: DoLegend(TermSet); break;
-    case StyleSy:
-      SkipRawContent();
-      Next();
-      break;
     default: DoDiv(Sym, TermSet); break;
   }
 }
