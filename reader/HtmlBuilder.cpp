@@ -464,6 +464,33 @@ void THtmlBuilder::DoCommonSy() {
     case HRSy: DoHR(); break;
     case BRSy: DoBr(TElemSymbSet()); break;
     case PageSy: DoPage(); break;
+    case H1Sy:
+    case H2Sy:
+    case H3Sy:
+    case H4Sy:
+    case H5Sy:
+    case H6Sy: DoHeading(); break;
+    case PreSy:
+      if (Attributes.Find(WrapSy)) {
+        // A wrapping PRE is a font change, not a block of lines.
+        CloseSection();
+        PushNewProp(PreSy);
+        Next();
+      } else {
+        DoPre();
+      }
+      break;
+    case PreEndSy:
+      PopAProp(PreSy);
+      Next();
+      break;
+    case TableSy: DoTable(); break;
+    default: DoCommonInline(); break;
+  }
+}
+
+void THtmlBuilder::DoCommonInline() {
+  switch (Sy) {
     case ImageSy:
       AddImage();
       Next();
@@ -496,27 +523,6 @@ void THtmlBuilder::DoCommonSy() {
       DoAEnd();
       Next();
       break;
-    case H1Sy:
-    case H2Sy:
-    case H3Sy:
-    case H4Sy:
-    case H5Sy:
-    case H6Sy: DoHeading(); break;
-    case PreSy:
-      if (Attributes.Find(WrapSy)) {
-        // A wrapping PRE is a font change, not a block of lines.
-        CloseSection();
-        PushNewProp(PreSy);
-        Next();
-      } else {
-        DoPre();
-      }
-      break;
-    case PreEndSy:
-      PopAProp(PreSy);
-      Next();
-      break;
-    case TableSy: DoTable(); break;
     case TextAreaSy:
     case SelectSy:
     case InputSy:
