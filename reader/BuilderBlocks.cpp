@@ -58,35 +58,29 @@ void THtmlBuilder::DoHeading() {
   if (Sy == EndSym) Next();
 }
 
+namespace {
+
+// The tokens at which the lines of a PRE end.
+bool EndsPreAt(TElemSymb Sy) {
+  return Sy == PreEndSy || Sy == TableSy || Sy == THEndSy || Sy == TDEndSy || Sy == EofSy;
+}
+
+}  // namespace
+
+struct THtmlBuilder::TPreReading {
+  const TProperties* PreProps;
+  int Depth;
+  TBlock* PreP = nullptr;  // a paragraph inside the PRE
+  bool FirstLine = true;
+};
+
 void THtmlBuilder::DoPre() {
   CloseSection();
   const TProperties* PreProps = &PushNewProp(PreSy);
   const int Depth = PropStack().Count();
   TBlock* Block = EnterBlock(std::make_unique<TBlock>(SectionList, &Attributes, &TopProp()));
-  TBlock* PreP = nullptr;  // a paragraph inside the PRE
-  bool FirstLine = true;
+  TPreReading R{PreProps, Depth};
   OpenSection();
-  // A line with nothing on it at the very start of the PRE is not shown.
-  auto EndLine = [&] {
-    if (FirstLine && Section && Section->BuffS.empty() && SectionList->Count() == 0)
-      DiscardSection();
-    else
-      CloseSection();
-    FirstLine = false;
-  };
-  auto SkipLineEnd = [&] {
-    if (LCh == CrChar) GetCh();
-  };
-  auto EndPreP = [&] {
-    if (!PreP) return;
-    if (Section && Section->BuffS.empty())
-      DiscardSection();
-    else
-      CloseSection();
-    PopAProp(PSy);
-    LeaveBlock(PreP);
-    PreP = nullptr;
-  };
   bool EndsPre = false;
   while (!EndsPre) {
     if (LCh == 0) {
@@ -98,7 +92,7 @@ void THtmlBuilder::DoPre() {
       continue;
     }
     if (LCh == CrChar) {
-      EndLine();
+      EndPreLine(R);
       OpenSection();
       GetCh();
       continue;
@@ -109,101 +103,140 @@ void THtmlBuilder::DoPre() {
       Section->AddTokenObj(LCToken);
       continue;
     }
-    if (Sy == PreEndSy || Sy == TableSy || Sy == THEndSy || Sy == TDEndSy || Sy == EofSy) break;
-    switch (Sy) {
-      case StyleSy: DoStyle(); break;
-      case ScriptSy: DoScript(); break;
-      case MapSy: ReadMap(); break;  // the text goes on right after the map's end tag
-      case FontSy:
-      case BaseFontSy:
-        ChangeTheFont(Sy, true);
-        if (Section) Section->ChangeFont(TopProp());
-        break;
-      case FontEndSy:
-        if (PropStack().Count() > Depth) {
-          PopAProp(FontSy);
-          if (Section) Section->ChangeFont(TopProp());
-        }
-        break;
-      case BRSy: {
-        EndLine();
-        TProperties& P = PushNewProp(BRSy);
-        bool Before, After, Intact;
-        P.GetPageBreaks(Before, After, Intact);
-        PropStack().PopProp();
-        if (Before || After) SectionList->Add(std::make_unique<TPage>(SectionList, nullptr, &TopProp()), TagIndex);
-        OpenSection();
-        SkipLineEnd();
-        break;
-      }
-      case PageSy:
-        EndLine();
-        SectionList->Add(std::make_unique<TPage>(SectionList, nullptr, &TopProp()), TagIndex);
-        OpenSection();
-        break;
-      case ASy: DoA(); break;
-      case AEndSy: DoAEnd(); break;
-      case PSy:
-        if (PreP) {
-          EndPreP();
-        } else {
-          EndLine();
-        }
-        SkipLineEnd();
-        PreP = EnterBlock(std::make_unique<TBlock>(SectionList, &Attributes, &PushNewProp(PSy)));
-        OpenSection();
-        break;
-      case PEndSy:
-        if (PreP) {
-          EndPreP();
-          OpenSection();
-        }
-        break;
-      case ImageSy: AddImage(); break;
-      case PanelSy:
-      case IFrameSy:
-      case ProgressSy:
-      case MeterSy: AddControlObj(); break;
-      case ObjectSy:
-        if (!DoObjectTag(true) && !CanRewind()) {
-          // Inside an include the token after the PARAMs cannot be read again: only an end of the
-          // PRE is kept.
-          EndsPre = Sy == PreEndSy || Sy == TableSy || Sy == THEndSy || Sy == TDEndSy || Sy == EofSy;
-        }
-        break;
-      case FormSy: {
-        // Controls that follow join a new form; the PRE's lines go on around them.
-        ThtDocumentForms& Forms = DocumentForms(*FDocument);
-        Forms.htmlFormList.push_back(std::make_unique<ThtmlForm>(*FDocument, &Attributes));
-        Forms.FCurrentForm = Forms.htmlFormList.back().get();
-        break;
-      }
-      case FormEndSy:
-        if (FDocument->Forms) DocumentForms(*FDocument).FCurrentForm = nullptr;
-        break;
-      case InputSy:
-      case TextAreaSy:
-      case SelectSy:
-        // The loop reads on from here; a tag that ended a SELECT's options is only looked at for
-        // whether it ends the PRE.
-        if (!DoFormControl(true) && Sy != SelectEndSy)
-          EndsPre = Sy == PreEndSy || Sy == TableSy || Sy == THEndSy || Sy == TDEndSy || Sy == EofSy;
-        break;
-      default:
-        if (In(InlineStarts, Sy) || Sy == ButtonSy) {
-          if (PropStack().Count() < MaxPropDepth) {
-            TProperties& P = PushNewProp(Sy);
-            P.SetFontBG();
-            if (Section) Section->ChangeFont(P);
-          }
-        } else if (In(InlineEnds, Sy) || Sy == ButtonEndSy) {
-          PopAProp(EndSymbToSymb(Sy));
-          if (Section) Section->ChangeFont(TopProp());
-        }
-        break;
-    }
+    if (EndsPreAt(Sy)) break;
+    EndsPre = DoPreTag(R);
   }
-  EndPreP();
+  FinishPre(R);
+  LeaveBlock(Block);
+  if (Sy == PreEndSy) Next();
+}
+
+bool THtmlBuilder::DoPreTag(TPreReading& R) {
+  switch (Sy) {
+    case StyleSy: DoStyle(); break;
+    case ScriptSy: DoScript(); break;
+    case MapSy: ReadMap(); break;  // the text goes on right after the map's end tag
+    case FontSy:
+    case BaseFontSy:
+      ChangeTheFont(Sy, true);
+      if (Section) Section->ChangeFont(TopProp());
+      break;
+    case FontEndSy:
+      if (PropStack().Count() > R.Depth) {
+        PopAProp(FontSy);
+        if (Section) Section->ChangeFont(TopProp());
+      }
+      break;
+    case BRSy: DoPreBr(R); break;
+    case PageSy:
+      EndPreLine(R);
+      SectionList->Add(std::make_unique<TPage>(SectionList, nullptr, &TopProp()), TagIndex);
+      OpenSection();
+      break;
+    case ASy: DoA(); break;
+    case AEndSy: DoAEnd(); break;
+    case PSy: DoPreParagraph(R); break;
+    case PEndSy:
+      if (R.PreP) {
+        EndPreParagraph(R);
+        OpenSection();
+      }
+      break;
+    case ImageSy: AddImage(); break;
+    case PanelSy:
+    case IFrameSy:
+    case ProgressSy:
+    case MeterSy: AddControlObj(); break;
+    case ObjectSy:
+      if (!DoObjectTag(true) && !CanRewind()) {
+        // Inside an include the token after the PARAMs cannot be read again: only an end of the
+        // PRE is kept.
+        return EndsPreAt(Sy);
+      }
+      break;
+    case FormSy: {
+      // Controls that follow join a new form; the PRE's lines go on around them.
+      ThtDocumentForms& Forms = DocumentForms(*FDocument);
+      Forms.htmlFormList.push_back(std::make_unique<ThtmlForm>(*FDocument, &Attributes));
+      Forms.FCurrentForm = Forms.htmlFormList.back().get();
+      break;
+    }
+    case FormEndSy:
+      if (FDocument->Forms) DocumentForms(*FDocument).FCurrentForm = nullptr;
+      break;
+    case InputSy:
+    case TextAreaSy:
+    case SelectSy:
+      // The loop reads on from here; a tag that ended a SELECT's options is only looked at for
+      // whether it ends the PRE.
+      if (!DoFormControl(true) && Sy != SelectEndSy) return EndsPreAt(Sy);
+      break;
+    default: DoPreInline(); break;
+  }
+  return false;
+}
+
+void THtmlBuilder::DoPreBr(TPreReading& R) {
+  EndPreLine(R);
+  TProperties& P = PushNewProp(BRSy);
+  bool Before, After, Intact;
+  P.GetPageBreaks(Before, After, Intact);
+  PropStack().PopProp();
+  if (Before || After) SectionList->Add(std::make_unique<TPage>(SectionList, nullptr, &TopProp()), TagIndex);
+  OpenSection();
+  SkipPreLineEnd();
+}
+
+void THtmlBuilder::DoPreParagraph(TPreReading& R) {
+  if (R.PreP) {
+    EndPreParagraph(R);
+  } else {
+    EndPreLine(R);
+  }
+  SkipPreLineEnd();
+  R.PreP = EnterBlock(std::make_unique<TBlock>(SectionList, &Attributes, &PushNewProp(PSy)));
+  OpenSection();
+}
+
+void THtmlBuilder::DoPreInline() {
+  if (In(InlineStarts, Sy) || Sy == ButtonSy) {
+    if (PropStack().Count() < MaxPropDepth) {
+      TProperties& P = PushNewProp(Sy);
+      P.SetFontBG();
+      if (Section) Section->ChangeFont(P);
+    }
+  } else if (In(InlineEnds, Sy) || Sy == ButtonEndSy) {
+    PopAProp(EndSymbToSymb(Sy));
+    if (Section) Section->ChangeFont(TopProp());
+  }
+}
+
+// A line with nothing on it at the very start of the PRE is not shown.
+void THtmlBuilder::EndPreLine(TPreReading& R) {
+  if (R.FirstLine && Section && Section->BuffS.empty() && SectionList->Count() == 0)
+    DiscardSection();
+  else
+    CloseSection();
+  R.FirstLine = false;
+}
+
+void THtmlBuilder::SkipPreLineEnd() {
+  if (LCh == CrChar) GetCh();
+}
+
+void THtmlBuilder::EndPreParagraph(TPreReading& R) {
+  if (!R.PreP) return;
+  if (Section && Section->BuffS.empty())
+    DiscardSection();
+  else
+    CloseSection();
+  PopAProp(PSy);
+  LeaveBlock(R.PreP);
+  R.PreP = nullptr;
+}
+
+void THtmlBuilder::FinishPre(TPreReading& R) {
+  EndPreParagraph(R);
   if (InHref) DoAEnd();
   // The line the end tag stands on is not shown when empty.
   if (Section && Section->BuffS.empty())
@@ -214,11 +247,9 @@ void THtmlBuilder::DoPre() {
   // above took its place below the PRE out of the stack, so the PRE is found by identity.
   PropStack().SIndex = SIndex;
   int PreIndex = PropStack().Count() - 1;
-  while (PreIndex >= 1 && &PropStack().GetProp(PreIndex) != PreProps) --PreIndex;
-  const int Keep = PreIndex >= 1 ? PreIndex : Depth - 1;
+  while (PreIndex >= 1 && &PropStack().GetProp(PreIndex) != R.PreProps) --PreIndex;
+  const int Keep = PreIndex >= 1 ? PreIndex : R.Depth - 1;
   while (PropStack().Count() > std::max(Keep, 1)) PropStack().PopProp();
-  LeaveBlock(Block);
-  if (Sy == PreEndSy) Next();
 }
 
 void THtmlBuilder::DoP(TElemSymbSet TermSet) {
