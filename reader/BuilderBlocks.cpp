@@ -1,22 +1,13 @@
 // The document builder: block constructs (headings, preformatted text, paragraphs, DIV-like blocks,
 // forms and fieldsets).
+
 #include <algorithm>
-#include <climits>
 
 #include "forms/FormControls.h"
-#include "input/CodePages.h"
-#include "layout/Block.h"
 #include "layout/BodyRuleFieldsetBlocks.h"
-#include "layout/ControlObj.h"
-#include "layout/ImageObj.h"
-#include "layout/ListItems.h"
 #include "layout/Section.h"
-#include "platform/DisplayColors.h"
 #include "reader/BuilderInternal.h"
 #include "reader/HtmlBuilder.h"
-#include "style/Colors.h"
-#include "style/FontSizes.h"
-#include "style/StyleParser.h"
 
 namespace quillon {
 

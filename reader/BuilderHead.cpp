@@ -1,21 +1,8 @@
 // The document builder: head elements, style sheets, scripts, maps and sounds.
-#include <algorithm>
-#include <climits>
 
-#include "forms/FormControls.h"
 #include "input/CodePages.h"
-#include "layout/Block.h"
-#include "layout/BodyRuleFieldsetBlocks.h"
-#include "layout/ControlObj.h"
-#include "layout/ImageObj.h"
-#include "layout/ListItems.h"
-#include "layout/Section.h"
-#include "platform/DisplayColors.h"
 #include "reader/BuilderInternal.h"
 #include "reader/HtmlBuilder.h"
-#include "style/Colors.h"
-#include "style/FontSizes.h"
-#include "style/StyleParser.h"
 
 namespace quillon {
 
