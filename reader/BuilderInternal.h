@@ -7,6 +7,7 @@
 
 #include "html/Attributes.h"
 #include "html/HtmlSymbols.h"
+#include "reader/HtmlBuilder.h"
 
 namespace quillon::builder_internal {
 
@@ -34,7 +35,7 @@ inline const TElemSymbSet InlineEnds =
 
 // Objects and controls that are inline content.
 inline const TElemSymbSet ObjectSyms = Set({ImageSy, PanelSy, IFrameSy, IFrameEndSy, ProgressSy, ProgressEndSy, MeterSy,
-                                     MeterEndSy, MapSy, PageSy, ObjectSy, ObjectEndSy});
+                                            MeterEndSy, MapSy, PageSy, ObjectSy, ObjectEndSy});
 inline const TElemSymbSet ControlSyms =
     Set({LabelSy, LabelEndSy, TextAreaSy, SelectSy, ButtonSy, ButtonEndSy, InputSy, TextAreaEndSy});
 
@@ -44,8 +45,9 @@ inline const TElemSymbSet ListSyms = Set({OLSy, ULSy, DirSy, MenuSy, DLSy});
 inline const TElemSymbSet ListEnds = Set({OLEndSy, ULEndSy, DirEndSy, MenuEndSy, DLEndSy});
 
 // What DoBody hands to DoCommonSy.
-inline const TElemSymbSet BodyCommon = Set({StyleSy, StyleEndSy, ScriptSy, ScriptEndSy, BaseFontSy, HRSy, BRSy}) | ObjectSyms |
-                                Range(SpanSy, AEndSy) | Range(H1Sy, H6EndSy) | Set({PreSy, TableSy}) | ControlSyms;
+inline const TElemSymbSet BodyCommon = Set({StyleSy, StyleEndSy, ScriptSy, ScriptEndSy, BaseFontSy, HRSy, BRSy}) |
+                                       ObjectSyms | Range(SpanSy, AEndSy) | Range(H1Sy, H6EndSy) |
+                                       Set({PreSy, TableSy}) | ControlSyms;
 
 // What a paragraph holds: inline content only.
 inline const TElemSymbSet ParagraphSet =
@@ -53,21 +55,23 @@ inline const TElemSymbSet ParagraphSet =
     Range(SpanSy, AEndSy) | ControlSyms;
 
 // What a heading holds besides paragraphs and DIV-like blocks.
-inline const TElemSymbSet HeadingCommon = Set({StringSy, StyleSy, StyleEndSy, ScriptSy, ScriptEndSy, BaseFontSy, HRSy, BRSy}) |
-                                   ObjectSyms | Range(SpanSy, AEndSy) | ControlSyms;
+inline const TElemSymbSet HeadingCommon =
+    Set({StringSy, StyleSy, StyleEndSy, ScriptSy, ScriptEndSy, BaseFontSy, HRSy, BRSy}) | ObjectSyms |
+    Range(SpanSy, AEndSy) | ControlSyms;
 inline const TElemSymbSet DivLike = Set({DivSy}) | Sectioning;
 
 // What a list holds directly.
-inline const TElemSymbSet ListCommon = (Set({StringSy, StyleSy, StyleEndSy, ScriptSy, BaseFontSy, HRSy, BRSy}) | ObjectSyms |
-                                 Range(SpanSy, AEndSy) | Range(H1Sy, H6EndSy) | Set({PreSy, TableSy}) | ControlSyms) &
-                                ~Set({DelSy, InsSy, DelEndSy, InsEndSy});
+inline const TElemSymbSet ListCommon =
+    (Set({StringSy, StyleSy, StyleEndSy, ScriptSy, BaseFontSy, HRSy, BRSy}) | ObjectSyms | Range(SpanSy, AEndSy) |
+     Range(H1Sy, H6EndSy) | Set({PreSy, TableSy}) | ControlSyms) &
+    ~Set({DelSy, InsSy, DelEndSy, InsEndSy});
 inline const TElemSymbSet ListDivLike = DivLike | Set({CenterSy, FormSy});
 // A DIV-like element written directly inside a list ends at the next item or list end.
 inline const TElemSymbSet ListItemEnds = Set({EofSy, LISy, DDSy, DTSy}) | ListEnds;
 
 // What a list item holds.
 inline const TElemSymbSet ItemCommon = Set({StringSy, StyleSy, StyleEndSy, ScriptSy, ScriptEndSy, BaseFontSy, BRSy}) |
-                                ObjectSyms | Range(SpanSy, AEndSy) | Headings | ControlSyms;
+                                       ObjectSyms | Range(SpanSy, AEndSy) | Headings | ControlSyms;
 inline const TElemSymbSet ItemDivLike = DivLike | Set({CenterSy, AddressSy, BlockQuoteSy, FormSy, FieldsetSy});
 
 // ---- Layout helpers
@@ -90,3 +94,16 @@ struct TDepthGuard {
 };
 
 }  // namespace quillon::builder_internal
+
+namespace quillon {
+
+// Every file of the builder enters blocks of its own kinds.
+template <class TB>
+TB* THtmlBuilder::EnterBlock(std::unique_ptr<TB> Block) {
+  TB* B = Block.get();
+  SectionList->Add(std::move(Block), TagIndex);
+  SectionList = B->MyCell.get();
+  return B;
+}
+
+}  // namespace quillon

@@ -267,14 +267,6 @@ void THtmlBuilder::DiscardSection() {
   Section.reset();
 }
 
-template <class TB>
-TB* THtmlBuilder::EnterBlock(std::unique_ptr<TB> Block) {
-  TB* B = Block.get();
-  SectionList->Add(std::move(Block), TagIndex);
-  SectionList = B->MyCell.get();
-  return B;
-}
-
 void THtmlBuilder::LeaveBlock(TBlock* Block) { SectionList = Block->FOwnerCell; }
 
 void THtmlBuilder::FinishBlockMargins(TBlock* Block) {
