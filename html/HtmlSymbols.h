@@ -4,37 +4,16 @@
 #include <bitset>
 #include <cstdint>
 
+#include "html/ElementSymbols.h"
 #include "input/HtmlGlobals.h"
 
 namespace quillon {
 
-// The order matters: the builders use ranges and sets of symbols. The first five are token kinds.
+// The order is that of QUILLON_ELEMENT_SYMBOLS.
 enum TElemSymb : uint8_t {
-  OtherChar, CommandSy, StringSy, EolSy, EofSy, XmlSy, DocTypeSy, HtmlSy,
-  HeadSy, HtmlEndSy, HeadEndSy, FrameSetSy, FrameSetEndSy, FrameSy, NoFramesSy, NoFramesEndSy,
-  TitleElemSy, TitleEndSy, BaseSy, LinkElemSy, MetaSy, StyleSy, StyleEndSy, ScriptSy,
-  ScriptEndSy, BaseFontSy, BgSoundSy, HRSy, BRSy, ImageSy, PanelSy, IFrameSy,
-  IFrameEndSy, ProgressSy, ProgressEndSy, MeterSy, MeterEndSy, MapSy, MapEndSy, AreaSy,
-  PageSy, ObjectSy, ObjectEndSy, ParamSy, SpanSy, NoBrSy, SpanEndSy, NoBrEndSy,
-  WbrSy, FontSy, BSy, ISy, SSy, StrikeSy, USy, SubSy,
-  SupSy, BigSy, SmallSy, TTSy, FontEndSy, BEndSy, IEndSy, SEndSy,
-  StrikeEndSy, UEndSy, SubEndSy, SupEndSy, BigEndSy, SmallEndSy, TTEndSy, EmSy,
-  StrongSy, CodeSy, KbdSy, SampSy, CiteSy, VarSy, AbbrSy, AcronymSy,
-  DfnSy, EmEndSy, StrongEndSy, CodeEndSy, KbdEndSy, SampEndSy, CiteEndSy, VarEndSy,
-  AbbrEndSy, AcronymEndSy, DfnEndSy, DelSy, InsSy, MarkSy, TimeSy, DelEndSy,
-  InsEndSy, MarkEndSy, TimeEndSy, ASy, AEndSy, BodySy, PSy, DivSy,
-  CenterSy, BodyEndSy, PEndSy, DivEndSy, CenterEndSy, ArticleSy, SectionSy, MainSy,
-  NavSy, AsideSy, ArticleEndSy, SectionEndSy, MainEndSy, NavEndSy, AsideEndSy, H1Sy,
-  H2Sy, H3Sy, H4Sy, H5Sy, H6Sy, H1EndSy, H2EndSy, H3EndSy,
-  H4EndSy, H5EndSy, H6EndSy, HGroupSy, HeaderSy, FooterSy, AddressSy, BlockQuoteSy,
-  PreSy, HGroupEndSy, HeaderEndSy, FooterEndSy, AddressEndSy, BlockQuoteEndSy, PreEndSy, OLSy,
-  LISy, ULSy, DirSy, MenuSy, DLSy, DDSy, DTSy, OLEndSy,
-  LIEndSy, ULEndSy, DirEndSy, MenuEndSy, DLEndSy, DDEndSy, DTEndSy, liAloneSy,
-  TableSy, TableEndSy, ColGroupSy, ColGroupEndSy, ColSy, CaptionSy, CaptionEndSy, THeadSy,
-  TBodySy, TFootSy, THeadEndSy, TBodyEndSy, TFootEndSy, TRSy, TREndSy, THSy,
-  TDSy, THEndSy, TDEndSy, FormSy, FormEndSy, FieldsetSy, FieldsetEndSy, LegendSy,
-  LegendEndSy, LabelSy, LabelEndSy, TextAreaSy, SelectSy, OptionSy, ButtonSy, ButtonEndSy,
-  InputSy, TextAreaEndSy, SelectEndSy, OptionEndSy,
+#define QUILLON_ELEMENT_SYMBOL_ENUM(Name) Name,
+  QUILLON_ELEMENT_SYMBOLS(QUILLON_ELEMENT_SYMBOL_ENUM)
+#undef QUILLON_ELEMENT_SYMBOL_ENUM
 };
 
 enum TAttrSymb : uint8_t {
@@ -52,7 +31,10 @@ enum TAttrSymb : uint8_t {
   UseMapSy, VAlignSy, ValueSy, VersionSy, VLinkSy, VSpaceSy, WidthSy, WrapSy,
 };
 
-constexpr int ElemSymbCount = int(OptionEndSy) + 1;
+#define QUILLON_ELEMENT_SYMBOL_COUNT(Name) +1
+constexpr int ElemSymbCount = 0 QUILLON_ELEMENT_SYMBOLS(QUILLON_ELEMENT_SYMBOL_COUNT);
+#undef QUILLON_ELEMENT_SYMBOL_COUNT
+static_assert(ElemSymbCount <= 256, "TElemSymb is stored in one byte");
 constexpr int AttrSymbCount = int(WrapSy) + 1;
 using TElemSymbSet = std::bitset<ElemSymbCount>;
 using TAttrSymbSet = std::bitset<AttrSymbCount>;

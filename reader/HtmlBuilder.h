@@ -122,6 +122,8 @@ class THtmlBuilder : public THtmlParser {
   void DoBody(TElemSymbSet TermSet);
   void DoBodyTag();
   void DoCommonSy();
+  // DoCommonSy's objects, controls, links and inline elements.
+  void DoCommonInline();
   // An IMG into the open section (opened when there is none).
   void AddImage();
   // A PANEL, IFRAME, PROGRESS or METER (the current tag) into the open section.
@@ -152,6 +154,17 @@ class THtmlBuilder : public THtmlParser {
   void DoPage();
   void DoHeading();
   void DoPre();
+  // DoPre's steps; where the PRE's reading stands travels in R.
+  struct TPreReading;
+  // A tag inside the PRE; true when it ends the PRE.
+  bool DoPreTag(TPreReading& R);
+  void DoPreBr(TPreReading& R);
+  void DoPreParagraph(TPreReading& R);
+  void DoPreInline();
+  void EndPreLine(TPreReading& R);
+  void EndPreParagraph(TPreReading& R);
+  void SkipPreLineEnd();
+  void FinishPre(TPreReading& R);
   void DoP(TElemSymbSet TermSet);
   void DoDivEtc(TElemSymb Sym, TElemSymbSet TermSet);
   void DoDiv(TElemSymb Sym, TElemSymbSet TermSet);
@@ -163,6 +176,23 @@ class THtmlBuilder : public THtmlParser {
   void DoListItem(TElemSymb BlockType, TElemSymb Sym, int LineCount, ThtChar Index, bool Plain, TElemSymbSet TermSet);
   // A TABLE, from its start tag to past its end tag.
   void DoTable();
+  // DoTable's steps; the table being read and where its reading stands travel in T.
+  struct TTableReading;
+  void StartTable(TTableReading& T);
+  // One part of the table at the current token; false at the token that ends the table.
+  bool ReadTablePart(TTableReading& T);
+  void ReadTableCaption(TTableReading& T);
+  void ReadRowGroupTag(TTableReading& T);
+  void ReadTableRowTag(TTableReading& T);
+  void ReadTableCell(TTableReading& T);
+  // The column specification of the cell's column, the table's rules and borders as defaults of P.
+  void SetCellDefaults(TTableReading& T, TProperties& P, TElemSymb CellSym, ThtAlignmentStyle& VAlign);
+  void EndTableCell(TTableReading& T);
+  void EndTableRow(TTableReading& T);
+  void PopPropsTo(int Depth);
+  void RestoreTableStyle();
+  // The table's blocks, with the caption, join the enclosing list.
+  void FinishTable(TTableReading& T);
   // COLGROUP and its COL elements; ColOK false reads past them without effect.
   void DoColGroup(THtmlTable& Table, bool ColOK);
   // An INPUT, SELECT or TEXTAREA into the open section, with its content; false when the token

@@ -153,6 +153,36 @@ void THtmlBuilder::DoColGroup(THtmlTable& Table, bool ColOK) {
   if (Sy == ColGroupEndSy) Next();
 }
 
+// Where the reading of a table stands.
+struct THtmlBuilder::TTableReading {
+  explicit TTableReading(TCellBasic* ASaveSectionList) : SaveSectionList(ASaveSectionList) {}
+
+  // The record for the current row, with the row's index in its part of the table.
+  TCellManager* Manager(int& RowIndex) {
+    RowIndex = int(RowType == TFoot ? FootRows.size() : Table->Rows.size());
+    return RowType == TFoot ? FootManager.get() : CellManager.get();
+  }
+
+  TCellBasic* const SaveSectionList;
+  THtmlTable* Table = nullptr;
+  TTableBlock* Block = nullptr;
+  std::unique_ptr<TTableBlock> TableBlockPtr;
+  std::unique_ptr<TTableAndCaptionBlock> CaptionBlockPtr;
+  std::unique_ptr<TBlock> Caption;
+  bool TopCaption = true;
+  // Footer rows go after the body whatever their place in the source, so they keep their own
+  // record of taken positions.
+  std::unique_ptr<TCellManager> CellManager, FootManager;
+  std::vector<std::unique_ptr<TCellList>> FootRows;
+  std::unique_ptr<TCellList> Row;
+  std::unique_ptr<TCellObj> Cell;
+  TRowType RowType = TBody;
+  ThtAlignmentStyle RowVAlign = aMiddle;
+  int RowDepth = 0, GroupDepth = 0;
+  bool ColOK = true;
+  ThtDisplayStyle RowDisplay = pdUnassigned;
+};
+
 void THtmlBuilder::DoTable() {
   if (TableLevel >= MaxTableLevel || !EnterConstruct()) {
     // Too deep: the tag is passed over and its content read as if it were not there.
@@ -189,6 +219,21 @@ void THtmlBuilder::DoTable() {
     }
   } UnwindGuard{*this, SaveSectionList};
 
+  TTableReading T(SaveSectionList);
+  StartTable(T);
+  while (ReadTablePart(T)) {
+  }
+  FinishTable(T);
+  UnwindGuard.Done = true;
+  PopAProp(TableSy);
+  SetNoBreak(SaveNoBreak);
+  ListLevel = SaveListLevel;
+  Next();
+}
+
+// The table and its blocks for the current TABLE tag; reading goes on past the tag.
+void THtmlBuilder::StartTable(TTableReading& T) {
+  TCellBasic* const SaveSectionList = T.SaveSectionList;
   const ThtString& OuterAlign = VarStr(TopProp().Props[TextAlign]);
   const ThtJustify DefaultJustify = OuterAlign == u"center" ? Centered : (OuterAlign == u"right" ? Right : NoJustify);
 
@@ -203,259 +248,257 @@ void THtmlBuilder::DoTable() {
   Block.MyCell->Add(std::move(TablePtr), TagIndex);
   if (Block.Justify != Centered && Block.FFloating != aLeft && Block.FFloating != aRight)
     Block.Justify = DefaultJustify;
-  auto CaptionBlockPtr = std::make_unique<TTableAndCaptionBlock>(SaveSectionList, &Attributes, &TableProp, &Block);
+  T.CaptionBlockPtr = std::make_unique<TTableAndCaptionBlock>(SaveSectionList, &Attributes, &TableProp, &Block);
+  T.Table = &Table;
+  T.Block = &Block;
+  T.TableBlockPtr = std::move(TableBlockPtr);
   const int TableDepth = PropStack().Count();
+  T.RowDepth = T.GroupDepth = TableDepth;
   Next();
+}
 
-  std::unique_ptr<TBlock> Caption;
-  bool TopCaption = true;
-  // Footer rows go after the body whatever their place in the source, so they keep their own
-  // record of taken positions.
-  std::unique_ptr<TCellManager> CellManager, FootManager;
-  std::vector<std::unique_ptr<TCellList>> FootRows;
-  std::unique_ptr<TCellList> Row;
-  std::unique_ptr<TCellObj> Cell;
-  TRowType RowType = TBody;
-  // The record for the current row, with the row's index in its part of the table.
-  auto Manager = [&](int& RowIndex) {
-    RowIndex = int(RowType == TFoot ? FootRows.size() : Table.Rows.size());
-    return RowType == TFoot ? FootManager.get() : CellManager.get();
-  };
-  ThtAlignmentStyle RowVAlign = aMiddle;
-  int RowDepth = TableDepth, GroupDepth = TableDepth;
-  bool ColOK = true;
-  ThtDisplayStyle RowDisplay = pdUnassigned;
-
-  auto PopTo = [&](int Depth) {
-    while (PropStack().Count() > std::max(Depth, 1)) PropStack().PopProp();
-  };
-  // The end of a cell.
-  auto AddSection = [&] {
-    if (SectionList) {
-      CloseSection();  // an empty section goes away as it is added
-      if (Cell && SectionList == Cell->FCell.get()) {
-        CheckLastBottomMargin(*Cell->FCell);
-        if (Row) {
-          int RowIndex;
-          if (TCellManager* M = Manager(RowIndex)) M->AddCell(RowIndex, *Cell);
-          Row->Add(std::move(Cell));
-        }
-        Cell.reset();
+bool THtmlBuilder::ReadTablePart(TTableReading& T) {
+  switch (Sy) {
+    case EofSy:
+    case TableEndSy:
+    case CaptionEndSy: return false;
+    case ColGroupSy:
+    case ColSy:
+      DoColGroup(*T.Table, T.ColOK);
+      if (!T.CellManager && !T.Table->FColSpecs.empty()) {
+        T.CellManager = std::make_unique<TCellManager>(*T.Table);
+        T.FootManager = std::make_unique<TCellManager>(*T.Table);
       }
-    }
-    Section.reset();
-    SectionList = nullptr;
-  };
-  // The end of a row.
-  auto AddRow = [&] {
-    if (InHref) DoAEnd();
-    if (!Row) return;
-    AddSection();
-    if (RowDisplay != pdNone) {
-      Row->RowType = RowType;
-      if (RowType == TFoot)
-        FootRows.push_back(std::move(Row));
-      else
-        Table.Rows.push_back(std::move(Row));
-    }
-    Row.reset();
-    PopTo(RowDepth);
-  };
-  auto RestoreStyle = [&] {
-    if (InHref) DoAEnd();
-    SetNoBreak(false);
-  };
-  auto ReadCell = [&] {
-    const TElemSymb CellSym = Sy;
-    ColOK = false;
-    RestoreStyle();
-    ListLevel = 0;
-    if (Row) {
-      AddSection();
-      PopTo(RowDepth + 1);
-    } else {
-      // A cell without a row starts one.
-      RowVAlign = aMiddle;
-      RowDepth = PropStack().Count();
-      PropStack().PushNewProp(TRSy, nullptr, nullptr, ThtString());
-      RowDisplay = pdUnassigned;
-      Row = std::make_unique<TCellList>(nullptr, &TopProp());
-    }
-    TProperties& P = PushNewProp(CellSym);
-    ThtAlignmentStyle VAlign = GetVAlign(Attributes, RowVAlign);
-    int RowIndex;
-    if (TCellManager* M = Manager(RowIndex)) {
-      const int Col = M->FindColNum(RowIndex);
-      if (Col >= 0 && Col < int(Table.FColSpecs.size())) {
-        const TColSpec& Spec = Table.FColSpecs[size_t(Col)];
-        if (!Spec.FAlign.empty()) P.Assign(TPropString(Spec.FAlign), TextAlign);
-        if (Spec.FVAlign != aNone) VAlign = Spec.FVAlign;
-      }
-    }
-    CheckForAlign();
-    if (VarStr(P.Props[TextAlign]) == u"none") P.Assign(TPropString(CellSym == THSy ? u"center" : u"left"), TextAlign);
-    switch (Table.Rules) {
-      case trRows:
-        P.SetPropertyDefaults({BorderTopStyle, BorderBottomStyle}, int32_t(bssSolid));
-        P.SetPropertyDefaults({BorderLeftStyle, BorderRightStyle}, int32_t(bssNone));
-        break;
-      case trCols:
-        P.SetPropertyDefaults({BorderTopStyle, BorderBottomStyle}, int32_t(bssNone));
-        P.SetPropertyDefaults({BorderLeftStyle, BorderRightStyle}, int32_t(bssSolid));
-        break;
-      case trAll: {
-        const TSharedVMarginArray& TB = Block.MargArrayO;
-        for (int Side = BorderTopStyle; Side <= BorderLeftStyle; ++Side)
-          P.SetPropertyDefault(ThtPropertyIndex(Side), int32_t(DefaultCellBorderStyle(TB[Side], bssInset)));
-        break;
-      }
-      default: break;
-    }
-    P.SetPropertyDefaults({BorderTopWidth, BorderRightWidth, BorderBottomWidth, BorderLeftWidth},
-                          int32_t(Table.BorderWidth > 0 ? 1 : 3));
-    P.SetPropertyDefaults({BorderTopColor, BorderRightColor, BorderBottomColor, BorderLeftColor},
-                          int32_t(Table.BorderColor));
-    Cell = std::make_unique<TCellObj>(&Block, VAlign, &Attributes, &P);
-    SectionList = Cell->FCell.get();
-    if (Cell->FSpecWd.VType == wtAbsolute && Cell->FSpecWd.Value != 0)
-      SetNoBreak(false);
-    else if (Attributes.Find(NoWrapSy))
-      SetNoBreak(true);
-    else
-      SetNoBreak(P.GetWhiteSpace() == wsNoWrap);
-    OpenSection();
-    SkipWhiteSpace();
-    Next();
-    DoBody(TableTermSet);
-  };
-
-  for (bool Done = false; !Done;) {
-    switch (Sy) {
-      case EofSy:
-      case TableEndSy:
-      case CaptionEndSy: Done = true; break;
-      case ColGroupSy:
-      case ColSy:
-        DoColGroup(Table, ColOK);
-        if (!CellManager && !Table.FColSpecs.empty()) {
-          CellManager = std::make_unique<TCellManager>(Table);
-          FootManager = std::make_unique<TCellManager>(Table);
-        }
-        break;
-      case CaptionSy: {
-        RestoreStyle();
-        AddSection();
-        if (const TAttribute* A = Attributes.Find(AlignSy)) TopCaption = htLowerCase(htTrim(A->Name)) != u"bottom";
-        TProperties& P = PushNewProp(CaptionSy);
-        if (!Caption) Caption = std::make_unique<TBlock>(SaveSectionList, &Attributes, &P);
-        SectionList = Caption->MyCell.get();
-        OpenSection();
+      break;
+    case CaptionSy: ReadTableCaption(T); break;
+    case THeadSy:
+    case TBodySy:
+    case TFootSy:
+    case THeadEndSy:
+    case TBodyEndSy:
+    case TFootEndSy: ReadRowGroupTag(T); break;
+    case TRSy: ReadTableRowTag(T); break;
+    case TREndSy:
+      EndTableRow(T);
+      Next();
+      break;
+    case THSy:
+    case TDSy: ReadTableCell(T); break;
+    case THEndSy:
+    case TDEndSy:
+      EndTableCell(T);
+      Next();
+      break;
+    default:
+      if ((Sy == StringSy && LCToken.S() == u" ") || Sy == CommandSy) {
         Next();
+      } else {
+        // Content outside the cells goes before the table.
+        TCellBasic* Keep = SectionList;
+        SectionList = T.SaveSectionList;
         DoBody(TableTermSet);
         CloseSection();
-        PopAProp(CaptionSy);
-        SectionList = nullptr;
-        if (Sy == CaptionEndSy) Next();
-        break;
+        SectionList = Keep;
       }
-      case THeadSy:
-      case TBodySy:
-      case TFootSy:
-      case THeadEndSy:
-      case TBodyEndSy:
-      case TFootEndSy:
-        AddRow();
-        PopTo(GroupDepth);
-        GroupDepth = PropStack().Count();
-        if (Sy == THeadSy) {
-          if (!Table.Rows.empty()) {
-            RowType = TBody;  // a head after body rows is read as body
-          } else {
-            RowType = THead;
-            PushNewProp(THeadSy);
-          }
-        } else if (Sy == TBodySy) {
-          RowType = TBody;
-          PushNewProp(TBodySy);
-        } else if (Sy == TFootSy) {
-          RowType = TFoot;
-          PushNewProp(TFootSy);
-        } else {
-          RowType = TBody;
-        }
-        Next();
-        break;
-      case TRSy: {
-        AddRow();
-        RowDepth = PropStack().Count();
-        TProperties& P = PushNewProp(TRSy);
-        RowDisplay = P.GetDisplay();
-        CheckForAlign();
-        Row = std::make_unique<TCellList>(&Attributes, &TopProp());
-        RowVAlign = GetVAlign(Attributes, aMiddle);
-        Next();
-        break;
-      }
-      case TREndSy:
-        AddRow();
-        Next();
-        break;
-      case THSy:
-      case TDSy: ReadCell(); break;
-      case THEndSy:
-      case TDEndSy:
-        AddSection();
-        Next();
-        break;
-      default:
-        if ((Sy == StringSy && LCToken.S() == u" ") || Sy == CommandSy) {
-          Next();
-        } else {
-          // Content outside the cells goes before the table.
-          TCellBasic* Keep = SectionList;
-          SectionList = SaveSectionList;
-          DoBody(TableTermSet);
-          CloseSection();
-          SectionList = Keep;
-        }
-        break;
+      break;
+  }
+  return true;
+}
+
+void THtmlBuilder::ReadTableCaption(TTableReading& T) {
+  RestoreTableStyle();
+  EndTableCell(T);
+  if (const TAttribute* A = Attributes.Find(AlignSy)) T.TopCaption = htLowerCase(htTrim(A->Name)) != u"bottom";
+  TProperties& P = PushNewProp(CaptionSy);
+  if (!T.Caption) T.Caption = std::make_unique<TBlock>(T.SaveSectionList, &Attributes, &P);
+  SectionList = T.Caption->MyCell.get();
+  OpenSection();
+  Next();
+  DoBody(TableTermSet);
+  CloseSection();
+  PopAProp(CaptionSy);
+  SectionList = nullptr;
+  if (Sy == CaptionEndSy) Next();
+}
+
+void THtmlBuilder::ReadRowGroupTag(TTableReading& T) {
+  EndTableRow(T);
+  PopPropsTo(T.GroupDepth);
+  T.GroupDepth = PropStack().Count();
+  if (Sy == THeadSy) {
+    if (!T.Table->Rows.empty()) {
+      T.RowType = TBody;  // a head after body rows is read as body
+    } else {
+      T.RowType = THead;
+      PushNewProp(THeadSy);
+    }
+  } else if (Sy == TBodySy) {
+    T.RowType = TBody;
+    PushNewProp(TBodySy);
+  } else if (Sy == TFootSy) {
+    T.RowType = TFoot;
+    PushNewProp(TFootSy);
+  } else {
+    T.RowType = TBody;
+  }
+  Next();
+}
+
+void THtmlBuilder::ReadTableRowTag(TTableReading& T) {
+  EndTableRow(T);
+  T.RowDepth = PropStack().Count();
+  TProperties& P = PushNewProp(TRSy);
+  T.RowDisplay = P.GetDisplay();
+  CheckForAlign();
+  T.Row = std::make_unique<TCellList>(&Attributes, &TopProp());
+  T.RowVAlign = GetVAlign(Attributes, aMiddle);
+  Next();
+}
+
+void THtmlBuilder::ReadTableCell(TTableReading& T) {
+  const TElemSymb CellSym = Sy;
+  T.ColOK = false;
+  RestoreTableStyle();
+  ListLevel = 0;
+  if (T.Row) {
+    EndTableCell(T);
+    PopPropsTo(T.RowDepth + 1);
+  } else {
+    // A cell without a row starts one.
+    T.RowVAlign = aMiddle;
+    T.RowDepth = PropStack().Count();
+    PropStack().PushNewProp(TRSy, nullptr, nullptr, ThtString());
+    T.RowDisplay = pdUnassigned;
+    T.Row = std::make_unique<TCellList>(nullptr, &TopProp());
+  }
+  TProperties& P = PushNewProp(CellSym);
+  ThtAlignmentStyle VAlign = GetVAlign(Attributes, T.RowVAlign);
+  SetCellDefaults(T, P, CellSym, VAlign);
+  T.Cell = std::make_unique<TCellObj>(T.Block, VAlign, &Attributes, &P);
+  SectionList = T.Cell->FCell.get();
+  if (T.Cell->FSpecWd.VType == wtAbsolute && T.Cell->FSpecWd.Value != 0)
+    SetNoBreak(false);
+  else if (Attributes.Find(NoWrapSy))
+    SetNoBreak(true);
+  else
+    SetNoBreak(P.GetWhiteSpace() == wsNoWrap);
+  OpenSection();
+  SkipWhiteSpace();
+  Next();
+  DoBody(TableTermSet);
+}
+
+void THtmlBuilder::SetCellDefaults(TTableReading& T, TProperties& P, TElemSymb CellSym, ThtAlignmentStyle& VAlign) {
+  const THtmlTable& Table = *T.Table;
+  int RowIndex;
+  if (TCellManager* M = T.Manager(RowIndex)) {
+    const int Col = M->FindColNum(RowIndex);
+    if (Col >= 0 && Col < int(Table.FColSpecs.size())) {
+      const TColSpec& Spec = Table.FColSpecs[size_t(Col)];
+      if (!Spec.FAlign.empty()) P.Assign(TPropString(Spec.FAlign), TextAlign);
+      if (Spec.FVAlign != aNone) VAlign = Spec.FVAlign;
     }
   }
+  CheckForAlign();
+  if (VarStr(P.Props[TextAlign]) == u"none") P.Assign(TPropString(CellSym == THSy ? u"center" : u"left"), TextAlign);
+  switch (Table.Rules) {
+    case trRows:
+      P.SetPropertyDefaults({BorderTopStyle, BorderBottomStyle}, int32_t(bssSolid));
+      P.SetPropertyDefaults({BorderLeftStyle, BorderRightStyle}, int32_t(bssNone));
+      break;
+    case trCols:
+      P.SetPropertyDefaults({BorderTopStyle, BorderBottomStyle}, int32_t(bssNone));
+      P.SetPropertyDefaults({BorderLeftStyle, BorderRightStyle}, int32_t(bssSolid));
+      break;
+    case trAll: {
+      const TSharedVMarginArray& TB = T.Block->MargArrayO;
+      for (int Side = BorderTopStyle; Side <= BorderLeftStyle; ++Side)
+        P.SetPropertyDefault(ThtPropertyIndex(Side), int32_t(DefaultCellBorderStyle(TB[Side], bssInset)));
+      break;
+    }
+    default: break;
+  }
+  P.SetPropertyDefaults({BorderTopWidth, BorderRightWidth, BorderBottomWidth, BorderLeftWidth},
+                        int32_t(Table.BorderWidth > 0 ? 1 : 3));
+  P.SetPropertyDefaults({BorderTopColor, BorderRightColor, BorderBottomColor, BorderLeftColor},
+                        int32_t(Table.BorderColor));
+}
 
+// The end of a cell.
+void THtmlBuilder::EndTableCell(TTableReading& T) {
+  if (SectionList) {
+    CloseSection();  // an empty section goes away as it is added
+    if (T.Cell && SectionList == T.Cell->FCell.get()) {
+      CheckLastBottomMargin(*T.Cell->FCell);
+      if (T.Row) {
+        int RowIndex;
+        if (TCellManager* M = T.Manager(RowIndex)) M->AddCell(RowIndex, *T.Cell);
+        T.Row->Add(std::move(T.Cell));
+      }
+      T.Cell.reset();
+    }
+  }
+  Section.reset();
+  SectionList = nullptr;
+}
+
+// The end of a row.
+void THtmlBuilder::EndTableRow(TTableReading& T) {
   if (InHref) DoAEnd();
-  AddSection();
-  AddRow();
-  PopTo(GroupDepth);
-  for (auto& R : FootRows) Table.Rows.push_back(std::move(R));
-  SectionList = SaveSectionList;
-  if (Caption) {
-    TTableAndCaptionBlock& Outer = *CaptionBlockPtr;
-    Outer.TopCaption = TopCaption;
-    Outer.SetCaptionBlock(Caption.get());
-    Caption->FOwnerCell = Outer.MyCell.get();
-    Caption->FOwnerBlock = &Outer;
+  if (!T.Row) return;
+  EndTableCell(T);
+  if (T.RowDisplay != pdNone) {
+    T.Row->RowType = T.RowType;
+    if (T.RowType == TFoot)
+      T.FootRows.push_back(std::move(T.Row));
+    else
+      T.Table->Rows.push_back(std::move(T.Row));
+  }
+  T.Row.reset();
+  PopPropsTo(T.RowDepth);
+}
+
+void THtmlBuilder::PopPropsTo(int Depth) {
+  while (PropStack().Count() > std::max(Depth, 1)) PropStack().PopProp();
+}
+
+void THtmlBuilder::RestoreTableStyle() {
+  if (InHref) DoAEnd();
+  SetNoBreak(false);
+}
+
+void THtmlBuilder::FinishTable(TTableReading& T) {
+  THtmlTable& Table = *T.Table;
+  TTableBlock& Block = *T.Block;
+  if (InHref) DoAEnd();
+  EndTableCell(T);
+  EndTableRow(T);
+  PopPropsTo(T.GroupDepth);
+  for (auto& R : T.FootRows) Table.Rows.push_back(std::move(R));
+  SectionList = T.SaveSectionList;
+  if (T.Caption) {
+    TTableAndCaptionBlock& Outer = *T.CaptionBlockPtr;
+    Outer.TopCaption = T.TopCaption;
+    Outer.SetCaptionBlock(T.Caption.get());
+    T.Caption->FOwnerCell = Outer.MyCell.get();
+    T.Caption->FOwnerBlock = &Outer;
     Block.FOwnerCell = Outer.MyCell.get();
     Block.FOwnerBlock = &Outer;
-    if (TopCaption) {
-      Outer.MyCell->Add(std::move(Caption), TagIndex);
-      Outer.MyCell->Add(std::move(TableBlockPtr), TagIndex);
+    if (T.TopCaption) {
+      Outer.MyCell->Add(std::move(T.Caption), TagIndex);
+      Outer.MyCell->Add(std::move(T.TableBlockPtr), TagIndex);
     } else {
-      Outer.MyCell->Add(std::move(TableBlockPtr), TagIndex);
-      Outer.MyCell->Add(std::move(Caption), TagIndex);
+      Outer.MyCell->Add(std::move(T.TableBlockPtr), TagIndex);
+      Outer.MyCell->Add(std::move(T.Caption), TagIndex);
     }
-    SectionList->Add(std::move(CaptionBlockPtr), TagIndex);
+    SectionList->Add(std::move(T.CaptionBlockPtr), TagIndex);
   } else {
-    const ThtString ID = CaptionBlockPtr->TableID;
-    CaptionBlockPtr.reset();
+    const ThtString ID = T.CaptionBlockPtr->TableID;
+    T.CaptionBlockPtr.reset();
     // The outer block named the table while it existed; the table block does now.
     if (!ID.empty() && FDocument) FDocument->IDNameList.AddObject(ID, &Block);
-    SectionList->Add(std::move(TableBlockPtr), TagIndex);
+    SectionList->Add(std::move(T.TableBlockPtr), TagIndex);
   }
-  UnwindGuard.Done = true;
-  PopAProp(TableSy);
-  SetNoBreak(SaveNoBreak);
-  ListLevel = SaveListLevel;
-  Next();
 }
 
 }  // namespace quillon

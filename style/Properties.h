@@ -173,6 +173,16 @@ class TProperties : public TStylePropertySink {
   void InitValues();
   void CombineX(TStyleList& Styles, const ThtString& Tag, const ThtString& AClass, const ThtString& AnID,
                 const ThtString& APseudo, const TProperties* AStyle, TAttributeList* Attr, int ParentIndexInPropStack);
+  // CombineX's steps, in the order rules are merged: the rules without ancestors by tag, class and
+  // pseudo-class, then by ID; the rules with ancestors the same way.
+  struct TRuleKeys;
+  void MergeSimpleRules(TStyleList& Styles, const TRuleKeys& Keys, TAttributeList* Attr);
+  void MergeIDRules(TStyleList& Styles, const TRuleKeys& Keys);
+  void MergeContextualRules(TStyleList& Styles, const TRuleKeys& Keys, int ParentIndexInPropStack);
+  void MergeContextualIDRules(TStyleList& Styles, const TRuleKeys& Keys, int ParentIndexInPropStack);
+  // The element's own values once every rule is in: its font size as a number, its background
+  // colour in place of "currentColor".
+  void FinishCombine(double OldSize);
   void MergeAttrs(TAttributeList* Attr);
   void MergeItems(TStyleList& Styles, ThtStringView Key, bool Reverse);
   void MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int ParentIndexInPropStack);

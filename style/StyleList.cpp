@@ -184,22 +184,45 @@ void TStyleList::FixupTableColor(const TProperties& BodyProp) {
   }
 }
 
-void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontName, double PointSize, TColor AColor,
-                            TColor AHotspot, TColor AVisitedColor, TColor AActiveColor, bool LinkUnderline,
-                            int ACodePage, int ACharSet, int MarginHeight, int MarginWidth) {
-  Clear();
-  FDefPointSize = PointSize;
-  const TPropValue AP = AutoParagraph;
-  auto Str = [](const char16_t* S) { return TPropValue(ThtString(S)); };
-  auto Col = [](TColor C) { return TPropValue(int32_t(C)); };
-  auto Add = [&](const ThtString& Key, std::initializer_list<std::pair<ThtPropertyIndex, TPropValue>> Values,
-                 bool Plain = false) -> TProperties& {
-    auto P = std::make_unique<TProperties>(Plain ? false : FUseQuirksMode);
+namespace {
+
+TPropValue Str(const char16_t* S) { return TPropValue(ThtString(S)); }
+TPropValue Col(TColor C) { return TPropValue(int32_t(C)); }
+
+// The entries of the default style sheet, added in order: entries with equal keys merge in the
+// order they were added.
+class TDefaultSheet {
+ public:
+  TDefaultSheet(TStyleList& AList, const ThtString& AFontName, const ThtString& APreFontName, double APointSize,
+                TColor AColor)
+      : List(AList), FontName(AFontName), PreFontName(APreFontName), PointSize(APointSize), TextColor(AColor) {}
+
+  TProperties& AddDefault(int ACodePage, int ACharSet, int MarginHeight, int MarginWidth);
+  void AddQuirksTables();
+  void AddLinks(TColor AHotspot, TColor AVisitedColor, TColor AActiveColor, bool LinkUnderline);
+  void AddBlocks();
+  void AddPhrases();
+  void AddControls();
+  void AddRulesAndHeadings();
+
+ private:
+  TProperties& Add(const ThtString& Key, std::initializer_list<std::pair<ThtPropertyIndex, TPropValue>> Values,
+                   bool Plain = false) {
+    auto P = std::make_unique<TProperties>(Plain ? false : List.FUseQuirksMode);
     for (const auto& [I, V] : Values) P->Props[I] = V;
     P->ValuesChanged();
-    return AddObject(Key, std::move(P));
-  };
+    return List.AddObject(Key, std::move(P));
+  }
 
+  TStyleList& List;
+  const ThtString& FontName;
+  const ThtString& PreFontName;
+  const double PointSize;
+  const TColor TextColor;
+  const TPropValue AP = AutoParagraph;
+};
+
+TProperties& TDefaultSheet::AddDefault(int ACodePage, int ACharSet, int MarginHeight, int MarginWidth) {
   TProperties& Def = Add(u"default", {{FontFamily, FontName},
                                       {FontSize, PointSize},
                                       {FontStyle, Str(u"none")},
@@ -210,7 +233,7 @@ void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontN
                                       {WordWrap, Str(u"normal")},
                                       {piWhiteSpace, Str(u"normal")},
                                       {FontVariant, Str(u"normal")},
-                                      {Color, Col(AColor)},
+                                      {Color, Col(TextColor)},
                                       {MarginTop, int32_t(MarginHeight)},
                                       {MarginBottom, int32_t(MarginHeight)},
                                       {MarginLeft, int32_t(MarginWidth)},
@@ -221,21 +244,27 @@ void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontN
   Def.DefFontname = TPropString(FontName);
   Def.FCodePage = ACodePage;
   Def.FCharSet = ACharSet;
-  FDefProp = &Def;
+  return Def;
+}
 
-  if (FUseQuirksMode) {
-    // Tables do not inherit the body's font in quirks mode.
-    TProperties& Td = Add(
-        u"td", {{FontSize, PointSize}, {FontStyle, Str(u"none")}, {FontWeight, Str(u"normal")}, {Color, Col(AColor)}});
-    TProperties& Table = AddDuplicate(u"table", Td);
-    TProperties& Th = AddDuplicate(u"th", Table);
-    Th.Props[FontWeight] = Str(u"bold");
-    Th.ValuesChanged();
-  }
+// Tables do not inherit the body's font in quirks mode.
+void TDefaultSheet::AddQuirksTables() {
+  TProperties& Td = Add(
+      u"td", {{FontSize, PointSize}, {FontStyle, Str(u"none")}, {FontWeight, Str(u"normal")}, {Color, Col(TextColor)}});
+  TProperties& Table = List.AddDuplicate(u"table", Td);
+  TProperties& Th = List.AddDuplicate(u"th", Table);
+  Th.Props[FontWeight] = Str(u"bold");
+  Th.ValuesChanged();
+}
+
+void TDefaultSheet::AddLinks(TColor AHotspot, TColor AVisitedColor, TColor AActiveColor, bool LinkUnderline) {
   Add(u"::link", {{Color, Col(AHotspot | PalRelative)}, {TextDecoration, Str(LinkUnderline ? u"underline" : u"none")}});
   Add(u"::visited", {{Color, Col(AVisitedColor | PalRelative)}});
   Add(u"::hover", {{Color, Col(AActiveColor | PalRelative)}});
   Add(u"null", {});
+}
+
+void TDefaultSheet::AddBlocks() {
   Add(u"pre", {{FontFamily, PreFontName},
                {FontSize, PointSize * 10.0 / 12.0},
                {FontStyle, Str(u"none")},
@@ -254,10 +283,15 @@ void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontN
       {{ListStyleType, Str(u"none")}, {MarginTop, int32_t(0)}, {MarginBottom, int32_t(0)}, {MarginLeft, int32_t(0)}});
   Add(u"dd", {{MarginTop, int32_t(0)}, {MarginBottom, int32_t(0)}, {MarginLeft, int32_t(40)}});
   Add(u"blockquote", {{MarginTop, AP}, {MarginBottom, int32_t(14)}, {MarginLeft, int32_t(40)}});
+}
+
+// Phrase elements and font changes; in standards mode also the table header's weight and the
+// table's alignment.
+void TDefaultSheet::AddPhrases() {
   for (const char16_t* C : {u"code", u"tt", u"kbd", u"samp"})
     Add(C, {{FontFamily, PreFontName}, {FontSize, Str(u"0.83em")}});
   for (const char16_t* B : {u"b", u"strong"}) Add(B, {{FontWeight, Str(u"bold")}});
-  if (!FUseQuirksMode) {
+  if (!List.FUseQuirksMode) {
     Add(u"th", {{FontWeight, Str(u"bold")}});
     Add(u"table", {{TextAlign, Str(u"none")}}, true);
   }
@@ -269,6 +303,9 @@ void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontN
   for (const char16_t* U : {u"u", u"ins"}) Add(U, {{TextDecoration, Str(u"underline")}});
   for (const char16_t* S : {u"s", u"strike", u"del"}) Add(S, {{TextDecoration, Str(u"line-through")}});
   for (const char16_t* C : {u"center", u"caption"}) Add(C, {{TextAlign, Str(u"center")}});
+}
+
+void TDefaultSheet::AddControls() {
   auto Control = [&](const ThtString& Key, const ThtString& Family) {
     Add(Key, {{FontFamily, Family},
               {FontSize, Str(u"10pt")},
@@ -276,11 +313,14 @@ void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontN
               {FontWeight, Str(u"normal")},
               {TextAlign, Str(u"left")},
               {TextDecoration, Str(u"none")},
-              {Color, Col(AColor)}});
+              {Color, Col(TextColor)}});
   };
   Control(u"input", u"Arial Unicode MS, Arial");
   Control(u"select", u"Arial Unicode MS, Arial");
   Control(u"textarea", PreFontName);  // multi-line fields show fixed-pitch text here
+}
+
+void TDefaultSheet::AddRulesAndHeadings() {
   Add(u"hr",
       {{MarginLeft, int32_t(0)}, {MarginRight, int32_t(0)}, {MarginTop, int32_t(10)}, {MarginBottom, int32_t(10)}});
   const char16_t* const HeadingSizes[] = {u"2em", u"1.5em", u"1.17em", u"1em", u"1em", u"1em"};
@@ -294,6 +334,23 @@ void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontN
   Add(u"mark", {{FontStyle, Str(u"none")}, {BackgroundColor, Col(0x00FFFF)}, {Color, Col(clBlack)}}, true);
   for (const char16_t* A : {u"abbr", u"acronym"})
     Add(A, {{BorderBottomStyle, Str(u"dotted")}, {BorderBottomWidth, Str(u"1px")}});
+}
+
+}  // namespace
+
+void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontName, double PointSize, TColor AColor,
+                            TColor AHotspot, TColor AVisitedColor, TColor AActiveColor, bool LinkUnderline,
+                            int ACodePage, int ACharSet, int MarginHeight, int MarginWidth) {
+  Clear();
+  FDefPointSize = PointSize;
+  TDefaultSheet Sheet(*this, FontName, PreFontName, PointSize, AColor);
+  FDefProp = &Sheet.AddDefault(ACodePage, ACharSet, MarginHeight, MarginWidth);
+  if (FUseQuirksMode) Sheet.AddQuirksTables();
+  Sheet.AddLinks(AHotspot, AVisitedColor, AActiveColor, LinkUnderline);
+  Sheet.AddBlocks();
+  Sheet.AddPhrases();
+  Sheet.AddControls();
+  Sheet.AddRulesAndHeadings();
   Changed();  // entries were also changed in place
 }
 

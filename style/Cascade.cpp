@@ -1,0 +1,717 @@
+// The cascade: an element's values from its parent, the rules that match it (simple and with
+// ancestors), its attributes and its style attribute; a link's four looks.
+#include <algorithm>
+#include <bit>
+
+#include "style/Colors.h"
+#include "style/FontSizes.h"
+#include "style/PropStack.h"
+#include "style/Properties.h"
+#include "style/PropertiesInternal.h"
+#include "style/StyleList.h"
+
+namespace quillon {
+
+using namespace properties_internal;
+
+namespace {
+
+// How a child receives each value from its parent: Copied, Not copied (the child keeps its own
+// empty value), Reset to IntNull, or copied except for tables (Word-wrap).
+enum TInherit : char { C, N, R, W };
+constexpr TInherit Inheritance[PropCount] = {
+    C, C, C, C, C, C, C, C,     // font-family ... color
+    N, N, N, N, N,              // backgrounds
+    C, C, C, C, C,              // min/max sizes, box-sizing
+    R, R, R, R, R, R, R, R,     // margins, paddings
+    R, R, R, R, R, R, R, R,     // border widths and colours
+    R, R, R, R,                 // border styles
+    R, R, R, R, R, R,           // width, height, offsets
+    C, C, C, C, C,              // border spacings, visibility, line-height, vertical-align
+    N, C, C, C, N, N, C,        // position, z-index, list styles, float, clear, text-indent
+    N, N, N, C, W, C, N, N, N,  // page breaks, text-transform, word-wrap, variant, collapse, overflow, display
+    C, C                        // empty-cells, white-space
+};
+
+bool IsBoxIndex(int I) { return I >= MarginTop && I <= BorderSpacingVert; }
+
+}  // namespace
+
+// ---- The cascade
+
+void TProperties::Inherit(const ThtString& Tag, const TProperties& Source) {
+  ValuesChanged();
+  if (htIs(Source.PropTag, u"span")) {
+    Props = Source.Props;
+  } else if (htIs(Source.PropTag, u"thead") || htIs(Source.PropTag, u"tbody") || htIs(Source.PropTag, u"tfoot")) {
+    Props = Source.Props;
+    Originals = Source.Originals;
+  } else {
+    for (int I = 0; I < PropCount; ++I) {
+      switch (Inheritance[I]) {
+        case C: AssignValue(Props[size_t(I)], Source.Props[size_t(I)]); break;
+        case N: break;
+        case R:
+          if (auto* D = std::get_if<int32_t>(&Props[size_t(I)]))
+            *D = IntNull;
+          else
+            Props[size_t(I)].emplace<int32_t>(IntNull);
+          break;
+        case W:
+          Props[size_t(I)] = htIs(Tag, u"table") ? TPropValue(ThtString(u"normal")) : Source.Props[size_t(I)];
+          break;
+      }
+    }
+  }
+  FDefPointSize = Source.FDefPointSize;
+  DefFontname = Source.DefFontname;
+  FontBG = Source.FontBG;
+  AssignCodePage(Source.FCodePage);
+  PropTitle = Source.PropTitle;
+  InLink = Source.InLink;
+  if (InLink) {
+    if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
+    if (Source.FIArray) FIArray->Assign(*Source.FIArray);
+  }
+  TheFont.reset();
+}
+
+namespace {
+
+// The class names CombineX looks rules up by, for an element's class list ("a.b.c", sorted, as the
+// attribute list gives it): each class alone, then every combination of two or more of those that
+// rules asking for several classes at once name (in key order, so ".a.c" is found), fewest first so
+// the more specific rules win. Past eight such classes only the whole list is tried with them.
+void ClassVariants(const ThtString& AClass, const TStyleList& Styles, std::vector<ThtString>& Out) {
+  Out.clear();
+  if (AClass.empty()) return;
+  std::vector<ThtStringView> One, Combined;
+  const bool Compounds = Styles.HasCompoundClassRules();
+  for (size_t Start = 0;;) {
+    const size_t Dot = AClass.find(DotChar, Start);
+    ThtStringView Part = ThtStringView(AClass).substr(Start, Dot == ThtString::npos ? ThtString::npos : Dot - Start);
+    if (!Part.empty() && std::find(One.begin(), One.end(), Part) == One.end()) {
+      One.push_back(Part);
+      if (Compounds && Styles.InCompoundClassRule(Part)) Combined.push_back(Part);
+    }
+    if (Dot == ThtString::npos) break;
+    Start = Dot + 1;
+  }
+  for (ThtStringView Part : One) Out.emplace_back(Part);
+  if (Combined.size() < 2) return;
+  if (Combined.size() > 8) {
+    Out.push_back(AClass);
+    return;
+  }
+  One.swap(Combined);
+  const unsigned N = unsigned(One.size());
+  for (unsigned Size = 2; Size <= N; ++Size)
+    for (unsigned Mask = 1; Mask < (1u << N); ++Mask) {
+      if (unsigned(std::popcount(Mask)) != Size) continue;
+      ThtString Joined;
+      for (unsigned B = 0; B < N; ++B)
+        if (Mask >> B & 1) {
+          if (!Joined.empty()) Joined += DotChar;
+          Joined += One[B];
+        }
+      Out.push_back(std::move(Joined));
+    }
+}
+
+}  // namespace
+
+void TProperties::Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
+                          std::shared_ptr<const TProperties> AProp, TAttributeList* Attr, int ParentIndexInPropStack) {
+  FSharedCopy.reset();
+  ThtString AClass, AnID, ATitle;
+  if (Attr) {
+    AClass = Attr->TheClass();
+    AnID = Attr->TheID();
+    ATitle = Attr->TheTitle();
+  }
+  PropSym = Sym;
+  AClass = htTrim(AClass);
+  // One pass for all the classes: each rule is merged once, and the element's own rules (its tag,
+  // its attributes, its font size) are not merged again per class, which let tag rules override
+  // class rules and relative sizes compound.
+  CombineX(Styles, Tag, AClass, AnID, Pseudo, AProp.get(), Attr, ParentIndexInPropStack);
+  PropTag = Tag;
+  PropClass = AClass;
+  PropID = AnID;
+  PropPseudo = Pseudo;
+  PropStyle = std::move(AProp);
+  if (!ATitle.empty()) PropTitle = ATitle;
+  if (htIs(Pseudo, u"link")) {
+    if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
+    CalcLinkFontInfo(Styles, ParentIndexInPropStack);
+    InLink = true;
+  }
+  TheFont.reset();
+}
+
+namespace {
+
+// Every key is built in one buffer, kept from call to call: a look-up costs no allocation. The view
+// holds until the next key is built.
+ThtStringView RuleKey(std::initializer_list<ThtStringView> Parts) {
+  thread_local ThtString KeyBuffer;
+  KeyBuffer.clear();
+  for (ThtStringView Part : Parts) KeyBuffer += Part;
+  return KeyBuffer;
+}
+
+}  // namespace
+
+// What CombineX looks rules up by: the element's tag, class variants, ID and pseudo-class.
+struct TProperties::TRuleKeys {
+  const ThtString& Tag;
+  const std::vector<ThtString>& Classes;
+  const ThtString& I;
+  const ThtString& P;
+  bool NoHoverVisited;
+};
+
+void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtString& AClass, const ThtString& I,
+                           const ThtString& P, const TProperties* AStyle, TAttributeList* Attr, int Idx) {
+  double OldSize;
+  if (!NumberOf(Props[FontSize], OldSize) || OldSize <= 0) OldSize = FDefPointSize;
+  // Table cells do not inherit the font size in quirks mode.
+  if (FUseQuirksMode && (htIs(Tag, u"td") || htIs(Tag, u"th"))) OldSize = FDefPointSize;
+  const bool NoHoverVisited = P.empty() || (!htIs(P, u"hover") && !htIs(P, u"visited"));
+  FInheritFrom = PropStack && Idx >= 1 && Idx <= PropStack->Count() ? &PropStack->GetProp(Idx - 1) : nullptr;
+  // Kept from call to call (nothing below comes back here), like the key buffer.
+  thread_local std::vector<ThtString> ClassBuffer;
+  std::vector<ThtString> Classes;
+  Classes.swap(ClassBuffer);
+  ClassVariants(AClass, Styles, Classes);
+  const TRuleKeys Keys{Tag, Classes, I, P, NoHoverVisited};
+
+  MergeSimpleRules(Styles, Keys, Attr);
+  MergeIDRules(Styles, Keys);
+  // Rules with ancestors, after the simple ones. The subject's class is the one the prefix names.
+  FMatchTag = &Tag;
+  FMatchID = &I;
+  FMatchPseudo = &P;
+  MergeContextualRules(Styles, Keys, Idx);
+  MergeContextualIDRules(Styles, Keys, Idx);
+  FMatchTag = FMatchClass = FMatchID = FMatchPseudo = nullptr;
+  Classes.swap(ClassBuffer);
+  if (AStyle) Merge(*AStyle);
+  if (htIs(Tag, u"a") && !htIs(P, u"hover") && !htIs(P, u"active")) MergeItems(Styles, u"::" + P, true);
+  FInheritFrom = nullptr;
+  FinishCombine(OldSize);
+}
+
+void TProperties::MergeSimpleRules(TStyleList& Styles, const TRuleKeys& Keys, TAttributeList* Attr) {
+  const ThtString& Tag = Keys.Tag;
+  const ThtString& P = Keys.P;
+  const auto K = RuleKey;
+  if (htIs(Tag, u"a") && (htIs(P, u"link") || htIs(P, u"visited"))) MergeItems(Styles, K({u"::", P}), false);
+  if (Keys.NoHoverVisited) MergeItems(Styles, K({Tag}), false);
+  MergeAttrs(Attr);
+  if (!P.empty()) MergeItems(Styles, K({u":", P}), false);
+  if (Keys.NoHoverVisited)
+    for (const ThtString& Cl : Keys.Classes) {
+      MergeItems(Styles, K({u".", Cl}), false);
+      MergeItems(Styles, K({Tag, u".", Cl}), false);
+    }
+  if (!P.empty()) {
+    MergeItems(Styles, K({Tag, u":", P}), false);
+    for (const ThtString& Cl : Keys.Classes) {
+      MergeItems(Styles, K({u".", Cl, u":", P}), false);
+      MergeItems(Styles, K({Tag, u".", Cl, u":", P}), false);
+    }
+  }
+}
+
+// Selector keys list the pseudo-class before the ID (element, classes, pseudo-classes, IDs), so a
+// rule such as "a#x:hover" is looked up as "a:hover#x".
+void TProperties::MergeIDRules(TStyleList& Styles, const TRuleKeys& Keys) {
+  const ThtString& Tag = Keys.Tag;
+  const ThtString& I = Keys.I;
+  const ThtString& P = Keys.P;
+  const auto K = RuleKey;
+  if (I.empty()) return;
+  MergeItems(Styles, K({u"#", I}), false);
+  MergeItems(Styles, K({Tag, u"#", I}), false);
+  for (const ThtString& Cl : Keys.Classes) MergeItems(Styles, K({u".", Cl, u"#", I}), false);
+  if (!P.empty()) {
+    MergeItems(Styles, K({u":", P, u"#", I}), false);
+    MergeItems(Styles, K({Tag, u":", P, u"#", I}), false);
+  }
+  for (const ThtString& Cl : Keys.Classes) {
+    MergeItems(Styles, K({Tag, u".", Cl, u"#", I}), false);
+    if (!P.empty()) {
+      MergeItems(Styles, K({u".", Cl, u":", P, u"#", I}), false);
+      MergeItems(Styles, K({Tag, u".", Cl, u":", P, u"#", I}), false);
+    }
+  }
+}
+
+namespace {
+const ThtString NoClass;
+}  // namespace
+
+void TProperties::MergeContextualRules(TStyleList& Styles, const TRuleKeys& Keys, int Idx) {
+  const ThtString& Tag = Keys.Tag;
+  const ThtString& P = Keys.P;
+  const auto K = RuleKey;
+  FMatchClass = &NoClass;
+  if (Keys.NoHoverVisited) MergeContextuals(Styles, K({Tag, u" "}), Idx);
+  if (!P.empty()) MergeContextuals(Styles, K({u":", P, u" "}), Idx);
+  if (Keys.NoHoverVisited)
+    for (const ThtString& Cl : Keys.Classes) {
+      FMatchClass = &Cl;
+      MergeContextuals(Styles, K({u".", Cl, u" "}), Idx);
+      MergeContextuals(Styles, K({Tag, u".", Cl, u" "}), Idx);
+    }
+  if (!P.empty()) {
+    FMatchClass = &NoClass;
+    MergeContextuals(Styles, K({Tag, u":", P, u" "}), Idx);
+    for (const ThtString& Cl : Keys.Classes) {
+      FMatchClass = &Cl;
+      MergeContextuals(Styles, K({u".", Cl, u":", P, u" "}), Idx);
+      MergeContextuals(Styles, K({Tag, u".", Cl, u":", P, u" "}), Idx);
+    }
+  }
+}
+
+void TProperties::MergeContextualIDRules(TStyleList& Styles, const TRuleKeys& Keys, int Idx) {
+  const ThtString& Tag = Keys.Tag;
+  const ThtString& I = Keys.I;
+  const ThtString& P = Keys.P;
+  const auto K = RuleKey;
+  if (I.empty()) return;
+  FMatchClass = &NoClass;
+  MergeContextuals(Styles, K({u"#", I, u" "}), Idx);
+  MergeContextuals(Styles, K({Tag, u"#", I, u" "}), Idx);
+  for (const ThtString& Cl : Keys.Classes) {
+    FMatchClass = &Cl;
+    MergeContextuals(Styles, K({u".", Cl, u"#", I, u" "}), Idx);
+  }
+  if (!P.empty()) {
+    FMatchClass = &NoClass;
+    MergeContextuals(Styles, K({u":", P, u"#", I, u" "}), Idx);
+    MergeContextuals(Styles, K({Tag, u":", P, u"#", I, u" "}), Idx);
+  }
+  for (const ThtString& Cl : Keys.Classes) {
+    FMatchClass = &Cl;
+    MergeContextuals(Styles, K({Tag, u".", Cl, u"#", I, u" "}), Idx);
+    if (!P.empty()) {
+      MergeContextuals(Styles, K({u".", Cl, u":", P, u"#", I, u" "}), Idx);
+      MergeContextuals(Styles, K({Tag, u".", Cl, u":", P, u"#", I, u" "}), Idx);
+    }
+  }
+}
+
+void TProperties::FinishCombine(double OldSize) {
+  double Size;
+  FSetListValid = false;
+  if (!NumberOf(Props[FontSize], Size))
+    Props[FontSize] = FontSizeConv(VarStr(Props[FontSize]), OldSize, FDefPointSize, FUseQuirksMode);
+  // The background is not inherited, so the element's final colour can be put in for it now.
+  if (const TPropString* S = std::get_if<TPropString>(&Props[BackgroundColor]); S && S->str() == u"currentColor")
+    Props[BackgroundColor] = Props[Color];
+}
+
+void TProperties::MergeAttrs(TAttributeList* Attr) {
+  FSetListValid = false;
+  if (!Attr) return;
+  for (int K = 0; K < Attr->Count(); ++K) {
+    const TAttribute& A = (*Attr)[K];
+    switch (A.Which) {
+      case AlignSy:
+        switch (PropSym) {
+          case PSy:
+          case DivSy:
+          case H1Sy:
+          case H2Sy:
+          case H3Sy:
+          case H4Sy:
+          case H5Sy:
+          case H6Sy:
+          case ColGroupSy:
+          case ColSy:
+          case THeadSy:
+          case TBodySy:
+          case TFootSy:
+          case TRSy:
+          case THSy:
+          case TDSy: {
+            ThtString V = htLowerCase(A.Name);
+            Props[TextAlign] = V == u"char" ? ThtString(u"right") : V;
+            break;
+          }
+          default: break;
+        }
+        break;
+      case BorderSy:
+        for (int I = BorderTopWidth; I <= BorderLeftWidth; ++I) Props[size_t(I)] = int32_t(A.Value);
+        break;
+      case BorderColorSy: {
+        TColor Col;
+        if (TryStrToColor(A.Name, false, Col))
+          for (int I = BorderTopColor; I <= BorderLeftColor; ++I) Props[size_t(I)] = ColorValue(Col);
+        break;
+      }
+      case CellSpacingSy:
+        Props[BorderSpacingHorz] = A.Name;
+        Props[BorderSpacingVert] = A.Name;
+        break;
+      case VAlignSy: Props[VerticalAlign] = htLowerCase(A.Name); break;
+      default: break;
+    }
+  }
+}
+
+void TProperties::MergeItems(TStyleList& Styles, ThtStringView Key, bool Reverse) {
+  auto [First, Last] = Styles.EntriesOf(Key);
+  if (Reverse) {
+    for (auto It = Last; It != First;) Merge(*(--It)->second, true);
+  } else {
+    for (auto It = First; It != Last; ++It) Merge(*It->second, false);
+  }
+}
+
+void TProperties::MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int Idx) {
+  const TStyleList::TContextualSubject* S = Styles.ContextualSubject(Prefix);
+  if (!S || !PropStack || !SubjectMatches(*S->Chains.front())) return;
+  // The chains that match: a mask for the first 64, a list for any beyond (rare).
+  const size_t N = S->Chains.size();
+  uint64_t Mask = 0;
+  std::vector<char> Beyond(N > 64 ? N - 64 : 0, 0);
+  bool Any = false;
+  for (size_t I = 0; I < N; ++I)
+    if (AncestorsMatch(*S->Chains[I], Idx)) {
+      Any = true;
+      if (I < 64)
+        Mask |= uint64_t(1) << I;
+      else
+        Beyond[I - 64] = 1;
+    }
+  if (!Any) return;
+  // A link's fonts follow each value as it is merged (relative sizes compound): its rules go one by
+  // one.
+  const TProperties* Set = InLink && FIArray ? nullptr : Styles.MergedFor(*S, Mask);
+  if (Set) {
+    Merge(*Set);
+    return;
+  }
+  for (const auto& [Rule, Chain] : S->Rules)
+    if (Chain < 64 ? (Mask >> Chain & 1) != 0 : Beyond[Chain - 64] != 0) Merge(*Rule);
+}
+
+struct TCompound {
+  ThtString Tag, Class, ID, Pseudo;
+  bool DirectParent = false;  // must match the element right below the one the previous compound matched
+};
+
+struct TContextualSelector {
+  std::vector<TCompound> Compounds;  // the subject first, then the ancestors from the nearest
+};
+
+namespace {
+
+// "p.a.b:link#x" (or with the parts in another order): the tag, then each part by its marker.
+TCompound SplitCompound(const ThtString& S) {
+  TCompound R;
+  size_t I = S.find_first_of(u".#:");
+  R.Tag = S.substr(0, I);
+  while (I != ThtString::npos) {
+    size_t Next = S.find_first_of(u".#:", I + 1);
+    ThtString Part = S.substr(I + 1, Next == ThtString::npos ? ThtString::npos : Next - I - 1);
+    switch (S[I]) {
+      case u'.': R.Class += (R.Class.empty() ? u"" : u".") + Part; break;
+      case u'#': R.ID = Part; break;
+      default: R.Pseudo = Part; break;
+    }
+    I = Next;
+  }
+  return R;
+}
+
+// A key such as "li 200012ul> ol ": at most 20 compounds; the ancestor count and sequence number
+// are dropped, and a ">" marks a compound that must be the direct parent of the one before it.
+// Chain receives the compounds without the count and sequence number: the same for every rule
+// written with the same selector.
+std::shared_ptr<TContextualSelector> ParseContextualKey(const ThtString& Key, ThtString& Chain) {
+  auto Sel = std::make_shared<TContextualSelector>();
+  size_t Pos = 0;
+  while (Pos < Key.size() && Sel->Compounds.size() < 20) {
+    size_t Sp = Key.find(SpcChar, Pos);
+    ThtString Part = Key.substr(Pos, Sp == ThtString::npos ? ThtString::npos : Sp - Pos);
+    Pos = Sp == ThtString::npos ? Key.size() : Sp + 1;
+    if (Part.empty()) continue;
+    if (!Sel->Compounds.empty()) {
+      size_t D = 0;
+      while (D < Part.size() && IsDigit(Part[D])) ++D;
+      Part.erase(0, D);
+    }
+    bool Direct = false;
+    size_t Gt;
+    while ((Gt = Part.find(u'>')) != ThtString::npos) {
+      Direct = true;
+      Part.erase(Gt, 1);
+    }
+    TCompound Comp = SplitCompound(Part);
+    Comp.DirectParent = Direct && !Sel->Compounds.empty();
+    Chain += Part + (Comp.DirectParent ? u"> " : u" ");
+    Sel->Compounds.push_back(std::move(Comp));
+  }
+  return Sel;
+}
+
+// Every class of the compound ("a.b") is among the element's classes.
+bool PartOf(const ThtString& Wanted, const ThtString& Have) {
+  if (Wanted.empty() || htSameText(Wanted, Have)) return true;
+  size_t Start = 0;
+  for (;;) {
+    size_t Dot = Wanted.find(u'.', Start);
+    ThtStringView One = ThtStringView(Wanted).substr(Start, Dot == ThtString::npos ? ThtString::npos : Dot - Start);
+    if (!One.empty()) {
+      bool Found = false;
+      for (size_t H = 0; H <= Have.size() && !Found;) {
+        size_t HDot = Have.find(u'.', H);
+        size_t HEnd = HDot == ThtString::npos ? Have.size() : HDot;
+        Found = ThtStringView(Have).substr(H, HEnd - H) == One;
+        H = HEnd + 1;
+      }
+      if (!Found) return false;
+    }
+    if (Dot == ThtString::npos) return true;
+    Start = Dot + 1;
+  }
+}
+
+bool EqualOrEmpty(const ThtString& InSelector, const ThtString& Have) {
+  return InSelector.empty() || htSameText(InSelector, Have);
+}
+
+}  // namespace
+
+std::shared_ptr<const TContextualSelector> TStyleList::ContextualSelector(const ThtString& Key) const {
+  ThtString Chain;
+  std::shared_ptr<const TContextualSelector> Sel = ParseContextualKey(Key, Chain);
+  return FChains.try_emplace(std::move(Chain), std::move(Sel)).first->second;
+}
+
+bool TProperties::SubjectMatches(const TContextualSelector& Sel) const {
+  const std::vector<TCompound>& Compounds = Sel.Compounds;
+  if (Compounds.empty()) return false;
+  const TCompound& Subject = Compounds[0];
+  const ThtString& MyTag = FMatchTag ? *FMatchTag : PropTag;
+  const ThtString& MyClass = FMatchClass ? *FMatchClass : PropClass;
+  const ThtString& MyID = FMatchID ? *FMatchID : PropID;
+  const ThtString& MyPseudo = FMatchPseudo ? *FMatchPseudo : PropPseudo;
+  return EqualOrEmpty(Subject.Tag, MyTag) && EqualOrEmpty(Subject.Class, MyClass) && EqualOrEmpty(Subject.ID, MyID) &&
+         (htSameText(Subject.Pseudo, MyPseudo) || (Subject.Pseudo.empty() && htIs(MyPseudo, u"link")));
+}
+
+bool TProperties::AncestorsMatch(const TContextualSelector& Sel, int Idx) {
+  const std::vector<TCompound>& Compounds = Sel.Compounds;
+  if (Compounds.size() < 2) return false;
+  bool Matched = false;
+  size_t K = 1;
+  for (int J = Idx - 1; J >= 1 && J < PropStack->Count(); --J) {
+    const TProperties& E = PropStack->GetProp(J);
+    const TCompound& Comp = Compounds[K];
+    bool Match = EqualOrEmpty(Comp.Tag, E.PropTag) && EqualOrEmpty(Comp.ID, E.PropID) &&
+                 EqualOrEmpty(Comp.Pseudo, E.PropPseudo) && PartOf(Comp.Class, E.PropClass);
+    if (Match) {
+      if (++K == Compounds.size()) {
+        Matched = true;
+        break;
+      }
+    } else if (Comp.DirectParent) {
+      break;
+    }
+  }
+  return Matched;
+}
+
+void TProperties::Merge(const TProperties& Source, bool Reverse) {
+  static const ThtString Inherit = u"inherit";
+  if (!Source.FSetListValid) {
+    Source.FSetList.clear();
+    // Unset values never merge: empty ones and the "not set" marker of the box values.
+    for (int I = 0; I < PropCount; ++I) {
+      const TPropValue& V = Source.Props[size_t(I)];
+      if (VarIsEmpty(V) || (IsBoxIndex(I) && VarIsIntNull(V))) continue;
+      Source.FSetList.push_back(uint8_t(I));
+    }
+    Source.FSetListValid = true;
+  }
+  FSetListValid = false;
+  for (uint8_t Index : Source.FSetList) {
+    const int I = Index;
+    const TPropValue* NewP = &Source.Props[size_t(I)];
+    // "inherit" takes the parent's value, which may differ from what the rules merged so far left;
+    // outside the cascade it leaves the value alone.
+    if (const TPropString* S = std::get_if<TPropString>(NewP); S && htSameText(S->str(), Inherit)) {
+      if (!FInheritFrom) continue;
+      NewP = &FInheritFrom->Props[size_t(I)];
+      if (VarIsEmpty(*NewP)) continue;
+    }
+    const TPropValue& New = *NewP;
+    TPropValue& Cur = Props[size_t(I)];
+    if (Reverse && !VarIsEmptyOrIntNull(Cur)) continue;
+    if (Important[size_t(I)] && !Source.Important[size_t(I)]) continue;
+    if (I == TextDecoration) {
+      const ThtString& CurS = VarStr(Cur);
+      const ThtString& NewS = VarStr(New);
+      if (CurS.empty() || htIs(CurS, u"none") || htIs(NewS, u"none"))
+        Cur = New;
+      else if (CurS.find(NewS) == ThtString::npos)
+        Cur = CurS + u" " + NewS;
+      if (InLink && FIArray) {
+        const ThtString& D = VarStr(Cur);
+        for (auto& Info : FIArray->Ar) {
+          Info.iStyle &= TFontStyles(~(fsUnderline | fsStrikeOut));
+          if (D.find(u"underline") != ThtString::npos) Info.iStyle |= fsUnderline;
+          if (D.find(u"line-through") != ThtString::npos) Info.iStyle |= fsStrikeOut;
+        }
+      }
+    } else {
+      AssignValue(Cur, New);
+      if (InLink && FIArray && ((I >= FontFamily && I <= FontWeight) || (I >= LetterSpacing && I <= BackgroundColor)))
+        UpdateLinkFonts(I, New);
+    }
+    Important[size_t(I)] = Source.Important[size_t(I)];
+    Originals[size_t(I)] = true;
+  }
+  TheFont.reset();
+}
+
+// A link's four fonts follow a value that changed on the link itself.
+void TProperties::UpdateLinkFonts(int Index, const TPropValue& Value) {
+  for (auto& Info : FIArray->Ar) {
+    switch (Index) {
+      case FontFamily: {
+        ThtString Name = ReadFontName(VarStr(Value));
+        if (!Name.empty()) Info.iName = Name;
+        break;
+      }
+      case FontSize: {
+        double D;
+        Info.iSize = NumberOf(Value, D) ? D : FontSizeConv(VarStr(Value), Info.iSize, FDefPointSize, FUseQuirksMode);
+        break;
+      }
+      case FontStyle: {
+        const ThtString& S = VarStr(Value);
+        if (S == u"italic" || S == u"oblique")
+          Info.iStyle |= fsItalic;
+        else if (S == u"normal")
+          Info.iStyle &= TFontStyles(~fsItalic);
+        break;
+      }
+      case FontWeight:
+        if (IsBoldWeight(Value))
+          Info.iStyle |= fsBold;
+        else if (VarStr(Value) == u"normal")
+          Info.iStyle &= TFontStyles(~fsBold);
+        break;
+      case LetterSpacing:
+        if (VarIsInt(Value))
+          Info.iCharExtra = int(std::get<int32_t>(Value));
+        else
+          Info.iCharExtra = VarStr(Value);
+        break;
+      case Color: Info.iColor = ColorOf(Value, Info.iColor); break;
+      case BackgroundColor: Info.ibgColor = ColorOf(Value, Info.ibgColor); break;
+      default: break;
+    }
+  }
+}
+
+void TProperties::Update(const TProperties& Source, TStyleList& Styles, int I) {
+  ValuesChanged();
+  for (int K = 0; K < PropCount; ++K)
+    if (!Originals[size_t(K)]) Props[size_t(K)] = Source.Props[size_t(K)];
+  TheFont.reset();
+  if (Source.InLink && Source.FIArray) {
+    if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
+    FIArray->Assign(*Source.FIArray);
+  } else if (!htIs(PropPseudo, u"link")) {
+    FIArray.reset();
+    InLink = false;
+  } else {
+    if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
+    CalcLinkFontInfo(Styles, I);
+  }
+}
+
+void TProperties::Assign(const TPropValue& Value, ThtPropertyIndex Index) {
+  if (Originals[Index]) return;
+  ValuesChanged();
+  Props[Index] = Value;
+  Originals[Index] = true;
+  if (InLink && FIArray && (Index == FontFamily || Index == FontSize || Index == Color)) UpdateLinkFonts(Index, Value);
+  TheFont.reset();
+  if (PropStack && PropStack->OnAssigned) PropStack->OnAssigned(*this);
+}
+
+void TProperties::CalcLinkFontInfo(TStyleList& Styles, int I) {
+  SetFontBG();
+  GetSingleFontInfo((*FIArray)[LFont]);
+  if (!PropStack || I < 0 || I >= PropStack->Count() || &PropStack->GetProp(I) != this) {
+    (*FIArray)[VFont] = (*FIArray)[HLFont] = (*FIArray)[HVFont] = (*FIArray)[LFont];
+    return;
+  }
+  // Links that look alike look alike hovered and visited, unless rules with ancestors could tell
+  // them apart (those with a hovered or visited subject, or with the link's ID as subject) or a
+  // style attribute of their own could (copies, which the kept states are found by, do not keep
+  // it). Each state costs a cascade, so the last links' states are kept with a copy of the set they
+  // came from.
+  struct TKept {
+    uint64_t Generation = 0;
+    std::shared_ptr<const TProperties> From;
+    std::array<ThtFontInfo, 3> States;  // visited, hovered and visited, hovered
+  };
+  static std::array<TKept, 32> Kept;
+  [[maybe_unused]] static const bool Registered = RegisterMemo([] { Kept = {}; });
+  const bool Keepable = PropID.empty() && !PropStyle && !Styles.HasStateContextuals();
+  TKept* K = nullptr;
+  if (Keepable) {
+    K = &Kept[CopyHash() % Kept.size()];
+    if (K->From && K->Generation == Styles.Generation() && K->From->SameAsCopy(*this)) {
+      (*FIArray)[VFont] = K->States[0];
+      (*FIArray)[HVFont] = K->States[1];
+      (*FIArray)[HLFont] = K->States[2];
+      return;
+    }
+    K->From.reset();
+  }
+  std::shared_ptr<TProperties> From = K ? CreateCopy(*this) : nullptr;
+  // The visited, hovered-visited and hovered states, each computed on a set that sits on the
+  // stack for the moment, so that contextual rules see the link's ancestors.
+  auto StateOf = [&](const TProperties& Parent, int At, const ThtString& Pseudo) {
+    auto T = std::make_unique<TProperties>(PropStack, FUseQuirksMode);
+    T->PropSym = PropSym;
+    T->Inherit(PropTag, Parent);
+    TProperties& Ref = *T;
+    PropStack->Insert(At, std::move(T));
+    TAttributeList None;
+    Ref.PropClass = PropClass;
+    Ref.PropID = PropID;
+    Ref.CombineX(Styles, PropTag, PropClass, PropID, Pseudo, PropStyle.get(), nullptr, At);
+    Ref.PropTag = PropTag;
+    Ref.PropPseudo = Pseudo;
+    Ref.SetFontBG();
+    return &Ref;
+  };
+  TProperties* Visited = StateOf(*this, I + 1, u"visited");
+  Visited->GetSingleFontInfo((*FIArray)[VFont]);
+  TProperties* HoverVisited = StateOf(*Visited, I + 2, u"hover");
+  HoverVisited->GetSingleFontInfo((*FIArray)[HVFont]);
+  PropStack->Delete(I + 2);
+  PropStack->Delete(I + 1);
+  TProperties* Hover = StateOf(*this, I + 1, u"hover");
+  Hover->GetSingleFontInfo((*FIArray)[HLFont]);
+  PropStack->Delete(I + 1);
+  if (K) {
+    From->Freeze();
+    *K = TKept{Styles.Generation(), std::move(From), {(*FIArray)[VFont], (*FIArray)[HVFont], (*FIArray)[HLFont]}};
+  }
+}
+
+}  // namespace quillon
