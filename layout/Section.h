@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "html/TokenObj.h"
 #include "layout/Borders.h"
 #include "layout/FloatingObj.h"
 #include "platform/Controls.h"
-#include "html/TokenObj.h"
 
 namespace quillon {
 
@@ -48,7 +48,7 @@ struct ThtLineRec {
   int DrawWidth = 0;   // room between the edges
   int DrawY = 0;
   int Spaces = 0, Extra = 0;  // justification: Extra pixels over Spaces spaces
-  bool Shy = false;  // ends at a soft hyphen
+  bool Shy = false;           // ends at a soft hyphen
   int Baseline() const { return DrawY + SpaceBefore + LineHt - Descent; }
 };
 
@@ -168,6 +168,9 @@ class TSection : public TSectionBase {
   bool GetChAtPos(int Pos, ThtChar& Ch, TSectionBase*& Obj) override;
   void CopyToClipboard() override;
 
+  // Placeholders: of an object, and of an object or a forced break.
+  static bool IsObjectChar(ThtChar C) { return C == ImgPan || C == FmCtl; }
+  static bool IsPlaceholder(ThtChar C) { return C == ImgPan || C == FmCtl || C == BrkCh; }
   // Character classes of line breaking.
   static bool WrapChar(ThtChar C) { return C > 0x2FFF; }
   static bool CanWrapAfter(ThtChar C) { return C == u'-' || C == u'/' || C == u'?'; }
