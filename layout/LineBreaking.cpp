@@ -425,23 +425,39 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
   if (FLPercent != 0) FirstLineIndent = MulDiv(FLPercent, AWidth, 100);
   int W = std::min(IMgr.RightEdge(Y) - IMgr.LeftEdge(Y), AWidth);
   MaxWidth = W;
-  if (!Images.Empty() || !FormControls.Empty()) {
-    SizeObjects(Canvas, W);
-    bool Hidden = FOwnerBlock && FOwnerBlock->Properties() && FOwnerBlock->Properties()->IsOverflowHidden();
-    for (TFloatingObjList* List : {&Images, &FormControls})
-      for (int I = 0; I < List->Count(); ++I) {
-        TFloatingObj& O = (*List)[I];
-        if (O.TotalWidth() <= W) continue;
-        if (Hidden)
-          O.SetClientWidth(std::max(W - O.HSpaceL - O.HSpaceR, 0));
-        else
-          MaxWidth = std::max(MaxWidth, O.TotalWidth());
-      }
-  }
+  if (!Images.Empty() || !FormControls.Empty()) FitObjectsToWidth(Canvas, W, MaxWidth);
   int Y0 = Y;
   YDraw = Y0;
   if (int Clear = GetClearSpace(IMgr, Y); Clear > 0) Y += AddEmptyLine(Y, Clear);
   ContentTop = Y;
+  Y = BreakIntoLines(Canvas, X, Y, IMgr, MaxWidth);
+  int Bottom = SetFloatRects(Y);
+  Curs += Len;
+  SectionHeight = Y - Y0;
+  DrawHeight = Bottom - Y0;
+  ContentBot = Y;
+  DrawTop = Y0;
+  DrawBot = Bottom;
+  DrawRect = TRect{X, Y0, X + std::max(MaxWidth, 0), Bottom};
+  NoteFirstBaseline();
+  return SectionHeight;
+}
+
+void TSection::FitObjectsToWidth(TCanvas& Canvas, int W, int& MaxWidth) {
+  SizeObjects(Canvas, W);
+  bool Hidden = FOwnerBlock && FOwnerBlock->Properties() && FOwnerBlock->Properties()->IsOverflowHidden();
+  for (TFloatingObjList* List : {&Images, &FormControls})
+    for (int I = 0; I < List->Count(); ++I) {
+      TFloatingObj& O = (*List)[I];
+      if (O.TotalWidth() <= W) continue;
+      if (Hidden)
+        O.SetClientWidth(std::max(W - O.HSpaceL - O.HSpaceR, 0));
+      else
+        MaxWidth = std::max(MaxWidth, O.TotalWidth());
+    }
+}
+
+int TSection::BreakIntoLines(TCanvas& Canvas, int X, int Y, TIndentManager& IMgr, int& MaxWidth) {
   bool Wrap = WhiteSpaceStyle == wsNormal || WhiteSpaceStyle == wsPreWrap || WhiteSpaceStyle == wsPreLine || BreakWord;
   int Start = 0, NextBr = -1, FloatsPlaced = -1;
   bool First = true;
@@ -464,10 +480,7 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
       int End = ChooseBreak(Canvas, Start, N, Remaining);
       if (End < 0) {
         End = -End;
-        int D = End - Start;
-        while (D > 1 && (BuffS[size_t(Start + D - 1)] == u' ' || BuffS[size_t(Start + D - 1)] == BrkCh)) --D;
-        int Room = IMgr.RightSide(Y) - IMgr.LeftIndent(Y) - (First ? FirstLineIndent : 0);
-        if (FindTextWidth(Canvas, Start, D) > Room) {
+        if (WordOverflows(Canvas, Start, End, Y, First, IMgr)) {
           if (int NY = IMgr.GetNextWiderY(Y); NY > Y) {
             Y += AddEmptyLine(Y, NY - Y);
             continue;
@@ -483,18 +496,33 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
     // Measured from the section's own left: the blocks around it add their indents themselves.
     MaxWidth = std::max(MaxWidth, L.DrawXX - X + DrawnWidth);
     IMgr.AdjustY(FirstL, FirstR, Y, H);
-    // Floats of this line that start inside it went below it with their edges.
-    for (TFloatingObjList* List : {&Images, &FormControls})
-      for (int I = 0; I < List->Count(); ++I) {
-        TFloatingObj& O = (*List)[I];
-        if (O.IsFloating() && O.StartCurs > FloatsBefore && O.StartCurs <= FloatsPlaced && Y < O.DrawYY &&
-            O.DrawYY < Y + H)
-          O.DrawYY = Y + H;
-      }
+    MoveFloatsBelowLine(FloatsBefore, FloatsPlaced, Y, H);
     Y = SatAdd(Y, H);
     Start += N;
     First = false;
   }
+  return Y;
+}
+
+bool TSection::WordOverflows(TCanvas& Canvas, int Start, int End, int Y, bool First, TIndentManager& IMgr) const {
+  int D = End - Start;
+  while (D > 1 && (BuffS[size_t(Start + D - 1)] == u' ' || BuffS[size_t(Start + D - 1)] == BrkCh)) --D;
+  int Room = IMgr.RightSide(Y) - IMgr.LeftIndent(Y) - (First ? FirstLineIndent : 0);
+  return FindTextWidth(Canvas, Start, D) > Room;
+}
+
+void TSection::MoveFloatsBelowLine(int FloatsBefore, int FloatsPlaced, int Y, int H) {
+  // Floats of this line that start inside it went below it with their edges.
+  for (TFloatingObjList* List : {&Images, &FormControls})
+    for (int I = 0; I < List->Count(); ++I) {
+      TFloatingObj& O = (*List)[I];
+      if (O.IsFloating() && O.StartCurs > FloatsBefore && O.StartCurs <= FloatsPlaced && Y < O.DrawYY &&
+          O.DrawYY < Y + H)
+        O.DrawYY = Y + H;
+    }
+}
+
+int TSection::SetFloatRects(int Y) {
   // Floats placed: their boxes for hit tests.
   int Bottom = Y;
   for (TFloatingObjList* List : {&Images, &FormControls})
@@ -505,20 +533,16 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
                          O.DrawYY + O.VSpaceT + O.GetClientHeight()};
       Bottom = std::max(Bottom, O.DrawYY + O.TotalHeight());
     }
-  Curs += Len;
-  SectionHeight = Y - Y0;
-  DrawHeight = Bottom - Y0;
-  ContentBot = Y;
-  DrawTop = Y0;
-  DrawBot = Bottom;
-  DrawRect = TRect{X, Y0, X + std::max(MaxWidth, 0), Bottom};
+  return Bottom;
+}
+
+void TSection::NoteFirstBaseline() {
   if (FDocument && FDocument->FirstLineHtPtr && *FDocument->FirstLineHtPtr == 0)
     for (auto& L : Lines)
       if (L->Ln > 0) {
         *FDocument->FirstLineHtPtr = L->Baseline();
         break;
       }
-  return SectionHeight;
 }
 
 }  // namespace quillon
