@@ -369,18 +369,61 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
   ClearAddon = GetClearSpace(IMgr, Y);
   StartCurs = Curs;
   MaxWidth = AWidth;
-  TRect Box{0, 0, AWidth, AHeight};
-  if (FPositioning == posAbsolute) {
-    if (TBlock* C = GetContainingBlock())
-      Box = TRect{C->FContentLeft, C->ContentTop, C->FContentLeft + C->ContentWidth,
-                  C->ContentTop + std::max(C->MargArray[piHeight], 0)};
-    else if (FDocument)
-      Box = FDocument->GetViewPort();
-  } else if (FPositioning == posFixed && FDocument) {
-    Box = FDocument->GetViewPort();
-  }
+  const TRect Box = PlacementBox(AWidth, AHeight);
   // A positioned box takes its width from the block it is placed against.
   if (FPositioning == posAbsolute || FPositioning == posFixed) AWidth = std::max(Box.Width(), 0);
+  ResolveBoxValues(Canvas, AWidth, AHeight);
+  const int LeftExtra = AutoAsZero(M[MarginLeft]) + M[PaddingLeft] + M[BorderLeftWidth];
+  const int RightExtra = AutoAsZero(M[MarginRight]) + M[PaddingRight] + M[BorderRightWidth];
+  const int TotalWidth = LeftExtra + RightExtra + ContentWidth;
+
+  const int YY = PlaceBox(IMgr, Box, LeftExtra, TotalWidth, X, Y);
+  X += FIndent;
+  FContentLeft = X;
+  ContentTop = DrawTop + M[PaddingTop] + M[BorderTopWidth];
+
+  TIndentManager* CM = ContentIndentManager(IMgr);
+  const void* SavedID = CM->CurrentID;
+  CM->CurrentID = this;
+  const int LIndex = CM->SetLeftIndent(X, YY);
+  const int RIndex = CM->SetRightIndent(X + ContentWidth, YY);
+
+  const int ScrollWidth = LayOutContent(Canvas, X, XRef, YRef, AHeight, BlHt, *CM, Curs);
+  if (Positioned())
+    MaxWidth = ScrollWidth + LeftExtra + RightExtra + LeftP - AutoAsZero(M[MarginRight]) - X0;
+  else
+    MaxWidth = FIndent + ScrollWidth + RightExtra;
+  Len = Curs - StartCurs;
+  SetContentBottom(YY);
+  const int Height = ContentBot - Y;
+  // The background picture is fetched at the first layout.
+  FetchBackgroundImage();
+  SectionHeight = Height;
+  CM->FreeRightIndentRec(RIndex);
+  CM->FreeLeftIndentRec(LIndex);
+  const int Result = TakeRoomInFlow(IMgr, Y, YY, TotalWidth);
+  CM->CurrentID = SavedID;
+  if (DrawList.empty()) DrawSort();
+  const int Left = X - M[PaddingLeft] - M[BorderLeftWidth];
+  DrawRect = TRect{Left, DrawTop, Left + ContentWidth, DrawTop + SectionHeight};
+  SetPaintExtent();
+  return Result;
+}
+
+TRect TBlock::PlacementBox(int AWidth, int AHeight) const {
+  if (FPositioning == posAbsolute) {
+    if (TBlock* C = GetContainingBlock())
+      return TRect{C->FContentLeft, C->ContentTop, C->FContentLeft + C->ContentWidth,
+                   C->ContentTop + std::max(C->MargArray[piHeight], 0)};
+    if (FDocument) return FDocument->GetViewPort();
+  } else if (FPositioning == posFixed && FDocument) {
+    return FDocument->GetViewPort();
+  }
+  return TRect{0, 0, AWidth, AHeight};
+}
+
+void TBlock::ResolveBoxValues(TCanvas& Canvas, int AWidth, int AHeight) {
+  ThtMarginArray& M = MargArray;
   int AutoCount = 0;
   ConvMargArray(AWidth, AHeight, AutoCount);
   HasBorderStyle = false;
@@ -388,10 +431,10 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
     if (M[I] != int(bssNone)) HasBorderStyle = true;
   ApplyBoxSettings(M, FDocument && FDocument->FUseQuirksMode);
   ContentWidth = FindWidth(Canvas, AWidth, AHeight, AutoCount);
-  const int LeftExtra = AutoAsZero(M[MarginLeft]) + M[PaddingLeft] + M[BorderLeftWidth];
-  const int RightExtra = AutoAsZero(M[MarginRight]) + M[PaddingRight] + M[BorderRightWidth];
-  const int TotalWidth = LeftExtra + RightExtra + ContentWidth;
+}
 
+int TBlock::PlaceBox(TIndentManager& IMgr, const TRect& Box, int LeftExtra, int TotalWidth, int& X, int& Y) {
+  const ThtMarginArray& M = MargArray;
   FIndent = LeftExtra;
   TopP = LeftP = 0;
   int YY;
@@ -425,74 +468,63 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
     YY = Y;
     DrawTop = Y + std::max(M[MarginTop], 0);
   }
-  X += FIndent;
-  FContentLeft = X;
-  ContentTop = DrawTop + M[PaddingTop] + M[BorderTopWidth];
+  return YY;
+}
 
-  TIndentManager* CM;
+TIndentManager* TBlock::ContentIndentManager(TIndentManager& IMgr) {
   if (IsInFlow()) {
     MyCell->IMgr = &IMgr;
-    CM = &IMgr;
-  } else {
-    RefIMgr = &IMgr;
-    if (!MyIMgr) MyIMgr = std::make_unique<TIndentManager>();
-    MyCell->IMgr = MyIMgr.get();
-    CM = MyIMgr.get();
-    CM->Init(0, ContentWidth);
+    return &IMgr;
   }
-  const void* SavedID = CM->CurrentID;
-  CM->CurrentID = this;
-  const int LIndex = CM->SetLeftIndent(X, YY);
-  const int RIndex = CM->SetRightIndent(X + ContentWidth, YY);
+  RefIMgr = &IMgr;
+  if (!MyIMgr) MyIMgr = std::make_unique<TIndentManager>();
+  MyCell->IMgr = MyIMgr.get();
+  MyIMgr->Init(0, ContentWidth);
+  return MyIMgr.get();
+}
 
+int TBlock::LayOutContent(TCanvas& Canvas, int X, int XRef, int YRef, int AHeight, int BlHt, TIndentManager& CM,
+                          int& Curs) {
+  const ThtMarginArray& M = MargArray;
   const int ChildHeight = M[piHeight] > 0 ? M[piHeight] : (AHeight > 0 ? AHeight : BlHt);
   int ScrollWidth = 0;
   if (FPositioning == posRelative) {
     // Laid out where the flow puts it; the offset moves the painting only.
     MyCell->DoLogicX(Canvas, X, ContentTop, XRef, YRef, ContentWidth, M[piHeight], ChildHeight, ScrollWidth, Curs);
-    MaxWidth = ScrollWidth + LeftExtra + RightExtra + LeftP - AutoAsZero(M[MarginRight]) - X0;
     ClientContentBot = GetClientContentBot(MyCell->tcContentBot);
   } else if (FPositioning == posAbsolute || FPositioning == posFixed) {
     MyCell->DoLogicX(Canvas, X, ContentTop, XRef + LeftP + AutoAsZero(M[MarginLeft]) + M[BorderLeftWidth],
                      YRef + TopP + M[MarginTop] + M[BorderTopWidth], ContentWidth, M[piHeight], ChildHeight,
                      ScrollWidth, Curs);
-    MaxWidth = ScrollWidth + LeftExtra + RightExtra + LeftP - AutoAsZero(M[MarginRight]) - X0;
-    ClientContentBot = std::max(GetClientContentBot(MyCell->tcContentBot), CM->ImageBottom());
+    ClientContentBot = std::max(GetClientContentBot(MyCell->tcContentBot), CM.ImageBottom());
   } else {
     MyCell->DoLogicX(Canvas, X, ContentTop, XRef, YRef, ContentWidth, M[piHeight], ChildHeight, ScrollWidth, Curs);
-    MaxWidth = FIndent + ScrollWidth + RightExtra;
     ClientContentBot = GetClientContentBot(MyCell->tcContentBot);
   }
-  Len = Curs - StartCurs;
+  return ScrollWidth;
+}
+
+void TBlock::SetContentBottom(int YY) {
+  const ThtMarginArray& M = MargArray;
   ContentBot = ClientContentBot + M[PaddingBottom] + M[BorderBottomWidth] + M[MarginBottom];
   if (IsInFlow() && ContentBot == ContentTop) {
     // An empty block without margins, paddings and borders takes no room.
     DrawTop = ContentTop = ClientContentBot = ContentBot = YY;
   }
   DrawBot = std::max(MyCell->tcDrawBot, ClientContentBot) + M[PaddingBottom] + M[BorderBottomWidth];
-  const int Height = ContentBot - Y;
-  // The background picture is fetched at the first layout.
-  FetchBackgroundImage();
-  SectionHeight = Height;
-  CM->FreeRightIndentRec(RIndex);
-  CM->FreeLeftIndentRec(LIndex);
-  int Result = Height;
+}
+
+int TBlock::TakeRoomInFlow(TIndentManager& IMgr, int Y, int YY, int TotalWidth) {
   if (IsInFlow()) {
     DrawHeight = std::max(IMgr.ImageBottom() - Y, SectionHeight);
-  } else {
-    DrawHeight = 0;
-    if (FFloating == aLeft)
-      IMgr.AddLeft(YY, ContentBot, TotalWidth);
-    else if (FFloating == aRight)
-      IMgr.AddRight(YY, ContentBot, TotalWidth);
-    Result = 0;  // a float or a positioned box takes no height in the flow
+    return SectionHeight;
   }
-  CM->CurrentID = SavedID;
-  if (DrawList.empty()) DrawSort();
-  const int Left = X - M[PaddingLeft] - M[BorderLeftWidth];
-  DrawRect = TRect{Left, DrawTop, Left + ContentWidth, DrawTop + SectionHeight};
-  SetPaintExtent();
-  return Result;
+  DrawHeight = 0;
+  if (FFloating == aLeft)
+    IMgr.AddLeft(YY, ContentBot, TotalWidth);
+  else if (FFloating == aRight)
+    IMgr.AddRight(YY, ContentBot, TotalWidth);
+  return 0;  // a float or a positioned box takes no height in the flow
 }
 
 void TBlock::SetPaintExtent() {
