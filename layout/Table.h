@@ -246,6 +246,11 @@ class THtmlTable : public TSectionBase {
   TIntArray Widths, Heights;
 
  private:
+  struct TRowNeeds;
+  // The steps of FindRowHeights: what each row needs, from the cells spanning one row and then
+  // those spanning more; then the rows' heights from those needs for the height AHeight.
+  void MeasureRowNeeds(TCanvas& Canvas, int AHeight, TRowNeeds& Needs);
+  void ShareRowHeights(const TRowNeeds& Needs, int AHeight);
   void SetColumnArrays();
   // Spreads what a cell spanning columns I..EndIndex needs over the columns it spans.
   void DistributeSpanningCell(int I, int EndIndex, int CellMin, int CellMax, int CellPercent);
