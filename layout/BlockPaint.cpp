@@ -247,7 +247,7 @@ void TBlock::DrawBlockBorder(TCanvas& Canvas, const TRect& BRect, const TRect& I
              FDocument ? FDocument->FStyleElements : AllStyleElements);
 }
 
-void TBlock::DrawTheList(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X, int XRef, int YRef) {
+void TBlock::DrawTheList(TCanvas& Canvas, const TRect& ARect, int, int X, int XRef, int YRef) {
   TIndentManager* CM = MyCell->IMgr;
   if (!CM) return;
   if (!IsInFlow() && RefIMgr) {
@@ -256,7 +256,6 @@ void TBlock::DrawTheList(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int
     CM->Reset(FPositioning == posFixed ? 0 : RefIMgr->LfEdge);
     CM->CurrentID = Keep;
   }
-  CM->ClipWidth = ClipWidth;
   for (TSectionBase* S : DrawList) TCellBasic::DrawItem(*S, Canvas, ARect, *CM, X, XRef, YRef);
 }
 
