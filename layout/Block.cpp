@@ -61,25 +61,6 @@ int TBlockCell::DoLogicX(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int 
   return CellHeight;
 }
 
-int TCellBasic::DrawItem(TSectionBase& S, TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef,
-                         int YRef) {
-  ThtDocument* D = S.FDocument;
-  if (S.AsBlock() || !D) return S.Draw1(Canvas, ARect, IMgr, X, XRef, YRef);
-  // Text, rules and tables are content: painted whole in the content pass.
-  if (D->PaintPhase == ppBackgrounds) return S.YDraw + S.SectionHeight;
-  const TPaintPhase Phase = D->PaintPhase;
-  D->PaintPhase = ppAll;
-  const int R = S.Draw1(Canvas, ARect, IMgr, X, XRef, YRef);
-  D->PaintPhase = Phase;
-  return R;
-}
-
-int TCellBasic::Draw(TCanvas& Canvas, const TRect& ARect, int, int X, int Y, int XRef, int YRef) {
-  int Result = Y;
-  for (auto& S : FItems) Result = DrawItem(*S, Canvas, ARect, *IMgr, X, XRef, YRef);
-  return Result;
-}
-
 int TBlockCell::ContentReach(int X) const {
   int Reach = 0;
   for (const auto& P : FItems) {
@@ -168,28 +149,7 @@ bool TBlock::InsertImage(ThtImage* Image, bool Error) {
   return false;
 }
 
-void TBlock::DrawBackgroundOf(TCanvas& Canvas, const TRect& ARect, const TRect& Padding) {
-  ThtDocument& D = *FDocument;
-  const TColor Bg = TColor(MargArray[BackgroundColor]);
-  // Painting starts two pixels above the area.
-  const TRect Area{Padding.Left, std::max(Padding.Top, ARect.Top - 2), Padding.Right,
-                   std::min(Padding.Bottom, ARect.Bottom)};
-  if (Area.Bottom <= Area.Top) return;
-  // Paper shows backgrounds only when asked to: a table's with table backgrounds (which printing
-  // all backgrounds includes), every other block's with all backgrounds.
-  if (D.Printing && !(IsTableBlock() ? D.PrintTableBackground || D.PrintBackground : D.PrintBackground)) return;
-  if (Bg != clNone) {
-    Canvas.SetBrush(TBrush{Bg, bsSolid});
-    Canvas.FillRect(Area);
-  }
-  if (BGImage && D.ShowImages) {
-    try {
-      BGPainter.Paint(Canvas, *BGImage, PRec, Padding, Area);
-    } catch (const EhtException&) {
-      // A picture that cannot be painted leaves the colour.
-    }
-  }
-}
+// ---- Collapsing margins
 
 void TBlock::CollapseAdjoiningMargins() {
   ThtConvData CD = ConvData(100, 100, FEmSize, FExSize, GetBorderWidth());
@@ -409,18 +369,61 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
   ClearAddon = GetClearSpace(IMgr, Y);
   StartCurs = Curs;
   MaxWidth = AWidth;
-  TRect Box{0, 0, AWidth, AHeight};
-  if (FPositioning == posAbsolute) {
-    if (TBlock* C = GetContainingBlock())
-      Box = TRect{C->FContentLeft, C->ContentTop, C->FContentLeft + C->ContentWidth,
-                  C->ContentTop + std::max(C->MargArray[piHeight], 0)};
-    else if (FDocument)
-      Box = FDocument->GetViewPort();
-  } else if (FPositioning == posFixed && FDocument) {
-    Box = FDocument->GetViewPort();
-  }
+  const TRect Box = PlacementBox(AWidth, AHeight);
   // A positioned box takes its width from the block it is placed against.
   if (FPositioning == posAbsolute || FPositioning == posFixed) AWidth = std::max(Box.Width(), 0);
+  ResolveBoxValues(Canvas, AWidth, AHeight);
+  const int LeftExtra = AutoAsZero(M[MarginLeft]) + M[PaddingLeft] + M[BorderLeftWidth];
+  const int RightExtra = AutoAsZero(M[MarginRight]) + M[PaddingRight] + M[BorderRightWidth];
+  const int TotalWidth = LeftExtra + RightExtra + ContentWidth;
+
+  const int YY = PlaceBox(IMgr, Box, LeftExtra, TotalWidth, X, Y);
+  X += FIndent;
+  FContentLeft = X;
+  ContentTop = DrawTop + M[PaddingTop] + M[BorderTopWidth];
+
+  TIndentManager* CM = ContentIndentManager(IMgr);
+  const void* SavedID = CM->CurrentID;
+  CM->CurrentID = this;
+  const int LIndex = CM->SetLeftIndent(X, YY);
+  const int RIndex = CM->SetRightIndent(X + ContentWidth, YY);
+
+  const int ScrollWidth = LayOutContent(Canvas, X, XRef, YRef, AHeight, BlHt, *CM, Curs);
+  if (Positioned())
+    MaxWidth = ScrollWidth + LeftExtra + RightExtra + LeftP - AutoAsZero(M[MarginRight]) - X0;
+  else
+    MaxWidth = FIndent + ScrollWidth + RightExtra;
+  Len = Curs - StartCurs;
+  SetContentBottom(YY);
+  const int Height = ContentBot - Y;
+  // The background picture is fetched at the first layout.
+  FetchBackgroundImage();
+  SectionHeight = Height;
+  CM->FreeRightIndentRec(RIndex);
+  CM->FreeLeftIndentRec(LIndex);
+  const int Result = TakeRoomInFlow(IMgr, Y, YY, TotalWidth);
+  CM->CurrentID = SavedID;
+  if (DrawList.empty()) DrawSort();
+  const int Left = X - M[PaddingLeft] - M[BorderLeftWidth];
+  DrawRect = TRect{Left, DrawTop, Left + ContentWidth, DrawTop + SectionHeight};
+  SetPaintExtent();
+  return Result;
+}
+
+TRect TBlock::PlacementBox(int AWidth, int AHeight) const {
+  if (FPositioning == posAbsolute) {
+    if (TBlock* C = GetContainingBlock())
+      return TRect{C->FContentLeft, C->ContentTop, C->FContentLeft + C->ContentWidth,
+                   C->ContentTop + std::max(C->MargArray[piHeight], 0)};
+    if (FDocument) return FDocument->GetViewPort();
+  } else if (FPositioning == posFixed && FDocument) {
+    return FDocument->GetViewPort();
+  }
+  return TRect{0, 0, AWidth, AHeight};
+}
+
+void TBlock::ResolveBoxValues(TCanvas& Canvas, int AWidth, int AHeight) {
+  ThtMarginArray& M = MargArray;
   int AutoCount = 0;
   ConvMargArray(AWidth, AHeight, AutoCount);
   HasBorderStyle = false;
@@ -428,10 +431,10 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
     if (M[I] != int(bssNone)) HasBorderStyle = true;
   ApplyBoxSettings(M, FDocument && FDocument->FUseQuirksMode);
   ContentWidth = FindWidth(Canvas, AWidth, AHeight, AutoCount);
-  const int LeftExtra = AutoAsZero(M[MarginLeft]) + M[PaddingLeft] + M[BorderLeftWidth];
-  const int RightExtra = AutoAsZero(M[MarginRight]) + M[PaddingRight] + M[BorderRightWidth];
-  const int TotalWidth = LeftExtra + RightExtra + ContentWidth;
+}
 
+int TBlock::PlaceBox(TIndentManager& IMgr, const TRect& Box, int LeftExtra, int TotalWidth, int& X, int& Y) {
+  const ThtMarginArray& M = MargArray;
   FIndent = LeftExtra;
   TopP = LeftP = 0;
   int YY;
@@ -465,74 +468,63 @@ int TBlock::DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, 
     YY = Y;
     DrawTop = Y + std::max(M[MarginTop], 0);
   }
-  X += FIndent;
-  FContentLeft = X;
-  ContentTop = DrawTop + M[PaddingTop] + M[BorderTopWidth];
+  return YY;
+}
 
-  TIndentManager* CM;
+TIndentManager* TBlock::ContentIndentManager(TIndentManager& IMgr) {
   if (IsInFlow()) {
     MyCell->IMgr = &IMgr;
-    CM = &IMgr;
-  } else {
-    RefIMgr = &IMgr;
-    if (!MyIMgr) MyIMgr = std::make_unique<TIndentManager>();
-    MyCell->IMgr = MyIMgr.get();
-    CM = MyIMgr.get();
-    CM->Init(0, ContentWidth);
+    return &IMgr;
   }
-  const void* SavedID = CM->CurrentID;
-  CM->CurrentID = this;
-  const int LIndex = CM->SetLeftIndent(X, YY);
-  const int RIndex = CM->SetRightIndent(X + ContentWidth, YY);
+  RefIMgr = &IMgr;
+  if (!MyIMgr) MyIMgr = std::make_unique<TIndentManager>();
+  MyCell->IMgr = MyIMgr.get();
+  MyIMgr->Init(0, ContentWidth);
+  return MyIMgr.get();
+}
 
+int TBlock::LayOutContent(TCanvas& Canvas, int X, int XRef, int YRef, int AHeight, int BlHt, TIndentManager& CM,
+                          int& Curs) {
+  const ThtMarginArray& M = MargArray;
   const int ChildHeight = M[piHeight] > 0 ? M[piHeight] : (AHeight > 0 ? AHeight : BlHt);
   int ScrollWidth = 0;
   if (FPositioning == posRelative) {
     // Laid out where the flow puts it; the offset moves the painting only.
     MyCell->DoLogicX(Canvas, X, ContentTop, XRef, YRef, ContentWidth, M[piHeight], ChildHeight, ScrollWidth, Curs);
-    MaxWidth = ScrollWidth + LeftExtra + RightExtra + LeftP - AutoAsZero(M[MarginRight]) - X0;
     ClientContentBot = GetClientContentBot(MyCell->tcContentBot);
   } else if (FPositioning == posAbsolute || FPositioning == posFixed) {
     MyCell->DoLogicX(Canvas, X, ContentTop, XRef + LeftP + AutoAsZero(M[MarginLeft]) + M[BorderLeftWidth],
                      YRef + TopP + M[MarginTop] + M[BorderTopWidth], ContentWidth, M[piHeight], ChildHeight,
                      ScrollWidth, Curs);
-    MaxWidth = ScrollWidth + LeftExtra + RightExtra + LeftP - AutoAsZero(M[MarginRight]) - X0;
-    ClientContentBot = std::max(GetClientContentBot(MyCell->tcContentBot), CM->ImageBottom());
+    ClientContentBot = std::max(GetClientContentBot(MyCell->tcContentBot), CM.ImageBottom());
   } else {
     MyCell->DoLogicX(Canvas, X, ContentTop, XRef, YRef, ContentWidth, M[piHeight], ChildHeight, ScrollWidth, Curs);
-    MaxWidth = FIndent + ScrollWidth + RightExtra;
     ClientContentBot = GetClientContentBot(MyCell->tcContentBot);
   }
-  Len = Curs - StartCurs;
+  return ScrollWidth;
+}
+
+void TBlock::SetContentBottom(int YY) {
+  const ThtMarginArray& M = MargArray;
   ContentBot = ClientContentBot + M[PaddingBottom] + M[BorderBottomWidth] + M[MarginBottom];
   if (IsInFlow() && ContentBot == ContentTop) {
     // An empty block without margins, paddings and borders takes no room.
     DrawTop = ContentTop = ClientContentBot = ContentBot = YY;
   }
   DrawBot = std::max(MyCell->tcDrawBot, ClientContentBot) + M[PaddingBottom] + M[BorderBottomWidth];
-  const int Height = ContentBot - Y;
-  // The background picture is fetched at the first layout.
-  FetchBackgroundImage();
-  SectionHeight = Height;
-  CM->FreeRightIndentRec(RIndex);
-  CM->FreeLeftIndentRec(LIndex);
-  int Result = Height;
+}
+
+int TBlock::TakeRoomInFlow(TIndentManager& IMgr, int Y, int YY, int TotalWidth) {
   if (IsInFlow()) {
     DrawHeight = std::max(IMgr.ImageBottom() - Y, SectionHeight);
-  } else {
-    DrawHeight = 0;
-    if (FFloating == aLeft)
-      IMgr.AddLeft(YY, ContentBot, TotalWidth);
-    else if (FFloating == aRight)
-      IMgr.AddRight(YY, ContentBot, TotalWidth);
-    Result = 0;  // a float or a positioned box takes no height in the flow
+    return SectionHeight;
   }
-  CM->CurrentID = SavedID;
-  if (DrawList.empty()) DrawSort();
-  const int Left = X - M[PaddingLeft] - M[BorderLeftWidth];
-  DrawRect = TRect{Left, DrawTop, Left + ContentWidth, DrawTop + SectionHeight};
-  SetPaintExtent();
-  return Result;
+  DrawHeight = 0;
+  if (FFloating == aLeft)
+    IMgr.AddLeft(YY, ContentBot, TotalWidth);
+  else if (FFloating == aRight)
+    IMgr.AddRight(YY, ContentBot, TotalWidth);
+  return 0;  // a float or a positioned box takes no height in the flow
 }
 
 void TBlock::SetPaintExtent() {
@@ -569,201 +561,6 @@ void TBlock::DrawSort() {
   // keeps document order within equal values.
   std::stable_sort(DrawList.begin(), DrawList.end(),
                    [](const TSectionBase* A, const TSectionBase* B) { return A->ZIndex < B->ZIndex; });
-}
-
-// ---- Painting
-
-bool TBlock::PageBreakStopsPainting(const TRect& ARect) {
-  ThtDocument& D = *FDocument;
-  const int T = YDraw, PageTop = ARect.Top, PageHeight = ARect.Height();
-  if (BreakBefore && !D.FirstPageItem) {
-    if (T + MargArray[MarginTop] > PageTop + D.YOff) {
-      D.PageBottom = std::min(D.PageBottom, T + MargArray[MarginTop]);
-      D.SkipDraw = true;
-      return true;
-    }
-  } else if (KeepIntact) {
-    if (PageTop < T - D.YOff && D.PageBottom < T + DrawHeight && DrawHeight - MargArray[MarginTop] < PageHeight) {
-      D.PageBottom = std::min(D.PageBottom, T + MargArray[MarginTop]);
-      return true;
-    }
-  } else if (BreakAfter) {
-    int Bottom = T + SectionHeight;
-    if (Bottom > PageTop + D.YOff && Bottom < D.PageBottom) D.PageBottom = Bottom;
-  } else if (IsTableBlock()) {
-    const THtmlTable* Table = static_cast<TTableBlock*>(this)->Table;
-    if (!Table) return false;
-    const int64_t Top = int64_t(T) - D.YOff;
-    if (!Table->HeadOrFoot) {
-      // A table starting in the lowest third of the page that would fit on a page of its own
-      // starts on the next one.
-      if (PageTop + int64_t(PageHeight) * 2 / 3 < Top && D.PageBottom < int64_t(T) + DrawHeight &&
-          DrawHeight < PageHeight) {
-        D.PageBottom = std::min(D.PageBottom, T + MargArray[MarginTop]);
-        return true;
-      }
-    } else if (!D.PrintingTable || D.PrintingTable == Table) {
-      // A table with header or footer rows starts on the next page unless they fit here with its
-      // first body row.
-      const size_t First = size_t(Table->HeaderRowCount);
-      const int64_t H = int64_t(First < Table->Rows.size() ? Table->Rows[First]->RowHeight : 0) + Table->HeaderHeight +
-                        Table->FootHeight;
-      if (Top > PageTop && D.PageBottom < T + H && H < PageHeight) {
-        const int B = T + Table->CellSpacingVert / 2;
-        if (B < D.PageBottom) {
-          D.PageShortened = true;
-          D.PageBottom = B;
-        }
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-TPoint TBlock::PaintShift() const {
-  if (FPositioning == posRelative) return TPoint{LeftP, TopP};
-  if (FPositioning == posFixed && FDocument) return TPoint{0, FDocument->YOff};
-  return TPoint{};
-}
-
-int TBlock::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) {
-  if (CalcDisplayIntern() == pdNone) return 0;
-  const int Result = YDraw + SectionHeight;
-  if (Visibility == viHidden || !FDocument) return Result;
-  ThtDocument& D = *FDocument;
-  if (D.SkipDraw) {
-    D.SkipDraw = false;
-    return Result;
-  }
-  const bool LayerRoot = D.PaintingLayer == this;
-  if (D.Printing && !LayerRoot && FPositioning != posAbsolute && PageBreakStopsPainting(ARect)) return Result;
-  // Far from the area to paint: nothing of the block or inside it can show. The slack covers
-  // glyphs reaching beyond their lines and the background painted above the area.
-  constexpr int Slack = 32;
-  if (!D.Printing && (int64_t(PaintBot) - D.YOff < int64_t(ARect.Top) - Slack ||
-                      int64_t(PaintTop) - D.YOff > int64_t(ARect.Bottom) + Slack))
-    return Result;
-  // A positioned box is painted above the flow it stands in, as a layer of its own.
-  if (Positioned() && !LayerRoot) {
-    if (D.PaintPhase != ppContent) D.DeferBlock(*this, Canvas, ARect, IMgr, X, XRef, YRef);
-    return Result;
-  }
-  // A table is painted whole, with the content of the flow.
-  if (IsTableBlock() && D.PaintPhase == ppBackgrounds) return Result;
-  const TPaintPhase Phase = D.PaintPhase;
-  if (IsTableBlock()) D.PaintPhase = ppAll;
-  const TPoint Shift = PaintShift();
-  const TPoint Org = Canvas.WindowOrg();
-  if (Shift.X != 0 || Shift.Y != 0) Canvas.SetWindowOrg(TPoint{Org.X - Shift.X, Org.Y - Shift.Y});
-  const TRect Area{ARect.Left - Shift.X, ARect.Top - Shift.Y, ARect.Right - Shift.X, ARect.Bottom - Shift.Y};
-  if (FPositioning == posAbsolute || FPositioning == posFixed)
-    DrawBlock(Canvas, Area, IMgr, LeftP, TopP, 0, 0);
-  else
-    DrawBlock(Canvas, Area, IMgr, X, YDraw, XRef, YRef);
-  if (Shift.X != 0 || Shift.Y != 0) Canvas.SetWindowOrg(Org);
-  D.PaintPhase = Phase;
-  return Result;
-}
-
-void TBlock::DrawBlock(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int Y, int XRef, int YRef) {
-  ThtDocument& D = *FDocument;
-  const ThtMarginArray& M = MargArray;
-  const int YO = D.YOff;
-  const bool OwnBox = D.PaintPhase != ppContent, Inner = D.PaintPhase != ppBackgrounds;
-  const int CX = X + FIndent;
-  TRect Box;
-  Box.Right = CX + ContentWidth + M[PaddingRight] + M[BorderRightWidth];
-  if (!IsFloating(*this)) {
-    Box.Left = X + AutoAsZero(M[MarginLeft]);
-    Box.Top = Y + ClearAddon + M[MarginTop] - YO;
-    Box.Bottom = ContentBot - M[MarginBottom] - YO;
-  } else {
-    Box.Left = CX - M[PaddingLeft] - M[BorderLeftWidth];
-    Box.Top = DrawTop - YO;
-    Box.Bottom = ContentBot - M[MarginBottom] - YO;
-  }
-  MyRect = Box;
-  // Inside a table a positioned block, or one pulled out by a negative margin, is not held to the
-  // clip of the cell it stands in.
-  std::optional<std::optional<TRegion>> ClipBeforeTable;
-  if (D.TableNestLevel > 0 && Canvas.HasClip() &&
-      (Positioned() || M[MarginLeft] < 0 || M[MarginTop] < 0 || M[MarginRight] < 0 || M[MarginBottom] < 0)) {
-    ClipBeforeTable.emplace(Canvas.ClipRegion());
-    Canvas.SelectClipRegion(nullptr);
-  }
-  struct TClipBack {
-    TCanvas& C;
-    std::optional<std::optional<TRegion>>& Saved;
-    ~TClipBack() {
-      if (Saved) C.SelectClipRegion(*Saved ? &**Saved : nullptr);
-    }
-  } ClipBack{Canvas, ClipBeforeTable};
-  const TRect Padding{Box.Left + M[BorderLeftWidth], Box.Top + M[BorderTopWidth], Box.Right - M[BorderRightWidth],
-                      Box.Bottom - M[BorderBottomWidth]};
-  const TRect Content{Padding.Left + M[PaddingLeft], Padding.Top + M[PaddingTop], Padding.Right - M[PaddingRight],
-                      Padding.Bottom - M[PaddingBottom]};
-  // Counting pages (NoOutput) paints nothing but still walks the content, whose lines and rows
-  // decide where each page ends.
-  if (OwnBox && Box.Bottom > ARect.Top && Box.Top < ARect.Bottom && !D.NoOutput) {
-    // The background covers the padding box; painting starts two pixels above the area.
-    DrawBackgroundOf(Canvas, ARect, Padding);
-    // The border goes with the background, under the content, when they are painted apart.
-    if (!Inner && HasBorderStyle && !(Box == Padding)) DrawBlockBorder(Canvas, Box, Padding);
-  }
-  std::optional<TRegion> SavedClip;
-  const bool Clip = HideOverflow;
-  if (Clip) {
-    if (Canvas.HasClip()) SavedClip = Canvas.ClipRegion();
-    Canvas.IntersectClipRect(IsFloating(*this) ? Padding : Content);
-  }
-  const void* SavedID = IMgr.CurrentID;
-  IMgr.CurrentID = this;
-  int XRefc = XRef, YRefc = YRef;
-  switch (FPositioning) {
-    case posRelative:
-      XRefc = Box.Left + M[BorderLeftWidth] + M[PaddingLeft];
-      YRefc = Y + M[MarginTop] + M[BorderTopWidth] + M[PaddingTop];
-      break;
-    case posAbsolute:
-      XRefc = Box.Left + M[BorderLeftWidth];
-      YRefc = Y + M[MarginTop] + M[BorderTopWidth];
-      break;
-    case posFixed:
-      XRefc = Padding.Left;
-      YRefc = Padding.Top;
-      break;
-    default: break;
-  }
-  DrawTheList(Canvas, ARect, ContentWidth, CX, XRefc, YRefc);
-  if (Inner && !D.NoOutput) DrawDecorations(Canvas, ARect, X);
-  IMgr.CurrentID = SavedID;
-  if (Clip) Canvas.SelectClipRegion(SavedClip ? &*SavedClip : nullptr);
-  if (OwnBox && Inner && HasBorderStyle && !(Box == Padding)) DrawBlockBorder(Canvas, Box, Padding);
-}
-
-void TBlock::DrawBlockBorder(TCanvas& Canvas, const TRect& BRect, const TRect& IRect) {
-  if (!HasBorderStyle || BRect == IRect) return;
-  const ThtMarginArray& M = MargArray;
-  const ThtColorArray C = htColors(TColor(M[BorderLeftColor]), TColor(M[BorderTopColor]), TColor(M[BorderRightColor]),
-                                   TColor(M[BorderBottomColor]));
-  const ThtBorderStyleArray S = htStyles(ThtBorderStyle(M[BorderLeftStyle]), ThtBorderStyle(M[BorderTopStyle]),
-                                         ThtBorderStyle(M[BorderRightStyle]), ThtBorderStyle(M[BorderBottomStyle]));
-  DrawBorder(Canvas, BRect, IRect, C, S, TColor(M[BackgroundColor]), FDocument && FDocument->Printing,
-             FDocument ? FDocument->FStyleElements : AllStyleElements);
-}
-
-void TBlock::DrawTheList(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X, int XRef, int YRef) {
-  TIndentManager* CM = MyCell->IMgr;
-  if (!CM) return;
-  if (!IsInFlow() && RefIMgr) {
-    const void* Keep = CM->CurrentID;
-    // A fixed box does not follow the page sideways either.
-    CM->Reset(FPositioning == posFixed ? 0 : RefIMgr->LfEdge);
-    CM->CurrentID = Keep;
-  }
-  CM->ClipWidth = ClipWidth;
-  for (TSectionBase* S : DrawList) TCellBasic::DrawItem(*S, Canvas, ARect, *CM, X, XRef, YRef);
 }
 
 // ---- Queries

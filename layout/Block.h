@@ -121,6 +121,27 @@ class TBlock : public TSectionBase, public TImageRequester {
   bool MinMaxStored() const;
   int DrawLogicAsBlock(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
                        TIndentManager& IMgr, int& MaxWidth, int& Curs);
+  // The steps of DrawLogicAsBlock.
+  // The box a block placed absolutely or fixed is placed against: its containing block's content
+  // box, or the viewport; for any other block the available room.
+  TRect PlacementBox(int AWidth, int AHeight) const;
+  // Margins, paddings and borders for the available width, and the content width.
+  void ResolveBoxValues(TCanvas& Canvas, int AWidth, int AHeight);
+  // Places the box: in the flow, floated or not (a relative offset is kept in LeftP and TopP), or
+  // at its offsets in Box, where X and Y move to. Sets FIndent and DrawTop; returns the top of the
+  // margin box.
+  int PlaceBox(TIndentManager& IMgr, const TRect& Box, int LeftExtra, int TotalWidth, int& X, int& Y);
+  // The indent manager the content is laid out with: the flow's, or for a box out of the flow one
+  // of its own, started afresh.
+  TIndentManager* ContentIndentManager(TIndentManager& IMgr);
+  // Lays out the content from X at ContentTop and sets ClientContentBot; returns the width the
+  // content reaches to.
+  int LayOutContent(TCanvas& Canvas, int X, int XRef, int YRef, int AHeight, int BlHt, TIndentManager& CM, int& Curs);
+  // ContentBot and DrawBot below the laid-out content; YY is where the box was placed.
+  void SetContentBottom(int YY);
+  // Sets DrawHeight and returns the height the box takes in the flow: a float instead leaves its
+  // outer box to IMgr.
+  int TakeRoomInFlow(TIndentManager& IMgr, int Y, int YY, int TotalWidth);
   int GetClientContentBot(int Bot) const;
   void SetPaintExtent();
   // MinMaxWidth's answer in layout pass FMinMaxCycle. Every enclosing block asks for it again while

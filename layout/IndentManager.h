@@ -7,8 +7,8 @@
 namespace quillon {
 
 struct TIndentRec {
-  int X;        // the edge, relative to the manager's LfEdge
-  int YT, YB;   // vertical extent, YT inclusive, YB exclusive
+  int X;           // the edge, relative to the manager's LfEdge
+  int YT, YB;      // vertical extent, YT inclusive, YB exclusive
   const void* ID;  // the block that set this edge; nullptr for a float's edge
 };
 
@@ -52,7 +52,6 @@ class TIndentManager {
 
   int LfEdge = 0;
   int Width = 0;
-  int ClipWidth = 0;
   std::vector<TIndentRec> L, R;
   const void* CurrentID = nullptr;
   int LTopMin = 0, RTopMin = 0;

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "html/TokenObj.h"
 #include "layout/Borders.h"
 #include "layout/FloatingObj.h"
 #include "platform/Controls.h"
-#include "html/TokenObj.h"
 
 namespace quillon {
 
@@ -48,7 +48,7 @@ struct ThtLineRec {
   int DrawWidth = 0;   // room between the edges
   int DrawY = 0;
   int Spaces = 0, Extra = 0;  // justification: Extra pixels over Spaces spaces
-  bool Shy = false;  // ends at a soft hyphen
+  bool Shy = false;           // ends at a soft hyphen
   int Baseline() const { return DrawY + SpaceBefore + LineHt - Descent; }
 };
 
@@ -168,6 +168,9 @@ class TSection : public TSectionBase {
   bool GetChAtPos(int Pos, ThtChar& Ch, TSectionBase*& Obj) override;
   void CopyToClipboard() override;
 
+  // Placeholders: of an object, and of an object or a forced break.
+  static bool IsObjectChar(ThtChar C) { return C == ImgPan || C == FmCtl; }
+  static bool IsPlaceholder(ThtChar C) { return C == ImgPan || C == FmCtl || C == BrkCh; }
   // Character classes of line breaking.
   static bool WrapChar(ThtChar C) { return C > 0x2FFF; }
   static bool CanWrapAfter(ThtChar C) { return C == u'-' || C == u'/' || C == u'?'; }
@@ -234,6 +237,24 @@ class TSection : public TSectionBase {
   // Adds the line; returns its height, and the width of its drawn characters in DrawnWidth.
   int LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstLine, bool LastLine, TIndentManager& IMgr,
                    int& DrawnWidth);
+  // Sizes the objects for a line W wide. One that is wider is narrowed to it in a block that hides
+  // its overflow, and otherwise widens MaxWidth.
+  void FitObjectsToWidth(TCanvas& Canvas, int W, int& MaxWidth);
+  // Breaks the text into lines from Y; returns the y below the last. MaxWidth grows to the widest
+  // line, measured from X.
+  int BreakIntoLines(TCanvas& Canvas, int X, int Y, TIndentManager& IMgr, int& MaxWidth);
+  // Whether the over-long word [Start, End), without its trailing spaces and forced break, is
+  // wider than the room at Y.
+  bool WordOverflows(TCanvas& Canvas, int Start, int End, int Y, bool First, TIndentManager& IMgr) const;
+  // The floats placed for the line [Y, Y + H) (after FloatsBefore, up to FloatsPlaced) whose top
+  // falls inside it go below it, as the indent manager moved their edges.
+  void MoveFloatsBelowLine(int FloatsBefore, int FloatsPlaced, int Y, int H);
+  // The boxes of the floats, for hit tests; returns the lowest float bottom, or Y when none is
+  // lower.
+  int SetFloatRects(int Y);
+  // The document's first baseline, when it asks for one and has none yet: that of the first line
+  // with characters.
+  void NoteFirstBaseline();
   // ---- painting and queries
   void DrawLine(TCanvas& Canvas, const ThtLineRec& L, int XLine, int YOffset);
   // The top of an object in line L, in layout coordinates, its relative offset included.

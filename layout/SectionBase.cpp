@@ -329,7 +329,6 @@ int TCell::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlHt, int
 
 int TCell::Draw(TCanvas& Canvas, const TRect& ARect, int ClipWidth, int X, int Y, int XRef, int YRef) {
   IMgr->Reset(X);
-  IMgr->ClipWidth = ClipWidth;
   DrawYY = Y;
   return TCellBasic::Draw(Canvas, ARect, ClipWidth, X, Y, XRef, YRef);
 }

@@ -246,6 +246,20 @@ class THtmlTable : public TSectionBase {
   TIntArray Widths, Heights;
 
  private:
+  struct TCellPlace;
+  // The steps of Initialize: the cells placed in the grid, RowLen the columns each row reaches;
+  // the columns only spanned taken out; the rows rebuilt with the cells and their placeholders.
+  std::vector<TCellPlace> PlaceCells(std::vector<int>& RowLen);
+  // A cell takes the table's padding and border, the row's background picture, and the table's
+  // background colour when it has none of its own.
+  void InitializeCell(TCellObj& Cell, const TCellList& Row);
+  void DropSpannedColumns(std::vector<TCellPlace>& Places, std::vector<int>& RowLen);
+  void BuildGrid(const std::vector<TCellPlace>& Places, const std::vector<int>& RowLen);
+  struct TRowNeeds;
+  // The steps of FindRowHeights: what each row needs, from the cells spanning one row and then
+  // those spanning more; then the rows' heights from those needs for the height AHeight.
+  void MeasureRowNeeds(TCanvas& Canvas, int AHeight, TRowNeeds& Needs);
+  void ShareRowHeights(const TRowNeeds& Needs, int AHeight);
   void SetColumnArrays();
   // Spreads what a cell spanning columns I..EndIndex needs over the columns it spans.
   void DistributeSpanningCell(int I, int EndIndex, int CellMin, int CellMax, int CellPercent);

@@ -17,6 +17,34 @@ namespace quillon {
 
 namespace {
 
+// The row spans present, each with the rows that hold a cell of that span.
+std::map<int, std::vector<int>> RowsBySpanOf(const std::vector<std::unique_ptr<TCellList>>& Rows) {
+  std::map<int, std::vector<int>> RowsBySpan;  // row span -> rows holding a cell of that span
+  for (int J = 0; J < int(Rows.size()); ++J) {
+    int LastSpan = 0;
+    std::vector<int> Spans;
+    for (auto& E : Rows[size_t(J)]->Items)
+      if (E && E->GetCell() && E->FColSpan > 0 && E->FRowSpan > 1) Spans.push_back(E->FRowSpan);
+    std::sort(Spans.begin(), Spans.end());
+    for (int S : Spans)
+      if (S != LastSpan) {
+        RowsBySpan[S].push_back(J);
+        LastSpan = S;
+      }
+  }
+  return RowsBySpan;
+}
+
+// What a cell spanning the rows J..J + Span - 1 needs beyond their Total goes to them equally, the
+// last taking the remainder.
+void SpreadOverRows(std::vector<int>& Hts, int J, int Span, int64_t Total, int Need) {
+  if (Need <= Total) return;
+  const int64_t Extra = Need - Total;
+  const int64_t Each = Extra / Span;
+  for (int K = J; K < J + Span; ++K) Hts[size_t(K)] = SatAdd(Hts[size_t(K)], int(Each));
+  Hts[size_t(J + Span - 1)] = SatAdd(Hts[size_t(J + Span - 1)], int(Extra - Each * Span));
+}
+
 // Raises the document's table nesting for the duration, also when layout throws.
 struct TNestGuard {
   ThtDocument* D;
@@ -144,6 +172,13 @@ int THtmlTable::FindTableHeight(TCanvas& Canvas, int AHeight, int& Curs) {
   return int(std::min<int64_t>(T + CellSpacingVert, MaxLayoutPosition));
 }
 
+// What the rows need, row by row: their minimum heights, the heights their content asks for, and
+// whether a cell in them gives a height.
+struct THtmlTable::TRowNeeds {
+  std::vector<int> MinHts, DesiredHts;
+  std::vector<bool> SpecHts;
+};
+
 void THtmlTable::FindRowHeights(TCanvas& Canvas, int AHeight) {
   const int N = int(Rows.size());
   if (N == 0) {
@@ -152,25 +187,21 @@ void THtmlTable::FindRowHeights(TCanvas& Canvas, int AHeight) {
   }
   AHeight -= CellSpacingVert;
   Heights.assign(size_t(N), 0);
-  std::vector<int> MinHts(size_t(N), 0), DesiredHts(size_t(N), 0);
-  std::vector<bool> SpecHts(size_t(N), false);
+  TRowNeeds Needs{std::vector<int>(size_t(N), 0), std::vector<int>(size_t(N), 0), std::vector<bool>(size_t(N), false)};
+  MeasureRowNeeds(Canvas, AHeight, Needs);
+  ShareRowHeights(Needs, AHeight);
+}
+
+void THtmlTable::MeasureRowNeeds(TCanvas& Canvas, int AHeight, TRowNeeds& Needs) {
+  const int N = int(Rows.size());
+  std::vector<int>& MinHts = Needs.MinHts;
+  std::vector<int>& DesiredHts = Needs.DesiredHts;
+  std::vector<bool>& SpecHts = Needs.SpecHts;
 
   // Rows are measured span by span, one row span after the other: each row for the cells that
   // span one row, then for those spanning two, and so on. Only the spans present are visited,
   // and for each only the rows that hold such a cell: a sweep over other rows changes nothing.
-  std::map<int, std::vector<int>> RowsBySpan;  // row span -> rows holding a cell of that span
-  for (int J = 0; J < N; ++J) {
-    int LastSpan = 0;
-    std::vector<int> Spans;
-    for (auto& E : Rows[size_t(J)]->Items)
-      if (E && E->GetCell() && E->FColSpan > 0 && E->FRowSpan > 1) Spans.push_back(E->FRowSpan);
-    std::sort(Spans.begin(), Spans.end());
-    for (int S : Spans)
-      if (S != LastSpan) {
-        RowsBySpan[S].push_back(J);
-        LastSpan = S;
-      }
-  }
+  const std::map<int, std::vector<int>> RowsBySpan = RowsBySpanOf(Rows);
   auto Measure = [&](int J, int Span, int& H, int& Desired, bool& Spec) {
     bool More = false;
     H = Rows[size_t(J)]->DrawLogicA(Canvas, Widths, Span, CellSpacingHorz, CellSpacingVert, AHeight, N, Desired, Spec,
@@ -200,20 +231,17 @@ void THtmlTable::FindRowHeights(TCanvas& Canvas, int AHeight) {
         TotalMinHt += MinHts[size_t(K)];
         TotalDesHt += DesiredHts[size_t(K)];
       }
-      // What the spanning cell needs beyond the rows goes to them equally, the last taking the
-      // remainder.
-      auto Spread = [&](std::vector<int>& Hts, int64_t Total, int Need) {
-        if (Need <= Total) return;
-        const int64_t Extra = Need - Total;
-        const int64_t Each = Extra / Span;
-        for (int K = J; K < J + Span; ++K) Hts[size_t(K)] = SatAdd(Hts[size_t(K)], int(Each));
-        Hts[size_t(J + Span - 1)] = SatAdd(Hts[size_t(J + Span - 1)], int(Extra - Each * Span));
-      };
-      Spread(MinHts, TotalMinHt, H);
-      Spread(DesiredHts, TotalDesHt, Desired);
+      SpreadOverRows(MinHts, J, Span, TotalMinHt, H);
+      SpreadOverRows(DesiredHts, J, Span, TotalDesHt, Desired);
     }
   }
+}
 
+void THtmlTable::ShareRowHeights(const TRowNeeds& Needs, int AHeight) {
+  const int N = int(Rows.size());
+  const std::vector<int>& MinHts = Needs.MinHts;
+  const std::vector<int>& DesiredHts = Needs.DesiredHts;
+  const std::vector<bool>& SpecHts = Needs.SpecHts;
   int64_t TotalMinHt = 0, TotalDesHt = 0;
   int UnSpec = 0;
   for (int I = 0; I < N; ++I) {

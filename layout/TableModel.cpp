@@ -274,31 +274,51 @@ void THtmlTable::DoColumns(int Count, TSpecWidth SpecWidth, ThtAlignmentStyle VA
   for (int I = 0; I < N; ++I) FColSpecs.push_back(TColSpec{SpecWidth, Align, VAlign});
 }
 
-void THtmlTable::Initialize() {
-  if (Initialized) return;
-  const int RowCount = int(Rows.size());
+// A cell and the grid position it takes.
+struct THtmlTable::TCellPlace {
+  TCellObj* Cell;
+  int Row, Col;
+};
 
-  // Cells are placed as browsers place them: each at the first column of its row that no cell
-  // from above still spans, its column span cut at the next taken position, so that no two cells
-  // ever share a position. Spans running down from earlier rows are kept as column ranges, sorted
-  // and never overlapping: a row steps over them without visiting every column.
-  struct TSpanDown {
-    int End, Until;  // the columns [start, End) are taken up to row Until (exclusive)
-  };
-  struct TPlace {
-    TCellObj* Cell;
-    int Row, Col;
-  };
-  std::map<int, TSpanDown> Down;
-  std::vector<TPlace> Places;
-  std::vector<int> RowLen(size_t(RowCount), 0);
-  // Entries the grid will hold at most: a few kilobytes of markup can ask for spans covering
-  // millions of positions, so spans are cut to what is left.
-  int64_t Entries = 0;
-  // A row span ends with its part of the table: header rows, body rows or footer rows.
+namespace {
+
+// A row span ends with its part of the table: header rows, body rows or footer rows. The row after
+// the last of each row's part.
+std::vector<int> PartEnds(const std::vector<std::unique_ptr<TCellList>>& Rows) {
+  const int RowCount = int(Rows.size());
   std::vector<int> PartEnd(size_t(RowCount), RowCount);
   for (int R = RowCount - 2; R >= 0; --R)
     PartEnd[size_t(R)] = Rows[size_t(R)]->RowType == Rows[size_t(R) + 1]->RowType ? PartEnd[size_t(R) + 1] : R + 1;
+  return PartEnd;
+}
+
+}  // namespace
+
+void THtmlTable::Initialize() {
+  if (Initialized) return;
+  std::vector<int> RowLen(Rows.size(), 0);
+  std::vector<TCellPlace> Places = PlaceCells(RowLen);
+  DropSpannedColumns(Places, RowLen);
+  BuildGrid(Places, RowLen);
+  SetColumnArrays();
+  Initialized = true;
+}
+
+// Cells are placed as browsers place them: each at the first column of its row that no cell from
+// above still spans, its column span cut at the next taken position, so that no two cells ever
+// share a position. Spans running down from earlier rows are kept as column ranges, sorted and
+// never overlapping: a row steps over them without visiting every column.
+std::vector<THtmlTable::TCellPlace> THtmlTable::PlaceCells(std::vector<int>& RowLen) {
+  const int RowCount = int(Rows.size());
+  struct TSpanDown {
+    int End, Until;  // the columns [start, End) are taken up to row Until (exclusive)
+  };
+  std::map<int, TSpanDown> Down;
+  std::vector<TCellPlace> Places;
+  // Entries the grid will hold at most: a few kilobytes of markup can ask for spans covering
+  // millions of positions, so spans are cut to what is left.
+  int64_t Entries = 0;
+  const std::vector<int> PartEnd = PartEnds(Rows);
   NumCols = 0;
   for (int R = 0; R < RowCount; ++R) {
     TCellList& Row = *Rows[size_t(R)];
@@ -309,11 +329,7 @@ void THtmlTable::Initialize() {
     for (auto& E : Row.Items) {
       TCellObj* Cell = E && E->GetCell() ? static_cast<TCellObj*>(E.release()) : nullptr;
       if (!Cell) continue;
-      Cell->Initialize(CellPadding, Row.BkImage, Row.APRec, BorderWidth > 0);
-      if (BkGnd && !Cell->FCell->BkGnd) {
-        Cell->FCell->BkGnd = true;
-        Cell->FCell->BkColor = BkColor;
-      }
+      InitializeCell(*Cell, Row);
       for (; It != Down.end() && It->first <= Col; ++It) Col = std::max(Col, It->second.End);
       const int Limit = It != Down.end() ? It->first : INT32_MAX;
       int64_t Span = std::min<int64_t>(Cell->FColSpan, int64_t(Limit) - Col);
@@ -330,29 +346,43 @@ void THtmlTable::Initialize() {
       }
       Entries += std::max(0, End - RowLen[size_t(R)]);
       RowLen[size_t(R)] = std::max(RowLen[size_t(R)], End);
-      Places.push_back(TPlace{Cell, R, Col});
+      Places.push_back(TCellPlace{Cell, R, Col});
       Col = End;
     }
     NumCols = std::max(NumCols, RowLen[size_t(R)]);
     if (!Down.empty()) NumCols = std::max(NumCols, std::prev(Down.end())->second.End);
   }
-  // A column in which no cell starts, and that no column element describes, is only ever spanned:
-  // it is taken out, as browsers do, so that it adds neither width nor spacing. Columns that
-  // column elements describe are kept, with or without cells.
-  {
-    const int Specs = int(FColSpecs.size());
-    std::vector<bool> Starts(size_t(NumCols), false);
-    for (const TPlace& P : Places) Starts[size_t(P.Col)] = true;
-    std::vector<int> Before(size_t(NumCols) + 1, 0);  // the columns kept before each column
-    for (int C = 0; C < NumCols; ++C) Before[size_t(C) + 1] = Before[size_t(C)] + (Starts[size_t(C)] || C < Specs);
-    for (TPlace& P : Places) {
-      const int End = P.Col + P.Cell->FColSpan;
-      P.Col = Before[size_t(P.Col)];
-      P.Cell->FColSpan = Before[size_t(End)] - P.Col;
-    }
-    for (int& L : RowLen) L = Before[size_t(L)];
-    NumCols = Before[size_t(NumCols)] + std::max(0, Specs - NumCols);
+  return Places;
+}
+
+void THtmlTable::InitializeCell(TCellObj& Cell, const TCellList& Row) {
+  Cell.Initialize(CellPadding, Row.BkImage, Row.APRec, BorderWidth > 0);
+  if (BkGnd && !Cell.FCell->BkGnd) {
+    Cell.FCell->BkGnd = true;
+    Cell.FCell->BkColor = BkColor;
   }
+}
+
+// A column in which no cell starts, and that no column element describes, is only ever spanned:
+// it is taken out, as browsers do, so that it adds neither width nor spacing. Columns that column
+// elements describe are kept, with or without cells.
+void THtmlTable::DropSpannedColumns(std::vector<TCellPlace>& Places, std::vector<int>& RowLen) {
+  const int Specs = int(FColSpecs.size());
+  std::vector<bool> Starts(size_t(NumCols), false);
+  for (const TCellPlace& P : Places) Starts[size_t(P.Col)] = true;
+  std::vector<int> Before(size_t(NumCols) + 1, 0);  // the columns kept before each column
+  for (int C = 0; C < NumCols; ++C) Before[size_t(C) + 1] = Before[size_t(C)] + (Starts[size_t(C)] || C < Specs);
+  for (TCellPlace& P : Places) {
+    const int End = P.Col + P.Cell->FColSpan;
+    P.Col = Before[size_t(P.Col)];
+    P.Cell->FColSpan = Before[size_t(End)] - P.Col;
+  }
+  for (int& L : RowLen) L = Before[size_t(L)];
+  NumCols = Before[size_t(NumCols)] + std::max(0, Specs - NumCols);
+}
+
+void THtmlTable::BuildGrid(const std::vector<TCellPlace>& Places, const std::vector<int>& RowLen) {
+  const int RowCount = int(Rows.size());
   // A span from above ending beyond a row's last cell leaves the row short; so does a row with
   // fewer cells than others. Rows are made regular when the whole grid stays within bounds.
   const bool Regular = int64_t(NumCols) * RowCount <= MaxGridEntries;
@@ -364,7 +394,7 @@ void THtmlTable::Initialize() {
     Row.Items.reserve(size_t(Len));
     for (int C = 0; C < Len; ++C) Row.Items.push_back(std::make_unique<TDummyCellObj>(1));
   }
-  for (const TPlace& P : Places) {
+  for (const TCellPlace& P : Places) {
     TCellObj& Cell = *P.Cell;
     Rows[size_t(P.Row)]->Items[size_t(P.Col)].reset(P.Cell);
     // Placeholders beside the cell carry its row span, so that a cell spanning rows and columns
@@ -377,8 +407,6 @@ void THtmlTable::Initialize() {
         Items[size_t(C)] = std::make_unique<TDummyCellObj>(0);
     }
   }
-  SetColumnArrays();
-  Initialized = true;
 }
 
 void THtmlTable::SetColumnArrays() {

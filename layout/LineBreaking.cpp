@@ -1,0 +1,548 @@
+// A section's line breaking: measuring its text and objects, its minimum and maximum width, and
+// laying it out in lines beside the floats.
+#include <algorithm>
+#include <climits>
+
+#include "input/HtmlMath.h"
+#include "layout/Block.h"
+#include "layout/Document.h"
+#include "layout/Section.h"
+
+namespace quillon {
+
+namespace {
+
+bool IsJustifySpace(ThtChar C) { return C == u' ' || C == 0xA0; }
+
+// A buffer kept between calls gives back what a very long run made it take.
+void KeepSmall(std::vector<int>& V) {
+  if (V.capacity() > (1u << 16)) std::vector<int>().swap(V);
+}
+
+}  // namespace
+
+// ---- Measuring
+
+template <typename TOnObject, typename TOnText>
+void TSection::ForEachPiece(TCanvas& Canvas, int Start, int Count, TOnObject OnObject, TOnText OnText) const {
+  const int End = Start + Count;
+  for (int I = Start; I < End;) {
+    const ThtChar C = BuffS[size_t(I)];
+    if (IsObjectChar(C)) {
+      TFloatingObj* O = (C == ImgPan ? Images : FormControls).FindObject(I);
+      if (O && !O->IsFloating() && !O->OutOfLine()) OnObject(I, O->TotalWidth());
+      ++I;
+      continue;
+    }
+    if (C == BrkCh) {
+      ++I;
+      continue;
+    }
+    int RunCount;
+    TFontObj* FO = Fonts.GetFontObjAt(I, RunCount);
+    int J = I;
+    const int Lim = std::min(End, I + std::max(RunCount, 1));
+    while (J < Lim && !IsPlaceholder(BuffS[size_t(J)])) ++J;
+    FO->TheFont->AssignToCanvas(Canvas);
+    OnText(I, J, *FO);
+    I = J;
+  }
+}
+
+void TSection::Advances(TCanvas& Canvas, int Start, int Count, std::vector<int>& Adv) const {
+  Adv.assign(size_t(std::max(Count, 0)), 0);
+  ForEachPiece(
+      Canvas, Start, Count, [&](int I, int Width) { Adv[size_t(I - Start)] = Width; },
+      [&](int I, int J, const TFontObj& FO) {
+        Canvas.CharAdvances(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)), Adv.data() + (I - Start));
+        Adv[size_t(J - 1 - Start)] += FO.Overhang;
+      });
+}
+
+// The sum of what Advances gives, run by run, without the characters' own widths.
+int TSection::FindTextWidth(TCanvas& Canvas, int Start, int Count) const {
+  int64_t W = 0;
+  ForEachPiece(
+      Canvas, Start, Count, [&](int, int Width) { W += Width; },
+      [&](int I, int J, const TFontObj& FO) {
+        W += int64_t(Canvas.TextWidth(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)))) + FO.Overhang;
+      });
+  return int(std::min<int64_t>(W, INT_MAX));
+}
+
+int TSection::HyphenWidth(TCanvas& Canvas, int At) const {
+  int Count;
+  TFontObj* FO = Fonts.GetFontObjAt(At, Count);
+  if (!FO) return 0;
+  FO->TheFont->AssignToCanvas(Canvas);
+  return Canvas.TextWidth(u"-");
+}
+
+void TSection::SizeObjects(TCanvas& Canvas, int AvailableWidth) {
+  for (TFloatingObjList* List : {&Images, &FormControls})
+    for (int I = 0; I < List->Count(); ++I) {
+      TFloatingObj& O = (*List)[I];
+      int Count;
+      O.DrawLogicInline(Canvas, Fonts.GetFontObjAt(O.StartCurs, Count), AvailableWidth, 0);
+    }
+}
+
+// The drawn characters of a line: without its trailing spaces and forced break.
+int TSection::DrawnCount(const ThtLineRec& L) const {
+  int D = L.Ln;
+  while (D > 0 && (BuffS[size_t(L.Start + D - 1)] == u' ' || BuffS[size_t(L.Start + D - 1)] == BrkCh)) --D;
+  return D;
+}
+
+void TSection::LineAdvances(TCanvas& Canvas, const ThtLineRec& L, std::vector<int>& Adv) const {
+  Advances(Canvas, L.Start, DrawnCount(L), Adv);
+  if (L.Spaces <= 0) return;
+  // The canvas spreads justification this way: break K gets its share of the running total.
+  int64_t K = 0;
+  for (size_t I = 0; I < Adv.size(); ++I)
+    if (IsJustifySpace(BuffS[size_t(L.Start) + I]) && K < L.Spaces) {
+      Adv[I] += int((K + 1) * L.Extra / L.Spaces - K * L.Extra / L.Spaces);
+      ++K;
+    }
+}
+
+// ---- Minimum and maximum width
+
+void TSection::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
+  Min = Max = 0;
+  if (Len == 0) return;
+  bool NoObjects = Images.Empty() && FormControls.Empty();
+  if ((WhiteSpaceStyle == wsNoWrap || WhiteSpaceStyle == wsPre) && !BreakWord) {
+    if (StoredMax < 0 || !NoObjects) {
+      int D = Len;
+      while (D > 0 && (BuffS[size_t(D - 1)] == u' ' || BuffS[size_t(D - 1)] == BrkCh)) --D;
+      StoredMax = FindTextWidth(Canvas, 0, D);
+    }
+    Max = StoredMax;
+    Min = std::min(StoredMax, 100000);
+    return;
+  }
+  if (NoObjects && StoredMin >= 0) {
+    Min = StoredMin;
+    Max = StoredMax;
+    return;
+  }
+  if (!NoObjects) SizeObjects(Canvas, 0);
+  std::vector<int> Adv;
+  Advances(Canvas, 0, Len, Adv);
+  int64_t LineW = 0, LineSpaces = 0, Piece = 0, PieceSpaces = 0, Floats = 0, MaxW = 0, MinW = 0;
+  bool First = true;
+  auto EndLine = [&]() {
+    int64_t W = LineW;
+    if (First) W = FLPercent > 0 ? W * 100 / (100 - FLPercent) : W + FirstLineIndent;
+    MaxW = std::max(MaxW, W);
+    LineW = LineSpaces = 0;
+    First = false;
+  };
+  auto EndPiece = [&](int64_t Extra) {
+    MinW = std::max(MinW, Piece + Extra);
+    Piece = PieceSpaces = 0;
+  };
+  for (int I = 0; I < Len; ++I) {
+    ThtChar C = BuffS[size_t(I)];
+    int64_t A = Adv[size_t(I)];
+    if (!NoObjects && IsObjectChar(C)) {
+      TFloatingObj* O = (C == ImgPan ? Images : FormControls).FindObject(I);
+      if (!O || O->PercentWidth) continue;  // a percentage width follows the room it gets
+      if (O->IsFloating()) {
+        Floats += O->TotalWidth();
+        MinW = std::max<int64_t>(MinW, O->TotalWidth());
+        EndPiece(0);
+        continue;
+      }
+      if (O->FPositioning == posAbsolute || O->FPositioning == posFixed) {
+        EndPiece(0);
+        continue;
+      }
+      MinW = std::max(MinW, A);
+    }
+    if (C == BrkCh) {
+      EndPiece(0);
+      EndLine();
+      continue;
+    }
+    // Spaces at the end of a line or piece take no room; between words they do.
+    if (C == u' ') {
+      LineSpaces += A;
+      PieceSpaces += A;
+    } else {
+      LineW += LineSpaces + A;
+      Piece += PieceSpaces + A;
+      LineSpaces = PieceSpaces = 0;
+    }
+    if (BreakWord)
+      EndPiece(0);
+    else if (BreakAfter(I))
+      EndPiece(Brk[size_t(I)] == twSoft ? HyphenWidth(Canvas, I) : 0);
+  }
+  EndPiece(0);
+  EndLine();
+  MaxW += Floats;
+  Max = int(std::min<int64_t>(MaxW, INT_MAX));
+  Min = int(std::min<int64_t>(MinW, INT_MAX));
+  if (NoObjects) {
+    StoredMin = Min;
+    StoredMax = Max;
+  }
+}
+
+// ---- Layout
+
+struct TSection::TFit {
+  int Count;     // characters that fit (0: none beside the floats)
+  bool ToBreak;  // everything up to a forced break fits
+};
+
+TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, bool FirstLine, bool NoLimit,
+                                            TIndentManager& IMgr, int& NextBr, int& FloatsPlaced) {
+  if (BuffS[size_t(Start)] == BrkCh) return {1, false};
+  if (NextBr < Start) {
+    size_t P = BuffS.find(BrkCh, size_t(Start));
+    NextBr = P == ThtString::npos ? Len : int(P);
+  }
+  int Max = NextBr - Start;
+  bool HasBr = NextBr < Len;
+  // One buffer for every line.
+  thread_local std::vector<int> Ext;
+  for (;;) {  // again from the start whenever a float narrows the line
+    int Left = IMgr.LeftIndent(Y) + (FirstLine ? FirstLineIndent : 0);
+    int Avail = NoLimit ? INT_MAX / 2 : IMgr.RightSide(Y) - Left;
+    if (Start == 0 && Images.Empty() && FormControls.Empty() && Fonts.Count() == 1 &&
+        int64_t(Max) * (Fonts[0].tmMaxCharWidth + Fonts[0].TheFont->CharExtra) <= Avail)
+      return {Max, HasBr};
+    int Used = 0, I = Start;
+    bool Full = false, Restart = false;
+    while (I < Start + Max && !Full && !Restart) {
+      ThtChar C = BuffS[size_t(I)];
+      if (IsObjectChar(C)) {
+        TFloatingObj* O = (C == ImgPan ? Images : FormControls).FindObject(I);
+        if (O && O->IsFloating()) {
+          if (I > FloatsPlaced) {
+            int YF = Y, TW = O->TotalWidth(), TH = O->TotalHeight();
+            if (O->FFloating == aLeft) {
+              O->DrawXX = IMgr.AlignLeft(YF, TW);
+              IMgr.AddLeft(YF, YF + TH, TW);
+            } else {
+              O->DrawXX = IMgr.AlignRight(YF, TW);
+              IMgr.AddRight(YF, YF + TH, TW);
+            }
+            O->DrawYY = YF;
+            FloatsPlaced = I;
+            Restart = true;
+          } else {
+            ++I;
+          }
+          continue;
+        }
+        int TW = O ? O->TotalWidth() : 0;
+        if (Used + TW > Avail) {
+          Full = true;
+        } else {
+          Used += TW;
+          ++I;
+        }
+        continue;
+      }
+      int RunCount;
+      TFontObj* FO = Fonts.GetFontObjAt(I, RunCount);
+      const int Lim = std::min(Start + Max, I + std::max(RunCount, 1));
+      FO->TheFont->AssignToCanvas(Canvas);
+      // The text up to the next object or the end of the run, measured a line's worth at a time:
+      // every character is at least a pixel wide, so a long run costs no more than the room there
+      // is. Nothing looks further ahead than that, or a paragraph of many lines would be read to
+      // its end once per line.
+      while (I < Lim && !IsObjectChar(BuffS[size_t(I)])) {
+        int Room = Avail - Used;
+        const int Most = int(std::min<int64_t>(Lim - I, int64_t(std::max(Room, 0)) + 2));
+        int Chunk = 1;
+        while (Chunk < Most && !IsObjectChar(BuffS[size_t(I + Chunk)])) ++Chunk;
+        Ext.resize(size_t(Chunk));
+        int Fit = Canvas.TextFit(ThtStringView(BuffS).substr(size_t(I), size_t(Chunk)), Room, Ext.data());
+        if (Fit < Chunk) {
+          if (Fit > 0 && Brk[size_t(I + Fit - 1)] == twSoft && Ext[size_t(Fit - 1)] + Canvas.TextWidth(u"-") > Room)
+            --Fit;
+          I += Fit;
+          Full = true;
+          break;
+        }
+        Used += Ext[size_t(Chunk - 1)];
+        I += Chunk;
+      }
+      if (!Full) Used += FO->Overhang;
+    }
+    if (Restart) continue;
+    KeepSmall(Ext);
+    return {I - Start, !Full && HasBr};
+  }
+}
+
+// The first break chance at or after From, for a word longer than the line; the line takes the
+// spaces and a forced break that follow.
+int TSection::ForwardBreak(int From, int /*Remaining*/) const {
+  int End = Len;
+  for (int I = From; I < Len; ++I) {
+    ThtChar C = BuffS[size_t(I)];
+    ThtTextWrap B = Brk[size_t(I)];
+    if (C == BrkCh) {
+      End = I;
+      break;
+    }
+    if (B == twSoft || B == twOptional || (B == twYes && CanWrapAfter(C))) {
+      End = I + 1;
+      break;
+    }
+    if (B == twYes && I + 1 < Len) {
+      ThtChar N = BuffS[size_t(I) + 1];
+      if (IsPlaceholder(N) || N == u' ' || WrapChar(N)) {
+        End = I + 1;
+        break;
+      }
+    }
+  }
+  while (End < Len && BuffS[size_t(End)] == u' ') ++End;
+  if (End < Len && BuffS[size_t(End)] == BrkCh) ++End;
+  return End;
+}
+
+// Where a line that does not hold everything ends, given the N characters that fit. Negative:
+// nothing breakable fits, -End is where the over-long word ends.
+int TSection::ChooseBreak(TCanvas&, int Start, int N, int /*Remaining*/) {
+  auto TakeSpaces = [this](int End) {
+    while (End < Len && BuffS[size_t(End)] == u' ') ++End;
+    return End;
+  };
+  int Last = Start + N - 1, Next = Start + N;
+  ThtChar LC = BuffS[size_t(Last)];
+  bool LastBreaks = Brk[size_t(Last)] != twNo;
+  if (LC == BrkCh || (LastBreaks && (LC == u' ' || IsObjectChar(LC) || WrapChar(LC)))) return TakeSpaces(Next);
+  if (BuffS[size_t(Next)] == u' ' && LastBreaks) return TakeSpaces(Next);
+  for (int I = Last; I >= Start; --I)
+    if (BreakAfter(I)) return TakeSpaces(I + 1);
+  if (BreakWord) return Next;
+  return -ForwardBreak(Next, 0);
+}
+
+int TSection::AddEmptyLine(int Y, int Height) {
+  auto L = std::make_unique<ThtLineRec>();
+  L->DrawY = Y;
+  L->LineHt = L->LineImgHt = Height;
+  L->Start = Lines.empty() ? 0 : Lines.back()->Start + Lines.back()->Ln;
+  Lines.push_back(std::move(L));
+  return Height;
+}
+
+int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstLine, bool LastLine,
+                           TIndentManager& IMgr, int& DrawnWidth) {
+  auto L = std::make_unique<ThtLineRec>();
+  // The text's height: every run of the line but a closing forced break.
+  int HEnd = Start + N;
+  if (N > 1 && BuffS[size_t(HEnd - 1)] == BrkCh) --HEnd;
+  int Ht = 0, Desc = 0;
+  int I0 = Fonts.IndexAt(Start);
+  for (int I = I0; I < Fonts.Count() && (I == I0 || Fonts[I].Pos < HEnd); ++I) {
+    Ht = std::max(Ht, Fonts[I].FontHeight);
+    Desc = std::max(Desc, Fonts[I].Descent);
+    Fonts[I].FYValue = Y;
+  }
+  int SB = 0, SA = 0;
+  if (LineHeight >= 0) {
+    // The leading is shared above and below the text, as browsers do.
+    const int D = LineHeight - Ht;
+    SB = D / 2;
+    SA = D - SB;
+  }
+  for (int I = Start; I < Start + N; ++I) {
+    ThtChar C = BuffS[size_t(I)];
+    if (!IsObjectChar(C)) continue;
+    TFloatingObj* O = (C == ImgPan ? Images : FormControls).FindObject(I);
+    if (O && O->OutOfLine()) O->StaticY = Y;
+    if (!O || O->IsFloating() || O->OutOfLine()) continue;
+    int H = O->TotalHeight(), Above = 0, Below = 0;
+    switch (O->VertAlign) {
+      case aTop: Below = H - Ht; break;
+      case aMiddle:
+        Above = (H - Ht) / 2;
+        Below = H - Ht - Above;
+        break;
+      case aBaseline: Above = H - (Ht - Desc); break;
+      default: Above = H - Ht; break;
+    }
+    SB = std::max(SB, Above);
+    SA = std::max(SA, Below);
+    O->DrawYY = Y;
+  }
+  L->Start = Start;
+  L->Ln = N;
+  L->LineHt = Ht;
+  L->Descent = Desc;
+  L->SpaceBefore = SB;
+  L->SpaceAfter = SA;
+  L->DrawY = Y;
+  L->Shy = Brk[size_t(Start + N - 1)] == twSoft;
+  int D = DrawnCount(*L);
+  DrawnWidth = FindTextWidth(Canvas, Start, D);
+  int Width = DrawnWidth + (L->Shy ? HyphenWidth(Canvas, Start + N - 1) : 0);
+  TextWidth = std::max(TextWidth, Width);
+  int LeftX = IMgr.LeftIndent(Y) + (FirstLine ? FirstLineIndent : 0);
+  int RightX = IMgr.RightSide(Y);
+  int X = LeftX;
+  // An over-long line starts at the left edge whatever the alignment: text left of it could
+  // never be scrolled to.
+  if (Justify == Centered)
+    X = std::max(LeftX, int((int64_t(LeftX) + RightX - Width) / 2));
+  else if (Justify == Right)
+    X = std::max(LeftX, RightX - Width);
+  else if (Justify == FullJustify && !LastLine) {
+    int Spaces = 0;
+    for (int I = Start; I < Start + D; ++I)
+      if (IsJustifySpace(BuffS[size_t(I)])) ++Spaces;
+    int Extra = RightX - LeftX - Width;
+    if (Spaces > 0 && Extra > 0) {
+      L->Spaces = Spaces;
+      L->Extra = Extra;
+    }
+  }
+  L->DrawXX = X;
+  L->LineIndent = X - IMgr.LfEdge;
+  L->DrawWidth = RightX - LeftX;
+  L->LineImgHt = SB + Ht + SA;
+  int H = L->LineImgHt;
+  Lines.push_back(std::move(L));
+  return H;
+}
+
+int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, int, int, TIndentManager& IMgr,
+                         int& MaxWidth, int& Curs) {
+  StartCurs = Curs;
+  Lines.clear();
+  TextWidth = 0;
+  FLayoutLf = IMgr.LfEdge;
+  if (FLPercent != 0) FirstLineIndent = MulDiv(FLPercent, AWidth, 100);
+  int W = std::min(IMgr.RightEdge(Y) - IMgr.LeftEdge(Y), AWidth);
+  MaxWidth = W;
+  if (!Images.Empty() || !FormControls.Empty()) FitObjectsToWidth(Canvas, W, MaxWidth);
+  int Y0 = Y;
+  YDraw = Y0;
+  if (int Clear = GetClearSpace(IMgr, Y); Clear > 0) Y += AddEmptyLine(Y, Clear);
+  ContentTop = Y;
+  Y = BreakIntoLines(Canvas, X, Y, IMgr, MaxWidth);
+  int Bottom = SetFloatRects(Y);
+  Curs += Len;
+  SectionHeight = Y - Y0;
+  DrawHeight = Bottom - Y0;
+  ContentBot = Y;
+  DrawTop = Y0;
+  DrawBot = Bottom;
+  DrawRect = TRect{X, Y0, X + std::max(MaxWidth, 0), Bottom};
+  NoteFirstBaseline();
+  return SectionHeight;
+}
+
+void TSection::FitObjectsToWidth(TCanvas& Canvas, int W, int& MaxWidth) {
+  SizeObjects(Canvas, W);
+  bool Hidden = FOwnerBlock && FOwnerBlock->Properties() && FOwnerBlock->Properties()->IsOverflowHidden();
+  for (TFloatingObjList* List : {&Images, &FormControls})
+    for (int I = 0; I < List->Count(); ++I) {
+      TFloatingObj& O = (*List)[I];
+      if (O.TotalWidth() <= W) continue;
+      if (Hidden)
+        O.SetClientWidth(std::max(W - O.HSpaceL - O.HSpaceR, 0));
+      else
+        MaxWidth = std::max(MaxWidth, O.TotalWidth());
+    }
+}
+
+int TSection::BreakIntoLines(TCanvas& Canvas, int X, int Y, TIndentManager& IMgr, int& MaxWidth) {
+  bool Wrap = WhiteSpaceStyle == wsNormal || WhiteSpaceStyle == wsPreWrap || WhiteSpaceStyle == wsPreLine || BreakWord;
+  int Start = 0, NextBr = -1, FloatsPlaced = -1;
+  bool First = true;
+  while (Start < Len) {
+    int Remaining = Len - Start;
+    int FirstL = IMgr.LCount(), FirstR = IMgr.RCount(), FloatsBefore = FloatsPlaced;
+    TFit F = FindCountThatFits1(Canvas, Start, Y, First, !Wrap, IMgr, NextBr, FloatsPlaced);
+    int N = F.Count;
+    if (N == 0) {
+      // Nothing fits beside the floats: go down to where they leave more room.
+      if (int NY = IMgr.GetNextWiderY(Y); NY > Y) {
+        Y += AddEmptyLine(Y, NY - Y);
+        continue;
+      }
+      N = 1;
+    }
+    if (F.ToBreak) {
+      N = std::min(N + 1, Remaining);  // the forced break ends this line
+    } else if (N < Remaining && Wrap) {
+      int End = ChooseBreak(Canvas, Start, N, Remaining);
+      if (End < 0) {
+        End = -End;
+        if (WordOverflows(Canvas, Start, End, Y, First, IMgr)) {
+          if (int NY = IMgr.GetNextWiderY(Y); NY > Y) {
+            Y += AddEmptyLine(Y, NY - Y);
+            continue;
+          }
+        }
+      }
+      N = End - Start;
+    }
+    bool LastLine = Start + N >= Len;
+    int DrawnWidth;
+    int H = LineComplete(Canvas, Start, N, Y, First, LastLine, IMgr, DrawnWidth);
+    const ThtLineRec& L = *Lines.back();
+    // Measured from the section's own left: the blocks around it add their indents themselves.
+    MaxWidth = std::max(MaxWidth, L.DrawXX - X + DrawnWidth);
+    IMgr.AdjustY(FirstL, FirstR, Y, H);
+    MoveFloatsBelowLine(FloatsBefore, FloatsPlaced, Y, H);
+    Y = SatAdd(Y, H);
+    Start += N;
+    First = false;
+  }
+  return Y;
+}
+
+bool TSection::WordOverflows(TCanvas& Canvas, int Start, int End, int Y, bool First, TIndentManager& IMgr) const {
+  int D = End - Start;
+  while (D > 1 && (BuffS[size_t(Start + D - 1)] == u' ' || BuffS[size_t(Start + D - 1)] == BrkCh)) --D;
+  int Room = IMgr.RightSide(Y) - IMgr.LeftIndent(Y) - (First ? FirstLineIndent : 0);
+  return FindTextWidth(Canvas, Start, D) > Room;
+}
+
+void TSection::MoveFloatsBelowLine(int FloatsBefore, int FloatsPlaced, int Y, int H) {
+  // Floats of this line that start inside it went below it with their edges.
+  for (TFloatingObjList* List : {&Images, &FormControls})
+    for (int I = 0; I < List->Count(); ++I) {
+      TFloatingObj& O = (*List)[I];
+      if (O.IsFloating() && O.StartCurs > FloatsBefore && O.StartCurs <= FloatsPlaced && Y < O.DrawYY &&
+          O.DrawYY < Y + H)
+        O.DrawYY = Y + H;
+    }
+}
+
+int TSection::SetFloatRects(int Y) {
+  // Floats placed: their boxes for hit tests.
+  int Bottom = Y;
+  for (TFloatingObjList* List : {&Images, &FormControls})
+    for (int I = 0; I < List->Count(); ++I) {
+      TFloatingObj& O = (*List)[I];
+      if (!O.IsFloating()) continue;
+      O.DrawRect = TRect{O.DrawXX + O.HSpaceL, O.DrawYY + O.VSpaceT, O.DrawXX + O.HSpaceL + O.GetClientWidth(),
+                         O.DrawYY + O.VSpaceT + O.GetClientHeight()};
+      Bottom = std::max(Bottom, O.DrawYY + O.TotalHeight());
+    }
+  return Bottom;
+}
+
+void TSection::NoteFirstBaseline() {
+  if (FDocument && FDocument->FirstLineHtPtr && *FDocument->FirstLineHtPtr == 0)
+    for (auto& L : Lines)
+      if (L->Ln > 0) {
+        *FDocument->FirstLineHtPtr = L->Baseline();
+        break;
+      }
+}
+
+}  // namespace quillon

@@ -1,0 +1,224 @@
+// A section's queries: the line at a point or position, the cursor, links and titles under the
+// mouse, search, source positions and copying the selection.
+#include <algorithm>
+#include <string>
+
+#include "input/CaseMapping.h"
+#include "layout/Document.h"
+#include "layout/ImageObj.h"
+#include "layout/Section.h"
+
+namespace quillon {
+
+const ThtLineRec* TSection::LineAtY(int Y) const {
+  for (auto& L : Lines)
+    if (Y >= L->DrawY && Y < L->DrawY + L->LineImgHt) return L.get();
+  return nullptr;
+}
+
+const ThtLineRec* TSection::LineOfPos(int I) const {
+  auto It = std::upper_bound(Lines.begin(), Lines.end(), I,
+                             [](int P, const std::unique_ptr<ThtLineRec>& L) { return P < L->Start; });
+  while (It != Lines.begin()) {
+    --It;
+    if ((*It)->Ln > 0 && I < (*It)->Start + (*It)->Ln) return It->get();
+    if ((*It)->Ln > 0) return nullptr;
+  }
+  return nullptr;
+}
+
+int TSection::FindCursor(TCanvas& Canvas, int X, int Y, int& XR, int& YR, int& CaretHt, bool& Intext) {
+  if (Len == 0 || Y < YDraw) return -1;
+  const ThtLineRec* L = LineAtY(Y);
+  if (!L || L->Ln == 0) return -1;
+  if (X < L->DrawXX - 10 || X > L->DrawXX + L->DrawWidth) return -1;
+  CaretHt = L->LineHt;
+  YR = L->DrawY + L->SpaceBefore;
+  if (X < L->DrawXX) {
+    XR = L->DrawXX;
+    Intext = false;
+    return StartCurs + L->Start;
+  }
+  std::vector<int> Adv;
+  LineAdvances(Canvas, *L, Adv);
+  int64_t Acc = 0, Rel = X - L->DrawXX;
+  size_t N = 0;
+  while (N < Adv.size() && Acc + Adv[N] <= Rel) Acc += Adv[N++];
+  Intext = N < Adv.size();
+  // Beyond the middle of a character the caret goes after it.
+  if (N < Adv.size() && Rel > Acc + Adv[N] / 2) Acc += Adv[N++];
+  XR = L->DrawXX + int(Acc);
+  return StartCurs + L->Start + int(N);
+}
+
+bool TSection::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
+  int I = Cursor - StartCurs;
+  if (I < 0 || I >= Len) return false;
+  const ThtLineRec* L = LineOfPos(I);
+  if (!L) return false;
+  std::vector<int> Adv;
+  LineAdvances(Canvas, *L, Adv);
+  int64_t W = 0;
+  for (int K = 0; K < int(Adv.size()) && L->Start + K < I; ++K) W += Adv[size_t(K)];
+  X = L->DrawXX + int(W);
+  Y = L->DrawY;
+  return true;
+}
+
+ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
+                                 ThtString& ATitle) {
+  // A picture: its map's area, else the link it stands in, and its title.
+  for (int K = 0; K < Images.Count(); ++K) {
+    auto* Img = dynamic_cast<TImageObj*>(&Images[K]);
+    int IX, IY;
+    if (!Img || !Img->PtInDrawRect(X, Y, IX, IY)) continue;
+    if (FDocument) FDocument->ActiveImage = Img;
+    ThtguResultType R = 0;
+    if (Img->UseMap) {
+      const TMapItem* Map = FDocument ? FDocument->FindMap(Img->MapName) : nullptr;
+      ThtString AreaTitle;
+      if (Map && Map->GetURL(IX, IY, UrlTarg, AreaTitle)) {
+        R |= guUrl;
+        if (!AreaTitle.empty()) {
+          ATitle = AreaTitle;
+          R |= guTitle;
+        }
+      }
+    } else {
+      int Count;
+      if (TFontObj* FO = Fonts.GetFontObjAt(Img->StartCurs, Count); FO && FO->IsLink()) {
+        UrlTarg = FO->UrlTarget();
+        // A server-side map: the point in the picture goes with the link.
+        if (Img->IsMap) {
+          const std::string Point = "?" + std::to_string(IX) + "," + std::to_string(IY);
+          UrlTarg.Url += ThtString(Point.begin(), Point.end());
+        }
+        R |= guUrl;
+      }
+    }
+    if (!(R & guTitle) && !Img->Title.empty()) {
+      ATitle = Img->Title;
+      R |= guTitle;
+    }
+    // An image submit button: the point is kept for its click.
+    if (Img->MyFormControl) {
+      Img->XTmp = IX;
+      Img->YTmp = IY;
+      FormControl = Img->MyFormControl;
+      R |= guControl;
+    }
+    return R;
+  }
+  const ThtLineRec* L = LineAtY(Y);
+  if (!L || L->Ln == 0 || X < L->DrawXX) return 0;
+  std::vector<int> Adv;
+  LineAdvances(Canvas, *L, Adv);
+  int64_t Acc = 0, Rel = X - L->DrawXX;
+  size_t N = 0;
+  while (N < Adv.size() && Acc + Adv[N] <= Rel) Acc += Adv[N++];
+  if (N >= Adv.size()) return 0;
+  int I = L->Start + int(N);
+  // A live control answers for itself; a print copy's pictures of controls are not under the mouse.
+  if (IsObjectChar(BuffS[size_t(I)])) return 0;
+  int Count;
+  TFontObj* FO = Fonts.GetFontObjAt(I, Count);
+  if (!FO) return 0;
+  ThtguResultType Result = 0;
+  if (FO->IsLink()) {
+    UrlTarg = FO->UrlTarget();
+    Result |= guUrl;
+    if (FDocument) FDocument->ActiveLink = FO;
+  }
+  if (!FO->Title.empty()) {
+    ATitle = FO->Title;
+    Result |= guTitle;
+  }
+  return Result;
+}
+
+bool TSection::PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) {
+  return Images.PtInObject(X, Y, Obj, IX, IY) || FormControls.PtInObject(X, Y, Obj, IX, IY);
+}
+
+int TSection::FindString(int From, const ThtString& ToFind, bool MatchCase) {
+  if (ToFind.empty() || Len == 0 || From >= StartCurs + Len) return -1;
+  size_t I = size_t(std::max(From - StartCurs, 0));
+  size_t P = MatchCase ? BuffS.find(ToFind, I) : htTextLowerCase(BuffS).find(ToFind, I);
+  return P == ThtString::npos ? -1 : StartCurs + int(P);
+}
+
+int TSection::FindStringR(int From, const ThtString& ToFind, bool MatchCase) {
+  if (ToFind.empty() || Len == 0 || From <= StartCurs) return -1;
+  // A match starting before From.
+  size_t Last = size_t(std::min(From - StartCurs, Len) - 1);
+  size_t P = MatchCase ? BuffS.rfind(ToFind, Last) : htTextLowerCase(BuffS).rfind(ToFind, Last);
+  return P == ThtString::npos ? -1 : StartCurs + int(P);
+}
+
+// Source positions grow through a section; each index entry covers the characters up to the next.
+int TSection::FindDocPos(int SourcePos, bool Prev) {
+  if (Len == 0 || SIndexList.empty()) return -1;
+  size_t Count = SIndexList.size();
+  auto Extent = [&](size_t K) { return (K + 1 < Count ? SIndexList[K + 1].Pos : Len) - SIndexList[K].Pos; };
+  if (!Prev) {
+    // The first character at or after SourcePos.
+    for (size_t K = 0; K < Count; ++K) {
+      const ThtIndexObj& E = SIndexList[K];
+      if (SourcePos <= E.Index + Extent(K) - 1) return StartCurs + E.Pos + std::max(SourcePos - E.Index, 0);
+    }
+  } else {
+    // The last character at or before SourcePos.
+    for (size_t K = Count; K-- > 0;) {
+      const ThtIndexObj& E = SIndexList[K];
+      if (SourcePos >= E.Index) return StartCurs + E.Pos + std::min(SourcePos - E.Index, Extent(K) - 1);
+    }
+  }
+  return -1;
+}
+
+int TSection::FindSourcePos(int DocPos) {
+  int I = DocPos - StartCurs;
+  if (I < 0 || I >= Len || SIndexList.empty()) return -1;
+  auto It =
+      std::upper_bound(SIndexList.begin(), SIndexList.end(), I, [](int P, const ThtIndexObj& E) { return P < E.Pos; });
+  const ThtIndexObj& E = *std::prev(It);
+  return E.Index + I - E.Pos;
+}
+
+bool TSection::GetChAtPos(int Pos, ThtChar& Ch, TSectionBase*& Obj) {
+  int I = Pos - StartCurs;
+  if (I < 0 || I >= Len) {
+    Ch = 0;
+    Obj = nullptr;
+    return false;
+  }
+  Ch = BuffS[size_t(I)];
+  Obj = this;
+  return true;
+}
+
+void TSection::CopyToClipboard() {
+  if (!FDocument || !FDocument->CB) return;
+  int B = std::max(FDocument->SelB - StartCurs, 0), E = std::min(FDocument->SelE - StartCurs, Len);
+  ThtStringView S(BuffS);
+  // A section ends its lines: when the selection goes past its end, the closing space becomes a
+  // line end.
+  const bool Ends = FDocument->SelE - StartCurs >= Len && E > B && E == int(S.size()) && S[size_t(E - 1)] == u' ';
+  if (Ends) --E;
+  // Forced breaks become line ends.
+  while (B < E) {
+    size_t Br = S.find(BrkCh, size_t(B));
+    if (Br == ThtStringView::npos || int(Br) >= E) {
+      if (Ends)
+        FDocument->CB->AddTextCR(S.substr(size_t(B), size_t(E - B)));
+      else
+        FDocument->CB->AddText(S.substr(size_t(B), size_t(E - B)));
+      return;
+    }
+    FDocument->CB->AddTextCR(S.substr(size_t(B), Br - size_t(B)));
+    B = int(Br) + 1;
+  }
+  if (Ends) FDocument->CB->AddTextCR(ThtStringView());
+}
+
+}  // namespace quillon
