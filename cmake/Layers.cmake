@@ -11,6 +11,6 @@ set(QUILLON_LAYERS
     "forms: forms"
     "reader: reader"
     "print: print"
-    "qt: platform/qt forms/widgets print/qt"
+    "qt: platform/qt print/qt"
     "viewer: viewer"
     "app: app")

@@ -14,7 +14,7 @@ install(TARGETS quillon quillon-cli quillon-cli-qt RUNTIME DESTINATION ${CMAKE_I
 install(TARGETS quillon_engine quillon_qt quillon_viewer_core quillon_viewer EXPORT QuillonTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 # The headers keep their folders: they include each other as "layer/File.h".
-foreach(dir input html reader style layout images forms forms/widgets print print/qt platform platform/qt platform/fixed
+foreach(dir input html reader style layout images forms print print/qt platform platform/qt platform/fixed
             viewer)
   file(GLOB _headers ${CMAKE_SOURCE_DIR}/${dir}/*.h)
   install(FILES ${_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quillon/${dir} COMPONENT dev)

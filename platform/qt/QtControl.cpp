@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "forms/widgets/EditControls.h"
+#include "platform/qt/EditControls.h"
 #include "platform/Canvas.h"
 #include "platform/Platform.h"
 #include "platform/fixed/FixedPlatform.h"

@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QApplication>
 
-#include "forms/widgets/EditControls.h"
+#include "platform/qt/EditControls.h"
 
 using namespace quillon;
 

@@ -1,4 +1,4 @@
-#include "forms/widgets/EditControls.h"
+#include "platform/qt/EditControls.h"
 
 #include <QKeyEvent>
 #include <QPainter>
