@@ -48,4 +48,19 @@ BENCHMARK(BM_LayoutTables1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutParagraph1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutParagraph4MB)->Unit(benchmark::kMillisecond);
 
+// Hostile shapes of 1 MB, each of which once took far longer than its size warrants: a line of
+// right floats (each float started the line's scan again) and a page of form controls (each line
+// looked at every object of the section). Each should take about as long as a normal page.
+std::string Repeat(const std::string& S, size_t Bytes) {
+  std::string R;
+  while (R.size() < Bytes) R += S;
+  return R;
+}
+void BM_LayoutHostile1MB(benchmark::State& State) {
+  static const char* const Shapes[] = {"<img align=right width=5 height=5>", "<input>",
+                                       "<div style=\"float:left;width:10px\">x</div>", "<table><tr><td>x</table>"};
+  LayoutHtml(State, Repeat(Shapes[State.range(0)], 1 << 20));
+}
+BENCHMARK(BM_LayoutHostile1MB)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 }  // namespace

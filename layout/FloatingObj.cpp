@@ -13,14 +13,19 @@ TBlockBase::TBlockBase(TCellBasic* Parent, const TAttributeList* Attributes, con
 TFloatingObj::TFloatingObj(TCellBasic* Parent, int Position, const TAttributeList* Attributes, const TProperties* Prop)
     : TBlockBase(Parent, Attributes, Prop, Position) {}
 
-int TFloatingObjList::GetObjectAt(int Posn, TFloatingObj*& Obj) const {
+int TFloatingObjList::IndexAtOrAfter(int Posn) const {
   auto It = std::lower_bound(FItems.begin(), FItems.end(), Posn,
                              [](const std::unique_ptr<TFloatingObj>& O, int P) { return O->StartCurs < P; });
-  if (It == FItems.end()) {
+  return int(It - FItems.begin());
+}
+
+int TFloatingObjList::GetObjectAt(int Posn, TFloatingObj*& Obj) const {
+  const int I = IndexAtOrAfter(Posn);
+  if (I == Count()) {
     Obj = nullptr;
     return 99999999;
   }
-  Obj = It->get();
+  Obj = FItems[size_t(I)].get();
   return Obj->StartCurs - Posn;
 }
 

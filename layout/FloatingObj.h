@@ -67,6 +67,8 @@ class TFloatingObjList {
   int GetObjectAt(int Posn, TFloatingObj*& Obj) const;
   // The object exactly at Posn, or null.
   TFloatingObj* FindObject(int Posn) const;
+  // The index of the first object at or after Posn; Count() when none (the list is in text order).
+  int IndexAtOrAfter(int Posn) const;
   // Shifts every object by the number of characters removed before it (Removed[p]: removed
   // characters below position p).
   void Remap(const std::vector<int>& Removed);

@@ -209,13 +209,21 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
   bool HasBr = NextBr < Len;
   // One buffer for every line.
   thread_local std::vector<int> Ext;
-  for (;;) {  // again from the start whenever a float narrows the line
+  // Where the scan stood when a float narrowed the line: what lies before it still fits when it
+  // takes no more than the narrower room, and the scan goes on from there; else it starts again.
+  // A line of many floats is then not read again from its start for each of them.
+  int ResumeAt = -1, ResumeUsed = 0;
+  for (;;) {  // again whenever a float narrows the line
     int Left = IMgr.LeftIndent(Y) + (FirstLine ? FirstLineIndent : 0);
     int Avail = NoLimit ? INT_MAX / 2 : IMgr.RightSide(Y) - Left;
     if (Start == 0 && Images.Empty() && FormControls.Empty() && Fonts.Count() == 1 &&
         int64_t(Max) * (Fonts[0].tmMaxCharWidth + Fonts[0].TheFont->CharExtra) <= Avail)
       return {Max, HasBr};
     int Used = 0, I = Start;
+    if (ResumeAt >= 0 && ResumeUsed <= Avail) {
+      I = ResumeAt;
+      Used = ResumeUsed;
+    }
     bool Full = false, Restart = false;
     while (I < Start + Max && !Full && !Restart) {
       ThtChar C = BuffS[size_t(I)];
@@ -234,6 +242,8 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
             O->DrawYY = YF;
             FloatsPlaced = I;
             Restart = true;
+            ResumeAt = I + 1;
+            ResumeUsed = Used;
           } else {
             ++I;
           }
@@ -512,13 +522,15 @@ bool TSection::WordOverflows(TCanvas& Canvas, int Start, int End, int Y, bool Fi
 }
 
 void TSection::MoveFloatsBelowLine(int FloatsBefore, int FloatsPlaced, int Y, int H) {
-  // Floats of this line that start inside it went below it with their edges.
+  // Floats of this line that start inside it went below it with their edges. Only the objects
+  // placed with this line are looked at: a section of many lines and objects is not read again
+  // for every line.
+  if (FloatsPlaced <= FloatsBefore) return;
   for (TFloatingObjList* List : {&Images, &FormControls})
-    for (int I = 0; I < List->Count(); ++I) {
+    for (int I = List->IndexAtOrAfter(FloatsBefore + 1); I < List->Count() && (*List)[I].StartCurs <= FloatsPlaced;
+         ++I) {
       TFloatingObj& O = (*List)[I];
-      if (O.IsFloating() && O.StartCurs > FloatsBefore && O.StartCurs <= FloatsPlaced && Y < O.DrawYY &&
-          O.DrawYY < Y + H)
-        O.DrawYY = Y + H;
+      if (O.IsFloating() && Y < O.DrawYY && O.DrawYY < Y + H) O.DrawYY = Y + H;
     }
 }
 
