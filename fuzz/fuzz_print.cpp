@@ -13,6 +13,11 @@ using namespace quillon;
 
 namespace {
 
+// A box of 2^31 pixels makes hundreds of thousands of sheets, each laid out in turn: minutes under
+// the sanitizers for one input. The first sheets are enough to find what goes wrong in paginating;
+// memory over very many sheets is the hostile memory test's to check.
+constexpr int MaxSheets = 300;
+
 std::unique_ptr<ThtDocument> Read(const uint8_t* Data, size_t Size) {
   TBuffer Buf(std::vector<uint8_t>(Data, Data + Size), u"fuzz.html");
   THtmlBuilder Reader(&Buf);
@@ -35,7 +40,7 @@ int Run(const uint8_t* Data, size_t Size, uint8_t Choice, ThtPrintPreviewMode Mo
   P.Settings.Scale = (Choice & 8) ? 2.0 : 1.0;
   P.Settings.MaxHPages = 1 + ((Choice >> 4) & 3);
   P.Settings.PrintBackground = Choice & 64;
-  P.Print(*Doc, Printer, 1, 1 << 30, Mode);
+  P.Print(*Doc, Printer, 1, MaxSheets, Mode);
   return Printer.LastAvailablePage();
 }
 
