@@ -185,30 +185,50 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
   Classes.swap(ClassBuffer);
   ClassVariants(AClass, Styles, Classes);
   const TRuleKeys Keys{Tag, Classes, I, P, NoHoverVisited};
+  thread_local std::vector<const TProperties*> MatchedBuffer;
+  std::vector<const TProperties*> Matched;
+  Matched.swap(MatchedBuffer);
+  Matched.clear();
+  FMatched = &Matched;
 
-  MergeSimpleRules(Styles, Keys, Attr);
+  // The keys find the rules that can match; they are merged in cascade order after.
+  MergeSimpleRules(Styles, Keys);
   MergeIDRules(Styles, Keys);
-  // Rules with ancestors, after the simple ones. The subject's class is the one the prefix names.
+  // The subject's class of a rule with ancestors is the one its prefix names.
   FMatchTag = &Tag;
   FMatchID = &I;
   FMatchPseudo = &P;
   MergeContextualRules(Styles, Keys, Idx);
   MergeContextualIDRules(Styles, Keys, Idx);
   FMatchTag = FMatchClass = FMatchID = FMatchPseudo = nullptr;
-  Classes.swap(ClassBuffer);
+  FMatched = nullptr;
+
+  // The default sheet, then the element's presentational attributes, then the document's rules,
+  // each by specificity and then in the order written; the style attribute last. An important
+  // value stays over ordinary ones merged after it (Merge).
+  std::sort(Matched.begin(), Matched.end(), [](const TProperties* A, const TProperties* B) {
+    if (A->DefaultSheetRule != B->DefaultSheetRule) return A->DefaultSheetRule;
+    if (A->Specificity != B->Specificity) return A->Specificity < B->Specificity;
+    return A->RuleOrder < B->RuleOrder;
+  });
+  Matched.erase(std::unique(Matched.begin(), Matched.end()), Matched.end());
+  auto Author = std::find_if(Matched.begin(), Matched.end(), [](const TProperties* R) { return !R->DefaultSheetRule; });
+  for (auto It = Matched.begin(); It != Author; ++It) Merge(**It);
+  MergeAttrs(Attr);
+  for (auto It = Author; It != Matched.end(); ++It) Merge(**It);
+  Matched.swap(MatchedBuffer);
   if (AStyle) Merge(*AStyle);
   if (htIs(Tag, u"a") && !htIs(P, u"hover") && !htIs(P, u"active")) MergeItems(Styles, u"::" + P, true);
   FInheritFrom = nullptr;
   FinishCombine(OldSize);
 }
 
-void TProperties::MergeSimpleRules(TStyleList& Styles, const TRuleKeys& Keys, TAttributeList* Attr) {
+void TProperties::MergeSimpleRules(TStyleList& Styles, const TRuleKeys& Keys) {
   const ThtString& Tag = Keys.Tag;
   const ThtString& P = Keys.P;
   const auto K = RuleKey;
   if (htIs(Tag, u"a") && (htIs(P, u"link") || htIs(P, u"visited"))) MergeItems(Styles, K({u"::", P}), false);
   if (Keys.NoHoverVisited) MergeItems(Styles, K({Tag}), false);
-  MergeAttrs(Attr);
   if (!P.empty()) MergeItems(Styles, K({u":", P}), false);
   if (Keys.NoHoverVisited)
     for (const ThtString& Cl : Keys.Classes) {
@@ -366,7 +386,9 @@ void TProperties::MergeAttrs(TAttributeList* Attr) {
 
 void TProperties::MergeItems(TStyleList& Styles, ThtStringView Key, bool Reverse) {
   auto [First, Last] = Styles.EntriesOf(Key);
-  if (Reverse) {
+  if (FMatched && !Reverse) {
+    for (auto It = First; It != Last; ++It) FMatched->push_back(It->second.get());
+  } else if (Reverse) {
     for (auto It = Last; It != First;) Merge(*(--It)->second, true);
   } else {
     for (auto It = First; It != Last; ++It) Merge(*It->second, false);
@@ -390,15 +412,13 @@ void TProperties::MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int
         Beyond[I - 64] = 1;
     }
   if (!Any) return;
-  // A link's fonts follow each value as it is merged (relative sizes compound): its rules go one by
-  // one.
-  const TProperties* Set = InLink && FIArray ? nullptr : Styles.MergedFor(*S, Mask);
-  if (Set) {
-    Merge(*Set);
-    return;
-  }
   for (const auto& [Rule, Chain] : S->Rules)
-    if (Chain < 64 ? (Mask >> Chain & 1) != 0 : Beyond[Chain - 64] != 0) Merge(*Rule);
+    if (Chain < 64 ? (Mask >> Chain & 1) != 0 : Beyond[Chain - 64] != 0) {
+      if (FMatched)
+        FMatched->push_back(Rule);
+      else
+        Merge(*Rule);
+    }
 }
 
 struct TCompound {

@@ -27,8 +27,11 @@ class TStyleList : public TStyleRuleSink {
   TProperties& AddObject(const ThtString& Key, std::unique_ptr<TProperties> Props);
   // A new entry under Tag holding a copy of Prop's values.
   TProperties& AddDuplicate(const ThtString& Tag, const TProperties& Prop);
+  // Adds a declaration to the entry the current rule has for Selector, made when the rule first
+  // names it. The link entries of the default sheet ("::link") are changed in place.
   void AddModifyProp(const ThtString& Selector, const ThtString& Prop, const ThtString& Value,
                      bool IsImportant) override;
+  void BeginRule() override { FRuleEntries.clear(); }
   void ModifyLinkColor(const ThtString& Pseudo, TColor AColor);
   void FixupTableColor(const TProperties& BodyProp);
   // The default style sheet for the document's fonts and colours.
@@ -48,21 +51,11 @@ class TStyleList : public TStyleRuleSink {
   // The rules with ancestors of one subject ("p.note" in "div p.note"), in key order. An element
   // either matches the subject of all of them or of none, so only their chains of ancestors tell
   // them apart, and those are few: the same selector is often written in many rules. Each distinct
-  // chain is tried once per element; the rules of the chains that matched are then merged in one
-  // step from a set made for that combination of chains the first time it is met, which gives what
-  // merging them one by one gives. Text decorations add up instead of replacing each other, so a
-  // subject with a rule that sets one has no such sets.
+  // chain is tried once per element.
   struct TContextualSubject {
     std::vector<std::shared_ptr<const TContextualSelector>> Chains;  // distinct, in the order first met
     std::vector<std::pair<const TProperties*, size_t>> Rules;        // each with its chain's index
-    bool Mergeable = true;
-    // Merged sets by the mask of matching chains; a bounded few (subjects with more than 64 chains
-    // have none).
-    mutable std::vector<std::pair<uint64_t, std::unique_ptr<TProperties>>> Merged;
   };
-  // The set of the rules of S whose chains are in Mask; nullptr when there can be none (then the
-  // rules are merged one by one). The sets of the whole list are bounded too.
-  const TProperties* MergedFor(const TContextualSubject& S, uint64_t Mask) const;
   // The rules with ancestors whose subject is Prefix (a compound and a blank, as in "p.note "), or
   // nullptr.
   const TContextualSubject* ContextualSubject(ThtStringView Prefix) const;
@@ -99,7 +92,6 @@ class TStyleList : public TStyleRuleSink {
   mutable std::unordered_map<ThtString, TContextualSubject, TKeyHash, std::equal_to<>> FContextual;
   mutable bool FContextualValid = false;
   mutable bool FStateContextuals = false;
-  mutable size_t FMergedSets = 0;
   uint64_t FGeneration = NewGeneration();
   static uint64_t NewGeneration();
   void Changed() {
@@ -108,10 +100,11 @@ class TStyleList : public TStyleRuleSink {
   }
   void MakeContextual() const;
   mutable std::unordered_map<ThtString, std::shared_ptr<const TContextualSelector>, TKeyHash, std::equal_to<>> FChains;
-  // The entry the last declaration went to: a rule's declarations all go to the same entries.
-  ThtString FLastSelector;
-  TProperties* FLastEntry = nullptr;
-  int64_t SeqNo = 10;  // 64 bits: a sheet cannot run the numbers out
+  // The entries of the rule being read, by selector: its declarations all go to them.
+  std::unordered_map<ThtString, TProperties*, TKeyHash, std::equal_to<>> FRuleEntries;
+  int64_t FRuleCount = 0;
+  bool FAddingDefaults = false;  // the default sheet is being made
+  int64_t SeqNo = 10;            // 64 bits: a sheet cannot run the numbers out
   bool FLinksActive = false;
   std::unordered_set<ThtString, TKeyHash, std::equal_to<>> FCompoundClassNames;
 };

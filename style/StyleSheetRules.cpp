@@ -65,6 +65,7 @@ void THtmlStyleTagParser::DoStyle(TStyleRuleSink& AStyles, ThtChar& C, TBuffer& 
 
 void THtmlStyleTagParser::ReadRule() {
   Selectors.clear();
+  Styles->BeginRule();
   GetSelectors();
   GetRuleCollection();
 }

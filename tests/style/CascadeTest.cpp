@@ -51,11 +51,56 @@ TColor ColorOf(const TProperties& P, ThtPropertyIndex I = Color) { return TColor
 
 }  // namespace
 
-TEST(Cascade, LaterDeclarationsReplaceEarlierOnesInOneEntry) {
+TEST(Cascade, EachRuleKeepsItsOwnPlaceInTheOrder) {
   TestDoc D("p { color: red } p { color: blue }");
-  EXPECT_EQ(D.Styles.Entries().count(u"p"), 1u);
-  EXPECT_EQ(ColorOf(*D.Styles.Find(u"p")), Blue);
+  EXPECT_EQ(D.Styles.Entries().count(u"p"), TestDoc().Styles.Entries().count(u"p") + 2);
   EXPECT_EQ(ColorOf(D.Open(PSy)), Blue);
+  // A rule of another selector between two of one: the last rule that matches wins.
+  TestDoc Between(".a { color: red } .b { color: blue } .a { color: green }");
+  EXPECT_EQ(ColorOf(Between.Open(PSy, {"class=a b"})), Green);
+}
+
+// Origin and importance, then specificity, then the order written; the style attribute above
+// every rule, presentational attributes below every rule of the document.
+TEST(Cascade, OriginImportanceSpecificityAndOrder) {
+  struct Case {
+    const char* Css;
+    TElemSymb Parent;  // OtherChar: none
+    std::initializer_list<const char*> Attrs;
+    const char* Style;
+    TColor Expected;
+  };
+  const Case Cases[] = {
+      // Specificity, whatever the order.
+      {"div p { color: green } .w { color: red }", DivSy, {"class=w"}, nullptr, Red},
+      {"#x { color: red } p.a.b.c { color: blue }", OtherChar, {"id=x", "class=a b c"}, nullptr, Red},
+      {"p.a { color: blue } div p { color: red }", DivSy, {"class=a"}, nullptr, Blue},
+      {"div #x { color: green } #x { color: red } div p#x { color: blue }", DivSy, {"id=x"}, nullptr, Blue},
+      // Equal specificity: the later rule.
+      {"div p { color: green } div > p { color: red }", DivSy, {}, nullptr, Red},
+      {".b { color: red } .a { color: blue }", OtherChar, {"class=a b"}, nullptr, Blue},
+      // Important, within a rule and across rules of any specificity.
+      {"p { color: red !important } p { color: blue }", OtherChar, {}, nullptr, Red},
+      {"p { color: red !important; color: blue }", OtherChar, {}, nullptr, Red},
+      {"p { color: red !important } #x { color: blue }", OtherChar, {"id=x"}, nullptr, Red},
+      {"#x { color: blue !important } p { color: red !important }", OtherChar, {"id=x"}, nullptr, Blue},
+      // The style attribute.
+      {"#x { color: red }", OtherChar, {"id=x"}, "color: blue", Blue},
+      {"#x { color: red !important }", OtherChar, {"id=x"}, "color: blue", Red},
+      {"#x { color: red !important }", OtherChar, {"id=x"}, "color: blue !important", Blue},
+  };
+  for (const Case& C : Cases) {
+    TestDoc D(C.Css);
+    if (C.Parent != OtherChar) D.Open(C.Parent);
+    EXPECT_EQ(ColorOf(D.Open(PSy, C.Attrs, C.Style)), C.Expected) << C.Css;
+  }
+  // The document's rules come after the default sheet's, however specific those are.
+  TestDoc Pre("p { margin-top: 5px }");
+  Pre.Open(PreSy);
+  EXPECT_EQ(VarStr(Pre.Open(PSy).Props[MarginTop]), u"5px");
+  TestDoc PreDefault;
+  PreDefault.Open(PreSy);
+  EXPECT_EQ(PreDefault.Open(PSy).Props[MarginTop], TPropValue(int32_t(0)));
 }
 
 TEST(Cascade, ImportantBeatsALaterOrdinaryValue) {
@@ -128,11 +173,15 @@ TEST(Cascade, ASpansChildReceivesItsBoxValues) {
 }
 
 TEST(Cascade, PresentationalAttributesAndStyleAttribute) {
-  TestDoc D("p { text-align: right }");
+  TestDoc D("span { text-align: right } td { vertical-align: bottom }");
   EXPECT_EQ(VarStr(D.Open(PSy, {"align=Center"}).Props[TextAlign]), u"center");
   EXPECT_EQ(VarStr(D.Open(PSy, {"align=center"}, "text-align: justify").Props[TextAlign]), u"justify");
   EXPECT_EQ(VarStr(D.Open(TDSy, {"align=char"}).Props[TextAlign]), u"right");
   EXPECT_EQ(VarStr(D.Open(SpanSy, {"align=center"}).Props[TextAlign]), u"right") << "span has no align";
+  // Any rule of the document, the least specific too, wins over an attribute.
+  EXPECT_EQ(VarStr(D.Open(TDSy, {"valign=top"}).Props[VerticalAlign]), u"bottom");
+  TestDoc Any("p { text-align: right }");
+  EXPECT_EQ(VarStr(Any.Open(PSy, {"align=center"}).Props[TextAlign]), u"right");
 }
 
 TEST(Cascade, MultipleClassesAndSortedKeys) {
