@@ -19,6 +19,8 @@ void TStyleList::Clear() {
   Changed();
   FRuleEntries.clear();
   FRuleCount = 0;
+  FComplex.clear();
+  FSiblingRules = FAttributeRules = false;
   FItems.clear();
   FFirst.clear();
   FChains.clear();
@@ -72,6 +74,17 @@ TProperties& TStyleList::AddObject(const ThtString& Key, std::unique_ptr<TProper
   Ref.DefaultSheetRule = FAddingDefaults;
   Ref.Specificity = KeySpecificity(Lower);
   Ref.RuleOrder = ++FRuleCount;
+  if (!Key.empty() && Key.front() == ComplexKeyMarker) {
+    if (auto Sel = ParseComplexSelector(ThtStringView(Key).substr(1), Ref.Specificity)) {
+      FSiblingRules = FSiblingRules || Sel->Siblings;
+      FAttributeRules = FAttributeRules || Sel->Attributes;
+      FComplex.emplace_back(&Ref, std::move(Sel));
+    }
+    auto It = FItems.emplace(Lower, std::move(Props));
+    FFirst.try_emplace(std::move(Lower), It);
+    Changed();
+    return Ref;
+  }
   const ThtStringView Subject = ThtStringView(Lower).substr(0, Lower.find(u' '));
   const size_t FirstDot = Subject.find(u'.');
   if (FirstDot != ThtStringView::npos && Subject.find(u'.', FirstDot + 1) != ThtStringView::npos)
@@ -117,7 +130,7 @@ void TStyleList::MakeContextual() const {
   std::unordered_map<const TContextualSubject*, std::unordered_map<const TContextualSelector*, size_t>> ChainIndex;
   for (const TEntry& E : FItems) {
     const size_t Space = E.first.find(u' ');
-    if (Space == ThtString::npos) continue;
+    if (Space == ThtString::npos || E.first.front() == ComplexKeyMarker) continue;
     const ThtStringView Subject = ThtStringView(E.first).substr(0, Space);
     if (Subject.find(u":hover") != ThtStringView::npos || Subject.find(u":visited") != ThtStringView::npos)
       FStateContextuals = true;

@@ -12,6 +12,37 @@
 
 namespace quillon {
 
+// One compound of a selector the keys cannot express ("p.a[title]:first-child").
+struct TSelectorCompound {
+  struct TAttrTest {
+    ThtString Name;  // lower case
+    ThtChar Op = 0;  // 0: present; '=', '~', '|', '^', '$', '*'
+    ThtString Value;
+  };
+  ThtString Tag;  // empty for any
+  std::vector<ThtString> Classes;
+  ThtString ID;
+  ThtString Pseudo;  // link, visited, hover or active
+  std::vector<TAttrTest> Attrs;
+  std::vector<std::pair<int, int>> Nth;  // positions a*n+b among siblings (":first-child" is 0n+1)
+  std::vector<TSelectorCompound> Nots;   // each one simple selector that must not match
+  bool Never = false;                    // a condition no element here meets (":focus", ":last-child", "::before")
+  ThtChar Combinator = 0;                // to the compound on its left: ' ', '>', '+' or '~'; 0 for the leftmost
+};
+
+struct TComplexSelector {
+  std::vector<TSelectorCompound> Compounds;  // the subject first
+  bool Siblings = false;                     // a '+' or '~' combinator
+  bool Attributes = false;                   // an attribute condition
+};
+
+// The selector Text (as written, without the marker) if it is valid, with its specificity; nullptr
+// when it is not, which drops its rule.
+std::shared_ptr<const TComplexSelector> ParseComplexSelector(ThtStringView Text, uint32_t& Specificity);
+// Keys of rules whose selectors the keys cannot express (universal, sibling, attribute and
+// structural conditions) start with this, followed by the selector as written.
+constexpr ThtChar ComplexKeyMarker = u'\x01';
+
 class TStyleList : public TStyleRuleSink {
  public:
   // Keys are lower case and kept sorted; entries with equal keys stay in the order they were added.
@@ -69,6 +100,12 @@ class TStyleList : public TStyleRuleSink {
   bool InCompoundClassRule(ThtStringView Class) const {
     return FCompoundClassNames.find(Class) != FCompoundClassNames.end();
   }
+  // The rules with selectors the keys cannot express, each tried on every element, in order.
+  using TComplexRule = std::pair<const TProperties*, std::shared_ptr<const TComplexSelector>>;
+  const std::vector<TComplexRule>& ComplexRules() const { return FComplex; }
+  // Whether some rule looks at preceding siblings, or at attributes: only then are they kept.
+  bool HasSiblingRules() const { return FSiblingRules; }
+  bool HasAttributeRules() const { return FAttributeRules; }
   // A number that changes whenever an entry is added or changed; never the same for two lists.
   uint64_t Generation() const { return FGeneration; }
   // The parsed selector of a rule with ancestors; rules with the same chain of compounds share one.
@@ -103,6 +140,8 @@ class TStyleList : public TStyleRuleSink {
   // The entries of the rule being read, by selector: its declarations all go to them.
   std::unordered_map<ThtString, TProperties*, TKeyHash, std::equal_to<>> FRuleEntries;
   int64_t FRuleCount = 0;
+  std::vector<TComplexRule> FComplex;
+  bool FSiblingRules = false, FAttributeRules = false;
   bool FAddingDefaults = false;  // the default sheet is being made
   int64_t SeqNo = 10;            // 64 bits: a sheet cannot run the numbers out
   bool FLinksActive = false;
