@@ -151,6 +151,130 @@ void TProperties::Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Ta
 
 namespace {
 
+// ---- Selectors the keys cannot express, matched on the records of the property stack
+
+// An element as the stack knows it: the open element at Open (Child < 0), or the closed child
+// number Child of the open element at Open.
+struct TElementRef {
+  int Open;
+  int Child;
+};
+
+const TElementRecord& RecordOf(const TPropStack& S, TElementRef R) {
+  return R.Child < 0 ? S.Record(R.Open) : S.Children(R.Open)[size_t(R.Child)];
+}
+
+// Its position among its parent's element children, from 1.
+int PositionOf(const TPropStack& S, TElementRef R) {
+  if (R.Child < 0) return R.Open >= 1 ? S.ChildCount(R.Open - 1) + 1 : 1;
+  return S.ChildCount(R.Open) - int(S.Children(R.Open).size()) + R.Child + 1;
+}
+
+bool ParentOf(TElementRef R, TElementRef& Out) {
+  const int P = R.Child < 0 ? R.Open - 1 : R.Open;
+  if (P < 1) return false;  // entry 0 is the document's default set, no element
+  Out = {P, -1};
+  return true;
+}
+
+bool PreviousOf(const TPropStack& S, TElementRef R, TElementRef& Out) {
+  if (R.Child < 0) {
+    if (R.Open < 1) return false;
+    const int N = int(S.Children(R.Open - 1).size());
+    if (N == 0) return false;
+    Out = {R.Open - 1, N - 1};
+    return true;
+  }
+  if (R.Child == 0) return false;
+  Out = {R.Open, R.Child - 1};
+  return true;
+}
+
+bool HasWord(ThtStringView List, ThtChar Sep, ThtStringView Word, bool IgnoreCase) {
+  for (size_t Start = 0; Start <= List.size();) {
+    size_t End = List.find(Sep, Start);
+    if (End == ThtStringView::npos) End = List.size();
+    const ThtStringView W = List.substr(Start, End - Start);
+    if (!W.empty() && (IgnoreCase ? htSameText(W, Word) : W == Word)) return true;
+    Start = End + 1;
+  }
+  return false;
+}
+
+bool AttributeMatches(const TSelectorCompound::TAttrTest& T, const TElementRecord& E) {
+  for (const auto& [Name, Value] : E.Attrs) {
+    if (Name != T.Name) continue;
+    const ThtStringView V = Value, W = T.Value;
+    switch (T.Op) {
+      case 0: return true;
+      case u'=': return V == W;
+      case u'~': return W.find(SpcChar) == ThtStringView::npos && HasWord(htTrim(V), SpcChar, W, false);
+      case u'|': return V == W || (V.size() > W.size() && V.starts_with(W) && V[W.size()] == u'-');
+      case u'^': return !W.empty() && V.starts_with(W);
+      case u'$': return !W.empty() && V.ends_with(W);
+      case u'*': return !W.empty() && V.find(W) != ThtStringView::npos;
+      default: return false;
+    }
+  }
+  return false;
+}
+
+bool CompoundMatches(const TSelectorCompound& C, const TPropStack& S, TElementRef R) {
+  if (C.Never) return false;
+  const TElementRecord& E = RecordOf(S, R);
+  if (!C.Tag.empty() && !htSameText(C.Tag, E.Tag)) return false;
+  if (!C.ID.empty() && !htSameText(C.ID, E.ID)) return false;
+  for (const ThtString& Cl : C.Classes)
+    if (!HasWord(E.Class, DotChar, Cl, true)) return false;
+  if (!C.Pseudo.empty() && C.Pseudo != E.Pseudo) return false;
+  for (const auto& T : C.Attrs)
+    if (!AttributeMatches(T, E)) return false;
+  if (!C.Nth.empty()) {
+    const int N = PositionOf(S, R);
+    for (const auto& [A, B] : C.Nth)
+      if (A == 0 ? N != B : ((N - B) % A != 0 || (N - B) / A < 0)) return false;
+  }
+  for (const TSelectorCompound& Not : C.Nots)
+    if (CompoundMatches(Not, S, R)) return false;
+  return true;
+}
+
+// How a match of compound K and those left of it ended. A failure that no other element to the
+// left can mend ends the search there: a chain of descendant combinators is tried in one pass over
+// the ancestors, not once per way of pairing them up.
+enum TMatch { Matches, FailsHere, FailsForAllSiblings, FailsCompletely };
+
+TMatch MatchFrom(const TComplexSelector& Sel, size_t K, const TPropStack& S, TElementRef R) {
+  const TSelectorCompound& C = Sel.Compounds[K];
+  if (!CompoundMatches(C, S, R)) return FailsHere;
+  if (K + 1 == Sel.Compounds.size()) return Matches;
+  TElementRef Next;
+  switch (C.Combinator) {
+    case u'>':
+      if (!ParentOf(R, Next)) return FailsCompletely;
+      return MatchFrom(Sel, K + 1, S, Next);
+    case u'+':
+      if (!PreviousOf(S, R, Next)) return FailsForAllSiblings;
+      return MatchFrom(Sel, K + 1, S, Next);
+    case u'~':
+      for (TElementRef At = R; PreviousOf(S, At, Next); At = Next) {
+        const TMatch M = MatchFrom(Sel, K + 1, S, Next);
+        if (M != FailsHere) return M;
+      }
+      return FailsForAllSiblings;
+    default:
+      for (TElementRef At = R; ParentOf(At, Next); At = Next) {
+        const TMatch M = MatchFrom(Sel, K + 1, S, Next);
+        if (M == Matches || M == FailsCompletely) return M;
+      }
+      return FailsCompletely;
+  }
+}
+
+bool SelectorMatches(const TComplexSelector& Sel, const TPropStack& S, int Idx) {
+  return !Sel.Compounds.empty() && MatchFrom(Sel, 0, S, TElementRef{Idx, -1}) == Matches;
+}
+
 // Every key is built in one buffer, kept from call to call: a look-up costs no allocation. The view
 // holds until the next key is built.
 ThtStringView RuleKey(std::initializer_list<ThtStringView> Parts) {
@@ -185,30 +309,56 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
   Classes.swap(ClassBuffer);
   ClassVariants(AClass, Styles, Classes);
   const TRuleKeys Keys{Tag, Classes, I, P, NoHoverVisited};
+  thread_local std::vector<const TProperties*> MatchedBuffer;
+  std::vector<const TProperties*> Matched;
+  Matched.swap(MatchedBuffer);
+  Matched.clear();
+  FMatched = &Matched;
 
-  MergeSimpleRules(Styles, Keys, Attr);
+  // The keys find the rules that can match; they are merged in cascade order after.
+  MergeSimpleRules(Styles, Keys);
   MergeIDRules(Styles, Keys);
-  // Rules with ancestors, after the simple ones. The subject's class is the one the prefix names.
+  // The subject's class of a rule with ancestors is the one its prefix names.
   FMatchTag = &Tag;
   FMatchID = &I;
   FMatchPseudo = &P;
   MergeContextualRules(Styles, Keys, Idx);
   MergeContextualIDRules(Styles, Keys, Idx);
   FMatchTag = FMatchClass = FMatchID = FMatchPseudo = nullptr;
+  // The rules the keys cannot find are tried one by one on the element as the stack records it (a
+  // link's hovered and visited looks start from the link's own values, which these reached).
+  if (NoHoverVisited && PropStack && Idx >= 1 && Idx < PropStack->Count() && &PropStack->GetProp(Idx) == this)
+    for (const auto& [Rule, Sel] : Styles.ComplexRules())
+      if (SelectorMatches(*Sel, *PropStack, Idx)) Matched.push_back(Rule);
   Classes.swap(ClassBuffer);
+  FMatched = nullptr;
+
+  // The default sheet, then the element's presentational attributes, then the document's rules,
+  // each by specificity and then in the order written; the style attribute last. An important
+  // value stays over ordinary ones merged after it (Merge).
+  std::sort(Matched.begin(), Matched.end(), [](const TProperties* A, const TProperties* B) {
+    if (A->DefaultSheetRule != B->DefaultSheetRule) return A->DefaultSheetRule;
+    if (A->Specificity != B->Specificity) return A->Specificity < B->Specificity;
+    return A->RuleOrder < B->RuleOrder;
+  });
+  Matched.erase(std::unique(Matched.begin(), Matched.end()), Matched.end());
+  auto Author = std::find_if(Matched.begin(), Matched.end(), [](const TProperties* R) { return !R->DefaultSheetRule; });
+  for (auto It = Matched.begin(); It != Author; ++It) Merge(**It);
+  MergeAttrs(Attr);
+  for (auto It = Author; It != Matched.end(); ++It) Merge(**It);
+  Matched.swap(MatchedBuffer);
   if (AStyle) Merge(*AStyle);
   if (htIs(Tag, u"a") && !htIs(P, u"hover") && !htIs(P, u"active")) MergeItems(Styles, u"::" + P, true);
   FInheritFrom = nullptr;
   FinishCombine(OldSize);
 }
 
-void TProperties::MergeSimpleRules(TStyleList& Styles, const TRuleKeys& Keys, TAttributeList* Attr) {
+void TProperties::MergeSimpleRules(TStyleList& Styles, const TRuleKeys& Keys) {
   const ThtString& Tag = Keys.Tag;
   const ThtString& P = Keys.P;
   const auto K = RuleKey;
   if (htIs(Tag, u"a") && (htIs(P, u"link") || htIs(P, u"visited"))) MergeItems(Styles, K({u"::", P}), false);
   if (Keys.NoHoverVisited) MergeItems(Styles, K({Tag}), false);
-  MergeAttrs(Attr);
   if (!P.empty()) MergeItems(Styles, K({u":", P}), false);
   if (Keys.NoHoverVisited)
     for (const ThtString& Cl : Keys.Classes) {
@@ -366,7 +516,9 @@ void TProperties::MergeAttrs(TAttributeList* Attr) {
 
 void TProperties::MergeItems(TStyleList& Styles, ThtStringView Key, bool Reverse) {
   auto [First, Last] = Styles.EntriesOf(Key);
-  if (Reverse) {
+  if (FMatched && !Reverse) {
+    for (auto It = First; It != Last; ++It) FMatched->push_back(It->second.get());
+  } else if (Reverse) {
     for (auto It = Last; It != First;) Merge(*(--It)->second, true);
   } else {
     for (auto It = First; It != Last; ++It) Merge(*It->second, false);
@@ -390,15 +542,13 @@ void TProperties::MergeContextuals(TStyleList& Styles, ThtStringView Prefix, int
         Beyond[I - 64] = 1;
     }
   if (!Any) return;
-  // A link's fonts follow each value as it is merged (relative sizes compound): its rules go one by
-  // one.
-  const TProperties* Set = InLink && FIArray ? nullptr : Styles.MergedFor(*S, Mask);
-  if (Set) {
-    Merge(*Set);
-    return;
-  }
   for (const auto& [Rule, Chain] : S->Rules)
-    if (Chain < 64 ? (Mask >> Chain & 1) != 0 : Beyond[Chain - 64] != 0) Merge(*Rule);
+    if (Chain < 64 ? (Mask >> Chain & 1) != 0 : Beyond[Chain - 64] != 0) {
+      if (FMatched)
+        FMatched->push_back(Rule);
+      else
+        Merge(*Rule);
+    }
 }
 
 struct TCompound {

@@ -10,10 +10,11 @@ void TPropStack::InitDefault(TStyleList& AStyles, bool AUseQuirksMode) {
   Styles = &AStyles;
   UseQuirksMode = AUseQuirksMode;
   FItems.clear();
+  FOpen.clear();
   auto P = std::make_unique<TProperties>(this, UseQuirksMode);
   if (Styles->FDefProp) P->CopyDefault(*Styles->FDefProp);
   P->FDefPointSize = Styles->FDefPointSize;
-  FItems.push_back(std::move(P));
+  Add(std::move(P));
 }
 
 std::shared_ptr<const TProperties> TPropStack::Share(const TProperties& P) {
@@ -44,7 +45,19 @@ TProperties& TPropStack::OpenElement(TElemSymb Sym, std::shared_ptr<const TPrope
   P->PropSym = Sym;
   P->Inherit(Tag, Last());
   TProperties& Ref = *P;
-  FItems.push_back(std::move(P));
+  Add(std::move(P));
+  TElementRecord& R = FOpen.back().Self;
+  R.Tag = Tag;
+  R.Pseudo = APseudo;
+  if (Attributes) {
+    R.Class = htTrim(Attributes->TheClass());
+    R.ID = Attributes->TheID();
+    if (Styles->HasAttributeRules())
+      for (int K = 0; K < Attributes->Count(); ++K) {
+        const TAttribute& A = (*Attributes)[K];
+        R.Attrs.emplace_back(htLowerCase(A.WhichName), A.Name);
+      }
+  }
   Ref.Combine(*Styles, Sym, Tag, APseudo, std::move(StyleAttr), Attributes, Count() - 1);
   return Ref;
 }
@@ -54,6 +67,13 @@ TProperties& TPropStack::PushNewProp(TElemSymb Sym, std::shared_ptr<const TPrope
   TProperties& Ref = OpenElement(Sym, std::move(StyleAttr), Attributes, APseudo);
   if (OnPushed) OnPushed(Ref, GetProp(Count() - 2), Count() - 1);
   return Ref;
+}
+
+void TPropStack::Closed(int Index) {
+  if (Index < 1) return;
+  TOpen& Parent = FOpen[size_t(Index - 1)];
+  ++Parent.ChildCount;
+  if (Styles && Styles->HasSiblingRules()) Parent.Children.push_back(std::move(FOpen[size_t(Index)].Self));
 }
 
 void TPropStack::PopProp() {
@@ -67,6 +87,7 @@ void TPropStack::PopAProp(TElemSymb Sym) {
   if (K < 1) return;
   if (OnBorderedClose && GetProp(K).HasBorderStyle()) OnBorderedClose(GetProp(K), SIndex);
   if (OnClosed) OnClosed(GetProp(K), SIndex);
+  Closed(K);
   Delete(K);
   // Entry 0 is a parent like any other: "<b><i></b>" without a body tag re-inherits too.
   for (int I = K; I < Count(); ++I) GetProp(I).Update(GetProp(I - 1), *Styles, I);

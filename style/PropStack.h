@@ -11,16 +11,34 @@
 
 namespace quillon {
 
+// What rules with sibling, structural and attribute conditions look at of an element.
+struct TElementRecord {
+  ThtString Tag, Class, ID, Pseudo;  // Class: the classes joined with dots, as the attribute list gives
+  // Names in lower case; kept only while the style list has rules that test attributes.
+  std::vector<std::pair<ThtString, ThtString>> Attrs;
+};
+
 class TPropStack {
  public:
   int Count() const { return int(FItems.size()); }
   TProperties& GetProp(int Index) const { return *FItems[size_t(Index)]; }
   TProperties& Last() const { return *FItems.back(); }
-  void Add(std::unique_ptr<TProperties> P) { FItems.push_back(std::move(P)); }
-  void Insert(int Index, std::unique_ptr<TProperties> P) { FItems.insert(FItems.begin() + Index, std::move(P)); }
-  void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
+  void Add(std::unique_ptr<TProperties> P) {
+    FItems.push_back(std::move(P));
+    FOpen.emplace_back();
+  }
+  // A set that is no element of the document (a link's hovered look), for the moment.
+  void Insert(int Index, std::unique_ptr<TProperties> P) {
+    FItems.insert(FItems.begin() + Index, std::move(P));
+    FOpen.insert(FOpen.begin() + Index, TOpen());
+  }
+  void Delete(int Index) {
+    FItems.erase(FItems.begin() + Index);
+    FOpen.erase(FOpen.begin() + Index);
+  }
   void Clear() {
     FItems.clear();
+    FOpen.clear();
     FShared.clear();
   }
   int PropStackIndex() const { return Count() - 1; }
@@ -39,7 +57,10 @@ class TPropStack {
                            const ThtString& APseudo);
   // Removes the innermost set (never entry 0) without telling anyone.
   void Pop() {
-    if (FItems.size() > 1) FItems.pop_back();
+    if (FItems.size() < 2) return;
+    Closed(Count() - 1);
+    FItems.pop_back();
+    FOpen.pop_back();
   }
   // Removes the innermost set (never entry 0), telling OnClosed.
   void PopProp();
@@ -53,9 +74,15 @@ class TPropStack {
   // memory. Later changes to P do not reach the copy.
   std::shared_ptr<const TProperties> Share(const TProperties& P);
 
+  // The open element at Index as rules see it; its element children closed so far, in order (kept
+  // only while the style list has rules with sibling combinators), and how many there were.
+  const TElementRecord& Record(int Index) const { return FOpen[size_t(Index)].Self; }
+  const std::vector<TElementRecord>& Children(int Index) const { return FOpen[size_t(Index)].Children; }
+  int ChildCount(int Index) const { return FOpen[size_t(Index)].ChildCount; }
+
   TStyleList* Styles = nullptr;  // the cascade the pushed sets go through
   bool UseQuirksMode = false;
-  int32_t SIndex = -1;           // source position of the character being read
+  int32_t SIndex = -1;  // source position of the character being read
 
   // Told of every set an element opens, once computed (quillon-cli styles lists them).
   std::function<void(const TProperties& Pushed, const TProperties& Parent, int Depth)> OnPushed;
@@ -70,6 +97,15 @@ class TPropStack {
 
  private:
   std::vector<std::unique_ptr<TProperties>> FItems;
+  // Beside each set: its element, and what its children were.
+  struct TOpen {
+    TElementRecord Self;
+    std::vector<TElementRecord> Children;
+    int ChildCount = 0;
+  };
+  std::vector<TOpen> FOpen;
+  // The element at Index closes: it becomes a preceding sibling of what opens next in its parent.
+  void Closed(int Index);
   // The copies handed out while the document is read; the nodes keep them alive after.
   std::unordered_multimap<size_t, std::shared_ptr<const TProperties>> FShared;
 };

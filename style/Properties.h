@@ -167,16 +167,21 @@ class TProperties : public TStylePropertySink {
   std::array<bool, PropCount> Important{};
   std::unique_ptr<TFontInfoArray> FIArray;
   int64_t ID;
+  // A rule of the style list: from the default sheet or the document's, its selector's
+  // specificity (IDs, then classes and pseudo-classes, then types) and where it was written.
+  bool DefaultSheetRule = false;
+  uint32_t Specificity = 0;
+  int64_t RuleOrder = 0;
 
  private:
   friend class TStyleList;  // merges rules with ancestors ahead of the cascade
   void InitValues();
   void CombineX(TStyleList& Styles, const ThtString& Tag, const ThtString& AClass, const ThtString& AnID,
                 const ThtString& APseudo, const TProperties* AStyle, TAttributeList* Attr, int ParentIndexInPropStack);
-  // CombineX's steps, in the order rules are merged: the rules without ancestors by tag, class and
+  // CombineX's steps, which find the rules that match: those without ancestors by tag, class and
   // pseudo-class, then by ID; the rules with ancestors the same way.
   struct TRuleKeys;
-  void MergeSimpleRules(TStyleList& Styles, const TRuleKeys& Keys, TAttributeList* Attr);
+  void MergeSimpleRules(TStyleList& Styles, const TRuleKeys& Keys);
   void MergeIDRules(TStyleList& Styles, const TRuleKeys& Keys);
   void MergeContextualRules(TStyleList& Styles, const TRuleKeys& Keys, int ParentIndexInPropStack);
   void MergeContextualIDRules(TStyleList& Styles, const TRuleKeys& Keys, int ParentIndexInPropStack);
@@ -214,6 +219,8 @@ class TProperties : public TStylePropertySink {
   const ThtString* FMatchPseudo = nullptr;
   // The parent entry while CombineX merges: where "inherit" takes its values from.
   const TProperties* FInheritFrom = nullptr;
+  // The rules CombineX found to match, merged once they are in cascade order.
+  std::vector<const TProperties*>* FMatched = nullptr;
 };
 
 // ---- Box values converted for layout

@@ -1,5 +1,6 @@
 #include "style/StyleList.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/DisplayColors.h"
@@ -16,8 +17,10 @@ uint64_t TStyleList::NewGeneration() {
 
 void TStyleList::Clear() {
   Changed();
-  FLastEntry = nullptr;
-  FLastSelector.clear();
+  FRuleEntries.clear();
+  FRuleCount = 0;
+  FComplex.clear();
+  FSiblingRules = FAttributeRules = false;
   FItems.clear();
   FFirst.clear();
   FChains.clear();
@@ -34,11 +37,54 @@ ThtString TStyleList::GetSeqNo() {
   return FromLatin1(Buf);
 }
 
+namespace {
+
+// IDs, then classes and pseudo-classes, then types, of a key: a compound ("p.a:link#x"), or the
+// subject and ancestors of a rule with ancestors ("li 200012ul> ol ", the ancestor count and
+// sequence number before the first ancestor). The default sheet's link entries ("::link") have none.
+uint32_t KeySpecificity(ThtStringView Key) {
+  if (Key.starts_with(u"::")) return 0;
+  uint32_t Ids = 0, Classes = 0, Types = 0;
+  size_t Pos = 0;
+  while (Pos < Key.size()) {
+    size_t End = Key.find(u' ', Pos);
+    if (End == ThtStringView::npos) End = Key.size();
+    ThtStringView Part = Key.substr(Pos, End - Pos);
+    while (!Part.empty() && (IsDigit(Part.front()) || Part.front() == u'>')) Part.remove_prefix(1);
+    if (!Part.empty() && Part.front() != u'.' && Part.front() != u'#' && Part.front() != u':') ++Types;
+    for (ThtChar C : Part) {
+      if (C == u'#')
+        ++Ids;
+      else if (C == u'.' || C == u':')
+        ++Classes;
+    }
+    Pos = End + 1;
+  }
+  auto Cap = [](uint32_t N) { return std::min<uint32_t>(N, 1023); };
+  return Cap(Ids) << 20 | Cap(Classes) << 10 | Cap(Types);
+}
+
+}  // namespace
+
 TProperties& TStyleList::AddObject(const ThtString& Key, std::unique_ptr<TProperties> Props) {
   Props->PropTag = Key;
   Props->FDefPointSize = FDefPointSize;
   TProperties& Ref = *Props;
   ThtString Lower = htLowerCase(Key);
+  Ref.DefaultSheetRule = FAddingDefaults;
+  Ref.Specificity = KeySpecificity(Lower);
+  Ref.RuleOrder = ++FRuleCount;
+  if (!Key.empty() && Key.front() == ComplexKeyMarker) {
+    if (auto Sel = ParseComplexSelector(ThtStringView(Key).substr(1), Ref.Specificity)) {
+      FSiblingRules = FSiblingRules || Sel->Siblings;
+      FAttributeRules = FAttributeRules || Sel->Attributes;
+      FComplex.emplace_back(&Ref, std::move(Sel));
+    }
+    auto It = FItems.emplace(Lower, std::move(Props));
+    FFirst.try_emplace(std::move(Lower), It);
+    Changed();
+    return Ref;
+  }
   const ThtStringView Subject = ThtStringView(Lower).substr(0, Lower.find(u' '));
   const size_t FirstDot = Subject.find(u'.');
   if (FirstDot != ThtStringView::npos && Subject.find(u'.', FirstDot + 1) != ThtStringView::npos)
@@ -79,13 +125,12 @@ std::pair<TStyleList::TEntries::const_iterator, TStyleList::TEntries::const_iter
 void TStyleList::MakeContextual() const {
   if (FContextualValid) return;
   FContextual.clear();
-  FMergedSets = 0;
   FStateContextuals = false;
   // Each subject's chains by their index, so that a sheet of many chains is read in linear time.
   std::unordered_map<const TContextualSubject*, std::unordered_map<const TContextualSelector*, size_t>> ChainIndex;
   for (const TEntry& E : FItems) {
     const size_t Space = E.first.find(u' ');
-    if (Space == ThtString::npos) continue;
+    if (Space == ThtString::npos || E.first.front() == ComplexKeyMarker) continue;
     const ThtStringView Subject = ThtStringView(E.first).substr(0, Space);
     if (Subject.find(u":hover") != ThtStringView::npos || Subject.find(u":visited") != ThtStringView::npos)
       FStateContextuals = true;
@@ -94,26 +139,8 @@ void TStyleList::MakeContextual() const {
     const auto [It, Added] = ChainIndex[&S].try_emplace(Chain.get(), S.Chains.size());
     if (Added) S.Chains.push_back(std::move(Chain));
     S.Rules.emplace_back(E.second.get(), It->second);
-    if (!VarIsEmpty(E.second->Props[TextDecoration])) S.Mergeable = false;
-    // A set merged ahead has no parent to take an inherited value from.
-    for (const TPropValue& V : E.second->Props)
-      if (const TPropString* Str = std::get_if<TPropString>(&V); Str && htIs(Str->str(), u"inherit"))
-        S.Mergeable = false;
   }
   FContextualValid = true;
-}
-
-const TProperties* TStyleList::MergedFor(const TContextualSubject& S, uint64_t Mask) const {
-  if (!S.Mergeable || S.Chains.size() > 64) return nullptr;
-  for (const auto& [Known, Set] : S.Merged)
-    if (Known == Mask) return Set.get();
-  if (S.Merged.size() >= 32 || FMergedSets >= 1024) return nullptr;
-  auto Set = std::make_unique<TProperties>(false);
-  for (const auto& [Rule, Chain] : S.Rules)
-    if (Mask >> Chain & 1) Set->Merge(*Rule);
-  S.Merged.emplace_back(Mask, std::move(Set));
-  ++FMergedSets;
-  return S.Merged.back().second.get();
 }
 
 bool TStyleList::HasStateContextuals() const {
@@ -132,7 +159,14 @@ void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop,
   ThtPropertyIndex Index;
   if (!TryStrToPropIndex(Prop, Index)) return;
   Changed();
-  TProperties* Entry = (FLastEntry && htSameText(Selector, FLastSelector)) ? FLastEntry : Find(Selector);
+  TProperties* Entry = nullptr;
+  if (Selector.starts_with(u"::")) {
+    Entry = Find(Selector);
+  } else if (auto It = FRuleEntries.find(Selector); It != FRuleEntries.end()) {
+    Entry = It->second;
+    // Within one rule an important value stays over a later ordinary one.
+    if (Entry->Important[Index] && !IsImportant) return;
+  }
   std::unique_ptr<TProperties> New;
   if (!Entry) {
     New = std::make_unique<TProperties>(FUseQuirksMode);
@@ -149,10 +183,9 @@ void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop,
     }
   }
   Entry->AddPropertyByIndex(Index, Value, IsImportant);
-  if (New) AddObject(Selector, std::move(New));
-  if (Entry != FLastEntry) {
-    FLastSelector = Selector;
-    FLastEntry = Entry;
+  if (New) {
+    AddObject(Selector, std::move(New));
+    FRuleEntries.emplace(Selector, Entry);
   }
   if (Selector.find(u":hover") != ThtString::npos) SetLinksActive(true);
   if (Selector == u"a") AddModifyProp(u"::link", Prop, Value, IsImportant);
@@ -343,6 +376,7 @@ void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontN
                             int ACodePage, int ACharSet, int MarginHeight, int MarginWidth) {
   Clear();
   FDefPointSize = PointSize;
+  FAddingDefaults = true;
   TDefaultSheet Sheet(*this, FontName, PreFontName, PointSize, AColor);
   FDefProp = &Sheet.AddDefault(ACodePage, ACharSet, MarginHeight, MarginWidth);
   if (FUseQuirksMode) Sheet.AddQuirksTables();
@@ -351,6 +385,7 @@ void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontN
   Sheet.AddPhrases();
   Sheet.AddControls();
   Sheet.AddRulesAndHeadings();
+  FAddingDefaults = false;
   Changed();  // entries were also changed in place
 }
 

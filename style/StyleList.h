@@ -12,6 +12,37 @@
 
 namespace quillon {
 
+// One compound of a selector the keys cannot express ("p.a[title]:first-child").
+struct TSelectorCompound {
+  struct TAttrTest {
+    ThtString Name;  // lower case
+    ThtChar Op = 0;  // 0: present; '=', '~', '|', '^', '$', '*'
+    ThtString Value;
+  };
+  ThtString Tag;  // empty for any
+  std::vector<ThtString> Classes;
+  ThtString ID;
+  ThtString Pseudo;  // link, visited, hover or active
+  std::vector<TAttrTest> Attrs;
+  std::vector<std::pair<int, int>> Nth;  // positions a*n+b among siblings (":first-child" is 0n+1)
+  std::vector<TSelectorCompound> Nots;   // each one simple selector that must not match
+  bool Never = false;                    // a condition no element here meets (":focus", ":last-child", "::before")
+  ThtChar Combinator = 0;                // to the compound on its left: ' ', '>', '+' or '~'; 0 for the leftmost
+};
+
+struct TComplexSelector {
+  std::vector<TSelectorCompound> Compounds;  // the subject first
+  bool Siblings = false;                     // a '+' or '~' combinator
+  bool Attributes = false;                   // an attribute condition
+};
+
+// The selector Text (as written, without the marker) if it is valid, with its specificity; nullptr
+// when it is not, which drops its rule.
+std::shared_ptr<const TComplexSelector> ParseComplexSelector(ThtStringView Text, uint32_t& Specificity);
+// Keys of rules whose selectors the keys cannot express (universal, sibling, attribute and
+// structural conditions) start with this, followed by the selector as written.
+constexpr ThtChar ComplexKeyMarker = u'\x01';
+
 class TStyleList : public TStyleRuleSink {
  public:
   // Keys are lower case and kept sorted; entries with equal keys stay in the order they were added.
@@ -27,8 +58,11 @@ class TStyleList : public TStyleRuleSink {
   TProperties& AddObject(const ThtString& Key, std::unique_ptr<TProperties> Props);
   // A new entry under Tag holding a copy of Prop's values.
   TProperties& AddDuplicate(const ThtString& Tag, const TProperties& Prop);
+  // Adds a declaration to the entry the current rule has for Selector, made when the rule first
+  // names it. The link entries of the default sheet ("::link") are changed in place.
   void AddModifyProp(const ThtString& Selector, const ThtString& Prop, const ThtString& Value,
                      bool IsImportant) override;
+  void BeginRule() override { FRuleEntries.clear(); }
   void ModifyLinkColor(const ThtString& Pseudo, TColor AColor);
   void FixupTableColor(const TProperties& BodyProp);
   // The default style sheet for the document's fonts and colours.
@@ -48,21 +82,11 @@ class TStyleList : public TStyleRuleSink {
   // The rules with ancestors of one subject ("p.note" in "div p.note"), in key order. An element
   // either matches the subject of all of them or of none, so only their chains of ancestors tell
   // them apart, and those are few: the same selector is often written in many rules. Each distinct
-  // chain is tried once per element; the rules of the chains that matched are then merged in one
-  // step from a set made for that combination of chains the first time it is met, which gives what
-  // merging them one by one gives. Text decorations add up instead of replacing each other, so a
-  // subject with a rule that sets one has no such sets.
+  // chain is tried once per element.
   struct TContextualSubject {
     std::vector<std::shared_ptr<const TContextualSelector>> Chains;  // distinct, in the order first met
     std::vector<std::pair<const TProperties*, size_t>> Rules;        // each with its chain's index
-    bool Mergeable = true;
-    // Merged sets by the mask of matching chains; a bounded few (subjects with more than 64 chains
-    // have none).
-    mutable std::vector<std::pair<uint64_t, std::unique_ptr<TProperties>>> Merged;
   };
-  // The set of the rules of S whose chains are in Mask; nullptr when there can be none (then the
-  // rules are merged one by one). The sets of the whole list are bounded too.
-  const TProperties* MergedFor(const TContextualSubject& S, uint64_t Mask) const;
   // The rules with ancestors whose subject is Prefix (a compound and a blank, as in "p.note "), or
   // nullptr.
   const TContextualSubject* ContextualSubject(ThtStringView Prefix) const;
@@ -76,6 +100,12 @@ class TStyleList : public TStyleRuleSink {
   bool InCompoundClassRule(ThtStringView Class) const {
     return FCompoundClassNames.find(Class) != FCompoundClassNames.end();
   }
+  // The rules with selectors the keys cannot express, each tried on every element, in order.
+  using TComplexRule = std::pair<const TProperties*, std::shared_ptr<const TComplexSelector>>;
+  const std::vector<TComplexRule>& ComplexRules() const { return FComplex; }
+  // Whether some rule looks at preceding siblings, or at attributes: only then are they kept.
+  bool HasSiblingRules() const { return FSiblingRules; }
+  bool HasAttributeRules() const { return FAttributeRules; }
   // A number that changes whenever an entry is added or changed; never the same for two lists.
   uint64_t Generation() const { return FGeneration; }
   // The parsed selector of a rule with ancestors; rules with the same chain of compounds share one.
@@ -99,7 +129,6 @@ class TStyleList : public TStyleRuleSink {
   mutable std::unordered_map<ThtString, TContextualSubject, TKeyHash, std::equal_to<>> FContextual;
   mutable bool FContextualValid = false;
   mutable bool FStateContextuals = false;
-  mutable size_t FMergedSets = 0;
   uint64_t FGeneration = NewGeneration();
   static uint64_t NewGeneration();
   void Changed() {
@@ -108,10 +137,13 @@ class TStyleList : public TStyleRuleSink {
   }
   void MakeContextual() const;
   mutable std::unordered_map<ThtString, std::shared_ptr<const TContextualSelector>, TKeyHash, std::equal_to<>> FChains;
-  // The entry the last declaration went to: a rule's declarations all go to the same entries.
-  ThtString FLastSelector;
-  TProperties* FLastEntry = nullptr;
-  int64_t SeqNo = 10;  // 64 bits: a sheet cannot run the numbers out
+  // The entries of the rule being read, by selector: its declarations all go to them.
+  std::unordered_map<ThtString, TProperties*, TKeyHash, std::equal_to<>> FRuleEntries;
+  int64_t FRuleCount = 0;
+  std::vector<TComplexRule> FComplex;
+  bool FSiblingRules = false, FAttributeRules = false;
+  bool FAddingDefaults = false;  // the default sheet is being made
+  int64_t SeqNo = 10;            // 64 bits: a sheet cannot run the numbers out
   bool FLinksActive = false;
   std::unordered_set<ThtString, TKeyHash, std::equal_to<>> FCompoundClassNames;
 };

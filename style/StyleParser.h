@@ -22,6 +22,8 @@ class TStyleRuleSink {
   virtual ThtString GetSeqNo() = 0;
   virtual void AddModifyProp(const ThtString& Selector, const ThtString& Prop, const ThtString& Value,
                              bool IsImportant) = 0;
+  // A new rule starts: its declarations make entries of their own, which follow the earlier rules'.
+  virtual void BeginRule() {}
 };
 
 // Where the declarations of a style attribute go: the element's own property set.

@@ -1,5 +1,6 @@
 // Style elements and style sheet files: rules, their selectors and the at-rules.
 #include "input/HtmlBuffer.h"
+#include "style/StyleList.h"
 #include "style/StyleParser.h"
 #include "style/StyleParserInternal.h"
 
@@ -65,6 +66,7 @@ void THtmlStyleTagParser::DoStyle(TStyleRuleSink& AStyles, ThtChar& C, TBuffer& 
 
 void THtmlStyleTagParser::ReadRule() {
   Selectors.clear();
+  Styles->BeginRule();
   GetSelectors();
   GetRuleCollection();
 }
@@ -188,42 +190,330 @@ void THtmlStyleTagParser::SkipAtRule() {
   }
 }
 
-void THtmlStyleTagParser::GetSelectors() {
-  for (;;) {
-    SkipWhiteSpace();
-    ThtString S;
-    bool Ignore = false, Sort = false;
-    int Markers = 0;
+// ---- Selectors
+
+namespace {
+
+bool IsNameChar(ThtChar C) { return IsAsciiLetter(C) || IsDigit(C) || C == u'-' || C == u'_' || C >= 160; }
+
+// Reads selectors; each step leaves Pos after what it read, or fails.
+class TSelectorReader {
+ public:
+  explicit TSelectorReader(ThtStringView AText) : Text(AText) {}
+
+  std::shared_ptr<const TComplexSelector> Read(uint32_t& Specificity) {
+    auto Sel = std::make_shared<TComplexSelector>();
+    std::vector<TSelectorCompound> LeftFirst;
+    SkipSpace();
     for (;;) {
-      ThtChar C = LCh;
-      if (C == SpcChar) {
-        Markers = 0;
-        S += C;
-      } else if (C == u'#' || C == u'.' || C == u':') {
-        if (Markers == 1) Sort = true;
-        ++Markers;
-        S += C;
-      } else if (C == u'*') {
-        S += SpcChar;  // the universal selector matches what a descendant combinator does
-        if (Doc->PeekChar() == u'/') GetCh();
-      } else if (C == u'+') {
-        Ignore = true;  // sibling combinators are not supported: the selector is dropped
-        S += C;
-      } else if (IsAsciiLetter(C) || IsDigit(C) || C == u'-' || C == u'_' || C == u'>') {
-        S += C;
+      TSelectorCompound C;
+      if (!Compound(C, false) || LeftFirst.size() >= 32) return nullptr;
+      LeftFirst.push_back(std::move(C));
+      const bool Spaced = SkipSpace();
+      if (Pos == Text.size()) break;
+      ThtChar Comb = Text[Pos];
+      if (Comb == u'>' || Comb == u'+' || Comb == u'~') {
+        ++Pos;
+        SkipSpace();
+      } else if (Spaced) {
+        Comb = u' ';
+      } else {
+        return nullptr;
+      }
+      LeftFirst.back().Combinator = Comb;  // moved to the compound on its right below
+      Sel->Siblings = Sel->Siblings || Comb == u'+' || Comb == u'~';
+    }
+    // Subject first; each compound names the combinator between it and the one on its left.
+    for (size_t I = LeftFirst.size(); I-- > 0;) {
+      TSelectorCompound& C = LeftFirst[I];
+      C.Combinator = I > 0 ? LeftFirst[I - 1].Combinator : 0;
+      Sel->Compounds.push_back(std::move(C));
+    }
+    Specificity = Cap(Ids) << 20 | Cap(Classes) << 10 | Cap(Types);
+    Sel->Attributes = HasAttributes;
+    return Sel;
+  }
+
+ private:
+  static uint32_t Cap(uint32_t N) { return N < 1023 ? N : 1023; }
+  bool SkipSpace() {
+    const size_t Start = Pos;
+    while (Pos < Text.size() && Text[Pos] == SpcChar) ++Pos;
+    return Pos > Start;
+  }
+  bool Name(ThtString& Out) {
+    const size_t Start = Pos;
+    while (Pos < Text.size() && IsNameChar(Text[Pos])) ++Pos;
+    Out = ThtString(Text.substr(Start, Pos - Start));
+    return Pos > Start;
+  }
+  bool Ident(ThtString& Out) { return Pos < Text.size() && !IsDigit(Text[Pos]) && Name(Out); }
+  bool Expect(ThtChar C) {
+    if (Pos >= Text.size() || Text[Pos] != C) return false;
+    ++Pos;
+    return true;
+  }
+
+  // A type or universal selector and the conditions after it; Single: one simple selector only
+  // (the argument of ":not").
+  bool Compound(TSelectorCompound& C, bool Single) {
+    bool Any = false;
+    if (Pos < Text.size() && Text[Pos] == u'*') {
+      ++Pos;
+      Any = true;
+    } else if (Ident(C.Tag)) {
+      C.Tag = htLowerCase(C.Tag);
+      ++Types;
+      Any = true;
+    }
+    while (Pos < Text.size() && !(Single && Any)) {
+      const ThtChar M = Text[Pos];
+      if (M == u'.') {
+        ++Pos;
+        ThtString N;
+        if (!Ident(N)) return false;
+        C.Classes.push_back(htLowerCase(N));
+        ++Classes;
+      } else if (M == u'#') {
+        ++Pos;
+        if (!Name(C.ID)) return false;
+        ++Ids;
+      } else if (M == u'[') {
+        ++Pos;
+        if (!Attribute(C)) return false;
+        ++Classes;
+      } else if (M == u':') {
+        ++Pos;
+        if (!PseudoClass(C, Single)) return false;
       } else {
         break;
       }
+      Any = true;
+    }
+    return Any;
+  }
+
+  bool Attribute(TSelectorCompound& C) {
+    TSelectorCompound::TAttrTest T;
+    SkipSpace();
+    if (!Ident(T.Name)) return false;
+    T.Name = htLowerCase(T.Name);
+    SkipSpace();
+    if (Pos < Text.size() && Text[Pos] != u']') {
+      const ThtChar Op = Text[Pos];
+      if (Op == u'=') {
+        ++Pos;
+      } else if (ThtStringView(u"~|^$*").find(Op) != ThtStringView::npos) {
+        ++Pos;
+        if (!Expect(u'=')) return false;
+      } else {
+        return false;
+      }
+      T.Op = Op;
+      SkipSpace();
+      if (Pos < Text.size() && (Text[Pos] == u'"' || Text[Pos] == u'\'')) {
+        const ThtChar Q = Text[Pos++];
+        const size_t End = Text.find(Q, Pos);
+        if (End == ThtStringView::npos) return false;
+        T.Value = ThtString(Text.substr(Pos, End - Pos));
+        Pos = End + 1;
+      } else if (!Ident(T.Value)) {
+        return false;
+      }
+      SkipSpace();
+    }
+    if (!Expect(u']')) return false;
+    C.Attrs.push_back(std::move(T));
+    HasAttributes = true;
+    return true;
+  }
+
+  bool PseudoClass(TSelectorCompound& C, bool InNot) {
+    if (Pos < Text.size() && Text[Pos] == u':') {  // a pseudo-element: nothing here makes one
+      ++Pos;
+      ThtString N;
+      if (InNot || !Ident(N)) return false;
+      N = htLowerCase(N);
+      if (N != u"before" && N != u"after" && N != u"first-line" && N != u"first-letter") return false;
+      ++Types;
+      C.Never = true;
+      return true;
+    }
+    ThtString N;
+    if (!Ident(N)) return false;
+    N = htLowerCase(N);
+    if (Expect(u'(')) {
+      SkipSpace();
+      if (N == u"not" && !InNot) {
+        TSelectorCompound Arg;
+        if (!Compound(Arg, true)) return false;
+        C.Nots.push_back(std::move(Arg));
+      } else if (N == u"nth-child") {
+        std::pair<int, int> AB;
+        if (!NthArgument(AB)) return false;
+        C.Nth.push_back(AB);
+        ++Classes;
+      } else if (N == u"lang" || N == u"nth-last-child" || N == u"nth-of-type" || N == u"nth-last-of-type") {
+        const size_t End = Text.find(u')', Pos);
+        if (End == ThtStringView::npos) return false;
+        Pos = End;
+        C.Never = true;
+        ++Classes;
+      } else {
+        return false;
+      }
+      SkipSpace();
+      return Expect(u')');
+    }
+    ++Classes;
+    if (N == u"link" || N == u"visited" || N == u"hover" || N == u"active") {
+      if (!C.Pseudo.empty() && C.Pseudo != N) C.Never = true;
+      C.Pseudo = N;
+    } else if (N == u"first-child") {
+      C.Nth.emplace_back(0, 1);
+    } else if (N == u"before" || N == u"after" || N == u"first-line" || N == u"first-letter") {
+      if (InNot) return false;
+      --Classes;
+      ++Types;
+      C.Never = true;
+    } else if (N == u"focus" || N == u"last-child" || N == u"only-child" || N == u"first-of-type" ||
+               N == u"last-of-type" || N == u"only-of-type" || N == u"empty" || N == u"root" || N == u"target" ||
+               N == u"enabled" || N == u"disabled" || N == u"checked") {
+      C.Never = true;  // valid, but decided by what this viewer does not know when it styles
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // "odd", "even", "3", "-n+3", "2n + 1" ...
+  bool NthArgument(std::pair<int, int>& AB) {
+    ThtString Word;
+    const size_t Start = Pos;
+    if (Ident(Word)) {
+      Word = htLowerCase(Word);
+      if (Word == u"odd") {
+        AB = {2, 1};
+        return true;
+      }
+      if (Word == u"even") {
+        AB = {2, 0};
+        return true;
+      }
+      Pos = Start;
+    }
+    auto Number = [&](int& N) {
+      const size_t From = Pos;
+      long V = 0;
+      while (Pos < Text.size() && IsDigit(Text[Pos]) && V < 100000) V = V * 10 + (Text[Pos++] - u'0');
+      N = int(V);
+      return Pos > From;
+    };
+    int Sign = 1;
+    if (Pos < Text.size() && (Text[Pos] == u'+' || Text[Pos] == u'-')) Sign = Text[Pos++] == u'-' ? -1 : 1;
+    int A = 0;
+    const bool HasA = Number(A);
+    if (Pos < Text.size() && (Text[Pos] == u'n' || Text[Pos] == u'N')) {
+      ++Pos;
+      AB.first = Sign * (HasA ? A : 1);
+      SkipSpace();
+      AB.second = 0;
+      if (Pos < Text.size() && (Text[Pos] == u'+' || Text[Pos] == u'-')) {
+        const int BSign = Text[Pos++] == u'-' ? -1 : 1;
+        SkipSpace();
+        int B;
+        if (!Number(B)) return false;
+        AB.second = BSign * B;
+      }
+      return true;
+    }
+    if (!HasA) return false;
+    AB = {0, Sign * A};
+    return true;
+  }
+
+  ThtStringView Text;
+  size_t Pos = 0;
+  uint32_t Ids = 0, Classes = 0, Types = 0;
+  bool HasAttributes = false;
+};
+
+// Whether the keys can hold the selector: compounds of a type, classes, the link pseudo-classes
+// and an ID, joined by descendant and child combinators. Sort tells whether a compound has more
+// than one condition (whose order the key fixes).
+bool KeyedSelector(ThtStringView S, bool& Sort) {
+  int Markers = 0;
+  Sort = false;
+  for (size_t I = 0; I < S.size(); ++I) {
+    const ThtChar C = S[I];
+    if (C == SpcChar || C == u'>') {
+      Markers = 0;
+    } else if (C == u'#' || C == u'.' || C == u':') {
+      if (++Markers == 2) Sort = true;
+      if (C == u':') {
+        size_t End = I + 1;
+        while (End < S.size() && IsNameChar(S[End])) ++End;
+        const ThtString Name = htLowerCase(S.substr(I + 1, End - I - 1));
+        if (Name != u"link" && Name != u"visited" && Name != u"hover" && Name != u"active") return false;
+      }
+    } else if (!IsNameChar(C)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const TComplexSelector> ParseComplexSelector(ThtStringView Text, uint32_t& Specificity) {
+  return TSelectorReader(Text).Read(Specificity);
+}
+
+void THtmlStyleTagParser::GetSelectors() {
+  bool Invalid = false;
+  for (;;) {
+    SkipWhiteSpace();
+    // The selector as written, up to a "," or "{" outside brackets and quotes; runs of white space
+    // become one blank.
+    ThtString Raw;
+    int Depth = 0;
+    ThtChar Quote = 0;
+    while (LCh != 0 && LCh != LessChar) {
+      if (Quote) {
+        if (LCh == Quote) Quote = 0;
+      } else if (LCh == u'"' || LCh == u'\'') {
+        Quote = LCh;
+      } else if (LCh == u'(' || LCh == u'[') {
+        ++Depth;
+      } else if ((LCh == u')' || LCh == u']') && Depth > 0) {
+        --Depth;
+      } else if (Depth == 0 && (LCh == u',' || LCh == u'{' || LCh == u'}' || LCh == u';')) {
+        break;
+      }
+      if (!(LCh == SpcChar && !Quote && !Raw.empty() && Raw.back() == SpcChar)) Raw += LCh;
       GetCh();
     }
-    if (!Ignore) Selectors.push_back(FormatContextualSelector(htLowerCase(htTrim(S)), Sort));
+    Raw = htTrim(Raw);
+    bool Sort;
+    uint32_t Specificity;
+    if (Raw.empty()) {
+      Invalid = true;
+    } else if (KeyedSelector(Raw, Sort)) {
+      Selectors.push_back(FormatContextualSelector(htLowerCase(Raw), Sort));
+    } else if (ParseComplexSelector(Raw, Specificity)) {
+      Selectors.push_back(ComplexKeyMarker + Raw);
+    } else {
+      Invalid = true;
+    }
     if (LCh == u',') {
       GetCh();
       continue;
     }
-    while (LCh != 0 && LCh != LessChar && LCh != u'{') GetCh();
-    return;
+    break;
   }
+  // One selector that cannot be read drops the whole rule, and only it.
+  if (Invalid) Selectors.clear();
+  while (LCh != 0 && LCh != LessChar && LCh != u'{') GetCh();
 }
 
 ThtString THtmlStyleTagParser::FormatContextualSelector(ThtString S, bool Sort) {

@@ -27,8 +27,12 @@ struct TestDoc {
   // Opens an element; Attrs holds name=value pairs ("class=a", "id=x").
   TProperties& Open(TElemSymb Sy, std::initializer_list<const char*> Attrs = {}, const char* Style = nullptr,
                     const char16_t* Pseudo = u"") {
+    return Open(Sy, std::vector<std::string>(Attrs.begin(), Attrs.end()), Style, Pseudo);
+  }
+  TProperties& Open(TElemSymb Sy, const std::vector<std::string>& Attrs, const char* Style = nullptr,
+                    const char16_t* Pseudo = u"") {
     auto L = std::make_unique<TAttributeList>();
-    for (const char* A : Attrs) {
+    for (const std::string& A : Attrs) {
       std::string S(A);
       size_t Eq = S.find('=');
       ThtString Name = htUpperCase(FromUtf8(S.substr(0, Eq)));
@@ -43,6 +47,32 @@ struct TestDoc {
     StyleSets.push_back(std::move(StyleProps));
     return Stack.PushNewProp(Sy, StyleSets.back(), Lists.back().get(), Pseudo);
   }
+  // Opens and closes elements as the document builder does: "<div><h1></h1><p class=a>" leaves the
+  // div and the paragraph open, the heading a closed child before the paragraph. The set of the
+  // last element opened.
+  TProperties& Walk(std::string_view Html) {
+    TProperties* Last = nullptr;
+    for (size_t I = Html.find('<'); I != std::string_view::npos; I = Html.find('<', I)) {
+      const size_t End = Html.find('>', I);
+      const std::string Tag(Html.substr(I + 1, End - I - 1));
+      I = End + 1;
+      if (Tag[0] == '/') {
+        Stack.PopProp();
+        continue;
+      }
+      std::vector<std::string> Attrs;
+      size_t Sp = Tag.find(' ');
+      const std::string Name = Tag.substr(0, Sp);
+      while (Sp != std::string::npos) {
+        const size_t Next = Tag.find(' ', Sp + 1);
+        Attrs.push_back(Tag.substr(Sp + 1, Next == std::string::npos ? Next : Next - Sp - 1));
+        Sp = Next;
+      }
+      const TResWord* W = FindElement(htUpperCase(FromUtf8(Name)));
+      Last = &Open(W ? W->Symbol : SpanSy, Attrs);
+    }
+    return *Last;
+  }
   std::vector<std::unique_ptr<TAttributeList>> Lists;
   std::vector<std::shared_ptr<TProperties>> StyleSets;
 };
@@ -51,11 +81,56 @@ TColor ColorOf(const TProperties& P, ThtPropertyIndex I = Color) { return TColor
 
 }  // namespace
 
-TEST(Cascade, LaterDeclarationsReplaceEarlierOnesInOneEntry) {
+TEST(Cascade, EachRuleKeepsItsOwnPlaceInTheOrder) {
   TestDoc D("p { color: red } p { color: blue }");
-  EXPECT_EQ(D.Styles.Entries().count(u"p"), 1u);
-  EXPECT_EQ(ColorOf(*D.Styles.Find(u"p")), Blue);
+  EXPECT_EQ(D.Styles.Entries().count(u"p"), TestDoc().Styles.Entries().count(u"p") + 2);
   EXPECT_EQ(ColorOf(D.Open(PSy)), Blue);
+  // A rule of another selector between two of one: the last rule that matches wins.
+  TestDoc Between(".a { color: red } .b { color: blue } .a { color: green }");
+  EXPECT_EQ(ColorOf(Between.Open(PSy, {"class=a b"})), Green);
+}
+
+// Origin and importance, then specificity, then the order written; the style attribute above
+// every rule, presentational attributes below every rule of the document.
+TEST(Cascade, OriginImportanceSpecificityAndOrder) {
+  struct Case {
+    const char* Css;
+    TElemSymb Parent;  // OtherChar: none
+    std::initializer_list<const char*> Attrs;
+    const char* Style;
+    TColor Expected;
+  };
+  const Case Cases[] = {
+      // Specificity, whatever the order.
+      {"div p { color: green } .w { color: red }", DivSy, {"class=w"}, nullptr, Red},
+      {"#x { color: red } p.a.b.c { color: blue }", OtherChar, {"id=x", "class=a b c"}, nullptr, Red},
+      {"p.a { color: blue } div p { color: red }", DivSy, {"class=a"}, nullptr, Blue},
+      {"div #x { color: green } #x { color: red } div p#x { color: blue }", DivSy, {"id=x"}, nullptr, Blue},
+      // Equal specificity: the later rule.
+      {"div p { color: green } div > p { color: red }", DivSy, {}, nullptr, Red},
+      {".b { color: red } .a { color: blue }", OtherChar, {"class=a b"}, nullptr, Blue},
+      // Important, within a rule and across rules of any specificity.
+      {"p { color: red !important } p { color: blue }", OtherChar, {}, nullptr, Red},
+      {"p { color: red !important; color: blue }", OtherChar, {}, nullptr, Red},
+      {"p { color: red !important } #x { color: blue }", OtherChar, {"id=x"}, nullptr, Red},
+      {"#x { color: blue !important } p { color: red !important }", OtherChar, {"id=x"}, nullptr, Blue},
+      // The style attribute.
+      {"#x { color: red }", OtherChar, {"id=x"}, "color: blue", Blue},
+      {"#x { color: red !important }", OtherChar, {"id=x"}, "color: blue", Red},
+      {"#x { color: red !important }", OtherChar, {"id=x"}, "color: blue !important", Blue},
+  };
+  for (const Case& C : Cases) {
+    TestDoc D(C.Css);
+    if (C.Parent != OtherChar) D.Open(C.Parent);
+    EXPECT_EQ(ColorOf(D.Open(PSy, C.Attrs, C.Style)), C.Expected) << C.Css;
+  }
+  // The document's rules come after the default sheet's, however specific those are.
+  TestDoc Pre("p { margin-top: 5px }");
+  Pre.Open(PreSy);
+  EXPECT_EQ(VarStr(Pre.Open(PSy).Props[MarginTop]), u"5px");
+  TestDoc PreDefault;
+  PreDefault.Open(PreSy);
+  EXPECT_EQ(PreDefault.Open(PSy).Props[MarginTop], TPropValue(int32_t(0)));
 }
 
 TEST(Cascade, ImportantBeatsALaterOrdinaryValue) {
@@ -128,11 +203,15 @@ TEST(Cascade, ASpansChildReceivesItsBoxValues) {
 }
 
 TEST(Cascade, PresentationalAttributesAndStyleAttribute) {
-  TestDoc D("p { text-align: right }");
+  TestDoc D("span { text-align: right } td { vertical-align: bottom }");
   EXPECT_EQ(VarStr(D.Open(PSy, {"align=Center"}).Props[TextAlign]), u"center");
   EXPECT_EQ(VarStr(D.Open(PSy, {"align=center"}, "text-align: justify").Props[TextAlign]), u"justify");
   EXPECT_EQ(VarStr(D.Open(TDSy, {"align=char"}).Props[TextAlign]), u"right");
   EXPECT_EQ(VarStr(D.Open(SpanSy, {"align=center"}).Props[TextAlign]), u"right") << "span has no align";
+  // Any rule of the document, the least specific too, wins over an attribute.
+  EXPECT_EQ(VarStr(D.Open(TDSy, {"valign=top"}).Props[VerticalAlign]), u"bottom");
+  TestDoc Any("p { text-align: right }");
+  EXPECT_EQ(VarStr(Any.Open(PSy, {"align=center"}).Props[TextAlign]), u"right");
 }
 
 TEST(Cascade, MultipleClassesAndSortedKeys) {
@@ -475,4 +554,98 @@ TEST(StyleList, SequenceNumbersKeepGrowing) {
   EXPECT_EQ(L.GetSeqNo(), u"100000");
   L.Clear();
   EXPECT_EQ(L.GetSeqNo(), u"00010");
+}
+
+// Selectors beyond types, classes, IDs and ancestors: each case is a sheet, a document walked up to
+// the element looked at, and the colour it gets (black: no rule applies).
+TEST(Selectors, UniversalSiblingAttributeAndStructural) {
+  struct Case {
+    const char* Css;
+    const char* Html;
+    TColor Expected;
+  };
+  const Case Cases[] = {
+      // Universal, alone and in compounds and chains; "div *" is for what is inside the div.
+      {"* { color: red }", "<p>", Red},
+      {"*.a { color: red }", "<p class=a>", Red},
+      {"div * { color: red }", "<div>", clBlack},
+      {"div * { color: red }", "<div><p>", Red},
+      {"div * p { color: red }", "<div><p>", clBlack},
+      {"div * p { color: red }", "<div><span><p>", Red},
+      {"p { color: blue } * { color: red }", "<p>", Blue},
+      // Child.
+      {"div > p { color: red }", "<div><span><p>", clBlack},
+      {"div>*>p { color: red }", "<div><span><p>", Red},
+      // Adjacent and general siblings, elements in between and nested children not counting.
+      {"h1 + p { color: red }", "<div><h1></h1><p>", Red},
+      {"h1 + p { color: red }", "<div><h1></h1><div></div><p>", clBlack},
+      {"h1 + p { color: red }", "<div><h1><p>", clBlack},
+      {"h1 + p { color: red }", "<h1></h1><div><p>", clBlack},
+      {"h1 ~ p { color: red }", "<div><h1></h1><div></div><p>", Red},
+      {"h1 ~ p { color: red }", "<div><p></p><h1></h1><b>", clBlack},
+      {"h1 ~ p { color: red }", "<div><p></p><h1>", clBlack},
+      {"h1.t + p + p { color: red }", "<div><h1 class=t></h1><p></p><p>", Red},
+      {"h1 + p ~ span { color: red }", "<div><h1></h1><p></p><b></b><p></p><span>", Red},
+      {"h1 + div p { color: red }", "<h1></h1><div><b></b><p>", Red},
+      {"h1 + p b { color: red }", "<h1></h1><p><i></i><b>", Red},
+      // Attributes, names in any case, values as written.
+      {"[title] { color: red }", "<p title=x>", Red},
+      {"[title] { color: red }", "<p>", clBlack},
+      {"p[TITLE=x] { color: red }", "<p title=x>", Red},
+      {"[title=x] { color: red }", "<p title=X>", clBlack},
+      {"[title='a b'] { color: red }", "<p title=a>", clBlack},
+      {"[title~=b] { color: red }", "<p title=ab>", clBlack},
+      {"[lang|=en] { color: red }", "<p lang=en-GB>", Red},
+      {"[lang|=en] { color: red }", "<p lang=eng>", clBlack},
+      {"[title^=ab] { color: red }", "<p title=abc>", Red},
+      {"[title$=bc] { color: red }", "<p title=abc>", Red},
+      {"[title*=b] { color: red }", "<p title=abc>", Red},
+      {"[title^=''] { color: red }", "<p title=abc>", clBlack},
+      {"div[id=d] p { color: red }", "<div id=d><p>", Red},
+      // Structural pseudo-classes and negation.
+      {"p:first-child { color: red }", "<div><p>", Red},
+      {"p:first-child { color: red }", "<div><b></b><p>", clBlack},
+      {"li:nth-child(2n+1) { color: red }", "<ul><li></li><li></li><li>", Red},
+      {"li:nth-child(odd) { color: red }", "<ul><li></li><li>", clBlack},
+      {"li:nth-child(even) { color: red }", "<ul><li></li><li>", Red},
+      {"li:nth-child(-n+2) { color: red }", "<ul><li></li><li></li><li>", clBlack},
+      {"li:nth-child(3) { color: red }", "<ul><li></li><li></li><li>", Red},
+      {"p:not(.a) { color: red }", "<p class=a>", clBlack},
+      {"p:not(.a) { color: red }", "<p class=b>", Red},
+      {"p:not([title]) { color: red }", "<p>", Red},
+      {"p:last-child { color: red }", "<div><p>", clBlack},
+      // Groups, and selectors that cannot be read: the whole rule goes, the next one stays.
+      {"h1, p { color: red }", "<p>", Red},
+      {"h1, p[] { color: red } p { color: green }", "<p>", Green},
+      {"p:unknown, p { color: red }", "<p>", clBlack},
+      {"p! { color: red }", "<p>", clBlack},
+      {"p:not(:not(p)) { color: red }", "<p>", clBlack},
+      {"p:first-line, p { color: red }", "<p>", Red},
+  };
+  for (const Case& C : Cases) {
+    TestDoc D(C.Css);
+    EXPECT_EQ(ColorOf(D.Walk(C.Html)), C.Expected) << C.Css << " on " << C.Html;
+  }
+}
+
+TEST(Selectors, SpecificityOfTheNewSelectors) {
+  struct Case {
+    const char* Css;
+    const char* Html;
+    TColor Expected;
+  };
+  const Case Cases[] = {
+      {"p[title] { color: red } p { color: blue }", "<p title=x>", Red},
+      {"[title] { color: red } p.a { color: blue }", "<p class=a title=x>", Blue},
+      {"p:first-child { color: red } div p { color: blue }", "<div><p>", Red},
+      {"h1 + p { color: red } p { color: blue }", "<h1></h1><p>", Red},
+      {"p:not(#x) { color: red } p.a { color: blue }", "<p id=y class=a>", Red},
+      {"* { color: red } p { color: blue }", "<p>", Blue},
+      {"p { color: blue } div * { color: red }", "<div><p>", Red},
+      {"#x { color: red } p:nth-child(1)[title] { color: blue }", "<p id=x title=t>", Red},
+  };
+  for (const Case& C : Cases) {
+    TestDoc D(C.Css);
+    EXPECT_EQ(ColorOf(D.Walk(C.Html)), C.Expected) << C.Css << " on " << C.Html;
+  }
 }

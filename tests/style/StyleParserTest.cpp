@@ -63,11 +63,21 @@ TEST(StyleSheet, SelectorKeys) {
     const char* Css;
     Lines Out;
   } Cases[] = {
-      {"h1, h2.b.a , ul>li + a { color: red }", {"h1|color|red", "h2.a.b|color|red"}},
+      // Selectors the keys cannot hold are kept as written, after a marker.
+      {"h1, h2.b.a , ul>li + a { color: red }", {"h1|color|red", "h2.a.b|color|red", "\x01ul>li + a|color|red"}},
       {"p#x.b.a { color: red }", {"p.a.b#x|color|red"}},
       {"div p { color: red }", {"p 100010div |color|red"}},
-      {"div * p { color: red }", {"p 100010div |color|red"}},
-      {"a[href] { color: red }", {"a|color|red"}},
+      {"div * p { color: red }",
+       {"\x01"
+        "div * p|color|red"}},
+      {"a[href] { color: red }",
+       {"\x01"
+        "a[href]|color|red"}},
+      {"li:first-child,\n  p  >  b:not(.x) { color: red }",
+       {"\x01li:first-child|color|red", "\x01p > b:not(.x)|color|red"}},
+      // A selector that cannot be read drops its rule and no other.
+      {"h1, p! { color: red } em { color: blue }", {"em|color|blue"}},
+      {"p:nth-child(x), p:bogus, p[=v], p:not(.a.b) { color: red } em { color: blue }", {"em|color|blue"}},
       {"ul > li { color: red }", {"li 100010ul> |color|red"}},
       {"ol ul>li { color: red }", {"li 200010ul> ol |color|red"}},
       {"@charset \"utf-8\"; p { color: red }", {"p|color|red"}},
@@ -119,7 +129,9 @@ TEST(StyleSheet, StyleElementStopsAtTheNextTag) {
 }
 
 TEST(StyleSheet, StrayCharactersAreSkipped) {
-  EXPECT_EQ(Sheet("p { color: red; } } ; h1 { ; color: blue;; }"), (Lines{"p|color|red", "|color|blue"}));
+  // A stray "}" begins the next rule's selector, which cannot be read: that rule goes.
+  EXPECT_EQ(Sheet("p { color: red; } } ; h1 { ; color: blue;; } em { color: blue }"),
+            (Lines{"p|color|red", "em|color|blue"}));
   // The end of the block ends a value even inside quotes; the rest of the string is skipped.
   EXPECT_EQ(Sheet("p { content: \"a;}b\"; color: red }"), (Lines{"p|content|\"a;", "p|color|red"}));
   EXPECT_EQ(Sheet("p { background: url(a;b.gif); color: red }"),
