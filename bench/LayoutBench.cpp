@@ -49,18 +49,23 @@ BENCHMARK(BM_LayoutParagraph1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutParagraph4MB)->Unit(benchmark::kMillisecond);
 
 // Hostile shapes of 1 MB, each of which once took far longer than its size warrants: a line of
-// right floats (each float started the line's scan again) and a page of form controls (each line
-// looked at every object of the section). Each should take about as long as a normal page.
+// right floats (each float started the line's scan again), a page of form controls (each line
+// looked at every object of the section), and sibling selectors over very many siblings. Each
+// should take about as long as a normal page.
 std::string Repeat(const std::string& S, size_t Bytes) {
   std::string R;
   while (R.size() < Bytes) R += S;
   return R;
 }
 void BM_LayoutHostile1MB(benchmark::State& State) {
+  // A rule with a general sibling over a quarter of a million siblings: each one would look at all
+  // before it.
+  static const char* const Prefix[] = {"", "", "", "", "<style>h1 ~ p {color: red} div p ~ p {color: blue}</style>"};
   static const char* const Shapes[] = {"<img align=right width=5 height=5>", "<input>",
-                                       "<div style=\"float:left;width:10px\">x</div>", "<table><tr><td>x</table>"};
-  LayoutHtml(State, Repeat(Shapes[State.range(0)], 1 << 20));
+                                       "<div style=\"float:left;width:10px\">x</div>", "<table><tr><td>x</table>",
+                                       "<p>x"};
+  LayoutHtml(State, std::string(Prefix[State.range(0)]) + Repeat(Shapes[State.range(0)], 1 << 20));
 }
-BENCHMARK(BM_LayoutHostile1MB)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutHostile1MB)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -258,12 +258,14 @@ TMatch MatchFrom(const TComplexSelector& Sel, size_t K, const TPropStack& S, TEl
       return MatchFrom(Sel, K + 1, S, Next);
     case u'~':
       for (TElementRef At = R; PreviousOf(S, At, Next); At = Next) {
+        if (++S.MatchSteps > TPropStack::MaxMatchSteps) return FailsCompletely;
         const TMatch M = MatchFrom(Sel, K + 1, S, Next);
         if (M != FailsHere) return M;
       }
       return FailsForAllSiblings;
     default:
       for (TElementRef At = R; ParentOf(At, Next); At = Next) {
+        if (++S.MatchSteps > TPropStack::MaxMatchSteps) return FailsCompletely;
         const TMatch M = MatchFrom(Sel, K + 1, S, Next);
         if (M == Matches || M == FailsCompletely) return M;
       }

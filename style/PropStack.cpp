@@ -11,6 +11,7 @@ void TPropStack::InitDefault(TStyleList& AStyles, bool AUseQuirksMode) {
   UseQuirksMode = AUseQuirksMode;
   FItems.clear();
   FOpen.clear();
+  MatchSteps = 0;
   auto P = std::make_unique<TProperties>(this, UseQuirksMode);
   if (Styles->FDefProp) P->CopyDefault(*Styles->FDefProp);
   P->FDefPointSize = Styles->FDefPointSize;

@@ -80,6 +80,13 @@ class TPropStack {
   const std::vector<TElementRecord>& Children(int Index) const { return FOpen[size_t(Index)].Children; }
   int ChildCount(int Index) const { return FOpen[size_t(Index)].ChildCount; }
 
+  // Steps taken so far matching selectors against siblings and ancestors. A document whose rules
+  // would make that walk quadratic (a '~' rule over a quarter of a million siblings) stops taking
+  // them once it has spent MaxMatchSteps: the rest of it is styled without those rules rather than
+  // read for hours.
+  static constexpr int64_t MaxMatchSteps = 20'000'000;
+  mutable int64_t MatchSteps = 0;
+
   TStyleList* Styles = nullptr;  // the cascade the pushed sets go through
   bool UseQuirksMode = false;
   int32_t SIndex = -1;  // source position of the character being read
