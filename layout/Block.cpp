@@ -91,7 +91,6 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
     MargArrayO = P.SharedVMarginArray();
     HasBorderStyle = P.HasBorderStyle();
     if (auto C = std::get_if<int32_t>(&P.Props[Color])) FGColor = TColor(uint32_t(*C));
-    P.GetBackgroundPos(FEmSize, FExSize, PRec);
     Visibility = P.GetVisibility();
     P.GetPageBreaks(BreakBefore, BreakAfter, KeepIntact);
     if (Positioned()) ZIndex = 10 * P.GetZIndex();
@@ -108,10 +107,20 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
     }();
     MargArrayO = Unset;
   }
-  if (FAttributes) BlockTitle = FAttributes->TheTitle();
+  if (FAttributes) {
+    ThtString Title = FAttributes->TheTitle();
+    if (!Title.empty()) Rare().Title = std::move(Title);
+  }
   if (FProperties) {
     ThtString Url;
-    if (FProperties->GetBackgroundImage(Url)) BGImageName = htTrim(Url);
+    if (FProperties->GetBackgroundImage(Url)) {
+      Url = htTrim(Url);
+      if (!Url.empty()) {
+        TRare& R = Rare();
+        R.BGImageName = std::move(Url);
+        FProperties->GetBackgroundPos(FEmSize, FExSize, R.PRec);
+      }
+    }
   }
   if (!IsInFlow()) {
     MyIMgr = std::make_unique<TIndentManager>();
@@ -123,27 +132,53 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
 TBlock::~TBlock() {
   if (MyCell && MyCell->IMgr == MyIMgr.get()) MyCell->IMgr = nullptr;
   if (FDocument) FDocument->RemoveMissing(this);
-  if (BGImage) BGImage->EndUse();
+  if (BGImage()) BGImage()->EndUse();
 }
 
 // ---- The background picture
 
+TBlock::TRare& TBlock::Rare() {
+  if (!FRare) FRare = std::make_unique<TRare>();
+  return *FRare;
+}
+
+const ThtString& TBlock::EmptyString() {
+  static const ThtString Empty;
+  return Empty;
+}
+
+const PtPositionRec& TBlock::BGPosition() const {
+  static const PtPositionRec Default;
+  return FRare ? FRare->PRec : Default;
+}
+
+void TBlock::SetBGImageFromAttribute(const ThtString& Name) {
+  if (!BGImageName().empty()) return;
+  ThtString N = htTrim(Name);
+  if (N.empty() && !FRare) return;
+  TRare& R = Rare();
+  R.BGImageName = std::move(N);
+  R.PRec = PtPositionRec{};
+}
+
 void TBlock::FetchBackgroundImage() {
-  if (BGImage || BGImageName.empty() || !FDocument || !FDocument->ShowImages) return;
-  if (FDocument->IsMissing(BGImageName)) return;  // already asked for, and waiting
+  if (!FRare || FRare->BGImage || FRare->BGImageName.empty() || !FDocument || !FDocument->ShowImages) return;
+  TRare& R = *FRare;
+  if (FDocument->IsMissing(R.BGImageName)) return;  // already asked for, and waiting
   ThtImageTransparency Tr = itrNone;
   bool FromCache, Delay;
-  BGImage = FDocument->GetTheImage(BGImageName, Tr, FromCache, Delay);
-  if (!BGImage && Delay) FDocument->AddMissing(BGImageName, this);
-  if (!BGImage && !Delay) BGImageName.clear();  // none to be had: not asked for again
+  R.BGImage = FDocument->GetTheImage(R.BGImageName, Tr, FromCache, Delay);
+  if (!R.BGImage && Delay) FDocument->AddMissing(R.BGImageName, this);
+  if (!R.BGImage && !Delay) R.BGImageName.clear();  // none to be had: not asked for again
 }
 
 bool TBlock::InsertImage(ThtImage* Image, bool Error) {
-  if (BGImage) BGImage->EndUse();
-  BGImage = Error ? nullptr : Image;
+  TRare& R = Rare();
+  if (R.BGImage) R.BGImage->EndUse();
+  R.BGImage = Error ? nullptr : Image;
   if (Error) {
     if (Image) Image->EndUse();
-    BGImageName.clear();
+    R.BGImageName.clear();
   }
   if (FDocument && FDocument->OnInvalidate) FDocument->OnInvalidate();
   return false;
@@ -571,9 +606,9 @@ ThtguResultType TBlock::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTar
   ToContent(X, Y);
   ThtguResultType R = MyCell->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle);
   const int YW = Y - (FDocument ? FDocument->YOff : 0);
-  if (!(R & guTitle) && !BlockTitle.empty() && X >= MyRect.Left && X < MyRect.Right && YW >= MyRect.Top &&
+  if (!(R & guTitle) && !BlockTitle().empty() && X >= MyRect.Left && X < MyRect.Right && YW >= MyRect.Top &&
       YW < MyRect.Bottom) {
-    ATitle = BlockTitle;
+    ATitle = BlockTitle();
     R |= guTitle;
   }
   return R;

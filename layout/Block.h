@@ -73,11 +73,9 @@ class TBlock : public TSectionBase, public TImageRequester {
 
   std::unique_ptr<TBlockCell> MyCell;
   TSharedVMarginArray MargArrayO;  // the box values as the properties give them
-  ThtString BlockTitle;
   ThtMarginArray MargArray;
   TColor FGColor = clBlack;
   bool HasBorderStyle = false;
-  PtPositionRec PRec;
   ThtVisibilityStyle Visibility = viVisible;
   bool BottomAuto = false;
   bool BreakBefore = false, BreakAfter = false, KeepIntact = false;
@@ -85,10 +83,25 @@ class TBlock : public TSectionBase, public TImageRequester {
   ThtJustify Justify = Left;
   int ContentWidth = 0;
   int ClearAddon = 0;
-  // The background picture: its name, and one use of the picture once fetched.
-  ThtString BGImageName;
-  ThtImage* BGImage = nullptr;
-  TBackgroundPainter BGPainter;
+  // What few blocks have, kept apart so that the many others do not carry it: the title, and the
+  // background picture (its name, its place, and one use of the picture once fetched).
+  struct TRare {
+    ThtString Title;
+    ThtString BGImageName;
+    PtPositionRec PRec;
+    ThtImage* BGImage = nullptr;
+    TBackgroundPainter BGPainter;
+  };
+  const ThtString& BlockTitle() const { return FRare ? FRare->Title : EmptyString(); }
+  const ThtString& BGImageName() const { return FRare ? FRare->BGImageName : EmptyString(); }
+  ThtImage* BGImage() const { return FRare ? FRare->BGImage : nullptr; }
+  const PtPositionRec& BGPosition() const;
+  // The picture named by the attribute BACKGROUND, from the top left, when the style gives none.
+  void SetBGImageFromAttribute(const ThtString& Name);
+  // No picture is asked for (another box paints it).
+  void ClearBGImageName() {
+    if (FRare) FRare->BGImageName.clear();
+  }
   bool InsertImage(ThtImage* Image, bool Error) override;
   int TopP = 0, LeftP = 0;
   std::vector<TSectionBase*> DrawList;  // the content in painting order, not owned
@@ -148,6 +161,9 @@ class TBlock : public TSectionBase, public TImageRequester {
   // finding its own width, and nothing inside changes before this block is laid out; laying it
   // out drops the answer.
   int FMinMaxCycle = -1, FStoredMin = 0, FStoredMax = 0;
+  std::unique_ptr<TRare> FRare;
+  TRare& Rare();
+  static const ThtString& EmptyString();
   bool PageBreakStopsPainting(const TRect& ARect);
   void FetchBackgroundImage();
   // The background colour and picture in the padding box.

@@ -56,9 +56,9 @@ void TBlock::DrawBackgroundOf(TCanvas& Canvas, const TRect& ARect, const TRect& 
     Canvas.SetBrush(TBrush{Bg, bsSolid});
     Canvas.FillRect(Area);
   }
-  if (BGImage && D.ShowImages) {
+  if (BGImage() && D.ShowImages) {
     try {
-      BGPainter.Paint(Canvas, *BGImage, PRec, Padding, Area);
+      FRare->BGPainter.Paint(Canvas, *FRare->BGImage, FRare->PRec, Padding, Area);
     } catch (const EhtException&) {
       // A picture that cannot be painted leaves the colour.
     }

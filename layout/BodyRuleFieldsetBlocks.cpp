@@ -17,9 +17,9 @@ TBodyBlock::TBodyBlock(TCellBasic* Parent, const TAttributeList* Attributes, con
     // The body's background is the page's: the viewer paints it for the whole window.
     const TColor Bg = FProperties->GetBackgroundColor();
     if (Bg != clNone) FDocument->SetBackground(Bg | PalRelative);
-    if (!BGImageName.empty()) FDocument->SetBackgroundImage(BGImageName, PRec);
+    if (!BGImageName().empty()) FDocument->SetBackgroundImage(BGImageName(), BGPosition());
   }
-  BGImageName.clear();
+  ClearBGImageName();
 }
 
 int TBodyBlock::DrawLogic1(TCanvas& Canvas, int, int Y, int, int, int AWidth, int AHeight, int BlHt,
@@ -76,8 +76,8 @@ int TBodyBlock::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr,
 ThtguResultType TBodyBlock::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
                                    ThtString& ATitle) {
   ThtguResultType R = MyCell->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle);
-  if (!(R & guTitle) && !BlockTitle.empty()) {
-    ATitle = BlockTitle;
+  if (!(R & guTitle) && !BlockTitle().empty()) {
+    ATitle = BlockTitle();
     R |= guTitle;
   }
   return R;

@@ -46,6 +46,11 @@ TFontObj::TFontObj(TSection* ASection, std::shared_ptr<const ThtFont> AFont, int
   FontChanged();
 }
 
+const ThtString& TFontObj::Title() const {
+  static const ThtString None;
+  return FTitle ? *FTitle : None;
+}
+
 const TUrlTarget& TFontObj::UrlTarget() const {
   static const TUrlTarget None;
   return FUrl ? *FUrl : None;
@@ -205,7 +210,7 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attributes, TProper
   std::unique_ptr<TFontObj> FO;
   if (Prop) {
     FO = std::make_unique<TFontObj>(this, Prop->SharedFont(), 0);
-    FO->Title = Prop->PropTitle;
+    FO->SetTitle(Prop->PropTitle);
   } else {
     ThtFontInfo Info;
     Info.iName = FontSerif;
@@ -351,7 +356,7 @@ void TSection::AddOpBrk() {
 
 void TSection::ChangeFont(TProperties& Prop) {
   auto F = std::make_unique<TFontObj>(this, Prop.SharedFont(), int(BuffS.size()));
-  F->Title = Prop.PropTitle;
+  F->SetTitle(Prop.PropTitle);
   ThtAlignmentStyle VA;
   if (Prop.GetVertAlign(VA) && (VA == aSub || VA == aSuper)) F->SScript = VA;
   if (Fonts.Count() > 0 && Fonts.Last().IsLink()) {
@@ -363,7 +368,7 @@ void TSection::ChangeFont(TProperties& Prop) {
 
 void TSection::HRef(bool IsHRef, const TUrlTarget& AnURL, TProperties& Prop) {
   auto F = std::make_unique<TFontObj>(this, Prop.SharedFont(), int(BuffS.size()));
-  F->Title = Prop.PropTitle;
+  F->SetTitle(Prop.PropTitle);
   ThtAlignmentStyle VA;
   if (Prop.GetVertAlign(VA) && (VA == aSub || VA == aSuper)) F->SScript = VA;
   if (IsHRef && AnURL.IsUrl()) {

@@ -74,7 +74,9 @@ class TFontObj {
 
   TSection* FSection;
   int Pos;
-  ThtString Title;
+  // The TITLE of the element the run is in; few runs have one, so it is kept only when given.
+  const ThtString& Title() const;
+  void SetTitle(const ThtString& T) { FTitle = T.empty() ? nullptr : std::make_unique<ThtString>(T); }
   std::shared_ptr<const ThtFont> TheFont;         // shared with the property set it came from
   std::shared_ptr<const TFontInfoArray> FIArray;  // link runs: normal, visited, hover, both
   bool Active = false;
@@ -94,6 +96,7 @@ class TFontObj {
   void SelectStateFont();
   void HookTabControl(ThtDocument& Doc);
   std::shared_ptr<const TUrlTarget> FUrl;
+  std::unique_ptr<ThtString> FTitle;
   bool FVisited = false, FHover = false;
 };
 

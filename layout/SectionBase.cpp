@@ -102,18 +102,19 @@ int THtmlNode::GetClearSpace(const TIndentManager& IMgr, int Y) const {
 // ---- Sections
 
 TSectionBase::TSectionBase(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop)
-    : THtmlNode(Parent, Attributes, Prop) {
+    : THtmlNode(Parent, Attributes, Prop) {}
+
+ThtString TSectionBase::TagClass() const {
   ThtString Id, Class, Tag;
-  if (Prop) {
-    Id = Prop->PropID;
-    Class = Prop->PropClass;
-    Tag = Prop->PropTag;
-  } else if (Attributes) {
-    TAttributeList* A = const_cast<TAttributeList*>(Attributes);
-    Id = A->TheID();
-    Class = A->TheClass();
+  if (FProperties) {
+    Id = FProperties->PropID;
+    Class = FProperties->PropClass;
+    Tag = FProperties->PropTag;
+  } else if (FAttributes) {
+    Id = FAttributes->TheID();
+    Class = FAttributes->TheClass();
   }
-  TagClass = Tag + u"." + Class + u"#" + Id;
+  return Tag + u"." + Class + u"#" + Id;
 }
 
 int TSectionBase::DrawLogic1(TCanvas&, int X, int Y, int, int, int, int, int, TIndentManager& IMgr, int& MaxWidth,

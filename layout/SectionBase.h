@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "html/Attributes.h"
+#include "html/IDObjectList.h"
 #include "layout/IndentManager.h"
 #include "layout/LayoutTypes.h"
 #include "platform/Canvas.h"
-#include "html/Attributes.h"
-#include "html/IDObjectList.h"
 #include "style/Properties.h"
 
 namespace quillon {
@@ -107,7 +107,8 @@ class TSectionBase : public THtmlNode {
   int YDraw = 0, DrawTop = 0, ContentTop = 999999999, ContentBot = 0, DrawBot = 0;
   int SectionHeight = 0, DrawHeight = 0;
   TRect DrawRect{999999999, 999999999, 0, 0};
-  ThtString TagClass;  // tag "." class "#" id
+  // Tag "." class "#" id, made when asked from what the node keeps.
+  virtual ThtString TagClass() const;
 };
 
 // An owning list of sections.

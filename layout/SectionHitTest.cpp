@@ -129,8 +129,8 @@ ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlT
     Result |= guUrl;
     if (FDocument) FDocument->ActiveLink = FO;
   }
-  if (!FO->Title.empty()) {
-    ATitle = FO->Title;
+  if (!FO->Title().empty()) {
+    ATitle = FO->Title();
     Result |= guTitle;
   }
   return Result;

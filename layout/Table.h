@@ -72,7 +72,21 @@ class TCellObjCell : public TCell {
   using TCell::TCell;
 
   TRect MyRect;  // the border box as last painted, window coordinates
-  ThtString Title, Url, Target;
+  // A cell's TITLE, and the HREF and TARGET that make it a link; few cells have any.
+  const ThtString& Title() const { return FLink ? FLink->Title : NoString(); }
+  const ThtString& Url() const { return FLink ? FLink->Url : NoString(); }
+  const ThtString& Target() const { return FLink ? FLink->Target : NoString(); }
+  void SetTitle(const ThtString& V) { SetLinkPart(&TLink::Title, V); }
+  void SetUrl(const ThtString& V) { SetLinkPart(&TLink::Url, V); }
+  void SetTarget(const ThtString& V) { SetLinkPart(&TLink::Target, V); }
+
+ private:
+  struct TLink {
+    ThtString Title, Url, Target;
+  };
+  void SetLinkPart(ThtString TLink::*Part, const ThtString& V);
+  static const ThtString& NoString();
+  std::unique_ptr<TLink> FLink;
 };
 
 // A TD or TH.
@@ -95,15 +109,21 @@ class TCellObj : public TCellObjBase, public TImageRequester {
   int FYIndent = 0;      // the content's offset for vertical alignment
   ThtAlignmentStyle FVAlign = aMiddle;
   int FEmSize = 0, FExSize = 0;
-  PtPositionRec FPRec;
   TRect FPad, FBrd;  // padding and border widths by side
   bool FHideOverflow = false, FHasBorderStyle = false, FShowEmptyCells = false;
   std::unique_ptr<TCellObjCell> FCell;
-  // The background picture (BACKGROUND, background-image, or the row's): its name, and one use of
-  // the picture once fetched.
-  ThtString BGImageName;
-  ThtImage* BGImage = nullptr;
-  TBackgroundPainter BGPainter;
+  // The background picture (BACKGROUND, background-image, or the row's): its name, its place, and
+  // one use of the picture once fetched. Kept only for the cells that have one.
+  struct TBackground {
+    ThtString Name;
+    PtPositionRec PRec;
+    ThtImage* Image = nullptr;
+    TBackgroundPainter Painter;
+  };
+  std::unique_ptr<TBackground> FBackground;
+  const ThtString& BGImageName() const;
+  ThtImage* BGImage() const { return FBackground ? FBackground->Image : nullptr; }
+  TBackground& Background();
   ThtMarginArray MargArray;
   TSharedVMarginArray MargArrayO;
   bool BreakBefore = false, BreakAfter = false, KeepIntact = false;

@@ -97,10 +97,7 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
         }
         case BackgroundSy:
           // The block's picture, from the top left and repeated both ways, unless the style gives one.
-          if (BGImageName.empty()) {
-            BGImageName = htTrim(A.Name);
-            PRec = PtPositionRec{};
-          }
+          SetBGImageFromAttribute(A.Name);
           break;
         case BGColorSy: {
           TColor C;
@@ -154,7 +151,7 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
   // The table's background shows in its cells unless a picture covers the block.
   TColor Bg = FProperties ? FProperties->GetBackgroundColor() : clNone;
   if (Bg == clNone && BkGnd) Bg = BkColor;
-  const bool Picture = !BGImageName.empty() && htLowerCase(BGImageName) != u"none";
+  const bool Picture = !BGImageName().empty() && htLowerCase(BGImageName()) != u"none";
   Table->BkGnd = Bg != clNone && !Picture;
   Table->BkColor = Bg;
   CollapseAdjoiningMargins();
@@ -333,8 +330,7 @@ TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TAttribut
   for (int I : {BorderTopStyle, BorderRightStyle, BorderBottomStyle, BorderLeftStyle})
     MargArrayO.Set(I, int32_t(bssNone));
   MargArrayO.Set(BackgroundColor, int32_t(clNone));
-  BGImageName.clear();  // the table block paints the table's background picture
-  TagClass = u"TableAndCaption.";
+  ClearBGImageName();  // the table block paints the table's background picture
   CollapseAdjoiningMargins();
 }
 

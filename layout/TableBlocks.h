@@ -48,6 +48,7 @@ class TTableAndCaptionBlock : public TBlock {
   int FindWidth(TCanvas& Canvas, int AWidth, int AHeight, int AutoCount) override;
   void MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) override;
   int FindDocPos(int SourcePos, bool Prev) override;
+  ThtString TagClass() const override { return u"TableAndCaption."; }
 
   bool TopCaption = true;
   TTableBlock* TableBlock;

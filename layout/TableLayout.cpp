@@ -334,12 +334,13 @@ void TCellObj::DrawLogic2(TCanvas& Canvas, int Y, int CellSpacingHorz, int CellS
                  ScrollWidth, Curs);
   // The background picture is fetched at the first layout.
   ThtDocument* D = FCell->FDocument;
-  if (!BGImage && !BGImageName.empty() && D && D->ShowImages && !D->IsMissing(BGImageName)) {
+  TBackground* B = FBackground.get();
+  if (B && !B->Image && !B->Name.empty() && D && D->ShowImages && !D->IsMissing(B->Name)) {
     ThtImageTransparency Tr = itrNone;
     bool FromCache, Delay;
-    BGImage = D->GetTheImage(BGImageName, Tr, FromCache, Delay);
-    if (!BGImage && Delay) D->AddMissing(BGImageName, this);
-    if (!BGImage && !Delay) BGImageName.clear();  // none to be had
+    B->Image = D->GetTheImage(B->Name, Tr, FromCache, Delay);
+    if (!B->Image && Delay) D->AddMissing(B->Name, this);
+    if (!B->Image && !Delay) B->Name.clear();  // none to be had
   }
 }
 
@@ -534,7 +535,7 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
   const int IH = std::min(Padding.Bottom - FT, ARect.Bottom - FT);
   // On paper cell backgrounds are printed only when the user asks for them.
   const bool Backgrounds = !D->Printing || D->PrintTableBackground;
-  const bool UseImage = BGImage && D->ShowImages && Backgrounds;
+  const bool UseImage = BGImage() && D->ShowImages && Backgrounds;
   if (FCell->BkGnd && Backgrounds && !D->NoOutput && !(D->Printing && UseImage)) {
     TRect Fill{Padding.Left, FT, Padding.Right, FT + IH};
     if (!FHasBorderStyle) {
@@ -554,7 +555,8 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
   if (UseImage && IH > 0 && !D->NoOutput) {
     try {
       // The picture covers the padding box, drawn where the box is being painted.
-      BGPainter.Paint(Canvas, *BGImage, FPRec, Padding, TRect{Padding.Left, FT, Padding.Right, FT + IH});
+      FBackground->Painter.Paint(Canvas, *FBackground->Image, FBackground->PRec, Padding,
+                                 TRect{Padding.Left, FT, Padding.Right, FT + IH});
     } catch (const EhtException&) {
       // A picture that fails to draw leaves the cell's colour.
     }
@@ -620,14 +622,14 @@ ThtguResultType THtmlTable::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& Ur
   // The cell's own title and link answer over its whole border box where its content does not.
   const int YOff = FDocument ? FDocument->YOff : 0;
   if (X >= C.MyRect.Left && X < C.MyRect.Right && Y - YOff >= C.MyRect.Top && Y - YOff < C.MyRect.Bottom) {
-    if (!(R & guTitle) && !C.Title.empty()) {
-      ATitle = C.Title;
+    if (!(R & guTitle) && !C.Title().empty()) {
+      ATitle = C.Title();
       R |= guTitle;
     }
-    if (!(R & guUrl) && !C.Url.empty()) {
+    if (!(R & guUrl) && !C.Url().empty()) {
       UrlTarg.Clear();
-      UrlTarg.Url = C.Url;
-      UrlTarg.Target = C.Target;
+      UrlTarg.Url = C.Url();
+      UrlTarg.Target = C.Target();
       R |= guUrl;
     }
   }

@@ -48,13 +48,15 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
   FPad = TRect{-1, -1, -1, -1};
   if (Prop) TagName = Prop->PropTag;
   if (Attr) {
-    FCell->Title = Attr->TheTitle();
+    FCell->SetTitle(Attr->TheTitle());
     if (const TAttribute* A = Attr->Find(IDSy)) HtmlId = htTrim(A->Name);
     for (int I = 0; I < Attr->Count(); ++I) {
       const TAttribute& A = (*Attr)[I];
       TColor C;
       switch (A.Which) {
-        case BackgroundSy: BGImageName = A.Name; break;
+        case BackgroundSy:
+          if (!A.Name.empty() || FBackground) Background().Name = A.Name;
+          break;
         case BGColorSy:
           if (TryStrToColor(A.Name, false, C)) {
             FCell->BkGnd = true;
@@ -73,8 +75,8 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
         case WidthSy:
           if (A.Value >= 0) FSpecWd = ToSpecWidth(A.Value, A.Name);
           break;
-        case HrefSy: FCell->Url = A.Name; break;
-        case TargetSy: FCell->Target = A.Name; break;
+        case HrefSy: FCell->SetUrl(A.Name); break;
+        case TargetSy: FCell->SetTarget(A.Name); break;
         default: break;
       }
     }
@@ -109,8 +111,11 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
     FCell->BkColor = Bg;
   }
   ThtString Url;
-  if (P.GetBackgroundImage(Url)) BGImageName = htLowerCase(Url) == u"none" ? ThtString() : Url;
-  if (!BGImageName.empty()) P.GetBackgroundPos(FEmSize, FExSize, FPRec);
+  if (P.GetBackgroundImage(Url)) {
+    if (htLowerCase(Url) == u"none") Url.clear();
+    if (!Url.empty() || FBackground) Background().Name = Url;
+  }
+  if (!BGImageName().empty()) P.GetBackgroundPos(FEmSize, FExSize, FBackground->PRec);
 
   ThtMarginArray Pad;
   ConvMargArrayForCellPadding(*VM, FEmSize, FExSize, Pad);
@@ -132,15 +137,37 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
 
 TCellObj::~TCellObj() {
   if (FCell && FCell->FDocument) FCell->FDocument->RemoveMissing(this);
-  if (BGImage) BGImage->EndUse();
+  if (BGImage()) BGImage()->EndUse();
+}
+
+TCellObj::TBackground& TCellObj::Background() {
+  if (!FBackground) FBackground = std::make_unique<TBackground>();
+  return *FBackground;
+}
+
+const ThtString& TCellObj::BGImageName() const {
+  static const ThtString None;
+  return FBackground ? FBackground->Name : None;
+}
+
+void TCellObjCell::SetLinkPart(ThtString TLink::*Part, const ThtString& V) {
+  if (V.empty() && !FLink) return;
+  if (!FLink) FLink = std::make_unique<TLink>();
+  (*FLink).*Part = V;
+}
+
+const ThtString& TCellObjCell::NoString() {
+  static const ThtString None;
+  return None;
 }
 
 bool TCellObj::InsertImage(ThtImage* Image, bool Error) {
-  if (BGImage) BGImage->EndUse();
-  BGImage = Error ? nullptr : Image;
+  TBackground& B = Background();
+  if (B.Image) B.Image->EndUse();
+  B.Image = Error ? nullptr : Image;
   if (Error) {
     if (Image) Image->EndUse();
-    BGImageName.clear();
+    B.Name.clear();
   }
   if (FCell && FCell->FDocument && FCell->FDocument->OnInvalidate) FCell->FDocument->OnInvalidate();
   return false;
@@ -154,9 +181,10 @@ void TCellObj::Initialize(int TablePadding, const ThtString& BkImageName, const 
   }
   FHzSpace = FPad.Left + FBrd.Left + FBrd.Right + FPad.Right;
   FVrSpace = FPad.Top + FBrd.Top + FBrd.Bottom + FPad.Bottom;
-  if (!BkImageName.empty() && BGImageName.empty()) {
-    BGImageName = BkImageName;
-    FPRec = APRec;
+  if (!BkImageName.empty() && BGImageName().empty()) {
+    TBackground& B = Background();
+    B.Name = BkImageName;
+    B.PRec = APRec;
   }
 }
 

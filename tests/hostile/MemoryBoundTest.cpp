@@ -100,7 +100,7 @@ TEST(HostileMemory, PeakStaysWithinThirtyTimesTheInputPlus64MB) {
   } Cases[] = {
       {"picture bombs", Repeat("<img src=bomb.gif>", 10)},
       {"many attributes", "<p " + Repeat("a=1 ", 250000) + ">x"},
-      {"many tiny tables", Repeat("<table><tr><td>x</table>", 20000)},
+      {"many tiny tables", Repeat("<table><tr><td>x</table>", 28000)},
       {"deeply nested inline elements", Repeat("<b>", 100000) + "x"},
       {"a very long word", "<p>" + std::string(2000000, 'x')},
       {"giant spans", Repeat("<table><tr><td colspan=65534 rowspan=65534>x<td colspan=9999999>y</table>", 50)},

@@ -152,7 +152,7 @@ TEST(DocumentModel, DisplayOutsideAndInside) {
   EXPECT_EQ(S.CalcDisplayIntern(), pdBlock);
   EXPECT_EQ(S.FFloating, aNone) << "an absolutely positioned box does not float";
   EXPECT_FALSE(S.IsInFlow());
-  EXPECT_EQ(S.TagClass, u"div.#");
+  EXPECT_EQ(S.TagClass(), u"div.#");
 }
 
 namespace {
