@@ -4,6 +4,7 @@
 
 #include "input/UrlPaths.h"
 #include "style/Colors.h"
+#include "style/Lengths.h"
 #include "style/StyleParserInternal.h"
 
 namespace quillon {
@@ -17,11 +18,6 @@ constexpr ThtStringView MediaWords[] = {u"all",        u"braille", u"embossed", 
 
 constexpr ThtStringView BorderStyleWords[] = {u"none",   u"solid", u"dashed", u"dotted", u"double",
                                               u"groove", u"inset", u"outset", u"ridge"};
-
-// By position: style (0-1), weight (2-5), variant (6), size (7-15).
-constexpr ThtStringView FontWords[] = {u"italic",     u"oblique", u"normal",  u"bolder",   u"lighter", u"bold",
-                                       u"small-caps", u"larger",  u"smaller", u"xx-small", u"x-small", u"small",
-                                       u"medium",     u"large",   u"x-large", u"xx-large"};
 
 constexpr ThtStringView ShorthandWords[] = {
     u"margin",      u"padding", u"border-width", u"border",     u"border-top",   u"border-right", u"border-bottom",
@@ -141,6 +137,75 @@ std::vector<ThtString> ExtractParn(ThtString& S, int Max) {
     S.erase(P, Close + 1 - P);
   }
   return Items;
+}
+
+bool IsBlank(ThtChar C) { return C == SpcChar || C == TabChar || C == LfChar || C == CrChar || C == FfChar; }
+
+constexpr ThtStringView SystemFontWords[] = {u"caption",     u"icon",          u"menu",
+                                             u"message-box", u"small-caption", u"status-bar"};
+constexpr ThtStringView FontSizeWords[] = {u"xx-small", u"x-small",  u"small",     u"medium", u"large",
+                                           u"x-large",  u"xx-large", u"xxx-large", u"larger", u"smaller"};
+constexpr ThtStringView FontStretchWords[] = {u"ultra-condensed", u"extra-condensed", u"condensed",
+                                              u"semi-condensed",  u"semi-expanded",   u"expanded",
+                                              u"extra-expanded",  u"ultra-expanded"};
+
+// A number with one of the length units, "%" when Percent, none at all when Bare; "0" always.
+bool IsNumberWithUnit(ThtStringView S, bool Percent, bool Bare, bool AllowNegative) {
+  double V;
+  ThtString Unit;
+  if (S.empty() || !decodeSize(S, V, Unit)) return false;
+  if (V < 0 && !AllowNegative) return false;
+  if (Unit.empty()) return Bare || V == 0;
+  if (Unit == u"%") return Percent;
+  ThtUnit U;
+  return TryStrToLenthUnit(Unit, U) && U != luPercent && U != luNone;
+}
+
+bool IsFontSize(ThtStringView S) {
+  return IndexOf(FontSizeWords, std::size(FontSizeWords), S) >= 0 || IsNumberWithUnit(S, true, false, false);
+}
+
+// A weight word, or a number from 1 to 1000.
+bool IsFontWeight(ThtStringView S) {
+  if (S == u"bold" || S == u"bolder" || S == u"lighter") return true;
+  double V;
+  ThtString Unit;
+  return decodeSize(S, V, Unit) && Unit.empty() && V >= 1 && V <= 1000;
+}
+
+bool IsLineHeight(ThtStringView S) { return S == u"normal" || IsNumberWithUnit(S, true, true, false); }
+
+// A comma list of families, each quoted or a run of names, as the font-family value it gives
+// (lower case, ", " between them); empty when S is no such list.
+ThtString FontFamilyList(ThtStringView S) {
+  ThtString R;
+  size_t Pos = 0;
+  for (;;) {
+    while (Pos < S.size() && IsBlank(S[Pos])) ++Pos;
+    if (Pos == S.size()) return ThtString();  // nothing after a comma, or nothing at all
+    const size_t Start = Pos;
+    if (IsQuote(S[Pos])) {
+      const size_t Close = S.find(S[Pos], Pos + 1);
+      if (Close == ThtStringView::npos) return ThtString();
+      Pos = Close + 1;
+    } else {
+      // Names separated by blanks; none may start with a digit or be a number.
+      bool WordStart = true;
+      while (Pos < S.size() && S[Pos] != u',') {
+        const ThtChar C = S[Pos];
+        if (IsQuote(C) || C == u'/' || C == u'(' || C == u';') return ThtString();
+        if (WordStart && !IsBlank(C) && (IsDigit(C) || C == u'.')) return ThtString();
+        WordStart = IsBlank(C);
+        ++Pos;
+      }
+    }
+    if (!R.empty()) R += u", ";
+    R += htLowerCase(htTrim(S.substr(Start, Pos - Start)));
+    while (Pos < S.size() && IsBlank(S[Pos])) ++Pos;
+    if (Pos == S.size()) return R;
+    if (S[Pos] != u',') return ThtString();
+    ++Pos;
+  }
 }
 
 bool IsColor(ThtStringView S) {
@@ -461,7 +526,7 @@ void THtmlStyleParser::ProcessPropertyOrShortHand(ThtString Prop, const ThtStrin
     case shBorderRight:
     case shBorderBottom:
     case shBorderLeft: DoBorder(Prop, OrigValue, IsImportant); return;
-    case shFont: DoFont(Stripped, IsImportant); return;
+    case shFont: DoFont(OrigValue, IsImportant); return;
     case shBackground: DoBackground(OrigValue, IsImportant); return;
     case shListStyle: DoListStyle(OrigValue, IsImportant); return;
     case shBorderSpacing: DoBorderSpacing(OrigValue, IsImportant); return;
@@ -576,40 +641,62 @@ void THtmlStyleParser::DoBackground(ThtString Value, bool IsImportant) {
 }
 
 void THtmlStyleParser::DoFont(const ThtString& Value, bool IsImportant) {
-  ThtString Style = u"normal", Variant = u"normal", Weight = u"normal", LineHeight = u"normal", Family;
-  ThtString Size = FUseQuirksMode ? u"small" : u"medium";
-  for (const auto& Item : SplitString(Value, 6)) {
-    if (Item.empty()) continue;
-    if (Item[0] == u'/') {
-      LineHeight = Item.substr(1);
-    } else if (IsDigit(Item[0])) {
-      size_t Slash = Item.find(u'/', 1);
-      if (Slash != ThtString::npos) {
-        Size = Item.substr(0, Slash);
-        LineHeight = Item.substr(Slash + 1);
-      } else {
-        // A plain integer of 100 or more is a weight ("700"), which this shorthand drops.
-        bool Plain = std::all_of(Item.begin(), Item.end(), [](ThtChar C) { return IsDigit(C); });
-        int Number = 0;
-        for (ThtChar C : Item)
-          if (Plain && Number < 100) Number = Number * 10 + (C - u'0');
-        if (!Plain || Number < 100) Size = Item;
-      }
-    } else {
-      int W = IndexOf(FontWords, std::size(FontWords), Item);
-      if (W >= 0 && W <= 1)
-        Style = Item;
-      else if (W >= 2 && W <= 5)
-        Weight = Item;
-      else if (W == 6)
-        Variant = Item;
-      else if (W >= 7)
+  // [style || variant || weight || stretch]? size [/ line-height]? family-list, or a system font.
+  // What is left out goes back to its initial value; a value that does not fit is dropped whole.
+  ThtString Style = u"normal", Variant = u"normal", Weight = u"normal", LineHeight = u"normal", Size, Family;
+  const ThtStringView V = Value;
+  if (IndexOf(SystemFontWords, std::size(SystemFontWords), V) >= 0) {
+    // The system's fonts are the viewer's own: its sans-serif face at the size of its controls.
+    Size = u"small";
+    Family = u"sans-serif";
+  } else {
+    size_t Pos = 0;
+    auto SkipBlanks = [&] {
+      while (Pos < V.size() && IsBlank(V[Pos])) ++Pos;
+    };
+    // The next item, up to a blank or a "/".
+    auto NextItem = [&] {
+      SkipBlanks();
+      const size_t Start = Pos;
+      while (Pos < V.size() && !IsBlank(V[Pos]) && V[Pos] != u'/') ++Pos;
+      return V.substr(Start, Pos - Start);
+    };
+    bool HaveStyle = false, HaveVariant = false, HaveWeight = false, HaveStretch = false;
+    for (int Count = 0;; ++Count) {
+      const ThtStringView Item = NextItem();
+      if (Item.empty()) return;
+      if (IsFontSize(Item)) {
         Size = Item;
-      else
-        Family = Item;
+        break;
+      }
+      if (Count == 4) return;
+      if (Item == u"normal") continue;  // a "normal" stands for any of the four
+      if (!HaveStyle && (Item == u"italic" || Item == u"oblique")) {
+        HaveStyle = true;
+        Style = Item;
+      } else if (!HaveVariant && Item == u"small-caps") {
+        HaveVariant = true;
+        Variant = Item;
+      } else if (!HaveWeight && IsFontWeight(Item)) {
+        HaveWeight = true;
+        Weight = Item;
+      } else if (!HaveStretch && IndexOf(FontStretchWords, std::size(FontStretchWords), Item) >= 0) {
+        HaveStretch = true;  // no font of the viewer is narrowed or widened
+      } else {
+        return;
+      }
     }
+    SkipBlanks();
+    if (Pos < V.size() && V[Pos] == u'/') {
+      ++Pos;
+      const ThtStringView Item = NextItem();
+      if (!IsLineHeight(Item)) return;
+      LineHeight = Item;
+    }
+    SkipBlanks();
+    Family = FontFamilyList(V.substr(Pos));
+    if (Family.empty()) return;
   }
-  if (Family.empty()) return;
   ProcessProperty(u"font-style", Style, IsImportant);
   ProcessProperty(u"font-variant", Variant, IsImportant);
   ProcessProperty(u"font-weight", Weight, IsImportant);

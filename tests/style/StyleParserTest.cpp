@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "style/StyleParser.h"
 
 using namespace quillon;
@@ -156,16 +158,55 @@ TEST(StyleShorthands, Border) {
 }
 
 TEST(StyleShorthands, Font) {
-  EXPECT_EQ(Attr("font: bold 12px/1.5 \"Times New Roman\", serif"),
-            (Lines{"font-style|normal", "font-variant|normal", "font-weight|bold", "font-size|12px", "line-height|1.5",
-                   "font-family|\"Times New Roman\",serif"}));
-  EXPECT_EQ(Attr("font: bold 12px"), (Lines{}));
-  EXPECT_EQ(Attr("font: italic small-caps 700 large Arial"),
-            (Lines{"font-style|italic", "font-variant|small-caps", "font-weight|normal", "font-size|large",
-                   "line-height|normal", "font-family|arial"}));
-  EXPECT_EQ(Attr("font: 12 serif", true), (Lines{"font-style|normal", "font-variant|normal", "font-weight|normal",
-                                                 "font-size|12", "line-height|normal", "font-family|serif"}));
-  EXPECT_EQ(Attr("font: serif", true)[3], "font-size|small");
+  // style, variant, weight, size, line-height, family; "-" for a declaration that is dropped whole.
+  struct Case {
+    const char* Css;
+    const char* Out;
+  } Cases[] = {
+      {"bold 16px Times New Roman", "normal normal bold 16px normal times new roman"},
+      {".9em Arial", "normal normal normal .9em normal arial"},
+      {"bold 12px/1.5 \"Times New Roman\", serif", "normal normal bold 12px 1.5 \"times new roman\", serif"},
+      {"italic small-caps 700 large/120% Arial,Helvetica , sans-serif",
+       "italic small-caps 700 large 120% arial, helvetica, sans-serif"},
+      {"small-caps italic 12pt serif", "italic small-caps normal 12pt normal serif"},
+      {"normal bold 10px / 2 'My Font'", "normal normal bold 10px 2 'my font'"},
+      {"normal normal normal normal 1em x", "normal normal normal 1em normal x"},
+      {"condensed oblique 0 monospace", "oblique normal normal 0 normal monospace"},
+      {"smaller cursive", "normal normal normal smaller normal cursive"},
+      {"menu", "normal normal normal small normal sans-serif"},
+      {"bold 12px", "-"},                                       // no family
+      {"serif", "-"},                                           // no size
+      {"12 serif", "-"},                                        // a bare number is a weight, never a size
+      {"sans-serif 8pt", "-"},                                  // the size comes before the family
+      {"bold bold 12px serif", "-"},                            // one weight only
+      {"-2px serif", "-"},                                      // no negative size
+      {"12px/ serif", "-"},                                     // a "/" needs a line height
+      {"12px serif,", "-"},                                     // an empty family
+      {"12px 3d font", "-"},                                    // a family name is no number
+      {"italic bold small-caps condensed normal 12px x", "-"},  // at most four words before the size
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Css);
+    for (bool Quirks : {false, true}) {
+      const Lines L = Attr(std::string("font: ") + C.Css, Quirks);
+      if (std::string_view(C.Out) == "-") {
+        EXPECT_EQ(L, Lines{});
+        continue;
+      }
+      ASSERT_EQ(L.size(), 6u);
+      const char* Names[] = {"font-style|", "font-variant|", "font-weight|",
+                             "font-size|",  "line-height|",  "font-family|"};
+      std::string Got;
+      for (size_t I = 0; I < 6; ++I) {
+        ASSERT_EQ(L[I].rfind(Names[I], 0), 0u) << L[I];
+        Got += (I ? " " : "") + L[I].substr(std::strlen(Names[I]));
+      }
+      EXPECT_EQ(Got, C.Out);
+    }
+  }
+  // A dropped shorthand leaves the declarations around it alone; !important reaches every part.
+  EXPECT_EQ(Attr("font-size: 9px; font: 12 serif; color: red"), (Lines{"font-size|9px", "color|red"}));
+  EXPECT_EQ(Attr("font: 1em x !important").back(), "font-family|x|!");
 }
 
 TEST(StyleShorthands, BackgroundListStyleSpacing) {
