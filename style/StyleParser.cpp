@@ -99,17 +99,25 @@ std::vector<ThtString> SplitString(ThtStringView Value, int Max) {
   while (int(Items.size()) <= Max && Pos < V.size()) {
     // An item runs to the next blank outside quotes; a quote left open takes the rest.
     size_t End = Pos;
-    while (End < V.size() && V[End] != SpcChar) {
+    // A function's arguments stay with it: "rgb(0 0 0 / 50%)" is one item.
+    int Depth = 0;
+    size_t Slash = ThtStringView::npos;
+    while (End < V.size() && (V[End] != SpcChar || Depth > 0)) {
       if (V[End] == u'\'' || V[End] == u'"') {
         const size_t Close = V.find(V[End], End + 1);
         End = Close == ThtStringView::npos ? V.size() : Close + 1;
       } else {
+        if (V[End] == u'(')
+          ++Depth;
+        else if (V[End] == u')' && Depth > 0)
+          --Depth;
+        else if (V[End] == u'/' && Depth == 0 && Slash == ThtStringView::npos)
+          Slash = End - Pos;
         ++End;
       }
     }
     const ThtStringView Item = V.substr(Pos, End - Pos);
     Pos = End < V.size() ? End + 1 : V.size();
-    const size_t Slash = Item.find(u'/');
     if (Slash != ThtStringView::npos && Slash >= 1) {
       Items.emplace_back(Item.substr(0, Slash));
       Items.emplace_back(Item.substr(Slash));
@@ -208,10 +216,13 @@ ThtString FontFamilyList(ThtStringView S) {
   }
 }
 
-bool IsColor(ThtStringView S) {
-  TColor C;
-  return TryStrToColor(S, true, C);
+bool IsColor(ThtStringView S) { return IsCssColor(S, false); }
+
+bool IsColorProperty(ThtStringView Prop) {
+  return Prop == u"color" || Prop == u"background-color" || (Prop.starts_with(u"border-") && Prop.ends_with(u"-color"));
 }
+
+bool IsWideKeyword(ThtStringView S) { return S == u"inherit" || S == u"initial" || S == u"unset"; }
 
 }  // namespace
 
@@ -513,6 +524,13 @@ void THtmlStyleParser::ProcessPropertyOrShortHand(ThtString Prop, const ThtStrin
   ThtString StrippedValue = Quoted ? RemoveQuotes(OrigValue) : ThtString();
   const ThtString& Stripped = Quoted ? StrippedValue : OrigValue;
   if (std::any_of(Prop.begin(), Prop.end(), [](ThtChar C) { return C >= u'A' && C <= u'Z'; })) Prop = htLowerCase(Prop);
+  // A colour that is none drops its declaration and nothing else.
+  if (IsColorProperty(Prop) && !IsWideKeyword(OrigValue)) {
+    const std::vector<ThtString> Items = Prop == u"border-color" ? SplitString(OrigValue, 4) : std::vector{OrigValue};
+    if (Items.empty() || Items.size() > 4) return;
+    for (const ThtString& Item : Items)
+      if (!IsCssColor(Item, FUseQuirksMode)) return;
+  }
   switch (IndexOf(ShorthandWords, std::size(ShorthandWords), Prop)) {
     case shMargin:
     case shPadding:

@@ -209,6 +209,33 @@ TEST(StyleShorthands, Font) {
   EXPECT_EQ(Attr("font: 1em x !important").back(), "font-family|x|!");
 }
 
+TEST(StyleValues, AColourThatIsNoneDropsItsDeclarationOnly) {
+  struct Case {
+    const char* Css;
+    bool Quirks;
+    Lines Out;
+  } Cases[] = {
+      {"color: rgb(255 0 0); width: 1px", false, {"color|rgb(255 0 0)", "width|1px"}},
+      {"color: hsl(240deg, 100%, 50%)", false, {"color|hsl(240deg, 100%, 50%)"}},
+      {"color: rgb(1 2); width: 1px", false, {"width|1px"}},
+      {"background-color: #abcde; width: 1px", false, {"width|1px"}},
+      {"border-top-color: reddish", false, {}},
+      {"color: none", false, {}},
+      {"color: 'red'", false, {}},
+      {"color: ff0000", false, {}},
+      {"color: ff0000", true, {"color|ff0000"}},  // quirks mode takes hexadecimal without "#"
+      {"color: CurrentColor", false, {"color|currentcolor"}},
+      {"color: inherit", false, {"color|inherit"}},
+      {"border-color: red rgb(0 0 255 / 50%)",
+       false,
+       {"border-top-color|red", "border-right-color|rgb(0 0 255 / 50%)", "border-bottom-color|red",
+        "border-left-color|rgb(0 0 255 / 50%)"}},
+      {"border-color: red bogus", false, {}},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Attr(C.Css, C.Quirks), C.Out) << C.Css;
+  EXPECT_EQ(Sheet("p { color: rgb(0,0,0,0,0); color: blue }"), (Lines{"p|color|blue"}));
+}
+
 TEST(StyleShorthands, BackgroundListStyleSpacing) {
   EXPECT_EQ(Attr("background: url(a.gif) no-repeat fixed 10px 20px #fff"),
             (Lines{"background-color|#fff", "background-image|url(a.gif)", "background-repeat|no-repeat",
