@@ -216,6 +216,15 @@ ThtString FontFamilyList(ThtStringView S) {
   }
 }
 
+// A name a list marker style may have: a name that is not one of the words every property takes.
+bool IsCounterStyleName(ThtStringView S) {
+  if (S.empty() || IsDigit(S[0]) || S == u"inherit" || S == u"initial" || S == u"unset" || S == u"default")
+    return false;
+  if (S[0] == u'-' && (S.size() == 1 || IsDigit(S[1]))) return false;
+  return std::all_of(S.begin(), S.end(),
+                     [](ThtChar C) { return IsAsciiLetter(C) || IsDigit(C) || C == u'-' || C == u'_' || C >= 160; });
+}
+
 bool IsColor(ThtStringView S) { return IsCssColor(S, false); }
 
 bool IsColorProperty(ThtStringView Prop) {
@@ -724,20 +733,37 @@ void THtmlStyleParser::DoFont(const ThtString& Value, bool IsImportant) {
 }
 
 void THtmlStyleParser::DoListStyle(const ThtString& Value, bool IsImportant) {
-  ThtString Type = u"disc", Position = FUseQuirksMode ? u"inside" : u"outside", Image = u"none";
-  for (const auto& Item : SplitString(Value, 6)) {
-    if (Item == u"none")
-      Type = Item;
-    else if (Contains(Item, u"url("))
-      Image = LinkPath.empty() ? Item : AddPath(Item);
-    else if (Item == u"inside" || Item == u"outside")
+  // A position, an image and a type in any order, each once; what is left out takes its initial
+  // value. "none" is the type or the image, whichever the value does not give otherwise, or both.
+  ThtString Type, Position, Image;
+  int Nones = 0;
+  std::vector<ThtString> Items = SplitString(Value, 3);
+  if (Items.empty() || Items.size() > 3) return;
+  for (const ThtString& Item : Items) {
+    if (Item == u"none") {
+      ++Nones;
+    } else if (Item == u"inside" || Item == u"outside") {
+      if (!Position.empty()) return;
       Position = Item;
-    else if (!Item.empty())
+    } else if (Item.starts_with(u"url(")) {
+      if (!Image.empty() || Item.back() != u')') return;
+      Image = LinkPath.empty() ? Item : AddPath(Item);
+    } else if (IsCounterStyleName(Item)) {
+      if (!Type.empty()) return;
       Type = Item;
+    } else {
+      return;
+    }
   }
-  ProcessProperty(u"list-style-type", Type, IsImportant);
-  ProcessProperty(u"list-style-position", Position, IsImportant);
-  ProcessProperty(u"list-style-image", Image, IsImportant);
+  // "none" goes to every place the other items leave; there must be room for each.
+  if (Nones > int(Type.empty()) + int(Image.empty())) return;
+  if (Nones > 0) {
+    if (Image.empty()) Image = u"none";
+    if (Type.empty()) Type = u"none";
+  }
+  ProcessProperty(u"list-style-type", Type.empty() ? ThtString(u"disc") : Type, IsImportant);
+  ProcessProperty(u"list-style-position", Position.empty() ? ThtString(u"outside") : Position, IsImportant);
+  ProcessProperty(u"list-style-image", Image.empty() ? ThtString(u"none") : Image, IsImportant);
 }
 
 void THtmlStyleParser::DoBorderSpacing(const ThtString& Value, bool IsImportant) {

@@ -240,12 +240,45 @@ TEST(StyleShorthands, BackgroundListStyleSpacing) {
   EXPECT_EQ(Attr("background: url(a.gif) no-repeat fixed 10px 20px #fff"),
             (Lines{"background-color|#fff", "background-image|url(a.gif)", "background-repeat|no-repeat",
                    "background-attachment|fixed", "background-position|10px 20px "}));
-  EXPECT_EQ(Attr("list-style: square inside"),
-            (Lines{"list-style-type|square", "list-style-position|inside", "list-style-image|none"}));
-  EXPECT_EQ(Attr("list-style: none url(b.png)"),
-            (Lines{"list-style-type|none", "list-style-position|outside", "list-style-image|url(b.png)"}));
   EXPECT_EQ(Attr("border-spacing: 1px 2px"), (Lines{"thv-border-spacing-horz|1px", "thv-border-spacing-vert|2px"}));
   EXPECT_EQ(Attr("border-spacing: 3px"), (Lines{"thv-border-spacing-horz|3px", "thv-border-spacing-vert|3px"}));
+}
+
+TEST(StyleShorthands, ListStyle) {
+  // type, position, image; "-" for a declaration that is dropped whole.
+  struct Case {
+    const char* Css;
+    const char* Out;
+  } Cases[] = {
+      {"square inside", "square inside none"},
+      {"inside square", "square inside none"},
+      {"url(b.png) outside lower-roman", "lower-roman outside url(b.png)"},
+      {"none url(b.png)", "none outside url(b.png)"},
+      {"url(b.png) none", "none outside url(b.png)"},
+      {"circle none", "circle outside none"},
+      {"none", "none outside none"},
+      {"none none", "none outside none"},
+      {"inside", "disc inside none"},
+      {"Upper-Alpha", "upper-alpha outside none"},
+      {"none circle url(a.png)", "-"},  // no place left for the "none"
+      {"none none none", "-"},
+      {"inside outside", "-"},
+      {"square circle", "-"},
+      {"square 12px", "-"},
+      {"inside square url(a.png) x", "-"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Css);
+    const Lines L = Attr(std::string("list-style: ") + C.Css);
+    if (std::string_view(C.Out) == "-") {
+      EXPECT_EQ(L, Lines{});
+      continue;
+    }
+    ASSERT_EQ(L.size(), 3u);
+    EXPECT_EQ(L[0].substr(16) + " " + L[1].substr(20) + " " + L[2].substr(17), C.Out);
+  }
+  EXPECT_EQ(Sheet("li { list-style: url(x.png) inside }", true, nullptr, u"/site").back(),
+            "li|list-style-image|url(\"/site/x.png\")");
 }
 
 TEST(StyleAttribute, BracesAndAnglesAreOrdinary) {
