@@ -540,7 +540,12 @@ void THtmlStyleParser::ProcessPropertyOrShortHand(ThtString Prop, const ThtStrin
     for (const ThtString& Item : Items)
       if (!IsCssColor(Item, FUseQuirksMode)) return;
   }
-  switch (IndexOf(ShorthandWords, std::size(ShorthandWords), Prop)) {
+  const int Shorthand = IndexOf(ShorthandWords, std::size(ShorthandWords), Prop);
+  if (Shorthand >= 0 && OrigValue == u"inherit") {
+    InheritShorthand(Shorthand, IsImportant);
+    return;
+  }
+  switch (Shorthand) {
     case shMargin:
     case shPadding:
     case shBorderWidth:
@@ -568,6 +573,37 @@ void THtmlStyleParser::ProcessPropertyOrShortHand(ThtString Prop, const ThtStrin
     return;
   }
   ProcessProperty(Prop, Stripped, IsImportant);
+}
+
+void THtmlStyleParser::InheritShorthand(int Shorthand, bool IsImportant) {
+  const ThtString Inherit = u"inherit";
+  auto Send = [&](const ThtString& Name) { ProcessProperty(Name, Inherit, IsImportant); };
+  switch (Shorthand) {
+    case shBorder:
+    case shBorderTop:
+    case shBorderRight:
+    case shBorderBottom:
+    case shBorderLeft:
+      for (int Side = 1; Side <= 4; ++Side)
+        if (Shorthand == shBorder || Shorthand == shBorderTop + Side - 1)
+          for (int K = 0; K < 3; ++K) Send(Longhands().Border[Side][K]);
+      return;
+    case shFont:
+      for (const char16_t* N :
+           {u"font-style", u"font-variant", u"font-weight", u"font-size", u"line-height", u"font-family"})
+        Send(N);
+      return;
+    case shBackground:
+      for (const char16_t* N : {u"background-color", u"background-image", u"background-repeat",
+                                u"background-attachment", u"background-position"})
+        Send(N);
+      return;
+    case shListStyle:
+      for (const char16_t* N : {u"list-style-type", u"list-style-position", u"list-style-image"}) Send(N);
+      return;
+    case shBorderSpacing: DoBorderSpacing(Inherit, IsImportant); return;
+    default: DoMarginItems(Shorthand, Inherit, IsImportant); return;
+  }
 }
 
 void THtmlStyleParser::DoMarginItems(int Shorthand, const ThtString& Value, bool IsImportant) {

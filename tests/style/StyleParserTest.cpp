@@ -281,6 +281,21 @@ TEST(StyleShorthands, ListStyle) {
             "li|list-style-image|url(\"/site/x.png\")");
 }
 
+TEST(StyleShorthands, InheritReachesEveryLonghand) {
+  struct Case {
+    const char* Shorthand;
+    size_t Count;
+  } Cases[] = {{"font", 6},        {"background", 5}, {"list-style", 3},   {"border", 12},
+               {"border-left", 3}, {"margin", 4},     {"border-color", 4}, {"border-spacing", 2}};
+  for (const auto& C : Cases) {
+    const Lines L = Attr(std::string(C.Shorthand) + ": Inherit !important");
+    EXPECT_EQ(L.size(), C.Count) << C.Shorthand;
+    for (const std::string& Line : L) EXPECT_TRUE(Line.ends_with("|inherit|!")) << C.Shorthand << ": " << Line;
+  }
+  EXPECT_EQ(Attr("border-left: inherit"),
+            (Lines{"border-left-color|inherit", "border-left-width|inherit", "border-left-style|inherit"}));
+}
+
 TEST(StyleAttribute, BracesAndAnglesAreOrdinary) {
   EXPECT_EQ(Attr("color: red; }; width: 2px"), (Lines{"color|red", "width|2px"}));
   EXPECT_EQ(Attr("content: 'a}b'; color: red"), (Lines{"content|a}b", "color|red"}));
