@@ -227,20 +227,174 @@ bool ColorFromLowerName(ThtStringView Lower, TColor& Color) {
   return true;
 }
 
-// The text between the first "(" and the first ")" after it, split at the first three commas.
-bool SplitArguments(ThtStringView T, ThtString Parts[4], bool& HasAlpha) {
-  size_t Open = T.find(u'(');
-  if (Open == ThtStringView::npos) return false;
-  size_t Close = T.find(u')', Open + 1);
-  if (Close == ThtStringView::npos) return false;
-  ThtStringView Inner = T.substr(Open + 1, Close - Open - 1);
+int Clamp(int64_t V, int Lo, int Hi) { return int(std::clamp<int64_t>(V, Lo, Hi)); }
+
+// Hue in degrees, saturation and lightness as fractions. Each channel is the lightness moved by
+// up to the saturation's share, along a curve of the hue in twelfths of a turn.
+TColor HslDegrees(double H, double S, double L) {
+  H = std::fmod(H, 360.0);
+  if (H < 0) H += 360;
+  const double A = S * std::min(L, 1 - L);
+  auto F = [&](double N) {
+    const double K = std::fmod(N + H / 30, 12.0);
+    const double V = L - A * std::max(-1.0, std::min({K - 3, 9 - K, 1.0}));
+    return Clamp(Round(std::clamp(V, 0.0, 1.0) * 255), 0, 255);
+  };
+  return RGB(F(0), F(8), F(4));
+}
+
+// A number as style values write it: sign, digits, fraction, exponent; the rest is its unit.
+bool ParseNumber(ThtStringView S, double& V, ThtStringView& Unit) {
+  size_t I = 0;
+  if (I < S.size() && (S[I] == u'+' || S[I] == u'-')) ++I;
+  const size_t IntStart = I;
+  while (I < S.size() && IsDigit(S[I])) ++I;
+  bool Digits = I > IntStart;
+  if (I + 1 < S.size() && S[I] == u'.' && IsDigit(S[I + 1])) {
+    ++I;
+    while (I < S.size() && IsDigit(S[I])) ++I;
+    Digits = true;
+  }
+  if (!Digits) return false;
+  // An exponent only when digits follow: "2em" is 2 and "em".
+  if (I + 1 < S.size() && (S[I] == u'e' || S[I] == u'E')) {
+    size_t J = I + 1;
+    if (J < S.size() && (S[J] == u'+' || S[J] == u'-')) ++J;
+    if (J < S.size() && IsDigit(S[J])) {
+      I = J;
+      while (I < S.size() && IsDigit(S[I])) ++I;
+    }
+  }
+  std::string A;
+  for (size_t K = 0; K < I; ++K) A += char(S[K]);
+  V = std::strtod(A.c_str(), nullptr);
+  Unit = S.substr(I);
+  return std::isfinite(V);
+}
+
+enum TArgKind { akNumber, akPercent, akAngle };
+
+// One argument of a colour function: a number, a percentage (V in percent) or, when angles are
+// allowed, an angle (V in degrees). "none" is zero.
+bool ParseArgument(ThtStringView S, bool AllowAngle, double& V, TArgKind& Kind) {
+  if (S == u"none") {
+    V = 0;
+    Kind = akNumber;
+    return true;
+  }
+  ThtStringView Unit;
+  if (!ParseNumber(S, V, Unit)) return false;
+  if (Unit.empty()) {
+    Kind = akNumber;
+    return true;
+  }
+  if (Unit == u"%") {
+    Kind = akPercent;
+    return true;
+  }
+  if (!AllowAngle) return false;
+  Kind = akAngle;
+  if (Unit == u"deg") return true;
+  if (Unit == u"grad") {
+    V *= 0.9;
+    return true;
+  }
+  if (Unit == u"rad") {
+    V *= 180 / 3.14159265358979323846;
+    return true;
+  }
+  if (Unit == u"turn") {
+    V *= 360;
+    return true;
+  }
+  return false;
+}
+
+bool IsBlankChar(ThtChar C) { return C == u' ' || C == u'\t' || C == u'\n' || C == u'\r' || C == u'\f'; }
+
+ThtStringView TrimBlanks(ThtStringView S) {
+  while (!S.empty() && IsBlankChar(S.front())) S.remove_prefix(1);
+  while (!S.empty() && IsBlankChar(S.back())) S.remove_suffix(1);
+  return S;
+}
+
+// The arguments of a colour function: "a, b, c[, alpha]" or "a b c [/ alpha]". Sets Comma for the
+// first form; false when the text has neither shape.
+bool SplitArguments(ThtStringView Inner, std::vector<ThtStringView>& Args, bool& HasAlpha, bool& Comma) {
+  Args.clear();
+  Comma = Inner.find(u',') != ThtStringView::npos;
   HasAlpha = false;
-  for (int I = 0; I < 4; ++I) {
-    size_t Comma = I < 3 ? Inner.find(u',') : ThtStringView::npos;
-    Parts[I] = htTrim(Inner.substr(0, Comma));
-    if (I == 3) HasAlpha = true;
-    if (Comma == ThtStringView::npos) break;
-    Inner = Inner.substr(Comma + 1);
+  if (Comma) {
+    if (Inner.find(u'/') != ThtStringView::npos) return false;
+    for (;;) {
+      const size_t C = Inner.find(u',');
+      const ThtStringView A = TrimBlanks(Inner.substr(0, C));
+      if (A.empty() || std::any_of(A.begin(), A.end(), IsBlankChar)) return false;
+      Args.push_back(A);
+      if (C == ThtStringView::npos) break;
+      Inner = Inner.substr(C + 1);
+    }
+    HasAlpha = Args.size() == 4;
+    return Args.size() == 3 || Args.size() == 4;
+  }
+  const size_t Slash = Inner.find(u'/');
+  ThtStringView Main = Inner.substr(0, Slash);
+  size_t I = 0;
+  while (I < Main.size()) {
+    while (I < Main.size() && IsBlankChar(Main[I])) ++I;
+    const size_t Start = I;
+    while (I < Main.size() && !IsBlankChar(Main[I])) ++I;
+    if (I > Start) Args.push_back(Main.substr(Start, I - Start));
+  }
+  if (Args.size() != 3) return false;
+  if (Slash != ThtStringView::npos) {
+    const ThtStringView A = TrimBlanks(Inner.substr(Slash + 1));
+    if (A.empty() || std::any_of(A.begin(), A.end(), IsBlankChar)) return false;
+    Args.push_back(A);
+    HasAlpha = true;
+  }
+  return true;
+}
+
+int Channel(double V) { return Clamp(Round(std::clamp(V, 0.0, 255.0)), 0, 255); }
+
+// "rgb(...)", "rgba(...)", "hsl(...)" or "hsla(...)", lower case and trimmed, as CSS reads them:
+// in the comma form all three colour values are numbers or all percentages (hsl: a hue, then
+// percentages); the blank form mixes them and takes "none" and an alpha after "/". An alpha is a
+// number from 0 to 1 or a percentage.
+bool FunctionColor(ThtStringView S, TColor& Color, uint8_t& Opacity) {
+  const size_t Open = S.find(u'(');
+  if (Open == ThtStringView::npos || S.back() != u')') return false;
+  const ThtStringView Name = S.substr(0, Open);
+  const bool Hsl = Name == u"hsl" || Name == u"hsla";
+  if (!Hsl && Name != u"rgb" && Name != u"rgba") return false;
+  const ThtStringView Inner = S.substr(Open + 1, S.size() - Open - 2);
+  if (Inner.find_first_of(u"()") != ThtStringView::npos) return false;
+  std::vector<ThtStringView> Args;
+  bool HasAlpha, Comma;
+  if (!SplitArguments(Inner, Args, HasAlpha, Comma)) return false;
+  double V[4];
+  TArgKind K[4];
+  for (size_t I = 0; I < Args.size(); ++I) {
+    if (!ParseArgument(Args[I], Hsl && I == 0, V[I], K[I])) return false;
+    if (Comma && Args[I] == u"none") return false;
+    if (I == 3 && K[I] == akAngle) return false;
+  }
+  if (Hsl) {
+    // Saturation and lightness are percentages; the blank form also takes plain numbers.
+    if (K[0] == akPercent) return false;
+    if (Comma && (K[1] != akPercent || K[2] != akPercent)) return false;
+    Color = HslDegrees(V[0], std::clamp(V[1], 0.0, 100.0) / 100, std::clamp(V[2], 0.0, 100.0) / 100);
+  } else {
+    if (Comma && (K[1] != K[0] || K[2] != K[0])) return false;
+    int C[3];
+    for (int I = 0; I < 3; ++I) C[I] = Channel(K[I] == akPercent ? V[I] * 255 / 100 : V[I]);
+    Color = RGB(C[0], C[1], C[2]);
+  }
+  Opacity = 255;
+  if (HasAlpha) {
+    const double A = K[3] == akPercent ? V[3] / 100 : V[3];
+    Opacity = uint8_t(Channel(A * 255));
   }
   return true;
 }
@@ -253,79 +407,36 @@ bool ParseReal(ThtStringView S, long double& V) {
   return End == A.c_str() + A.size() && std::isfinite(V);
 }
 
-// A whole number, 0 when S is not one (or is beyond 32 bits).
-int64_t IntOrZero(ThtStringView S) {
-  std::string A = ToUtf8(htTrim(S));
-  if (A.empty() || A.size() > 18) return 0;
-  size_t I = (A[0] == '+' || A[0] == '-') ? 1 : 0;
-  if (I == A.size()) return 0;
-  for (size_t K = I; K < A.size(); ++K)
-    if (A[K] < '0' || A[K] > '9') return 0;
-  int64_t V = std::strtoll(A.c_str(), nullptr, 10);
-  return (V > INT32_MAX || V < INT32_MIN) ? 0 : V;
-}
+bool IsHexDigit(ThtChar C) { return IsDigit(C) || (C >= u'a' && C <= u'f'); }
 
-int Clamp(int64_t V, int Lo, int Hi) { return int(std::clamp<int64_t>(V, Lo, Hi)); }
-
-bool FindRGBColor(ThtStringView T, TColor& Color, uint8_t& Opacity) {
-  ThtString P[4];
-  bool HasAlpha;
-  if (!SplitArguments(T, P, HasAlpha)) return false;
-  int C[3];
-  for (int I = 0; I < 3; ++I) {
-    size_t Pct = P[I].find(PercentChar);
-    if (Pct != ThtString::npos) {
-      long double V;
-      C[I] = ParseReal(ThtStringView(P[I]).substr(0, Pct), V) ? Clamp(Round(V * 2.55L), 0, 255) : 0;
-    } else {
-      C[I] = Clamp(IntOrZero(P[I]), 0, 255);
-    }
-  }
-  if (HasAlpha) Opacity = OpacityFromStr(P[3]);
-  Color = RGB(C[0], C[1], C[2]);
-  return true;
-}
-
-bool FindHSLColor(ThtStringView T, TColor& Color, uint8_t& Opacity) {
-  ThtString P[4];
-  bool HasAlpha;
-  if (!SplitArguments(T, P, HasAlpha)) return false;
-  int64_t H = IntOrZero(P[0]) % 360;
-  if (H < 0) H += 360;
-  auto Pct = [](ThtString S) {
-    std::erase(S, PercentChar);
-    return Clamp(IntOrZero(S), 0, 100);
-  };
-  if (HasAlpha) Opacity = OpacityFromStr(P[3]);
-  Color = HSLtoRGB(int(H), Pct(P[1]), Pct(P[2]));
-  return true;
-}
-
-bool HexColor(ThtString S, bool NeedPound, TColor& Color) {
+bool HexColor(ThtString S, bool NeedPound, TColor& Color, uint8_t& Opacity) {
   size_t Pound = S.rfind(u'#');
   if (Pound != ThtString::npos)
     S = S.substr(Pound + 1);
   else if (NeedPound)
     return false;
   S = htTrim(S);
-  // #rgba and #rrggbbaa: the alpha digits go, as opacity goes everywhere else.
-  if (S.size() == 4 || S.size() == 8) S.resize(S.size() / 4 * 3);
+  // #rgba and #rrggbbaa: the last digits are the alpha.
+  ThtString Alpha;
+  if (S.size() == 4 || S.size() == 8) {
+    Alpha = S.substr(S.size() / 4 * 3);
+    S.resize(S.size() / 4 * 3);
+  }
   if (S.size() <= 3) {
     ThtString D;
     for (ThtChar C : S) D += ThtString(2, C);
     S = D;
   }
+  if (Alpha.size() == 1) Alpha += Alpha;
   if (S.empty() || S.size() > 8) return false;
   uint32_t V = 0;
-  for (ThtChar C : S) {
-    int Digit;
-    if (IsDigit(C))
-      Digit = C - u'0';
-    else if (C >= u'a' && C <= u'f')
-      Digit = C - u'a' + 10;
-    else
-      return false;
-    V = V << 4 | uint32_t(Digit);
+  for (ThtChar C : S + Alpha) {
+    if (!IsHexDigit(C)) return false;
+    V = V << 4 | uint32_t(IsDigit(C) ? C - u'0' : C - u'a' + 10);
+  }
+  if (!Alpha.empty()) {
+    Opacity = uint8_t(V & 0xFF);
+    V >>= 8;
   }
   Color = RGB(int(V >> 16), int(V >> 8), int(V)) | PalRelative;
   return true;
@@ -362,16 +473,30 @@ bool ColorAndOpacityFromString(ThtStringView Text, bool NeedPound, TColor& Color
     return true;
   }
   bool Ok;
-  if (size_t P = S.find(u"hsl"); P != ThtString::npos) {
-    Ok = FindHSLColor(ThtStringView(S).substr(P + 3), Color, Opacity);
-  } else if (size_t Q = S.find(u"rgb"); Q != ThtString::npos) {
-    Ok = FindRGBColor(ThtStringView(S).substr(Q + 3), Color, Opacity);
-  } else {
-    Ok = S[0] != u'#' && ColorFromLowerName(S, Color);
-    if (!Ok) Ok = HexColor(S, NeedPound, Color);
+  if (S.starts_with(u"rgb") || S.starts_with(u"hsl"))
+    Ok = FunctionColor(S, Color, Opacity);
+  else
+    Ok = (S[0] != u'#' && ColorFromLowerName(S, Color)) || HexColor(S, NeedPound, Color, Opacity);
+  if (!Ok) return false;
+  // A colour that cannot be seen at all is the same as no colour.
+  if (Opacity == 0) Color = clNone;
+  Memo = TColorMemo{S, NeedPound, Color, Opacity};
+  return true;
+}
+
+bool IsCssColor(ThtStringView Text, bool AllowBareHex) {
+  const ThtString S = htLowerCase(TrimBlanks(Text));
+  if (S.empty() || S == u"none") return false;
+  if (S == u"currentcolor") return true;
+  TColor C;
+  uint8_t O;
+  if (S.starts_with(u"rgb") || S.starts_with(u"hsl")) return FunctionColor(S, C, O);
+  if (S[0] == u'#' || (AllowBareHex && (S.size() == 3 || S.size() == 6) && !ColorFromLowerName(S, C))) {
+    const ThtStringView Digits = ThtStringView(S).substr(S[0] == u'#' ? 1 : 0);
+    return (Digits.size() == 3 || Digits.size() == 4 || Digits.size() == 6 || Digits.size() == 8) &&
+           std::all_of(Digits.begin(), Digits.end(), IsHexDigit);
   }
-  if (Ok) Memo = TColorMemo{S, NeedPound, Color, Opacity};
-  return Ok;
+  return ColorFromLowerName(S, C);
 }
 
 bool TryStrToColor(ThtStringView S, bool NeedPound, TColor& Color) {
@@ -385,32 +510,10 @@ uint8_t OpacityFromStr(ThtStringView S) {
   return uint8_t(Clamp(Trunc(V * 255), 0, 255));
 }
 
-TColor HSLtoRGB(int H, int S, int L) { return HSLtoRGB(H / 360.0, S / 100.0, L / 100.0); }
+TColor HSLtoRGB(int H, int S, int L) { return HslDegrees(H, S / 100.0, L / 100.0); }
 
-TColor HSLtoRGB(int H, double S, double L) { return HSLtoRGB(H / 360.0, S, L); }
+TColor HSLtoRGB(int H, double S, double L) { return HslDegrees(H, S, L); }
 
-TColor HSLtoRGB(double H, double S, double L) {
-  if (S == 0) {
-    int V = Clamp(Round(L * 255), 0, 255);
-    return RGB(V, V, V);
-  }
-  double T2 = L <= 0.5 ? L * (1 + S) : L + S - L * S;
-  double T1 = 2 * L - T2;
-  auto Channel = [&](double X) {
-    if (X < 0) X += 1;
-    if (X > 1) X -= 1;
-    double V;
-    if (6 * X < 1)
-      V = T1 + (T2 - T1) * 6 * X;
-    else if (2 * X < 1)
-      V = T2;
-    else if (3 * X < 2)
-      V = T1 + (T2 - T1) * (2.0 / 3 - X) * 6;
-    else
-      V = T1;
-    return Clamp(Round(V * 255), 0, 255);
-  };
-  return RGB(Channel(H + 1.0 / 3), Channel(H), Channel(H - 1.0 / 3));
-}
+TColor HSLtoRGB(double H, double S, double L) { return HslDegrees(H * 360, S, L); }
 
 }  // namespace quillon

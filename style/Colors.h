@@ -18,11 +18,17 @@ int NamedColorCount();
 // The names ColorFromName knows with their colours, sorted by name (for colour pickers).
 std::vector<std::pair<ThtString, TColor>> NamedColorList();
 
-// S as a colour and its opacity (255 unless an alpha value says otherwise). A bare hexadecimal
-// value without "#" is refused when NeedPound. Remembers the last conversion, so a repeated text
-// costs one comparison.
+// S as a colour and its opacity (255 unless an alpha value says otherwise; a colour with no
+// opacity at all is clNone). Names, "#rgb", "#rgba", "#rrggbb", "#rrggbbaa", and rgb(), rgba(),
+// hsl(), hsla() with commas or blanks, an alpha after "/", percentages and hue angles. A bare
+// hexadecimal value without "#" is refused when NeedPound. Remembers the last conversion, so a
+// repeated text costs one comparison.
 bool ColorAndOpacityFromString(ThtStringView S, bool NeedPound, TColor& Color, uint8_t& Opacity);
 bool TryStrToColor(ThtStringView S, bool NeedPound, TColor& Color);
+// Whether a style sheet may give S as a colour: a name (not "none"), "currentcolor", "#" with 3,
+// 4, 6 or 8 hexadecimal digits, or a colour function. AllowBareHex takes 3 or 6 digits without
+// "#", as pages in quirks mode write them.
+bool IsCssColor(ThtStringView S, bool AllowBareHex);
 // 255 when S is not a number, else Trunc(number × 255), kept within 0…255.
 uint8_t OpacityFromStr(ThtStringView S);
 

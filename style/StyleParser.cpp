@@ -4,6 +4,7 @@
 
 #include "input/UrlPaths.h"
 #include "style/Colors.h"
+#include "style/Lengths.h"
 #include "style/StyleParserInternal.h"
 
 namespace quillon {
@@ -17,11 +18,6 @@ constexpr ThtStringView MediaWords[] = {u"all",        u"braille", u"embossed", 
 
 constexpr ThtStringView BorderStyleWords[] = {u"none",   u"solid", u"dashed", u"dotted", u"double",
                                               u"groove", u"inset", u"outset", u"ridge"};
-
-// By position: style (0-1), weight (2-5), variant (6), size (7-15).
-constexpr ThtStringView FontWords[] = {u"italic",     u"oblique", u"normal",  u"bolder",   u"lighter", u"bold",
-                                       u"small-caps", u"larger",  u"smaller", u"xx-small", u"x-small", u"small",
-                                       u"medium",     u"large",   u"x-large", u"xx-large"};
 
 constexpr ThtStringView ShorthandWords[] = {
     u"margin",      u"padding", u"border-width", u"border",     u"border-top",   u"border-right", u"border-bottom",
@@ -103,17 +99,25 @@ std::vector<ThtString> SplitString(ThtStringView Value, int Max) {
   while (int(Items.size()) <= Max && Pos < V.size()) {
     // An item runs to the next blank outside quotes; a quote left open takes the rest.
     size_t End = Pos;
-    while (End < V.size() && V[End] != SpcChar) {
+    // A function's arguments stay with it: "rgb(0 0 0 / 50%)" is one item.
+    int Depth = 0;
+    size_t Slash = ThtStringView::npos;
+    while (End < V.size() && (V[End] != SpcChar || Depth > 0)) {
       if (V[End] == u'\'' || V[End] == u'"') {
         const size_t Close = V.find(V[End], End + 1);
         End = Close == ThtStringView::npos ? V.size() : Close + 1;
       } else {
+        if (V[End] == u'(')
+          ++Depth;
+        else if (V[End] == u')' && Depth > 0)
+          --Depth;
+        else if (V[End] == u'/' && Depth == 0 && Slash == ThtStringView::npos)
+          Slash = End - Pos;
         ++End;
       }
     }
     const ThtStringView Item = V.substr(Pos, End - Pos);
     Pos = End < V.size() ? End + 1 : V.size();
-    const size_t Slash = Item.find(u'/');
     if (Slash != ThtStringView::npos && Slash >= 1) {
       Items.emplace_back(Item.substr(0, Slash));
       Items.emplace_back(Item.substr(Slash));
@@ -143,10 +147,91 @@ std::vector<ThtString> ExtractParn(ThtString& S, int Max) {
   return Items;
 }
 
-bool IsColor(ThtStringView S) {
-  TColor C;
-  return TryStrToColor(S, true, C);
+bool IsBlank(ThtChar C) { return C == SpcChar || C == TabChar || C == LfChar || C == CrChar || C == FfChar; }
+
+constexpr ThtStringView SystemFontWords[] = {u"caption",     u"icon",          u"menu",
+                                             u"message-box", u"small-caption", u"status-bar"};
+constexpr ThtStringView FontSizeWords[] = {u"xx-small", u"x-small",  u"small",     u"medium", u"large",
+                                           u"x-large",  u"xx-large", u"xxx-large", u"larger", u"smaller"};
+constexpr ThtStringView FontStretchWords[] = {u"ultra-condensed", u"extra-condensed", u"condensed",
+                                              u"semi-condensed",  u"semi-expanded",   u"expanded",
+                                              u"extra-expanded",  u"ultra-expanded"};
+
+// A number with one of the length units, "%" when Percent, none at all when Bare; "0" always.
+bool IsNumberWithUnit(ThtStringView S, bool Percent, bool Bare, bool AllowNegative) {
+  double V;
+  ThtString Unit;
+  if (S.empty() || !decodeSize(S, V, Unit)) return false;
+  if (V < 0 && !AllowNegative) return false;
+  if (Unit.empty()) return Bare || V == 0;
+  if (Unit == u"%") return Percent;
+  ThtUnit U;
+  return TryStrToLenthUnit(Unit, U) && U != luPercent && U != luNone;
 }
+
+bool IsFontSize(ThtStringView S) {
+  return IndexOf(FontSizeWords, std::size(FontSizeWords), S) >= 0 || IsNumberWithUnit(S, true, false, false);
+}
+
+// A weight word, or a number from 1 to 1000.
+bool IsFontWeight(ThtStringView S) {
+  if (S == u"bold" || S == u"bolder" || S == u"lighter") return true;
+  double V;
+  ThtString Unit;
+  return decodeSize(S, V, Unit) && Unit.empty() && V >= 1 && V <= 1000;
+}
+
+bool IsLineHeight(ThtStringView S) { return S == u"normal" || IsNumberWithUnit(S, true, true, false); }
+
+// A comma list of families, each quoted or a run of names, as the font-family value it gives
+// (lower case, ", " between them); empty when S is no such list.
+ThtString FontFamilyList(ThtStringView S) {
+  ThtString R;
+  size_t Pos = 0;
+  for (;;) {
+    while (Pos < S.size() && IsBlank(S[Pos])) ++Pos;
+    if (Pos == S.size()) return ThtString();  // nothing after a comma, or nothing at all
+    const size_t Start = Pos;
+    if (IsQuote(S[Pos])) {
+      const size_t Close = S.find(S[Pos], Pos + 1);
+      if (Close == ThtStringView::npos) return ThtString();
+      Pos = Close + 1;
+    } else {
+      // Names separated by blanks; none may start with a digit or be a number.
+      bool WordStart = true;
+      while (Pos < S.size() && S[Pos] != u',') {
+        const ThtChar C = S[Pos];
+        if (IsQuote(C) || C == u'/' || C == u'(' || C == u';') return ThtString();
+        if (WordStart && !IsBlank(C) && (IsDigit(C) || C == u'.')) return ThtString();
+        WordStart = IsBlank(C);
+        ++Pos;
+      }
+    }
+    if (!R.empty()) R += u", ";
+    R += htLowerCase(htTrim(S.substr(Start, Pos - Start)));
+    while (Pos < S.size() && IsBlank(S[Pos])) ++Pos;
+    if (Pos == S.size()) return R;
+    if (S[Pos] != u',') return ThtString();
+    ++Pos;
+  }
+}
+
+// A name a list marker style may have: a name that is not one of the words every property takes.
+bool IsCounterStyleName(ThtStringView S) {
+  if (S.empty() || IsDigit(S[0]) || S == u"inherit" || S == u"initial" || S == u"unset" || S == u"default")
+    return false;
+  if (S[0] == u'-' && (S.size() == 1 || IsDigit(S[1]))) return false;
+  return std::all_of(S.begin(), S.end(),
+                     [](ThtChar C) { return IsAsciiLetter(C) || IsDigit(C) || C == u'-' || C == u'_' || C >= 160; });
+}
+
+bool IsColor(ThtStringView S) { return IsCssColor(S, false); }
+
+bool IsColorProperty(ThtStringView Prop) {
+  return Prop == u"color" || Prop == u"background-color" || (Prop.starts_with(u"border-") && Prop.ends_with(u"-color"));
+}
+
+bool IsWideKeyword(ThtStringView S) { return S == u"inherit" || S == u"initial" || S == u"unset"; }
 
 }  // namespace
 
@@ -448,7 +533,19 @@ void THtmlStyleParser::ProcessPropertyOrShortHand(ThtString Prop, const ThtStrin
   ThtString StrippedValue = Quoted ? RemoveQuotes(OrigValue) : ThtString();
   const ThtString& Stripped = Quoted ? StrippedValue : OrigValue;
   if (std::any_of(Prop.begin(), Prop.end(), [](ThtChar C) { return C >= u'A' && C <= u'Z'; })) Prop = htLowerCase(Prop);
-  switch (IndexOf(ShorthandWords, std::size(ShorthandWords), Prop)) {
+  // A colour that is none drops its declaration and nothing else.
+  if (IsColorProperty(Prop) && !IsWideKeyword(OrigValue)) {
+    const std::vector<ThtString> Items = Prop == u"border-color" ? SplitString(OrigValue, 4) : std::vector{OrigValue};
+    if (Items.empty() || Items.size() > 4) return;
+    for (const ThtString& Item : Items)
+      if (!IsCssColor(Item, FUseQuirksMode)) return;
+  }
+  const int Shorthand = IndexOf(ShorthandWords, std::size(ShorthandWords), Prop);
+  if (Shorthand >= 0 && OrigValue == u"inherit") {
+    InheritShorthand(Shorthand, IsImportant);
+    return;
+  }
+  switch (Shorthand) {
     case shMargin:
     case shPadding:
     case shBorderWidth:
@@ -461,7 +558,7 @@ void THtmlStyleParser::ProcessPropertyOrShortHand(ThtString Prop, const ThtStrin
     case shBorderRight:
     case shBorderBottom:
     case shBorderLeft: DoBorder(Prop, OrigValue, IsImportant); return;
-    case shFont: DoFont(Stripped, IsImportant); return;
+    case shFont: DoFont(OrigValue, IsImportant); return;
     case shBackground: DoBackground(OrigValue, IsImportant); return;
     case shListStyle: DoListStyle(OrigValue, IsImportant); return;
     case shBorderSpacing: DoBorderSpacing(OrigValue, IsImportant); return;
@@ -476,6 +573,37 @@ void THtmlStyleParser::ProcessPropertyOrShortHand(ThtString Prop, const ThtStrin
     return;
   }
   ProcessProperty(Prop, Stripped, IsImportant);
+}
+
+void THtmlStyleParser::InheritShorthand(int Shorthand, bool IsImportant) {
+  const ThtString Inherit = u"inherit";
+  auto Send = [&](const ThtString& Name) { ProcessProperty(Name, Inherit, IsImportant); };
+  switch (Shorthand) {
+    case shBorder:
+    case shBorderTop:
+    case shBorderRight:
+    case shBorderBottom:
+    case shBorderLeft:
+      for (int Side = 1; Side <= 4; ++Side)
+        if (Shorthand == shBorder || Shorthand == shBorderTop + Side - 1)
+          for (int K = 0; K < 3; ++K) Send(Longhands().Border[Side][K]);
+      return;
+    case shFont:
+      for (const char16_t* N :
+           {u"font-style", u"font-variant", u"font-weight", u"font-size", u"line-height", u"font-family"})
+        Send(N);
+      return;
+    case shBackground:
+      for (const char16_t* N : {u"background-color", u"background-image", u"background-repeat",
+                                u"background-attachment", u"background-position"})
+        Send(N);
+      return;
+    case shListStyle:
+      for (const char16_t* N : {u"list-style-type", u"list-style-position", u"list-style-image"}) Send(N);
+      return;
+    case shBorderSpacing: DoBorderSpacing(Inherit, IsImportant); return;
+    default: DoMarginItems(Shorthand, Inherit, IsImportant); return;
+  }
 }
 
 void THtmlStyleParser::DoMarginItems(int Shorthand, const ThtString& Value, bool IsImportant) {
@@ -576,40 +704,62 @@ void THtmlStyleParser::DoBackground(ThtString Value, bool IsImportant) {
 }
 
 void THtmlStyleParser::DoFont(const ThtString& Value, bool IsImportant) {
-  ThtString Style = u"normal", Variant = u"normal", Weight = u"normal", LineHeight = u"normal", Family;
-  ThtString Size = FUseQuirksMode ? u"small" : u"medium";
-  for (const auto& Item : SplitString(Value, 6)) {
-    if (Item.empty()) continue;
-    if (Item[0] == u'/') {
-      LineHeight = Item.substr(1);
-    } else if (IsDigit(Item[0])) {
-      size_t Slash = Item.find(u'/', 1);
-      if (Slash != ThtString::npos) {
-        Size = Item.substr(0, Slash);
-        LineHeight = Item.substr(Slash + 1);
-      } else {
-        // A plain integer of 100 or more is a weight ("700"), which this shorthand drops.
-        bool Plain = std::all_of(Item.begin(), Item.end(), [](ThtChar C) { return IsDigit(C); });
-        int Number = 0;
-        for (ThtChar C : Item)
-          if (Plain && Number < 100) Number = Number * 10 + (C - u'0');
-        if (!Plain || Number < 100) Size = Item;
-      }
-    } else {
-      int W = IndexOf(FontWords, std::size(FontWords), Item);
-      if (W >= 0 && W <= 1)
-        Style = Item;
-      else if (W >= 2 && W <= 5)
-        Weight = Item;
-      else if (W == 6)
-        Variant = Item;
-      else if (W >= 7)
+  // [style || variant || weight || stretch]? size [/ line-height]? family-list, or a system font.
+  // What is left out goes back to its initial value; a value that does not fit is dropped whole.
+  ThtString Style = u"normal", Variant = u"normal", Weight = u"normal", LineHeight = u"normal", Size, Family;
+  const ThtStringView V = Value;
+  if (IndexOf(SystemFontWords, std::size(SystemFontWords), V) >= 0) {
+    // The system's fonts are the viewer's own: its sans-serif face at the size of its controls.
+    Size = u"small";
+    Family = u"sans-serif";
+  } else {
+    size_t Pos = 0;
+    auto SkipBlanks = [&] {
+      while (Pos < V.size() && IsBlank(V[Pos])) ++Pos;
+    };
+    // The next item, up to a blank or a "/".
+    auto NextItem = [&] {
+      SkipBlanks();
+      const size_t Start = Pos;
+      while (Pos < V.size() && !IsBlank(V[Pos]) && V[Pos] != u'/') ++Pos;
+      return V.substr(Start, Pos - Start);
+    };
+    bool HaveStyle = false, HaveVariant = false, HaveWeight = false, HaveStretch = false;
+    for (int Count = 0;; ++Count) {
+      const ThtStringView Item = NextItem();
+      if (Item.empty()) return;
+      if (IsFontSize(Item)) {
         Size = Item;
-      else
-        Family = Item;
+        break;
+      }
+      if (Count == 4) return;
+      if (Item == u"normal") continue;  // a "normal" stands for any of the four
+      if (!HaveStyle && (Item == u"italic" || Item == u"oblique")) {
+        HaveStyle = true;
+        Style = Item;
+      } else if (!HaveVariant && Item == u"small-caps") {
+        HaveVariant = true;
+        Variant = Item;
+      } else if (!HaveWeight && IsFontWeight(Item)) {
+        HaveWeight = true;
+        Weight = Item;
+      } else if (!HaveStretch && IndexOf(FontStretchWords, std::size(FontStretchWords), Item) >= 0) {
+        HaveStretch = true;  // no font of the viewer is narrowed or widened
+      } else {
+        return;
+      }
     }
+    SkipBlanks();
+    if (Pos < V.size() && V[Pos] == u'/') {
+      ++Pos;
+      const ThtStringView Item = NextItem();
+      if (!IsLineHeight(Item)) return;
+      LineHeight = Item;
+    }
+    SkipBlanks();
+    Family = FontFamilyList(V.substr(Pos));
+    if (Family.empty()) return;
   }
-  if (Family.empty()) return;
   ProcessProperty(u"font-style", Style, IsImportant);
   ProcessProperty(u"font-variant", Variant, IsImportant);
   ProcessProperty(u"font-weight", Weight, IsImportant);
@@ -619,20 +769,37 @@ void THtmlStyleParser::DoFont(const ThtString& Value, bool IsImportant) {
 }
 
 void THtmlStyleParser::DoListStyle(const ThtString& Value, bool IsImportant) {
-  ThtString Type = u"disc", Position = FUseQuirksMode ? u"inside" : u"outside", Image = u"none";
-  for (const auto& Item : SplitString(Value, 6)) {
-    if (Item == u"none")
-      Type = Item;
-    else if (Contains(Item, u"url("))
-      Image = LinkPath.empty() ? Item : AddPath(Item);
-    else if (Item == u"inside" || Item == u"outside")
+  // A position, an image and a type in any order, each once; what is left out takes its initial
+  // value. "none" is the type or the image, whichever the value does not give otherwise, or both.
+  ThtString Type, Position, Image;
+  int Nones = 0;
+  std::vector<ThtString> Items = SplitString(Value, 3);
+  if (Items.empty() || Items.size() > 3) return;
+  for (const ThtString& Item : Items) {
+    if (Item == u"none") {
+      ++Nones;
+    } else if (Item == u"inside" || Item == u"outside") {
+      if (!Position.empty()) return;
       Position = Item;
-    else if (!Item.empty())
+    } else if (Item.starts_with(u"url(")) {
+      if (!Image.empty() || Item.back() != u')') return;
+      Image = LinkPath.empty() ? Item : AddPath(Item);
+    } else if (IsCounterStyleName(Item)) {
+      if (!Type.empty()) return;
       Type = Item;
+    } else {
+      return;
+    }
   }
-  ProcessProperty(u"list-style-type", Type, IsImportant);
-  ProcessProperty(u"list-style-position", Position, IsImportant);
-  ProcessProperty(u"list-style-image", Image, IsImportant);
+  // "none" goes to every place the other items leave; there must be room for each.
+  if (Nones > int(Type.empty()) + int(Image.empty())) return;
+  if (Nones > 0) {
+    if (Image.empty()) Image = u"none";
+    if (Type.empty()) Type = u"none";
+  }
+  ProcessProperty(u"list-style-type", Type.empty() ? ThtString(u"disc") : Type, IsImportant);
+  ProcessProperty(u"list-style-position", Position.empty() ? ThtString(u"outside") : Position, IsImportant);
+  ProcessProperty(u"list-style-image", Image.empty() ? ThtString(u"none") : Image, IsImportant);
 }
 
 void THtmlStyleParser::DoBorderSpacing(const ThtString& Value, bool IsImportant) {

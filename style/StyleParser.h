@@ -64,6 +64,8 @@ class THtmlStyleParser {
   void Pop();
   void CloseStrings();
   void QuoteSeen();
+  // Every longhand of the shorthand takes its parent's value.
+  void InheritShorthand(int Shorthand, bool IsImportant);
   void DoMarginItems(int Shorthand, const ThtString& Value, bool IsImportant);
   void DoBorder(const ThtString& Prop, ThtString Value, bool IsImportant);
   void DoBackground(ThtString Value, bool IsImportant);

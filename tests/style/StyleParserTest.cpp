@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "style/StyleParser.h"
 
 using namespace quillon;
@@ -168,28 +170,142 @@ TEST(StyleShorthands, Border) {
 }
 
 TEST(StyleShorthands, Font) {
-  EXPECT_EQ(Attr("font: bold 12px/1.5 \"Times New Roman\", serif"),
-            (Lines{"font-style|normal", "font-variant|normal", "font-weight|bold", "font-size|12px", "line-height|1.5",
-                   "font-family|\"Times New Roman\",serif"}));
-  EXPECT_EQ(Attr("font: bold 12px"), (Lines{}));
-  EXPECT_EQ(Attr("font: italic small-caps 700 large Arial"),
-            (Lines{"font-style|italic", "font-variant|small-caps", "font-weight|normal", "font-size|large",
-                   "line-height|normal", "font-family|arial"}));
-  EXPECT_EQ(Attr("font: 12 serif", true), (Lines{"font-style|normal", "font-variant|normal", "font-weight|normal",
-                                                 "font-size|12", "line-height|normal", "font-family|serif"}));
-  EXPECT_EQ(Attr("font: serif", true)[3], "font-size|small");
+  // style, variant, weight, size, line-height, family; "-" for a declaration that is dropped whole.
+  struct Case {
+    const char* Css;
+    const char* Out;
+  } Cases[] = {
+      {"bold 16px Times New Roman", "normal normal bold 16px normal times new roman"},
+      {".9em Arial", "normal normal normal .9em normal arial"},
+      {"bold 12px/1.5 \"Times New Roman\", serif", "normal normal bold 12px 1.5 \"times new roman\", serif"},
+      {"italic small-caps 700 large/120% Arial,Helvetica , sans-serif",
+       "italic small-caps 700 large 120% arial, helvetica, sans-serif"},
+      {"small-caps italic 12pt serif", "italic small-caps normal 12pt normal serif"},
+      {"normal bold 10px / 2 'My Font'", "normal normal bold 10px 2 'my font'"},
+      {"normal normal normal normal 1em x", "normal normal normal 1em normal x"},
+      {"condensed oblique 0 monospace", "oblique normal normal 0 normal monospace"},
+      {"smaller cursive", "normal normal normal smaller normal cursive"},
+      {"menu", "normal normal normal small normal sans-serif"},
+      {"bold 12px", "-"},                                       // no family
+      {"serif", "-"},                                           // no size
+      {"12 serif", "-"},                                        // a bare number is a weight, never a size
+      {"sans-serif 8pt", "-"},                                  // the size comes before the family
+      {"bold bold 12px serif", "-"},                            // one weight only
+      {"-2px serif", "-"},                                      // no negative size
+      {"12px/ serif", "-"},                                     // a "/" needs a line height
+      {"12px serif,", "-"},                                     // an empty family
+      {"12px 3d font", "-"},                                    // a family name is no number
+      {"italic bold small-caps condensed normal 12px x", "-"},  // at most four words before the size
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Css);
+    for (bool Quirks : {false, true}) {
+      const Lines L = Attr(std::string("font: ") + C.Css, Quirks);
+      if (std::string_view(C.Out) == "-") {
+        EXPECT_EQ(L, Lines{});
+        continue;
+      }
+      ASSERT_EQ(L.size(), 6u);
+      const char* Names[] = {"font-style|", "font-variant|", "font-weight|",
+                             "font-size|",  "line-height|",  "font-family|"};
+      std::string Got;
+      for (size_t I = 0; I < 6; ++I) {
+        ASSERT_EQ(L[I].rfind(Names[I], 0), 0u) << L[I];
+        Got += (I ? " " : "") + L[I].substr(std::strlen(Names[I]));
+      }
+      EXPECT_EQ(Got, C.Out);
+    }
+  }
+  // A dropped shorthand leaves the declarations around it alone; !important reaches every part.
+  EXPECT_EQ(Attr("font-size: 9px; font: 12 serif; color: red"), (Lines{"font-size|9px", "color|red"}));
+  EXPECT_EQ(Attr("font: 1em x !important").back(), "font-family|x|!");
+}
+
+TEST(StyleValues, AColourThatIsNoneDropsItsDeclarationOnly) {
+  struct Case {
+    const char* Css;
+    bool Quirks;
+    Lines Out;
+  } Cases[] = {
+      {"color: rgb(255 0 0); width: 1px", false, {"color|rgb(255 0 0)", "width|1px"}},
+      {"color: hsl(240deg, 100%, 50%)", false, {"color|hsl(240deg, 100%, 50%)"}},
+      {"color: rgb(1 2); width: 1px", false, {"width|1px"}},
+      {"background-color: #abcde; width: 1px", false, {"width|1px"}},
+      {"border-top-color: reddish", false, {}},
+      {"color: none", false, {}},
+      {"color: 'red'", false, {}},
+      {"color: ff0000", false, {}},
+      {"color: ff0000", true, {"color|ff0000"}},  // quirks mode takes hexadecimal without "#"
+      {"color: CurrentColor", false, {"color|currentcolor"}},
+      {"color: inherit", false, {"color|inherit"}},
+      {"border-color: red rgb(0 0 255 / 50%)",
+       false,
+       {"border-top-color|red", "border-right-color|rgb(0 0 255 / 50%)", "border-bottom-color|red",
+        "border-left-color|rgb(0 0 255 / 50%)"}},
+      {"border-color: red bogus", false, {}},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Attr(C.Css, C.Quirks), C.Out) << C.Css;
+  EXPECT_EQ(Sheet("p { color: rgb(0,0,0,0,0); color: blue }"), (Lines{"p|color|blue"}));
 }
 
 TEST(StyleShorthands, BackgroundListStyleSpacing) {
   EXPECT_EQ(Attr("background: url(a.gif) no-repeat fixed 10px 20px #fff"),
             (Lines{"background-color|#fff", "background-image|url(a.gif)", "background-repeat|no-repeat",
                    "background-attachment|fixed", "background-position|10px 20px "}));
-  EXPECT_EQ(Attr("list-style: square inside"),
-            (Lines{"list-style-type|square", "list-style-position|inside", "list-style-image|none"}));
-  EXPECT_EQ(Attr("list-style: none url(b.png)"),
-            (Lines{"list-style-type|none", "list-style-position|outside", "list-style-image|url(b.png)"}));
   EXPECT_EQ(Attr("border-spacing: 1px 2px"), (Lines{"thv-border-spacing-horz|1px", "thv-border-spacing-vert|2px"}));
   EXPECT_EQ(Attr("border-spacing: 3px"), (Lines{"thv-border-spacing-horz|3px", "thv-border-spacing-vert|3px"}));
+}
+
+TEST(StyleShorthands, ListStyle) {
+  // type, position, image; "-" for a declaration that is dropped whole.
+  struct Case {
+    const char* Css;
+    const char* Out;
+  } Cases[] = {
+      {"square inside", "square inside none"},
+      {"inside square", "square inside none"},
+      {"url(b.png) outside lower-roman", "lower-roman outside url(b.png)"},
+      {"none url(b.png)", "none outside url(b.png)"},
+      {"url(b.png) none", "none outside url(b.png)"},
+      {"circle none", "circle outside none"},
+      {"none", "none outside none"},
+      {"none none", "none outside none"},
+      {"inside", "disc inside none"},
+      {"Upper-Alpha", "upper-alpha outside none"},
+      {"none circle url(a.png)", "-"},  // no place left for the "none"
+      {"none none none", "-"},
+      {"inside outside", "-"},
+      {"square circle", "-"},
+      {"square 12px", "-"},
+      {"inside square url(a.png) x", "-"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Css);
+    const Lines L = Attr(std::string("list-style: ") + C.Css);
+    if (std::string_view(C.Out) == "-") {
+      EXPECT_EQ(L, Lines{});
+      continue;
+    }
+    ASSERT_EQ(L.size(), 3u);
+    EXPECT_EQ(L[0].substr(16) + " " + L[1].substr(20) + " " + L[2].substr(17), C.Out);
+  }
+  EXPECT_EQ(Sheet("li { list-style: url(x.png) inside }", true, nullptr, u"/site").back(),
+            "li|list-style-image|url(\"/site/x.png\")");
+}
+
+TEST(StyleShorthands, InheritReachesEveryLonghand) {
+  struct Case {
+    const char* Shorthand;
+    size_t Count;
+  } Cases[] = {{"font", 6},        {"background", 5}, {"list-style", 3},   {"border", 12},
+               {"border-left", 3}, {"margin", 4},     {"border-color", 4}, {"border-spacing", 2}};
+  for (const auto& C : Cases) {
+    const Lines L = Attr(std::string(C.Shorthand) + ": Inherit !important");
+    EXPECT_EQ(L.size(), C.Count) << C.Shorthand;
+    for (const std::string& Line : L) EXPECT_TRUE(Line.ends_with("|inherit|!")) << C.Shorthand << ": " << Line;
+  }
+  EXPECT_EQ(Attr("border-left: inherit"),
+            (Lines{"border-left-color|inherit", "border-left-width|inherit", "border-left-style|inherit"}));
 }
 
 TEST(StyleAttribute, BracesAndAnglesAreOrdinary) {

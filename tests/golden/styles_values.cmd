@@ -1,0 +1,1 @@
+styles @FIXTURES@/style/values.html
