@@ -62,7 +62,7 @@ const QString AppCaption = QStringLiteral("Quillon HTML Viewer");
 
 // The page header and footer: a small table with one text on the left and one on the right.
 const char16_t* const HFText =
-    u"<html><head><style>body  {font: sans-serif 8pt;}</style></head><body marginwidth=\"0\">"
+    u"<html><head><style>body  {font: 8pt sans-serif;}</style></head><body marginwidth=\"0\">"
     u"<table border=\"0\" cellspacing=\"2\" cellpadding=\"1\" width=\"100%\"><tr><td>#left</td>"
     u"<td align=\"right\">#right</td></tr></table></body></html>";
 

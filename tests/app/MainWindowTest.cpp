@@ -453,7 +453,7 @@ TEST_F(MainWindowTest, StatusLineNamesTheLinkAndNothingWhenThereIsNone) {
 TEST(HeaderFooterHtml, ReplacesBothMarkersOnce) {
   const ThtString S = HeaderFooterHtml(u"#right", u"Page 3");
   EXPECT_NE(S.find(u"<td>#right</td><td align=\"right\">Page 3</td>"), ThtString::npos) << ToUtf8(S);
-  EXPECT_NE(S.find(u"body  {font: sans-serif 8pt;}"), ThtString::npos);
+  EXPECT_NE(S.find(u"body  {font: 8pt sans-serif;}"), ThtString::npos);
 }
 
 }  // namespace
