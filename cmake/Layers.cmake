@@ -14,3 +14,12 @@ set(QUILLON_LAYERS
     "qt: platform/qt print/qt"
     "viewer: viewer"
     "app: app")
+
+# The name and the folders of one entry of QUILLON_LAYERS.
+function(quillon_layer_parts ENTRY NAME_VAR DIRS_VAR)
+  string(REGEX REPLACE "^([a-z]+):.*" "\\1" _name "${ENTRY}")
+  string(REGEX REPLACE "^[a-z]+: *" "" _dirs "${ENTRY}")
+  separate_arguments(_dirs UNIX_COMMAND "${_dirs}")
+  set(${NAME_VAR} ${_name} PARENT_SCOPE)
+  set(${DIRS_VAR} ${_dirs} PARENT_SCOPE)
+endfunction()

@@ -173,7 +173,7 @@ class THtmlTable : public TSectionBase {
   THtmlTable(TCellBasic* Parent, const TAttributeList* Attr, const TProperties* Prop);
   ~THtmlTable() override;
 
-  // Appends Count column specifications, all alike.
+  // Appends Count columns as COL and COLGROUP give them, all alike.
   void DoColumns(int Count, TSpecWidth SpecWidth, ThtAlignmentStyle VAlign, const ThtString& Align);
   // Makes the grid regular: placeholders for spans and short rows, spans cut to the grid. Runs once.
   void Initialize();

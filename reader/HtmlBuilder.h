@@ -185,7 +185,7 @@ class THtmlBuilder : public THtmlParser {
   void ReadRowGroupTag(TTableReading& T);
   void ReadTableRowTag(TTableReading& T);
   void ReadTableCell(TTableReading& T);
-  // The column specification of the cell's column, the table's rules and borders as defaults of P.
+  // What COL and COLGROUP say of the cell's column, the table's rules and borders as defaults of P.
   void SetCellDefaults(TTableReading& T, TProperties& P, TElemSymb CellSym, ThtAlignmentStyle& VAlign);
   void EndTableCell(TTableReading& T);
   void EndTableRow(TTableReading& T);

@@ -1,5 +1,5 @@
-// Reading a TABLE element: rows, cells, captions and column specifications into the table model,
-// wrapped in its blocks. Any structure is accepted: cells without rows get a row, stray end tags
+// Reading a TABLE element: rows, cells, captions and the columns COL and COLGROUP describe into the
+// table model, wrapped in its blocks. Any structure is accepted: cells without rows get a row, stray end tags
 // end the cell or row they would end, and content outside the cells goes before the table.
 #include <algorithm>
 
@@ -20,8 +20,8 @@ const TElemSymbSet TableTermSet = [] {
   return S;
 }();
 
-// Which grid positions cells already take, given the column specifications: a cell's column,
-// found before the cell exists, decides which specification applies to it. Cells arrive row by
+// Which grid positions cells already take, given the columns COL and COLGROUP describe: a cell's
+// column, found before the cell exists, decides which column's alignment applies to it. Cells arrive row by
 // row, so what a column holds is always a run of rows ending at the row kept for it.
 class TCellManager {
  public:
@@ -394,9 +394,9 @@ void THtmlBuilder::SetCellDefaults(TTableReading& T, TProperties& P, TElemSymb C
   if (TCellManager* M = T.Manager(RowIndex)) {
     const int Col = M->FindColNum(RowIndex);
     if (Col >= 0 && Col < int(Table.FColSpecs.size())) {
-      const TColSpec& Spec = Table.FColSpecs[size_t(Col)];
-      if (!Spec.FAlign.empty()) P.Assign(TPropString(Spec.FAlign), TextAlign);
-      if (Spec.FVAlign != aNone) VAlign = Spec.FVAlign;
+      const TColSpec& Column = Table.FColSpecs[size_t(Col)];
+      if (!Column.FAlign.empty()) P.Assign(TPropString(Column.FAlign), TextAlign);
+      if (Column.FVAlign != aNone) VAlign = Column.FVAlign;
     }
   }
   CheckForAlign();

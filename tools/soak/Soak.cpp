@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
         V.FollowLink(u"page" + FromUtf8(std::to_string(Page)) + u".html");
     }
     Settle();
-    // A field typed into, which the history keeps with the page.
+    // The form values read and given back, as going through the history does with a page's fields.
     TFormData Data = V.FormData();
     if (!Data.empty()) V.SetFormData(Data);
     if (Load % 50 == 0) V.resize(Load % 100 ? 640 : 800, Load % 100 ? 480 : 600);
