@@ -75,6 +75,10 @@ void ThtmlForm::SubmitTheForm(const ThtString& ButtonSubmission) {
 
 void ThtmlForm::SetFormData(const std::vector<ThtString>& SL) {
   for (TFormControlObj* C : ControlList) {
+    // The lines of controls without a name all begin "=": none of them can be told apart, so such a
+    // control keeps what it holds rather than taking another's value (a text field showing the "on"
+    // of a checkbox after Back).
+    if (C->FName.empty()) continue;
     C->SetDataInit();
     int Index = 0;
     for (const ThtString& Line : SL) {

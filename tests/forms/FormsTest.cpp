@@ -252,6 +252,22 @@ TEST(Forms, RestoringGivesEachControlItsOwnLines) {
   EXPECT_EQ(P.Doc.GetFormcontrolData(), Saved);
 }
 
+TEST(Forms, ControlsWithoutANameKeepTheirValuesWhenRestored) {
+  Page P("<form><input value=text><select><option>one<option>two</select><input type=checkbox checked>"
+         "<input name=n value=named></form>");
+  P.Live(0).Type(u"typed");
+  P.Live(3).Type(u"changed");
+  const ThtString Typed = P.Live(0).Text(), Named = P.Live(3).Text();
+  const TFormData Saved = P.Doc.GetFormcontrolData();
+  P.Live(3).Type(u"again");
+  P.Doc.SetFormcontrolData(Saved);
+  EXPECT_EQ(P.Doc.GetFormcontrolData(), Saved);
+  EXPECT_EQ(P.Live(0).Text(), Typed) << "not the checkbox's 'on' or the list's 'one'";
+  EXPECT_EQ(P.Live(1).ItemIndex(), 0);
+  EXPECT_TRUE(P.Live(2).Checked());
+  EXPECT_EQ(P.Live(3).Text(), Named);
+}
+
 TEST(Forms, TextAreaContentIsReadRaw) {
   Page P(
       "<textarea name=a>a&lt;b\nc <b>bold</b> &amp; <!-- no comment --></textarea>"
