@@ -336,6 +336,7 @@ void THtmlBuilder::GetOptions(TOptionsFormControlObj& Select) {
   bool InOption = false, Selected = false;
   ThtString Text;
   std::vector<ThtString> Attr;
+  const bool WasXhtmlEnd = IsXhtmlEndSy;
   auto Finish = [&] {
     if (InOption) Select.AddStr(htTrim(Text), Selected, std::move(Attr), CP);
     InOption = false;
@@ -346,8 +347,9 @@ void THtmlBuilder::GetOptions(TOptionsFormControlObj& Select) {
       Set({EofSy,      PSy,          InputSy, SelectEndSy, TableEndSy, ColGroupSy, ColSy,
            CaptionSy,  CaptionEndSy, THeadSy, TBodySy,     TFootSy,    THeadEndSy, TBodyEndSy,
            TFootEndSy, TRSy,         TREndSy, THSy,        TDSy,       THEndSy,    TDEndSy});
-  if (!IsXhtmlEndSy) {
-    Next();
+  // Either way the token after the list is current when this returns: the caller does not move on.
+  Next();
+  if (!WasXhtmlEnd) {
     while (!In(Enders, Sy)) {
       if (Sy == StringSy) {
         if (InOption) Text += LCToken.S();

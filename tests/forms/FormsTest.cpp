@@ -314,6 +314,14 @@ TEST(Forms, OptionsTakeTheirValuesAndSelections) {
   EXPECT_EQ(P.As<TComboFormControlObj>(4).FOptions.Count(), 1);
 }
 
+TEST(Forms, AListClosedInItsOwnTagIsEmptyAndReadingGoesOn) {
+  // Once, "<select/>" left the reader on the list's tag for ever.
+  Page P("<form><select name=a/><input name=b value=after><select name=c /><option>kept out</form>");
+  ASSERT_EQ(P.Count(), 3);
+  EXPECT_EQ(P.As<TComboFormControlObj>(0).FOptions.Count(), 0);
+  EXPECT_EQ(P.FormLines(), L({u"b=after"})) << "lists without options submit nothing";
+}
+
 TEST(Forms, NaturalSizes) {
   std::string Options12, Options3;
   for (int I = 0; I < 12; ++I) Options12 += "<option>o";
