@@ -28,6 +28,12 @@ class TTokenObj {
     FC.append(S);
     FI.insert(FI.end(), S.size(), Ind);
   }
+  // Appends S and gives the places of its indices, for the caller to fill.
+  int32_t* AddChars(ThtStringView S) {
+    FC.append(S);
+    FI.resize(FI.size() + S.size());
+    return FI.data() + (FI.size() - S.size());
+  }
   void Clear() {
     FC.clear();
     FI.clear();

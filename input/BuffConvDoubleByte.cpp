@@ -49,7 +49,10 @@ ThtChar TBuffBaseConverter::GBKDecodeChar(uint32_t Lead, uint32_t Trail) {
   return GBKMap[(Lead - 0x81) * 190 + uint32_t(T)];
 }
 
-void TBuffConvDoubleByte::UpdateDecoder() { FDecoder = FCodePage == 51949 ? &KSC5601DecodeChar : &GB2312DecodeChar; }
+void TBuffConvDoubleByte::UpdateDecoder() {
+  FDecoder = FCodePage == 51949 ? &KSC5601DecodeChar : &GB2312DecodeChar;
+  FMap = FCodePage == 51949 ? KSC5601Map : GB2312Map;
+}
 
 void TBuffConvDoubleByte::Assign(const TBuffConverter& Source) {
   TBuffBaseConverter::Assign(Source);

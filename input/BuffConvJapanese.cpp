@@ -22,6 +22,46 @@ ThtChar TBuffConvShiftJis932::NextChar() {
   return ThtChar(B);  // a trail beyond ASCII stays consumed
 }
 
+// Byte by byte, as DecodeRunOf does, but with the tests in the order of how often text has them:
+// ASCII, a pair, half-width katakana.
+size_t TBuffConvShiftJis932::DecodeRun(ThtChar* Out, uint32_t* Off, size_t Max) {
+  if (UnitSize() != 1) return DecodeRunOf(*this, Out, Off, Max);
+  const uint8_t* const Start = FPos;
+  const uint8_t* const E = FEnd;
+  const uint8_t* P = Start;
+  size_t N = 0;
+  while (N < Max && P < E) {
+    const uint32_t B = *P;
+    if (B - 1 < 0x7F) {
+      const size_t K = CopyAscii(P, E, Out + N, Off + N, uint32_t(P - Start), Max - N);
+      N += K;
+      P += K;
+      continue;
+    }
+    if (const uint32_t Lead = SjisLeadRow[B]; Lead != 0 && E - P >= 2) {
+      if (const ThtChar D = PairChar(Lead, P[1])) {
+        Out[N] = D;
+        Off[N++] = uint32_t(P - Start);
+        P += 2;
+        continue;
+      }
+    } else if (B - 0xA1 < 0x3F) {
+      Out[N] = ThtChar(B + 0xFEC0);
+      Off[N++] = uint32_t(P - Start);
+      ++P;
+      continue;
+    }
+    // Anything else by the rules of NextChar.
+    FPos = P;
+    const size_t Before = N;
+    N = ContinueRun(*this, Start, Out, Off, N, N + 1);
+    if (N == Before) return N;  // the end
+    P = FPos;
+  }
+  FPos = P;
+  return ContinueRun(*this, Start, Out, Off, N, Max);
+}
+
 ThtChar TBuffConvEUC_JP::NextChar() {
   uint32_t B = GetNext();
   if (B < 0x80) return ThtChar(B);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "input/BuffConverter.h"
+#include "input/tables/CodePageTables.h"
 
 namespace quillon {
 
@@ -45,12 +46,17 @@ class TBuffBaseConverter : public TBuffConverter {
 };
 
 // Declares the class factory of a converter class.
-#define QUILLON_CONVERTER_CLASS(Cls)                                                                         \
+#define QUILLON_CONVERTER_FACTORY(Cls)                                                                       \
   static std::unique_ptr<TBuffConverter> Create(const uint8_t* CurrPtr, const uint8_t* EndPtr, int CodePage, \
                                                 int InitalCodePage) {                                        \
     return CreateConverter<Cls>(CurrPtr, EndPtr, CodePage, InitalCodePage);                                  \
   }                                                                                                          \
   TBuffConverterClass ClassType() const override { return &Cls::Create; }
+
+// The factory, and a DecodeRun that calls the class's own NextChar without a virtual call.
+#define QUILLON_CONVERTER_CLASS(Cls) \
+  QUILLON_CONVERTER_FACTORY(Cls)     \
+  size_t DecodeRun(ThtChar* Out, uint32_t* Off, size_t Max) override { return DecodeRunOf(*this, Out, Off, Max); }
 
 // Single-byte code pages without a table of their own: one decoding function per code page. The
 // function's results are laid out once per code page so that reading is one lookup per byte.
@@ -65,6 +71,12 @@ class TBuffConvSingleByte : public TBuffBaseConverter {
   ThtChar NextChar() override {
     uint32_t B = GetNext();
     return B > 0xFF ? ThtChar(B) : FMap[B];
+  }
+  bool FastUnit(const uint8_t*& P, const uint8_t*, ThtChar& C) const {
+    C = FMap[*P];
+    if (C == 0) return false;
+    ++P;
+    return true;
   }
 
  private:
@@ -84,6 +96,14 @@ class TBuffConvHighMap : public TBuffConverter {
     uint32_t B = GetNext();
     return (B < 0x80 || B > 0xFF) ? ThtChar(B) : FMap[B - 0x80];
   }
+  static constexpr bool AsciiIdentity = true;
+  bool FastUnit(const uint8_t*& P, const uint8_t*, ThtChar& C) const {
+    if (*P < 0x80) return false;
+    C = FMap[*P - 0x80];
+    if (C == 0) return false;
+    ++P;
+    return true;
+  }
 
  private:
   void UpdateMap();
@@ -100,6 +120,13 @@ class TBuffConvIsoMap : public TBuffConverter {
   ThtChar NextChar() override {
     uint32_t B = GetNext();
     return (B < 0xA0 || B > 0xFF) ? ThtChar(B) : FMap[B - 0xA0];
+  }
+  static constexpr bool AsciiIdentity = true;
+  bool FastUnit(const uint8_t*& P, const uint8_t*, ThtChar& C) const {
+    C = *P < 0xA0 ? ThtChar(*P) : FMap[*P - 0xA0];
+    if (C == 0) return false;
+    ++P;
+    return true;
   }
 
  private:
@@ -118,6 +145,12 @@ class TBuffConvSingleByteMap : public TBuffConverter {
     uint32_t B = GetNext();
     return B > 0xFF ? ThtChar(B) : FMap[B];
   }
+  bool FastUnit(const uint8_t*& P, const uint8_t*, ThtChar& C) const {
+    C = FMap[*P];
+    if (C == 0) return false;
+    ++P;
+    return true;
+  }
 
  private:
   void UpdateMap();
@@ -132,17 +165,65 @@ class TBuffConvDoubleByte : public TBuffBaseConverter {
   void AfterConstruction() override { UpdateDecoder(); }
   void Assign(const TBuffConverter& Source) override;
   ThtChar NextChar() override;
+  static constexpr bool AsciiIdentity = true;
+  // A pair of bytes 0xA1-0xFE.
+  bool FastUnit(const uint8_t*& P, const uint8_t* E, ThtChar& C) const {
+    const uint32_t Row = uint32_t(P[0]) - 0xA1u;
+    if (Row >= 94 || E - P < 2) return false;
+    const uint32_t Col = uint32_t(P[1]) - 0xA1u;
+    if (Col >= 94) return false;
+    C = FMap[Row * 94 + Col];
+    if (C == 0) return false;
+    P += 2;
+    return true;
+  }
 
  private:
   void UpdateDecoder();
   TBuffDoubleByteDecoder FDecoder = &GB2312DecodeChar;
+  const char16_t* FMap = GB2312Map;  // FDecoder's table
 };
 
 class TBuffConvShiftJis932 : public TBuffConverter {
  public:
   using TBuffConverter::TBuffConverter;
-  QUILLON_CONVERTER_CLASS(TBuffConvShiftJis932)
+  QUILLON_CONVERTER_FACTORY(TBuffConvShiftJis932)
   ThtChar NextChar() override;
+  size_t DecodeRun(ThtChar* Out, uint32_t* Off, size_t Max) override;
+  static constexpr bool AsciiIdentity = true;
+  // Half-width katakana, and a lead with a trail that the table holds a character for.
+  bool FastUnit(const uint8_t*& P, const uint8_t* E, ThtChar& C) const {
+    const uint32_t B = P[0];
+    if (B - 0xA1 < 0x3F) {
+      C = ThtChar(B + 0xFEC0);
+      ++P;
+      return true;
+    }
+    const uint32_t Lead = SjisLeadRow[B];
+    if (Lead == 0 || E - P < 2) return false;
+    const ThtChar D = PairChar(Lead, P[1]);
+    if (D == 0) return false;
+    C = D;
+    P += 2;
+    return true;
+  }
+  // The character of a lead (its row + 1, 0 for none) and a trail, or 0 where NextChar would not
+  // give a character of the table for them.
+  static ThtChar PairChar(uint32_t Lead, uint32_t Trail) {
+    const bool Ok = (Lead != 0) & (Trail - 0x40 <= 0xBC) & (Trail != 0x7F);
+    const ThtChar D = CP932Map[Ok ? (Lead - 1) * 188 + (Trail - 0x40 - uint32_t(Trail > 0x7F)) : 0];
+    return (Ok & (D != 0xFFFD)) ? D : ThtChar(0);
+  }
+
+ private:
+  // The table row + 1 of each lead byte: 0x81-0x9F, 0xE0-0xEA, 0xED, 0xEE, 0xF0-0xFC.
+  static constexpr std::array<uint8_t, 256> SjisLeadRow = [] {
+    std::array<uint8_t, 256> R{};
+    for (uint32_t B = 0x81; B <= 0xFC; ++B)
+      if (B <= 0x9F || (B >= 0xE0 && B != 0xEB && B != 0xEC && B != 0xEF))
+        R[B] = uint8_t((B < 0xA0 ? B - 0x81 : B - 0xC1) + 1);
+    return R;
+  }();
 };
 
 class TBuffConvIBM936 : public TBuffBaseConverter {
@@ -150,6 +231,7 @@ class TBuffConvIBM936 : public TBuffBaseConverter {
   using TBuffBaseConverter::TBuffBaseConverter;
   QUILLON_CONVERTER_CLASS(TBuffConvIBM936)
   ThtChar NextChar() override;
+  static constexpr bool AsciiIdentity = true;
 };
 
 class TBuffConvHangeul949 : public TBuffBaseConverter {
@@ -157,6 +239,7 @@ class TBuffConvHangeul949 : public TBuffBaseConverter {
   using TBuffBaseConverter::TBuffBaseConverter;
   QUILLON_CONVERTER_CLASS(TBuffConvHangeul949)
   ThtChar NextChar() override;
+  static constexpr bool AsciiIdentity = true;
 };
 
 class TBuffConvBig5CP950 : public TBuffConverter {
@@ -164,6 +247,7 @@ class TBuffConvBig5CP950 : public TBuffConverter {
   using TBuffConverter::TBuffConverter;
   QUILLON_CONVERTER_CLASS(TBuffConvBig5CP950)
   ThtChar NextChar() override;
+  static constexpr bool AsciiIdentity = true;
 };
 
 class TBuffConvEUC_JP : public TBuffBaseConverter {
@@ -171,6 +255,7 @@ class TBuffConvEUC_JP : public TBuffBaseConverter {
   using TBuffBaseConverter::TBuffBaseConverter;
   QUILLON_CONVERTER_CLASS(TBuffConvEUC_JP)
   ThtChar NextChar() override;
+  static constexpr bool AsciiIdentity = true;
 };
 
 class TBuffConvGB18030 : public TBuffBaseConverter {
@@ -178,6 +263,7 @@ class TBuffConvGB18030 : public TBuffBaseConverter {
   using TBuffBaseConverter::TBuffBaseConverter;
   QUILLON_CONVERTER_CLASS(TBuffConvGB18030)
   ThtChar NextChar() override;
+  static constexpr bool AsciiIdentity = true;
 
  private:
   ThtChar FourByteChar(uint32_t B1, uint32_t B2, uint32_t B3, uint32_t B4) const;
@@ -253,8 +339,29 @@ class TBuffConvISO2022CN : public TBuffBaseConverter {
 class TBuffConvUTF8 : public TBuffConverter {
  public:
   using TBuffConverter::TBuffConverter;
-  QUILLON_CONVERTER_CLASS(TBuffConvUTF8)
+  QUILLON_CONVERTER_FACTORY(TBuffConvUTF8)
   ThtChar NextChar() override;
+  size_t DecodeRun(ThtChar* Out, uint32_t* Off, size_t Max) override;
+  static constexpr bool AsciiIdentity = true;
+  // Well-formed sequences of two and three bytes.
+  bool FastUnit(const uint8_t*& P, const uint8_t* E, ThtChar& C) const {
+    const uint32_t B = P[0];
+    if (B >= 0xC2 && B <= 0xDF) {
+      if (E - P < 2 || (P[1] & 0xC0) != 0x80) return false;
+      C = ThtChar(((B & 0x1F) << 6) | (P[1] & 0x3F));
+      P += 2;
+      return true;
+    }
+    if (B >= 0xE0 && B <= 0xEF) {
+      if (E - P < 3 || (P[1] & 0xC0) != 0x80 || (P[2] & 0xC0) != 0x80) return false;
+      const uint32_t V = ((B & 0x0F) << 12) | (uint32_t(P[1] & 0x3F) << 6) | (P[2] & 0x3F);
+      if (V < 0x800 || (V >= 0xD800 && V <= 0xDFFF)) return false;
+      C = ThtChar(V);
+      P += 3;
+      return true;
+    }
+    return false;
+  }
 };
 
 // RFC 2152. State packs the base64 run: bit 7 in a run, bit 6 a high surrogate was just replaced

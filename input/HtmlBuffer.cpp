@@ -69,13 +69,17 @@ bool LooksLikeUtf8(const uint8_t* P, size_t N) {
 
 TBuffer::TBuffer(std::vector<uint8_t> Bytes, ThtStringView Name) : FBuffer(std::move(Bytes)), FName(Name) {
   FEnd = FBuffer.size();
-  AddTerminator();
   DetectCodePage();
 }
 
-// The two zero bytes after the content. Growing by two would double a full vector's room, a second
-// copy of the document for as long as it is read; it grows by exactly two instead.
-void TBuffer::AddTerminator() {
+// Two zero bytes after the content, for 16-bit storage, whose last unit may have its second byte
+// there (an odd count of bytes, or a position set on an odd byte). Only such storage reads beyond
+// the content, so only for it are they added: a vector the caller filled has no room for them, and
+// a second copy of the document would be made. Growing by two would double a full vector's room;
+// it grows by exactly two instead.
+void TBuffer::AddTerminator(int StorageCodePage) {
+  if (StorageCodePage != CP_UTF16LE && StorageCodePage != CP_UTF16BE) return;
+  if (FBuffer.size() >= FEnd + 2) return;
   if (FBuffer.capacity() < FBuffer.size() + 2) {
     std::vector<uint8_t> Grown;
     Grown.reserve(FBuffer.size() + 2);
@@ -92,7 +96,6 @@ TBuffer::TBuffer(std::istream& Stream, ThtStringView Name)
 TBuffer::TBuffer(std::vector<uint8_t> Bytes, int CodePage, ThtStringView Name)
     : FBuffer(std::move(Bytes)), FName(Name) {
   FEnd = FBuffer.size();
-  AddTerminator();
   SetCodePage(CodePage);
 }
 
@@ -139,6 +142,7 @@ void TBuffer::Assign(const TBuffer& Source) {
   if (Source.FConverter)
     FConverter = Source.FConverter->ClassType()(FBuffer.data() + FStart, FBuffer.data() + FEnd,
                                                 Source.FConverter->FCodePage, Source.FConverter->FInitalCodePage);
+  ResetRun(int64_t(FStart));
   StartStateTracking();
   FState = Source.FState;
   FBomLength = Source.FBomLength;
@@ -186,6 +190,7 @@ void TBuffer::DetectCodePage() {
   // than ASCII, are taken as UTF-8 until a META or XML declaration says otherwise.
   if (!Fixed && LooksLikeUtf8(P, N)) CodePage = CP_UTF8;
   FStart = size_t(FBomLength);
+  ResetRun(int64_t(FStart));
   SetCodePages(CodePage, CodePage);
   if (Fixed) FState |= bsFixedCodePage;
 }
@@ -203,8 +208,13 @@ void TBuffer::SetCodePages(int Value, int Initial) {
   if (Index < 0) return;
   TBuffConverterClass Cls = (*List)[Index].FConverter;
   if (!FConverter) {
+    AddTerminator(Initial);  // before the converter takes pointers into the bytes
     FConverter = Cls(FBuffer.data() + FStart, FBuffer.data() + FEnd, Value, Initial);
+    ResetRun(int64_t(FStart));
   } else if (FConverter->FCodePage != Value) {
+    // What was decoded ahead was decoded in the old code page: the new one starts at the read
+    // position.
+    ResetRun(Position());
     FConverter->FCodePage = Value;
     FConverter->FInitalCodePage = Initial;
     FConverter = FConverter->CreateCopy(Cls);
@@ -248,14 +258,51 @@ uint32_t TBuffer::ShiftStateAt(size_t Offset) const {
   return It == FStateMarks.begin() ? FBaseState : std::prev(It)->second;
 }
 
-ThtChar TBuffer::PeekChar() {
+void TBuffer::ResetRun(int64_t Pos) {
+  FRunBase = Pos;
+  FRunIndex = FRunCount = 0;
+  FRunOff[0] = 0;
+  FRunLength = FirstRunUnits;
+  if (FConverter) FConverter->FPos = FBuffer.data() + Pos;
+}
+
+// The run is read: the converter stands at its end, the read position.
+void TBuffer::Refill() {
+  FRunBase = FConverter->FPos - FBuffer.data();
+  FRunIndex = 0;
+  FRunCount = uint32_t(FConverter->DecodeRun(FRun, FRunOff, FRunLength));
+  if (FRunLength < RunUnits) FRunLength *= 2;
+}
+
+ThtChar TBuffer::NextCharSlow() {
   if (!FConverter) return 0;
-  const uint8_t* Pos = FConverter->FPos;
-  uint32_t State = FConverter->ShiftState();
-  ThtChar C = Decode(*FConverter);
-  FConverter->FPos = Pos;
-  FConverter->SetShiftState(State);
-  return C;
+  if (FTrackState) {
+    // One unit at a time, so that every change of the shift state is noted where it happens.
+    ThtChar C = Decode(*FConverter);
+    NoteShiftState();
+    FRunBase = FConverter->FPos - FBuffer.data();
+    return C;
+  }
+  Refill();
+  return FRunCount ? FRun[FRunIndex++] : ThtChar(0);
+}
+
+ThtChar TBuffer::PeekCharSlow() {
+  if (!FConverter) return 0;
+  if (FTrackState) {
+    const uint8_t* Pos = FConverter->FPos;
+    uint32_t State = FConverter->ShiftState();
+    ThtChar C = Decode(*FConverter);
+    FConverter->FPos = Pos;
+    FConverter->SetShiftState(State);
+    return C;
+  }
+  Refill();
+  if (FRunCount) return FRun[0];
+  // The end; reading it may have passed over a cut-off sequence, which only NextChar does.
+  FConverter->FPos = FBuffer.data() + FRunBase;
+  FRunOff[0] = 0;
+  return 0;
 }
 
 void TBuffer::MoveTo(int64_t Value) {
@@ -267,8 +314,21 @@ void TBuffer::MoveTo(int64_t Value) {
 
 void TBuffer::SetPosition(int64_t Value) {
   if (!FConverter) return;
+  if (Value < 0) Value = 0;
+  if (Value > int64_t(FEnd)) Value = int64_t(FEnd);
+  // A position where a unit of the run starts (a look-ahead taken back) keeps the run.
+  if (FRunCount > 0 && Value >= FRunBase && Value - FRunBase <= int64_t(FRunOff[FRunCount])) {
+    const uint32_t Rel = uint32_t(Value - FRunBase);
+    const uint32_t* At = std::lower_bound(FRunOff, FRunOff + FRunCount + 1, Rel);
+    if (*At == Rel) {
+      FRunIndex = uint32_t(At - FRunOff);
+      return;
+    }
+  }
   MoveTo(Value);
-  if (FTrackState) FLastState = FConverter->ShiftState();
+  const uint32_t State = FConverter->ShiftState();
+  ResetRun(Value);
+  if (FTrackState) FLastState = State;
 }
 
 ThtString TBuffer::GetString(int64_t FromIndex, int64_t UntilIndex) {
@@ -285,8 +345,9 @@ ThtString TBuffer::GetString(int64_t FromIndex, int64_t UntilIndex) {
       C->SetShiftState(S);
     }
   } Guard{FConverter.get(), SavedPos, SavedState};
+  // The converter alone moves: the run and the read position stay as they are.
   MoveTo(FromIndex);
-  while (Position() < UntilIndex) {
+  while (FConverter->FPos - FBuffer.data() < UntilIndex) {
     ThtChar C = Decode(*FConverter);
     if (C == 0) break;
     R.push_back(C);
@@ -294,7 +355,15 @@ ThtString TBuffer::GetString(int64_t FromIndex, int64_t UntilIndex) {
   return R;
 }
 
-ThtString TBuffer::AsString() { return FConverter ? FConverter->AsString() : ThtString(); }
+ThtString TBuffer::AsString() {
+  if (!FConverter) return ThtString();
+  // From the read position, which the run may have left the converter ahead of.
+  const uint8_t* Ahead = FConverter->FPos;
+  FConverter->FPos = FBuffer.data() + Position();
+  ThtString R = FConverter->AsString();
+  FConverter->FPos = Ahead;
+  return R;
+}
 
 ThtString TBuffer::Convert(ThtStringView Text, int CodePage) { return TBuffer(Text, u"", CodePage).AsString(); }
 

@@ -41,10 +41,8 @@ class TBuffer {
   virtual void AssignTo(std::vector<uint8_t>& Destination) const;
 
   ThtChar NextChar() {
-    if (!FConverter) return 0;
-    ThtChar C = Decode(*FConverter);
-    if (FTrackState) NoteShiftState();
-    return C;
+    if (FRunIndex < FRunCount) return FRun[FRunIndex++];
+    return NextCharSlow();
   }
   // The converter's next character, where 0 means only the end: a NUL in the content reads as
   // U+FFFD, so that what follows it is not lost.
@@ -54,10 +52,32 @@ class TBuffer {
     return C == 0 && Converter.FPos > Before && Converter.FPos < Converter.FEnd ? ThtChar(0xFFFD) : C;
   }
   // What NextChar would return; neither the position nor a shift state moves.
-  ThtChar PeekChar();
+  ThtChar PeekChar() { return FRunIndex < FRunCount ? FRun[FRunIndex] : PeekCharSlow(); }
 
   // Byte offset of the read position from the start of the bytes (a byte-order mark counts).
-  int64_t Position() const { return FConverter ? FConverter->FPos - FBuffer.data() : int64_t(FStart); }
+  int64_t Position() const { return FRunBase + FRunOff[FRunIndex]; }
+
+  // The units decoded ahead of the read position, which the next NextChar calls return: Ahead()[I]
+  // starts at byte AheadPosition(I), and AheadPosition(Ahead().size()) is where the unit after
+  // them does. Skip(N) reads N of them. Often empty, never a promise of more to come.
+  ThtStringView Ahead() const { return ThtStringView(FRun + FRunIndex, FRunCount - FRunIndex); }
+  int64_t AheadPosition(size_t I) const { return FRunBase + FRunOff[FRunIndex + I]; }
+  // AheadPosition(I) for I below N, into Out (as the 32-bit indices of token text).
+  void AheadIndices(size_t N, int32_t* __restrict Out) const {
+    const uint32_t* __restrict Off = FRunOff + FRunIndex;
+    const int64_t Base = FRunBase;
+    // In 32 bits: the same low half as in 64.
+    const uint32_t Low = uint32_t(Base);
+    size_t I = 0;
+#if defined(__SSE2__)
+    const __m128i LowV = _mm_set1_epi32(int(Low));
+    for (; I + 4 <= N; I += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I),
+                       _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Off + I)), LowV));
+#endif
+    for (; I < N; ++I) Out[I] = int32_t(Low + Off[I]);
+  }
+  void Skip(size_t N) { FRunIndex += uint32_t(N); }
   void SetPosition(int64_t Value);
   // The text decoded from byte FromIndex while the position is below UntilIndex.
   ThtString GetString(int64_t FromIndex, int64_t UntilIndex);
@@ -65,7 +85,7 @@ class TBuffer {
 
   int CodePage() const { return FConverter ? FConverter->FCodePage : -1; }
   void SetCodePage(int Value);
-  int64_t Size() const { return int64_t(FBuffer.size()) - 2; }
+  int64_t Size() const { return int64_t(FEnd); }
   const ThtString& Name() const { return FName; }
   TBufferState State() const { return FState; }
   int BomLength() const { return FBomLength; }
@@ -75,21 +95,39 @@ class TBuffer {
   static ThtString Convert(const void* Text, size_t ByteCount, int CodePage, int InitialCodePage);
 
  private:
-  void AddTerminator();
+  void AddTerminator(int StorageCodePage);
   void SetBytes(const void* Text, size_t ByteCount);
   void DetectCodePage();
   void SetCodePages(int Value, int Initial);
+  // The output run: stateless converters decode up to RunUnits units at a time into FRun, FRunOff
+  // holding the byte offset of each from FRunBase and, after the last, that of the converter's
+  // position; FRunIndex is the next to read. The read position is FRunBase + FRunOff[FRunIndex].
+  ThtChar NextCharSlow();
+  ThtChar PeekCharSlow();
+  void Refill();
+  // Empties the run, the converter's position and the read position at Pos.
+  void ResetRun(int64_t Pos);
   // Shift-state bookkeeping of stateful converters.
   void StartStateTracking();
   void NoteShiftState();
   uint32_t ShiftStateAt(size_t Offset) const;
   void MoveTo(int64_t Value);
 
-  std::vector<uint8_t> FBuffer;  // content plus two terminating zero bytes
+  std::vector<uint8_t> FBuffer;  // content, for 16-bit storage plus two terminating zero bytes
   size_t FStart = 0;             // first content byte after a byte-order mark
-  size_t FEnd = 0;               // first of the two terminating zero bytes
+  size_t FEnd = 0;               // end of the content
   ThtString FName;
   std::unique_ptr<TBuffConverter> FConverter;
+  static constexpr uint32_t RunUnits = 512;
+  // A run starts short after a jump or a change of code page, whose units ahead may go unread, and
+  // doubles with each refill.
+  static constexpr uint32_t FirstRunUnits = 32;
+  uint32_t FRunIndex = 0;
+  uint32_t FRunCount = 0;
+  uint32_t FRunLength = FirstRunUnits;
+  int64_t FRunBase = 0;
+  ThtChar FRun[RunUnits];
+  uint32_t FRunOff[RunUnits + 1] = {};
   TBufferState FState = 0;
   int FBomLength = 0;
   // For converters with a shift state: the positions where the state changed while reading, each

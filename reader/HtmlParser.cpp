@@ -1,7 +1,12 @@
 #include "reader/HtmlParser.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "input/CodePages.h"
 #include "html/CharReferences.h"
@@ -24,9 +29,271 @@ struct TStringSource {
   void Advance() { ++I; }
 };
 
-bool IsIDChar(ThtChar C) { return C == u'$' || C == u'-' || C == u':' || IsDigit(C) || IsAsciiLetter(C); }
+// Bit 1: a character of a tag name (letters, digits, "_"), bit 2: of an attribute name (letters,
+// digits, "$", "-", ":"); a table, as names are read by the million.
+constexpr std::array<uint8_t, 128> NameChars = [] {
+  std::array<uint8_t, 128> R{};
+  for (int C = 0; C < 128; ++C) {
+    const bool Alnum = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9');
+    R[size_t(C)] = uint8_t((Alnum || C == '_' ? 1 : 0) | (Alnum || C == '$' || C == '-' || C == ':' ? 2 : 0));
+  }
+  return R;
+}();
+
+bool IsIDChar(ThtChar C) { return C < 128 && (NameChars[C] & 2); }
+
+bool IsTagNameChar(ThtChar C) { return C < 128 && (NameChars[C] & 1); }
+
+// The value of an entity, -1 when there is none of that name.
+int EntityValue(ThtStringView Name) {
+  int Value;
+  return FindEntity(Name, Value) ? Value : -1;
+}
+
+// The length of the run of text at P (N units) that TakeNormalText takes: above CR, no "<" or
+// "&", and no space after a space (Space: the character before P was one).
+size_t NormalTextLength(const ThtChar* P, size_t N, bool Space) {
+  const auto Stops = [](ThtChar C) { return C <= CrChar || C == LessChar || C == AmperChar; };
+  if (N == 0 || Stops(P[0]) || (Space && P[0] == SpcChar)) return 0;
+  size_t I = 1;
+#if defined(__SSE2__)
+  const __m128i Zero = _mm_setzero_si128(), Cr = _mm_set1_epi16(CrChar), Less = _mm_set1_epi16(LessChar),
+                Amper = _mm_set1_epi16(AmperChar), Spc = _mm_set1_epi16(SpcChar);
+  const auto Stops8 = [&](size_t At) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + At));
+    const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + At - 1));
+    return uint32_t(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(V, Cr), Zero), _mm_cmpeq_epi16(V, Less)),
+                     _mm_or_si128(_mm_cmpeq_epi16(V, Amper),
+                                  _mm_and_si128(_mm_cmpeq_epi16(V, Spc), _mm_cmpeq_epi16(Before, Spc))))));
+  };
+  for (; N - I >= 8; I += 8)
+    if (const uint32_t M = Stops8(I)) return I + size_t(__builtin_ctz(M)) / 2;
+#endif
+  for (; I < N; ++I)
+    if (Stops(P[I]) || (P[I] == SpcChar && P[I - 1] == SpcChar)) break;
+  return I;
+}
+
+#if defined(__SSE2__)
+// Eight units at a time: all-ones lanes for the units from Lo to Hi.
+__m128i InRange(__m128i V, ThtChar Lo, ThtChar Hi) {
+  return _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(V, _mm_set1_epi16(short(Lo))), _mm_set1_epi16(short(Hi - Lo))),
+                         _mm_setzero_si128());
+}
+__m128i Equal(__m128i V, ThtChar C) { return _mm_cmpeq_epi16(V, _mm_set1_epi16(short(C))); }
+// The units that are not plain (IsPlain).
+__m128i NotPlain(__m128i V) { return _mm_or_si128(InRange(V, 0, CrChar), Equal(V, LessChar)); }
+// The characters of tag names (IsTagNameChar) or, Id, of attribute names (IsIDChar).
+__m128i NameLanes(__m128i V, bool Id) {
+  const __m128i Alnum =
+      _mm_or_si128(InRange(_mm_or_si128(V, _mm_set1_epi16(0x20)), u'a', u'z'), InRange(V, u'0', u'9'));
+  if (!Id) return _mm_or_si128(Alnum, Equal(V, u'_'));
+  return _mm_or_si128(Alnum, _mm_or_si128(Equal(V, u'$'), _mm_or_si128(Equal(V, u'-'), Equal(V, u':'))));
+}
+__m128i UpperLanes(__m128i V) { return _mm_sub_epi16(V, _mm_and_si128(InRange(V, u'a', u'z'), _mm_set1_epi16(0x20))); }
+#endif
+
+// Where attribute values end, for TCursor::AppendValue: one unit (Take) or eight at a time (Stop).
+struct TUnquotedValue {
+  bool Take(ThtChar X) const { return X != GreaterChar && X != SpcChar && X != AmperChar; }
+#if defined(__SSE2__)
+  __m128i Stop(__m128i V) const {
+    return _mm_or_si128(Equal(V, GreaterChar), _mm_or_si128(Equal(V, SpcChar), Equal(V, AmperChar)));
+  }
+#endif
+};
+struct TQuotedValue {
+  ThtChar Quote;
+  bool Take(ThtChar X) const { return X != Quote && X != AmperChar; }
+#if defined(__SSE2__)
+  __m128i Stop(__m128i V) const { return _mm_or_si128(Equal(V, Quote), Equal(V, AmperChar)); }
+#endif
+};
 
 }  // namespace
+
+// A tag or attribute name being read: in room of its own while it is short, as names are, and only
+// past that in a string.
+struct THtmlParser::TName {
+  static constexpr size_t Room = 16;
+  ThtChar Short[Room] = {};
+  size_t Length = 0;
+  ThtString Long;
+  bool IsLong = false;
+
+  void Clear() {
+    Length = 0;
+    IsLong = false;
+  }
+  bool Empty() const { return (IsLong ? Long.size() : Length) == 0; }
+  // Whether eight units may be read from the start of View.
+  bool Padded() const { return !IsLong; }
+  ThtStringView View() const { return IsLong ? ThtStringView(Long) : ThtStringView(Short, Length); }
+  void Append(ThtChar C) {
+    if (!IsLong && Length < Room) {
+      Short[Length++] = C;
+      return;
+    }
+    ToLong();
+    Long += C;
+  }
+#if defined(__SSE2__)
+  // The first N of the eight units of V.
+  void Append(__m128i V, size_t N) {
+    if (!IsLong && Length + 8 <= Room) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Short + Length), V);
+      Length += N;
+      return;
+    }
+    alignas(16) ThtChar Units[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(Units), V);
+    for (size_t I = 0; I < N; ++I) Append(Units[I]);
+  }
+#endif
+
+ private:
+  void ToLong() {
+    if (IsLong) return;
+    Long.assign(Short, Length);
+    IsLong = true;
+  }
+};
+
+// LCh and GetCh for reading a tag or a reference, taken from Lookahead while GetCh would hand its
+// units over as they are (IsQuick): then a character costs an index, not a pass through the
+// character layer. Ch is the current character: LCh while K is 0, else Run[K - 1], the units
+// before it read; anything else, and the end of Run, is read with GetCh. Meanwhile LCh and SIndex
+// are behind: Sync leaves the parser where the cursor stands, for its own readers or for good,
+// and Resume takes up from there. Run points into the buffer's decoded units, which GetCh may
+// overwrite: it is taken anew after every GetCh.
+class THtmlParser::TCursor {
+ public:
+  // The cursor as a source for the reference decoder.
+  struct TSource {
+    TCursor& C;
+    ThtChar Cur() const { return C.Cur(); }
+    void Advance() { C.Advance(); }
+  };
+
+  explicit TCursor(THtmlParser& Parser) : P(Parser) { Resume(); }
+  ThtChar Cur() const { return Ch; }
+  [[gnu::always_inline]] void Advance() {
+    if (K < Run.size() && IsQuick(Run, K)) [[likely]] {
+      Ch = Run[K++];
+      return;
+    }
+    AdvanceByGetCh();
+  }
+  void SkipWhiteSpace() {
+    while (IsWhiteSpace(Ch)) Advance();
+  }
+  // Appends the current character and reads it, with those after it in Run that are plain and
+  // that Value.Take passes; Value.Stop finds, eight at a time, those that it does not.
+  template <class F>
+  void AppendValue(ThtString& Dest, const F& Value) {
+    if (K == 0) {
+      Dest += Ch;
+      Advance();
+      return;
+    }
+    size_t E = K;
+#if defined(__SSE2__)
+    for (; Run.size() - E >= 8; E += 8) {
+      const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Run.data() + E));
+      if (const unsigned M = unsigned(_mm_movemask_epi8(_mm_or_si128(NotPlain(V), Value.Stop(V))))) {
+        E += size_t(__builtin_ctz(M)) / 2;
+        break;
+      }
+    }
+#endif
+    while (E < Run.size() && IsPlain(Run[E]) && Value.Take(Run[E])) ++E;
+    Dest.append(Run.substr(K - 1, E - K + 1));
+    K = E;
+    Advance();
+  }
+  // Appends the current character, a character of a name (Id: of an attribute, IsIDChar, else
+  // of a tag, IsTagNameChar), and those after it, in upper case (htUpperChar, for ASCII).
+  [[gnu::always_inline]] void AppendName(TName& Dest, bool Id) {
+#if defined(__SSE2__)
+    // Names are short: their first eight characters at once, without a loop that ends where the
+    // name does.
+    if (K > 0 && Run.size() - (K - 1) >= 8) {
+      const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Run.data() + K - 1));
+      const unsigned Stop = ~unsigned(_mm_movemask_epi8(NameLanes(V, Id))) & 0xFFFF;
+      const size_t L = Stop ? size_t(__builtin_ctz(Stop)) / 2 : 8;
+      Dest.Append(UpperLanes(V), L);
+      K += L - 1;
+      Advance();
+      return;
+    }
+#endif
+    if (Id)
+      AppendUpperWhile(Dest, IsIDChar);
+    else
+      AppendUpperWhile(Dest, IsTagNameChar);
+  }
+  // At "&": a reference "&name;" of a known entity (Value gives its value, -1 for an unknown
+  // name, and is told whether eight units may be read from the name's start), read and its text
+  // appended, as DecodeCharReference would. False, nothing read, for anything else.
+  template <class F>
+  bool AppendNamedReference(ThtString& Dest, int CodePage, F Value) {
+    size_t L = 0;
+    while (L < 11 && K + L < Run.size() && (IsAsciiLetter(Run[K + L]) || IsDigit(Run[K + L]))) ++L;
+    if (L == 0 || K + L >= Run.size() || Run[K + L] != u';') return false;
+    const int V = Value(Run.substr(K, L), Run.size() - K >= 8);
+    if (V < 0) return false;
+    Dest += ConvertReferenceValue(uint32_t(V), false, CodePage);
+    K += L + 1;
+    Advance();
+    return true;
+  }
+  // The same for names, which are ASCII and kept in upper case (htUpperChar).
+  template <class F>
+  void AppendUpperWhile(TName& Dest, F Take) {
+    const auto Upper = [](ThtChar X) { return ThtChar(X >= u'a' && X <= u'z' ? X - 32 : X); };
+    if (K == 0) {
+      Dest.Append(Upper(Ch));
+      Advance();
+      return;
+    }
+    size_t E = K;
+    while (E < Run.size() && IsPlain(Run[E]) && Take(Run[E])) ++E;
+    for (size_t I = K - 1; I < E; ++I) Dest.Append(Upper(Run[I]));
+    K = E;
+    Advance();
+  }
+  // Advance, then Sync.
+  void AdvanceAndSync() {
+    P.ReadAfterAhead(Run, K);
+    Run = ThtStringView();
+    K = 0;
+  }
+  void Sync() {
+    if (K > 0) {
+      P.ReadAfterAhead(P.Lookahead(), K - 1);
+    }
+    Run = ThtStringView();
+    K = 0;
+  }
+  void Resume() {
+    Run = P.Lookahead();
+    K = 0;
+    Ch = P.LCh;
+  }
+
+ private:
+  [[gnu::noinline]] void AdvanceByGetCh() {
+    P.SkipAhead(K);
+    P.GetCh();
+    Resume();
+  }
+
+  THtmlParser& P;
+  ThtStringView Run;
+  size_t K = 0;
+  ThtChar Ch = 0;
+};
 
 THtmlParser::THtmlParser(TBuffer* ADoc) : Doc(ADoc) { InitSymbolTables(); }
 
@@ -37,6 +304,11 @@ ThtChar THtmlParser::ReadCharAfterInclude() {
   Doc = DocStack.back();
   DocStack.pop_back();
   return ReadChar();
+}
+
+void THtmlParser::ReadAfterAheadByGetCh(size_t N) {
+  SkipAhead(N);
+  GetCh();
 }
 
 void THtmlParser::ReportProgress() {
@@ -219,8 +491,20 @@ void THtmlParser::PushInclude(std::unique_ptr<TBuffer> Buffer) {
 }
 
 ThtString THtmlParser::GetEntityStr(int CodePage, bool InAttribute) {
-  TParserSource Src{*this};
-  return DecodeCharReference(Src, CodePage, InAttribute);
+  TCursor C(*this);
+  ThtString R;
+  AppendReference(C, R, CodePage, InAttribute);
+  C.Sync();
+  return R;
+}
+
+void THtmlParser::AppendReference(TCursor& C, ThtString& Dest, int CodePage, bool InAttribute) {
+  if (C.AppendNamedReference(Dest, CodePage, [this](ThtStringView Name, bool Padded) {
+        return FEntityCache.Find(Name, Padded, &EntityValue);
+      }))
+    return;
+  TCursor::TSource Src{C};
+  Dest += DecodeCharReference(Src, CodePage, InAttribute);
 }
 
 ThtString ReplaceEntities(ThtStringView S, int CodePage) {
@@ -260,83 +544,121 @@ void THtmlParser::Next() {
   }
 }
 
+template <class T>
+T THtmlParser::TNameCache<T>::Find(ThtStringView Name, [[maybe_unused]] bool Padded, T (*Lookup)(ThtStringView)) {
+  const size_t N = Name.size();
+  if (N == 0 || N > 8) return Lookup(Name);
+#if defined(__SSE2__)
+  // The name as eight lanes, compared at once: no loop that ends where the name does.
+  __m128i Key;
+  if (Padded) {
+    Key = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Name.data()));
+  } else {
+    alignas(16) char16_t Units[8] = {};
+    std::copy(Name.begin(), Name.end(), Units);
+    Key = _mm_load_si128(reinterpret_cast<const __m128i*>(Units));
+  }
+  Key = _mm_and_si128(Key, _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(short(N))));
+  const uint64_t Mix =
+      uint64_t(_mm_cvtsi128_si64(Key)) ^ (uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(Key, Key))) * 31);
+  TSlot& S = Slot[((Mix ^ N) * 0x9E3779B97F4A7C15ull) >> 58];
+  if (S.Length == N &&
+      _mm_movemask_epi8(_mm_cmpeq_epi16(Key, _mm_load_si128(reinterpret_cast<const __m128i*>(S.Name)))) == 0xFFFF)
+    return S.Value;
+  S.Value = Lookup(Name);
+  _mm_store_si128(reinterpret_cast<__m128i*>(S.Name), Key);
+#else
+  TSlot& S = Slot[(N * 7 + Name[0] * 3 + Name[N / 2] * 5 + Name.back()) % 64];
+  if (S.Length == N && std::equal(Name.begin(), Name.end(), S.Name)) return S.Value;
+  S.Value = Lookup(Name);
+  std::fill(std::copy(Name.begin(), Name.end(), S.Name), S.Name + 8, char16_t(0));
+#endif
+  S.Length = N;
+  return S.Value;
+}
+
 bool THtmlParser::GetTag() {
   TagIndex = SIndex;
-  GetCh();
+  TCursor C(*this);
+  C.Advance();
   bool EndTag = false;
-  if (LCh == u'/') {
+  if (C.Cur() == u'/') {
     EndTag = true;
-    GetCh();
-  } else if (!IsAsciiLetter(LCh) && LCh != u'!' && LCh != u'?') {
+    C.Advance();
+  } else if (!IsAsciiLetter(C.Cur()) && C.Cur() != u'!' && C.Cur() != u'?') {
     // A "<" that starts no tag is text.
+    C.Sync();
     Sy = StringSy;
     LCToken.AddUnicodeChar(LessChar, TagIndex);
     return false;
   }
   Sy = CommandSy;
-  FName.clear();
-  for (;;) {
-    if (IsAsciiLetter(LCh) || IsDigit(LCh) || LCh == u'_' ||
-        (FName.empty() && (LCh == u'/' || LCh == u'!' || LCh == u'?'))) {
-      FName += htUpperChar(LCh);
-      GetCh();
-    } else {
-      break;
-    }
+  TName Name;
+  if (const ThtChar Ch = C.Cur(); Ch == u'/' || Ch == u'!' || Ch == u'?') {
+    Name.Append(Ch);
+    C.Advance();
   }
-  if (!FName.empty())
-    if (const TResWord* R = FindElement(FName)) Sy = EndTag ? R->EndSym : R->Symbol;
-  SkipWhiteSpace();
+  while (IsTagNameChar(C.Cur())) C.AppendName(Name, false);
+  if (!Name.Empty())
+    if (const TResWord* R = FElementCache.Find(Name.View(), Name.Padded(), &FindElement))
+      Sy = EndTag ? R->EndSym : R->Symbol;
+  C.SkipWhiteSpace();
   Attributes.Clear();
+  ThtString& Value = FAttrValue;
+  TName AttrName;
   for (;;) {
     TAttrSymb Sym;
-    ThtString Value, AttrName;
     double Val;
-    if (!GetAttribute(Sym, Value, Val, AttrName)) break;
+    // Most tags end here: no call of GetAttribute to find no name.
+    C.SkipWhiteSpace();
+    if (!IsIDChar(C.Cur()) || !GetAttribute(C, Sym, Value, Val, AttrName)) break;
     // A repeated name keeps its first value, and a tag keeps only so many attributes: a tag of
     // millions would otherwise cost a hundred bytes and more for each.
-    if (Attributes.Count() >= MaxAttributesPerTag || Attributes.Find(AttrName)) continue;
-    if (Sym == IDSy && !Value.empty() && !LinkSearch) AddIDPosition(Value, SIndex);
-    Attributes.Add(std::make_unique<TAttribute>(Sym, Val, AttrName, Value, PropCodePage()));
+    if (Attributes.Count() >= MaxAttributesPerTag || Attributes.Find(AttrName.View())) continue;
+    if (Sym == IDSy && !Value.empty() && !LinkSearch) {
+      C.Sync();
+      AddIDPosition(Value, SIndex);
+      C.Resume();
+    }
+    Attributes.Add(std::make_unique<TAttribute>(Sym, Val, AttrName.View(), Value, PropCodePage()));
   }
-  while (LCh != GreaterChar && LCh != 0) {
-    if (LCh == u'/') IsXhtmlEndSy = true;
-    GetCh();
+  while (C.Cur() != GreaterChar && C.Cur() != 0) {
+    if (C.Cur() == u'/') IsXhtmlEndSy = true;
+    C.Advance();
   }
   // The raw content of style and script elements is read from the ">" on.
-  if (LCh == GreaterChar && !(Sy == StyleSy || Sy == ScriptSy)) GetCh();
+  if (C.Cur() == GreaterChar && !(Sy == StyleSy || Sy == ScriptSy))
+    C.AdvanceAndSync();
+  else
+    C.Sync();
   return EndTag;
 }
 
-bool THtmlParser::GetAttribute(TAttrSymb& Sym, ThtString& St, double& Val, ThtString& AttrName) {
-  SkipWhiteSpace();
-  AttrName.clear();
-  while (IsIDChar(LCh)) {
-    AttrName += htUpperChar(LCh);
-    GetCh();
-  }
-  if (AttrName.empty()) return false;
-  Sym = FindAttribute(AttrName);
-  SkipWhiteSpace();
+bool THtmlParser::GetAttribute(TCursor& C, TAttrSymb& Sym, ThtString& St, double& Val, TName& AttrName) {
+  C.SkipWhiteSpace();
+  AttrName.Clear();
+  while (IsIDChar(C.Cur())) C.AppendName(AttrName, true);
+  if (AttrName.Empty()) return false;
+  Sym = FAttributeCache.Find(AttrName.View(), AttrName.Padded(), &FindAttribute);
+  C.SkipWhiteSpace();
   St.clear();
   int32_t Num = Sym == BorderSy ? 1 : 0;
-  if (LCh == u'=') {
-    GetCh();
-    SkipWhiteSpace();
-    if (LCh == u'"' || LCh == u'\'') {
+  if (C.Cur() == u'=') {
+    C.Advance();
+    C.SkipWhiteSpace();
+    if (C.Cur() == u'"' || C.Cur() == u'\'') {
       TElemSymb SavedSy = Sy;
-      St = GetQuotedStr(Sym == AltSy || Sym == TitleSy);
+      GetQuotedStr(C, St, Sym == AltSy || Sym == TitleSy);
       Sy = SavedSy;
     } else {
-      while (LCh != 0 && LCh != GreaterChar && LCh != TabChar && LCh != CrChar && LCh != SpcChar) {
-        if (LCh == AmperChar) {
-          St += GetEntityStr(PropCodePage(), true);
+      for (ThtChar Ch; (Ch = C.Cur()) != 0 && Ch != GreaterChar && Ch != TabChar && Ch != CrChar && Ch != SpcChar;) {
+        if (Ch == AmperChar) {
+          AppendReference(C, St, PropCodePage(), true);
         } else {
-          St += LCh;
-          GetCh();
+          C.AppendValue(St, TUnquotedValue());
         }
       }
-      SkipWhiteSpace();
+      C.SkipWhiteSpace();
     }
     if (!StrToInteger(St, Num) && Sym == BorderSy && htLowerCase(St) == u"none") Num = 0;
   }
@@ -344,23 +666,20 @@ bool THtmlParser::GetAttribute(TAttrSymb& Sym, ThtString& St, double& Val, ThtSt
   return true;
 }
 
-ThtString THtmlParser::GetQuotedStr(bool CrLfBreaks) {
-  ThtChar Quote = LCh;
-  ThtString S;
-  GetCh();
-  while (LCh != Quote && LCh != 0) {
-    if (LCh == AmperChar) {
-      S += GetEntityStr(PropCodePage(), true);
+void THtmlParser::GetQuotedStr(TCursor& C, ThtString& S, bool CrLfBreaks) {
+  const ThtChar Quote = C.Cur();
+  C.Advance();
+  for (ThtChar Ch; (Ch = C.Cur()) != Quote && Ch != 0;) {
+    if (Ch == AmperChar) {
+      AppendReference(C, S, PropCodePage(), true);
+    } else if (Ch == CrChar) {
+      S += CrLfBreaks ? CrLf : ThtString(1, SpcChar);
+      C.Advance();
     } else {
-      if (LCh == CrChar)
-        S += CrLfBreaks ? CrLf : ThtString(1, SpcChar);
-      else
-        S += LCh;
-      GetCh();
+      C.AppendValue(S, TQuotedValue{Quote});
     }
   }
-  if (LCh == Quote) GetCh();
-  return S;
+  if (C.Cur() == Quote) C.Advance();
 }
 
 void THtmlParser::CollectText() {
@@ -389,19 +708,33 @@ void THtmlParser::CollectNormalText(TTokenObj& Buf) {
   for (;;) {
     ThtChar C = LCh;
     if (C <= 8 || C == LessChar) return;
-    if (C == SpcChar || C == CrChar || C == TabChar || C == LfChar) {
-      if (!LinkSearch) Buf.Add(SpcChar, SIndex);
-      do GetCh();
-      while (IsWhiteSpace(LCh));
-    } else if (C == AmperChar) {
+    if (C == AmperChar) {
       int32_t Pos = SIndex;
       ThtString S = GetEntityStr(PropCodePage());
       if (!LinkSearch) Buf.Add(S, Pos);
-    } else {
-      if (!LinkSearch) Buf.Add(C, SIndex);
-      GetCh();
+      continue;
     }
+    // A run of white space is one space.
+    bool Space = C == SpcChar || C == CrChar || C == TabChar || C == LfChar;
+    if (!LinkSearch) Buf.Add(Space ? SpcChar : C, SIndex);
+    Space = TakeNormalText(Buf, Space);
+    if (Space)
+      while (IsWhiteSpace(LCh)) GetCh();
   }
+}
+
+// The text after the character just kept, as far as the buffer has it decoded and up to a control
+// character, "<", "&" or a space after a space (Space: the character kept was one), and then the
+// character that ends it, as GetCh. Whether the last character of the text is a space.
+bool THtmlParser::TakeNormalText(TTokenObj& Buf, bool Space) {
+  const ThtStringView A = Lookahead();
+  const size_t N = NormalTextLength(A.data(), A.size(), Space);
+  if (N > 0) {
+    if (!LinkSearch) Doc->AheadIndices(N, Buf.AddChars(A.substr(0, N)));
+    Space = A[N - 1] == SpcChar;
+  }
+  ReadAfterAhead(A, N);
+  return Space;
 }
 
 void THtmlParser::CollectPreText(TTokenObj& Buf) {
@@ -415,18 +748,40 @@ void THtmlParser::CollectPreText(TTokenObj& Buf) {
     } else {
       // A TAB is kept: the text puts it to the next tab stop.
       if (!LinkSearch) Buf.Add(C == SpcChar && FWasTab ? TabChar : C, SIndex);
-      GetCh();
+      TakePreText(Buf);
     }
   }
 }
 
+// The preformatted text after the character just kept, as far as the buffer has it decoded and
+// up to a control character, "<" or "&", and then the character that ends it, as GetCh. Only a
+// control character changes FWasTab, so a space in it is a TAB when the character kept was one.
+void THtmlParser::TakePreText(TTokenObj& Buf) {
+  const ThtStringView A = Lookahead();
+  size_t N = 0;
+  while (N < A.size() && IsPlain(A[N]) && A[N] != AmperChar) ++N;
+  if (N > 0 && !LinkSearch) {
+    if (FWasTab) {
+      for (size_t I = 0; I < N; ++I) Buf.Add(A[I] == SpcChar ? TabChar : A[I], LookaheadIndex(I));
+    } else {
+      Doc->AheadIndices(N, Buf.AddChars(A.substr(0, N)));
+    }
+  }
+  ReadAfterAhead(A, N);
+}
+
 bool StrToInteger(ThtStringView S, int32_t& Value) {
-  ThtString T = htTrim(S);
+  // Without the characters at or below the space at either end (htTrim), as a view: most values
+  // are no number, and are known for it without a copy.
+  size_t B = 0, E = S.size();
+  while (B < E && S[B] <= SpcChar) ++B;
+  while (E > B && S[E - 1] <= SpcChar) --E;
+  ThtStringView T = S.substr(B, E - B);
   if (T.empty()) return false;
   if (T.back() == PercentChar) {
-    T.pop_back();
+    T.remove_suffix(1);
   } else if (T.back() == StarChar) {
-    T.pop_back();
+    T.remove_suffix(1);
     if (T.empty()) {
       Value = 1;  // "*" alone: one share
       return true;

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "input/HtmlBuffer.h"
 #include "html/Attributes.h"
 #include "html/HtmlSymbols.h"
 #include "html/TokenObj.h"
+#include "input/HtmlBuffer.h"
 
 namespace quillon {
 
@@ -135,14 +135,72 @@ class THtmlParser {
   }
   void ReportProgress();
   void GetChBasicControl();
+  // The units of the document's own buffer decoded after LCh and not read yet, at most as many as
+  // GetCh may read before it reports progress again; none while an include is read. A reader may
+  // take a run of them that GetCh would hand over as they are (IsQuick) and read it with
+  // SkipAhead, instead of one GetCh each.
+  ThtStringView Lookahead() const {
+    if (!DocStack.empty()) return ThtStringView();
+    const ThtStringView A = Doc->Ahead();
+    return LinkSearch ? A : A.substr(0, size_t(4095 - (CharCount & 4095)));
+  }
+  // Above CR, and no "<", which may start a comment.
+  static bool IsPlain(ThtChar C) { return C > CrChar && C != LessChar; }
+  // Whether GetCh would hand over A[I] as it is: plain, or a "<" that starts no comment, "<%"
+  // block or declaration (GetChMarkup looks at the unit after it and returns).
+  [[gnu::always_inline]] static bool IsQuick(ThtStringView A, size_t I) {
+    return IsPlain(A[I]) || (A[I] == LessChar && I + 1 < A.size() && A[I + 1] != u'!' && A[I + 1] != u'%');
+  }
+  // Reads N units of A (Lookahead) and then the next character, as N + 1 calls of GetCh would;
+  // without the character layer when A has it and GetCh would hand it over as it is, or it is a
+  // line end that is no second half of a pair, or a TAB (GetChBasicControl).
+  [[gnu::always_inline]] void ReadAfterAhead(ThtStringView A, size_t N) {
+    if (N < A.size()) {
+      const ThtChar C = A[N];
+      if (IsQuick(A, N)) {
+        SIndex = LookaheadIndex(N);
+        LCh = C;
+        SkipAhead(N + 1);
+        return;
+      }
+      const TLastChar Before = N > 0 ? lcOther : LastChar;
+      if ((C == LfChar && Before != lcCR) || (C == CrChar && Before != lcLF) || C == TabChar) {
+        SIndex = LookaheadIndex(N);
+        SkipAhead(N + 1);
+        FWasTab = C == TabChar;
+        LCh = C == TabChar ? SpcChar : CrChar;
+        LastChar = C == LfChar ? lcLF : C == CrChar ? lcCR : Before;
+        return;
+      }
+    }
+    ReadAfterAheadByGetCh(N);
+  }
+  void ReadAfterAheadByGetCh(size_t N);
+  int32_t LookaheadIndex(size_t I) const { return int32_t(Doc->AheadPosition(I)); }
+  // Reads K units of Lookahead as K calls of GetCh would, but for LCh and SIndex, which the call of
+  // GetCh that must follow sets.
+  void SkipAhead(size_t K) {
+    Doc->Skip(K);
+    if (!LinkSearch) CharCount += int64_t(K);
+    if (K) LastChar = lcOther;
+  }
+  bool TakeNormalText(TTokenObj& Buf, bool Space);
+  void TakePreText(TTokenObj& Buf);
   // Set while a reader wants to look before each token (CheckBeforeToken).
   bool FCheckBeforeToken = false;
   virtual void CheckBeforeToken() {}
   // After a "<": drops comments, declarations, "<% %>" blocks and includes.
   void GetChMarkup();
   bool GetTag();
-  bool GetAttribute(TAttrSymb& Sym, ThtString& St, double& Val, ThtString& AttrName);
-  ThtString GetQuotedStr(bool CrLfBreaks);
+  // LCh and GetCh for reading a tag or a reference, taken from the decoded units ahead while they
+  // last, and a tag or attribute name being read (see the .cpp).
+  class TCursor;
+  struct TName;
+  bool GetAttribute(TCursor& C, TAttrSymb& Sym, ThtString& St, double& Val, TName& AttrName);
+  // Appends the quoted text at C to S (empty), the quotes read.
+  void GetQuotedStr(TCursor& C, ThtString& S, bool CrLfBreaks);
+  // Appends the text of the reference at C ("&").
+  void AppendReference(TCursor& C, ThtString& Dest, int CodePage, bool InAttribute);
   void CollectText();
   void CollectNormalText(TTokenObj& Buf);
   void CollectPreText(TTokenObj& Buf);
@@ -154,8 +212,26 @@ class THtmlParser {
  private:
   std::vector<TBuffer*> DocStack;                   // suspended buffers, innermost last
   std::vector<std::unique_ptr<TBuffer>> FIncludes;  // the include buffers being read, owned
-  ThtString FName;                                  // reused for every tag name
+  // Reused for every attribute, whose values are often too long for a string's own room.
+  ThtString FAttrValue;
   bool FPendingParseError = false;
+  // The answers of FindElement, FindAttribute and FindEntity for the names met last: the tables
+  // hash or search for each whole name, which costs more than reading a short tag.
+  template <class T>
+  struct TNameCache {
+    // Names of up to eight units, zeros after them.
+    struct TSlot {
+      alignas(16) char16_t Name[8] = {};
+      size_t Length = 0;  // none
+      T Value{};
+    };
+    TSlot Slot[64];
+    // Padded: eight units may be read from the start of Name, whatever its length.
+    T Find(ThtStringView Name, bool Padded, T (*Lookup)(ThtStringView));
+  };
+  TNameCache<const TResWord*> FElementCache;
+  TNameCache<TAttrSymb> FAttributeCache;
+  TNameCache<int> FEntityCache;  // the values of entities (FindEntity), -1 for none
 };
 
 // StrToInteger: the numeric value of an attribute (see GetAttribute); true when the text looks

@@ -228,3 +228,95 @@ TEST(BufferSingleByte, WindowsPagesAndLatin1) {
   // Code page 0 has no system setting here: it reads as Windows-1252.
   EXPECT_EQ(TBuffer::Convert("\x93x\x94", 3, 0), u"\u201Cx\u201D");
 }
+
+namespace {
+
+// What the buffer handed out one unit at a time before it decoded ahead: the converter's units by
+// TBuffer::Decode, each with the position before it, to the end (a 0) and the position after it.
+std::vector<std::pair<ThtChar, int64_t>> OneByOne(const std::string& S, int CodePage) {
+  TBuffConvInfoList* List = GetConvInfoList();
+  const uint8_t* P = reinterpret_cast<const uint8_t*>(S.data());
+  auto C = (*List)[List->Find(CodePage)].FConverter(P, P + S.size(), CodePage, CodePage);
+  std::vector<std::pair<ThtChar, int64_t>> R;
+  for (;;) {
+    const int64_t At = C->FPos - P;
+    const ThtChar Ch = TBuffer::Decode(*C);
+    R.emplace_back(Ch, At);
+    if (Ch == 0) break;
+  }
+  R.emplace_back(0, C->FPos - P);
+  return R;
+}
+
+}  // namespace
+
+// The buffer decodes many units ahead of the read position at a time, sixteen bytes at once where
+// it can: wherever a sequence falls against those steps (from each offset of the first sixteen
+// bytes and runs on, before the end of a run and of the input), every unit, position and look-
+// ahead is the one read one unit at a time.
+TEST(BufferRuns, DecodeAheadAsOneUnitAtATime) {
+  struct Case {
+    int CodePage;
+    std::string Unit;
+  } Cases[] = {
+      {65001, "\xC3\xA9"},            // two bytes
+      {65001, "\xE6\x97\xA5"},        // three
+      {65001, "\xF0\x9F\x98\x80"},    // four: U+FFFF
+      {65001, "\xE0\x80\xBC"},        // overlong: U+FFFD
+      {65001, "\xED\xA0\x80"},        // a surrogate: U+FFFD
+      {65001, "\xE6\x97"},            // cut short: U+FFFF, then the continuation as a lead
+      {65001, std::string("\0", 1)},  // NUL: U+FFFD, the end as the last byte
+      {932, "\x88\x9F"},              // a Shift_JIS pair
+      {932, "\xB1"},                  // half-width katakana
+      {932, "\x88 "},                 // a lead before ASCII: U+FFFD, the space read again
+      {51949, "\xB0\xA1"},            // an EUC-KR pair
+      {1252, "\x81"},                 // a byte Windows-1252 leaves undefined
+  };
+  for (const Case& C : Cases)
+    for (size_t Before = 0; Before < 20; ++Before)
+      for (size_t After : {0, 1, 2, 15, 16, 17, 40, 700}) {
+        std::string S = std::string(Before, 'a') + C.Unit + 'b' + C.Unit + C.Unit;
+        for (size_t I = 0; I < After; ++I) S += I % 7 == 3 ? C.Unit : std::string(1, char('c' + I % 5));
+        S += C.Unit;
+        const auto Expected = OneByOne(S, C.CodePage);
+        TBuffer B(Bytes(S), C.CodePage, u"t");
+        SCOPED_TRACE(testing::Message() << C.CodePage << " before " << Before << " after " << After);
+        for (size_t I = 0; I + 1 < Expected.size(); ++I) {
+          ASSERT_EQ(B.Position(), Expected[I].second) << I;
+          ASSERT_EQ(B.PeekChar(), Expected[I].first) << I;
+          ASSERT_EQ(B.NextChar(), Expected[I].first) << I;
+        }
+        EXPECT_EQ(B.Position(), Expected.back().second);
+        EXPECT_EQ(B.NextChar(), 0);
+      }
+}
+
+// A code page switched, and a position set back, while units are decoded ahead: the units after
+// it are those of the new code page from the read position, and of the old from the one set.
+TEST(BufferRuns, SwitchAndRewindInsideWhatIsDecodedAhead) {
+  std::string S;
+  for (int I = 0; I < 100; ++I) S += "x\xC3\xA9y";
+  for (size_t At : {0, 1, 2, 31, 32, 33, 95, 200}) {
+    TBuffer B(Bytes(S), 65001, u"t");
+    std::vector<int64_t> Positions;
+    for (size_t I = 0; I < At; ++I) {
+      Positions.push_back(B.Position());
+      B.NextChar();
+    }
+    const int64_t Here = B.Position();
+    // Back to where an earlier unit started, and on again.
+    if (At > 0) {
+      B.SetPosition(Positions[At / 2]);
+      for (size_t I = At / 2; I < At; ++I) B.NextChar();
+      EXPECT_EQ(B.Position(), Here) << At;
+    }
+    B.SetCodePage(1252);
+    const ThtString Rest = TBuffer::Convert(S.data() + Here, S.size() - size_t(Here), 1252);
+    EXPECT_EQ(ReadAll(B), Rest) << At;
+    // Into the middle of a sequence: what starts there.
+    B.SetCodePage(65001);
+    B.SetPosition(2);
+    EXPECT_EQ(B.NextChar(), 0xFFFF);
+    EXPECT_EQ(B.NextChar(), u'y');
+  }
+}

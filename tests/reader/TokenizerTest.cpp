@@ -425,3 +425,79 @@ TEST(Includes, SelfInclusionAndDepthAreBounded) {
   auto Got = D.Tokens();
   EXPECT_EQ(Got, (Lines{"text " + std::string(THtmlParser::MaxIncludeDepth, 'i') + "end", "eof"}));
 }
+
+namespace {
+
+// Every token with all that comes with it: symbol, text and the index of each character, the tag's
+// place, attributes and their values, the parser's place after it, IDs and progress reports.
+std::vector<std::string> Dump(const std::string& Html, int CodePage) {
+  TBuffer Doc(std::vector<uint8_t>(Html.begin(), Html.end()), CodePage, u"doc");
+  THtmlParser P(&Doc);
+  std::vector<std::string> Out;
+  P.FOnID = [&](const ThtString& ID, int32_t Pos) { Out.push_back("id " + ToUtf8(ID) + " @" + std::to_string(Pos)); };
+  P.htProgress = [&](int Percent) { Out.push_back("progress " + std::to_string(Percent)); };
+  P.GetCh();
+  for (int Guard = 0; Guard < 100000; ++Guard) {
+    P.Next();
+    std::string L = std::to_string(int(P.Sy)) + " @" + std::to_string(P.TagIndex) + " " + ToUtf8(P.LCToken.S());
+    for (int I = 1; I <= P.LCToken.Count(); ++I) L += " " + std::to_string(P.LCToken.I(I));
+    for (int I = 0; I < P.Attributes.Count(); ++I)
+      L += " " + ToUtf8(P.Attributes[I].WhichName) + "=" + ToUtf8(P.Attributes[I].Name) + "/" +
+           std::to_string(P.Attributes[I].Value);
+    L += (P.IsXhtmlEndSy ? " / " : " ") + std::to_string(P.SIndex) + " " + std::to_string(int(P.LCh)) + " " +
+         std::to_string(P.LastChar) + std::to_string(P.FWasTab) + " " + std::to_string(P.CharCount);
+    Out.push_back(L);
+    if (P.Sy == EofSy) break;
+    if ((P.Sy == StyleSy || P.Sy == ScriptSy) && P.LCh == GreaterChar) P.GetCh();
+  }
+  return Out;
+}
+
+}  // namespace
+
+// The parser takes text, names and values from what the buffer has decoded ahead; character by
+// character it must give the same tokens, at the same places. A buffer in ISO-2022-JP, whose shift
+// state keeps it from decoding ahead, reads an ASCII document one character at a time: it is the
+// reference for the same document in Windows-1252. The pieces fall on every side of where the
+// buffer's runs end and of where progress is reported (every 4096 characters).
+TEST(Tokenizer, ReadingAheadGivesTheSameTokens) {
+  const char* Pieces[] = {"<p class=\"note\" style=\"text-indent: 2em\">",
+                          "word ",
+                          "&amp;",
+                          "&copy",
+                          "&copyx",
+                          "&#8212;",
+                          "&#x41",
+                          "&bogus;",
+                          "  ",
+                          "\r\n",
+                          "\n\r",
+                          "\t",
+                          " \t ",
+                          "<a href=page.html?a=1&amp;b=2#top title='x>y' id=\"i1\">",
+                          "</a>",
+                          "<br/>",
+                          "<td align=center width=\"80%\" border>",
+                          "<!-- c -->",
+                          "<!DOCTYPE x>",
+                          "<% s %>",
+                          "<x y=\"&lt;z&gt;\" Y=2>",
+                          "< p>",
+                          "<3",
+                          "a<b",
+                          "longwordwithoutanyspaces",
+                          "<IMG SRC=x ALT=\"a\r\nb\">",
+                          "<p/>",
+                          "<_x-y:z $q=1 -r:s=2>",
+                          "</ b>",
+                          "x\x01y"};
+  std::string Html;
+  uint32_t Seed = 7;
+  while (Html.size() < 30000) {
+    Seed = Seed * 1103515245u + 12345u;
+    Html += Pieces[(Seed >> 16) % std::size(Pieces)];
+  }
+  const auto Ahead = Dump(Html, 1252), OneByOne = Dump(Html, 50220);
+  ASSERT_EQ(Ahead.size(), OneByOne.size());
+  for (size_t I = 0; I < Ahead.size(); ++I) ASSERT_EQ(Ahead[I], OneByOne[I]) << "token " << I;
+}
