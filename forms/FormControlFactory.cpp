@@ -63,8 +63,8 @@ TFormControlObj* AddFormControl(TElemSymb Which, ThtDocument& Document, const TA
     Section.Brk.back() = twNo;
     // The ID names the edit, not the button made from the same attributes.
     Document.IDNameList.RemoveObject(Button);
-    Button->FHtmlId.clear();
-    if (!Edit->FHtmlId.empty()) Document.IDNameList.AddObject(Edit->FHtmlId, Edit);
+    Button->ClearHtmlId();
+    if (!Edit->HtmlId().empty()) Document.IDNameList.AddObject(Edit->HtmlId(), Edit);
     return Edit;
   }
   return Place(Section, std::make_unique<TEditFormControlObj>(Parent, Pos, &Attributes, &Prop), Index);

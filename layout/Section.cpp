@@ -525,16 +525,16 @@ void TSection::CheckFree() {
     L.erase(std::remove(L.begin(), L.end(), F), L.end());
     if (FDocument->ActiveLink == F) FDocument->ActiveLink = nullptr;
   }
-  if (!FHtmlId.empty()) {
+  if (!HtmlId().empty()) {
     FDocument->IDNameList.RemoveObject(this);
-    FHtmlId.clear();
+    ClearHtmlId();
   }
 }
 
 bool TSection::ReadyToAdd(int TagIndex) {
   if (!FFinished) ProcessText(TagIndex);
   bool Preformatted = WhiteSpaceStyle == wsPre || WhiteSpaceStyle == wsPreWrap || WhiteSpaceStyle == wsPreLine;
-  if (Len == 0 && !Preformatted && AnchorName.empty() && FClearing == clrNone) {
+  if (Len == 0 && !Preformatted && !HoldsAnchor && FClearing == clrNone) {
     CheckFree();
     return false;
   }

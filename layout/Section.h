@@ -191,13 +191,13 @@ class TSection : public TSectionBase {
   ThtJustify Justify = Left;
   ThtWhiteSpaceStyle WhiteSpaceStyle = wsNormal;
   bool BreakWord = false;
+  bool HoldsAnchor = false;  // an A with a NAME starts in it: kept when it has no text
   int LineHeight = -1;  // -1: normal
   int FirstLineIndent = 0;
   int FLPercent = 0;
   int TextWidth = 0;
   int StoredMin = -1, StoredMax = -1;
   int SectionNumber = 0;
-  ThtString AnchorName;
 
   // Width of the characters [Start, Start + Count), relative to the section, as they are drawn.
   int FindTextWidth(TCanvas& Canvas, int Start, int Count) const;

@@ -48,13 +48,19 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
   }
   THtmlNode::TryGetClear(FClearing);
   if (FAttributes) {
-    if (const TAttribute* A = FAttributes->Find(IDSy)) FHtmlId = htTrim(A->Name);
+    if (const TAttribute* A = FAttributes->Find(IDSy))
+      if (ThtString Id = htTrim(A->Name); !Id.empty()) FHtmlId = std::make_unique<ThtString>(std::move(Id));
   }
-  if (!FHtmlId.empty() && FDocument) FDocument->IDNameList.AddObject(FHtmlId, this);
+  if (FHtmlId && FDocument) FDocument->IDNameList.AddObject(*FHtmlId, this);
 }
 
 THtmlNode::~THtmlNode() {
-  if (!FHtmlId.empty() && FDocument) FDocument->IDNameList.RemoveObject(this);
+  if (FHtmlId && FDocument) FDocument->IDNameList.RemoveObject(this);
+}
+
+const ThtString& THtmlNode::HtmlId() const {
+  static const ThtString None;
+  return FHtmlId ? *FHtmlId : None;
 }
 
 TBlock* THtmlNode::GetContainingBlock() const {

@@ -62,12 +62,17 @@ class THtmlNode : public TIDObject {
   ThtAlignmentStyle FFloating = aNone;
   ThtClearStyle FClearing = clrNone;
   int FIndent = 0;
-  ThtString FHtmlId;
+  // The element's ID; few elements have one, so it is kept only when given.
+  const ThtString& HtmlId() const;
+  void ClearHtmlId() { FHtmlId.reset(); }
 
  protected:
   // A copy, shared with the other nodes of equal sets: the reader's property stack drops its sets
   // when elements end, and changes them while they are open.
   std::shared_ptr<const TProperties> FProperties;
+
+ private:
+  std::unique_ptr<ThtString> FHtmlId;
 };
 
 // Anything that takes part in layout. Document positions run from StartCurs for Len characters;

@@ -2,6 +2,7 @@
 // and the cell objects that occupy grid positions.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -79,13 +80,13 @@ class TCellObjCell : public TCell {
   void SetTitle(const ThtString& V) { SetLinkPart(&TLink::Title, V); }
   void SetUrl(const ThtString& V) { SetLinkPart(&TLink::Url, V); }
   void SetTarget(const ThtString& V) { SetLinkPart(&TLink::Target, V); }
+  static const ThtString& NoString();  // an empty string that lives as long as the program
 
  private:
   struct TLink {
     ThtString Title, Url, Target;
   };
   void SetLinkPart(ThtString TLink::*Part, const ThtString& V);
-  static const ThtString& NoString();
   std::unique_ptr<TLink> FLink;
 };
 
@@ -124,10 +125,20 @@ class TCellObj : public TCellObjBase, public TImageRequester {
   const ThtString& BGImageName() const;
   ThtImage* BGImage() const { return FBackground ? FBackground->Image : nullptr; }
   TBackground& Background();
-  ThtMarginArray MargArray;
-  TSharedVMarginArray MargArrayO;
+  // The border's colours and styles by side (left, top, right, bottom), and the sides whose
+  // computed width is above 0 (bit 0 left ... bit 3 bottom), whatever the style: all that painting
+  // needs of the box values, which are kept by the property sets they come from.
+  std::array<TColor, 4> FBorderColors{clNone, clNone, clNone, clNone};
+  std::array<uint8_t, 4> FBorderStyles{};
+  uint8_t FBorderWidthSides = 0;
+  bool FHeader = false;  // a TH
   bool BreakBefore = false, BreakAfter = false, KeepIntact = false;
-  ThtString TagName, HtmlId;  // "td" or "th", and the element's id
+  const char16_t* TagName() const { return FHeader ? u"th" : u"td"; }
+  // The element's id; few cells have one.
+  const ThtString& HtmlId() const;
+
+ private:
+  std::unique_ptr<ThtString> FHtmlId;
 };
 
 // One row.

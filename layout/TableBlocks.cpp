@@ -316,7 +316,7 @@ TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TAttribut
       }
     }
   }
-  TableID = FHtmlId;
+  TableID = HtmlId();
   // The outer block stands in the flow with the table's vertical margins.
   MargArrayO.Set(MarginTop, ATableBlock->MargArrayO[MarginTop]);
   MargArrayO.Set(MarginBottom, ATableBlock->MargArrayO[MarginBottom]);

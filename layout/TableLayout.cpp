@@ -540,10 +540,10 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
     TRect Fill{Padding.Left, FT, Padding.Right, FT + IH};
     if (!FHasBorderStyle) {
       // Without a border of its own the background reaches under the border the table drew.
-      if (MargArray[BorderLeftWidth] > 0) --Fill.Left;
-      if (MargArray[BorderTopWidth] > 0) --Fill.Top;
-      if (MargArray[BorderRightWidth] > 0) ++Fill.Right;
-      if (MargArray[BorderBottomWidth] > 0) ++Fill.Bottom;
+      if (FBorderWidthSides & 1) --Fill.Left;
+      if (FBorderWidthSides & 2) --Fill.Top;
+      if (FBorderWidthSides & 4) ++Fill.Right;
+      if (FBorderWidthSides & 8) ++Fill.Bottom;
     } else if (Border) {
       Fill = TRect{Fill.Left - 1, Fill.Top - 1, Fill.Right + 1, Fill.Bottom + 1};
     }
@@ -587,11 +587,10 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
   }
   FCell->DrawYY = Y;
   if (Near && (HasContent || FShowEmptyCells) && !D->NoOutput) {
-    const ThtColorArray C = htColors(TColor(MargArray[BorderLeftColor]), TColor(MargArray[BorderTopColor]),
-                                     TColor(MargArray[BorderRightColor]), TColor(MargArray[BorderBottomColor]));
+    const ThtColorArray C = FBorderColors;
     const ThtBorderStyleArray S =
-        htStyles(ThtBorderStyle(MargArray[BorderLeftStyle]), ThtBorderStyle(MargArray[BorderTopStyle]),
-                 ThtBorderStyle(MargArray[BorderRightStyle]), ThtBorderStyle(MargArray[BorderBottomStyle]));
+        htStyles(ThtBorderStyle(FBorderStyles[0]), ThtBorderStyle(FBorderStyles[1]), ThtBorderStyle(FBorderStyles[2]),
+                 ThtBorderStyle(FBorderStyles[3]));
     DrawBorder(Canvas, BorderBox, Padding, C, S, FCell->BkGnd ? FCell->BkColor : clNone, D->Printing,
                D->FStyleElements);
   }

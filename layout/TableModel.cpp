@@ -46,10 +46,11 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
   ThtDocument* Doc = Parent ? Parent->FDocument : nullptr;
   FCell = std::make_unique<TCellObjCell>(Doc, Parent);
   FPad = TRect{-1, -1, -1, -1};
-  if (Prop) TagName = Prop->PropTag;
+  FHeader = Prop && Prop->PropSym == THSy;
   if (Attr) {
     FCell->SetTitle(Attr->TheTitle());
-    if (const TAttribute* A = Attr->Find(IDSy)) HtmlId = htTrim(A->Name);
+    if (const TAttribute* A = Attr->Find(IDSy))
+      if (ThtString Id = htTrim(A->Name); !Id.empty()) FHtmlId = std::make_unique<ThtString>(std::move(Id));
     for (int I = 0; I < Attr->Count(); ++I) {
       const TAttribute& A = (*Attr)[I];
       TColor C;
@@ -81,10 +82,7 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
       }
     }
   }
-  if (!Prop) {
-    MargArrayO = TSharedVMarginArray();
-    return;
-  }
+  if (!Prop) return;
   const TProperties& P = *Prop;
   FEmSize = P.GetEmSize();
   FExSize = P.GetExSize();
@@ -94,10 +92,19 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
   // The box values are shared with every element of an equal property set. The reader gives every
   // border colour a value, so the default border colour of quirks mode never shows in a cell.
   // Shared through the document, equal sets are one set whose box values are worked out once.
-  MargArrayO = Doc ? Doc->FPropStack.Share(P)->SharedVMarginArray() : P.SharedVMarginArray();
-  const ThtVMarginArray* VM = &static_cast<const ThtVMarginArray&>(MargArrayO);
+  const TSharedVMarginArray Shared = Doc ? Doc->FPropStack.Share(P)->SharedVMarginArray() : P.SharedVMarginArray();
+  const ThtVMarginArray* VM = &static_cast<const ThtVMarginArray&>(Shared);
   int AutoCount = 0;
+  ThtMarginArray MargArray;
   ConvMargArray(*VM, 100, 100, FEmSize, FExSize, 3, AutoCount, MargArray);
+  const ThtPropertyIndex Widths[4] = {BorderLeftWidth, BorderTopWidth, BorderRightWidth, BorderBottomWidth};
+  const ThtPropertyIndex Colors[4] = {BorderLeftColor, BorderTopColor, BorderRightColor, BorderBottomColor};
+  const ThtPropertyIndex Styles[4] = {BorderLeftStyle, BorderTopStyle, BorderRightStyle, BorderBottomStyle};
+  for (int Side = 0; Side < 4; ++Side) {
+    FBorderColors[size_t(Side)] = TColor(MargArray[Colors[Side]]);
+    FBorderStyles[size_t(Side)] = uint8_t(MargArray[Styles[Side]]);
+    if (MargArray[Widths[Side]] > 0) FBorderWidthSides |= uint8_t(1u << Side);
+  }
 
   // A length or percentage written in the style wins over the attributes.
   if (VarIsStr((*VM)[piWidth]) && MargArray[piWidth] >= 0)
@@ -155,6 +162,8 @@ void TCellObjCell::SetLinkPart(ThtString TLink::*Part, const ThtString& V) {
   if (!FLink) FLink = std::make_unique<TLink>();
   (*FLink).*Part = V;
 }
+
+const ThtString& TCellObj::HtmlId() const { return FHtmlId ? *FHtmlId : TCellObjCell::NoString(); }
 
 const ThtString& TCellObjCell::NoString() {
   static const ThtString None;

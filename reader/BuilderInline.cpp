@@ -202,7 +202,7 @@ void THtmlBuilder::DoA() {
     if (!N.empty() && N[0] == u'#') N.erase(0, 1);
     if (!N.empty()) {
       FDocument->AddChPosObjectToIDNameList(N, SIndex);
-      Section->AnchorName = N;
+      Section->HoldsAnchor = true;
     }
   }
   if (IsXhtmlEndSy) DoAEnd();

@@ -131,7 +131,7 @@ TEST(Section, EmptyTextIsDroppedUnlessPreformattedOrNamed) {
   auto Pre = F.NewSection("white-space: pre-wrap");
   F.Add(std::move(Pre));
   auto Named = F.NewSection();
-  Named->AnchorName = u"here";
+  Named->HoldsAnchor = true;
   F.Add(std::move(Named));
   EXPECT_EQ(F.Doc.Count(), 2);
 }

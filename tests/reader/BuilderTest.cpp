@@ -231,17 +231,16 @@ TEST(Builder, TableCellsTakeColumnRowAndTableDefaults) {
     Built B("<table rules=rows><tr><td>a</table>");
     auto Cells = CellsOf(B.BodyCell());
     const TCellObj& C = *Cells.at(0).at(0);
-    EXPECT_EQ(C.MargArray[BorderTopStyle], int(bssSolid));
-    EXPECT_EQ(C.MargArray[BorderBottomStyle], int(bssSolid));
-    EXPECT_EQ(C.MargArray[BorderLeftStyle], int(bssNone));
-    EXPECT_EQ(C.MargArray[BorderRightStyle], int(bssNone));
+    // Left, top, right, bottom.
+    EXPECT_EQ(C.FBorderStyles, (std::array<uint8_t, 4>{bssNone, bssSolid, bssNone, bssSolid}));
   }
   {
     // With a border every cell is sunk into the raised table.
     Built B("<table border=2><tr><td>a</table>");
     const TCellObj& C = *CellsOf(B.BodyCell()).at(0).at(0);
-    EXPECT_EQ(C.MargArray[BorderLeftStyle], int(bssInset));
-    EXPECT_EQ(C.MargArray[BorderLeftWidth], 1);
+    EXPECT_EQ(C.FBorderStyles[0], bssInset);
+    EXPECT_EQ(C.FBrd.Left, 1);
+    EXPECT_EQ(C.FBorderWidthSides, 0xF);
   }
   {
     // NOWRAP keeps a cell on one line unless the cell has a width of its own.
@@ -339,7 +338,7 @@ TEST(Builder, AnchorsAndLinks) {
   EXPECT_EQ(B.Doc.IDNameList.Find(u"#top"), nullptr);
   ASSERT_EQ(B.BodyCell().Count(), 1);
   auto& S = dynamic_cast<TSection&>(B.BodyCell()[0]);
-  EXPECT_EQ(S.AnchorName, u"TOP");
+  EXPECT_TRUE(S.HoldsAnchor);
   const int At = int(Text(S).find(u"link"));
   const int Plain = int(Text(S).find(u"plain"));
   int Count;

@@ -60,7 +60,7 @@ const char* ClassName(const TSectionBase& S) {
 std::string TagId(const TSectionBase& S) {
   std::string R;
   if (const TProperties* P = S.Properties()) R = ToUtf8(P->PropTag);
-  if (!S.FHtmlId.empty()) R += "#" + ToUtf8(S.FHtmlId);
+  if (!S.HtmlId().empty()) R += "#" + ToUtf8(S.HtmlId());
   return R;
 }
 
@@ -149,8 +149,8 @@ void DumpSection(const TSectionBase& S, int Depth, std::ostream& Out, TPoint D =
         Out << Indent << "  row " << Row << '\n';
         LastRow = Row;
       }
-      Out << Indent << "    TCellObj " << ToUtf8(C.TagName);
-      if (!C.HtmlId.empty()) Out << '#' << ToUtf8(C.HtmlId);
+      Out << Indent << "    TCellObj " << ToUtf8(C.TagName());
+      if (!C.HtmlId().empty()) Out << '#' << ToUtf8(C.HtmlId());
       Out << " at (" << Box.Left << ',' << Box.Top << ") size " << Box.Width() << 'x' << Box.Height() << '\n';
       DumpCell(*C.FCell, Depth + 3, Out, TPoint{ContentX, D.Y});
     });
@@ -166,9 +166,9 @@ void CollectObjectIds(TCanvas& Canvas, const TSection& T, std::map<std::string, 
   for (const TFloatingObjList* List : {&T.Images, &T.FormControls})
     for (int I = 0; I < List->Count(); ++I) {
       const TFloatingObj& O = (*List)[I];
-      if (O.FHtmlId.empty() || O.FDisplay == pdNone) continue;
+      if (O.HtmlId().empty() || O.FDisplay == pdNone) continue;
       if (const TRect R = T.ObjectBox(Canvas, O, List == &T.FormControls); R.Right > R.Left || R.Bottom > R.Top)
-        Boxes.emplace(ToUtf8(O.FHtmlId), Moved(R, D));
+        Boxes.emplace(ToUtf8(O.HtmlId()), Moved(R, D));
     }
 }
 
@@ -181,12 +181,12 @@ void CollectIds(TCanvas& Canvas, const TCellBasic& Cell, std::map<std::string, T
     auto* B = dynamic_cast<const TBlock*>(S.get());
     // An element that is not shown makes no box, nor does anything inside it.
     if (B && B->CalcDisplayIntern() == pdNone) continue;
-    if (!S->FHtmlId.empty() && B) Boxes.emplace(ToUtf8(S->FHtmlId), BoxOf(*S, D));
+    if (!S->HtmlId().empty() && B) Boxes.emplace(ToUtf8(S->HtmlId()), BoxOf(*S, D));
     if (auto* F = dynamic_cast<const TFieldsetBlock*>(S.get())) CollectIds(Canvas, *F->FLegend, Boxes, D);
     if (B) CollectIds(Canvas, *B->MyCell, Boxes, Inside(*B, D));
     if (auto* T = dynamic_cast<const THtmlTable*>(S.get()))
       ForEachPlacedCell(*T, D, [&](int, const TCellObj& C, const TRect& Box, int ContentX) {
-        if (!C.HtmlId.empty()) Boxes.emplace(ToUtf8(C.HtmlId), Box);
+        if (!C.HtmlId().empty()) Boxes.emplace(ToUtf8(C.HtmlId()), Box);
         CollectIds(Canvas, *C.FCell, Boxes, TPoint{ContentX, D.Y});
       });
   }
