@@ -331,6 +331,7 @@ int TBlock::FindWidth(TCanvas& Canvas, int AWidth, int, int AutoCount) {
   auto CalcMargRt = [&] { M[MarginRight] = std::max(0, AWidth - BordPad - M[MarginLeft] - M[piWidth]); };
   auto CalcMargLf = [&] { M[MarginLeft] = std::max(0, AWidth - BordPad - M[MarginRight] - M[piWidth]); };
   const bool AutoWidth = M[piWidth] == Auto;
+  const bool LeftAuto = M[MarginLeft] == Auto, RightAuto = M[MarginRight] == Auto;
   switch (AutoCount) {
     case 0:
       if ((Justify == Centered || Justify == Right) && FPositioning == posStatic && !Floating && M[MarginLeft] == 0 &&
@@ -372,15 +373,45 @@ int TBlock::FindWidth(TCanvas& Canvas, int AWidth, int, int AutoCount) {
       CalcWidth();
       break;
   }
+  if (AutoWidth && !Floating && FPositioning != posAbsolute && FPositioning != posFixed)
+    LimitAutoWidth(AWidth, BordPad, LeftAuto, RightAuto);
   return M[piWidth];
+}
+
+// In standards mode max-width limits a width taken from the room as it limits a given one (the
+// minimum is in CalcWidth already, through the content's minimum): the block is as wide as the
+// limit, and automatic margins share what is left, both halves when both are automatic.
+void TBlock::LimitAutoWidth(int AWidth, int BordPad, bool LeftAuto, bool RightAuto) {
+  ThtMarginArray& M = MargArray;
+  if ((FDocument && FDocument->FUseQuirksMode) || M[piMaxWidth] <= 0) return;
+  const int Less = M[BoxSizing] == BorderBox ? BordPad : 0;
+  int W = std::min(M[piWidth], std::max(0, M[piMaxWidth] - Less));
+  if (M[piMinWidth] > 0) W = std::max(W, M[piMinWidth] - Less);
+  if (W >= M[piWidth]) return;
+  M[piWidth] = W;
+  const int Rest = AWidth - BordPad - W;
+  if (LeftAuto && RightAuto) {
+    M[MarginLeft] = std::max(0, Rest / 2);
+    M[MarginRight] = std::max(0, Rest - M[MarginLeft]);
+  } else if (LeftAuto) {
+    M[MarginLeft] = std::max(0, Rest - M[MarginRight]);
+  } else if (RightAuto) {
+    M[MarginRight] = std::max(0, Rest - M[MarginLeft]);
+  }
 }
 
 // ---- Layout
 
 int TBlock::GetClientContentBot(int Bot) const {
   const int H = MargArray[piHeight];
-  if (H > 0 && !IsTableBlock()) return ContentTop + H;
-  return std::max({Bot, ContentTop, ContentTop + H});
+  int Result = (H > 0 && !IsTableBlock()) ? ContentTop + H : std::max({Bot, ContentTop, ContentTop + H});
+  // min-height and max-height limit the content height, given or taken from the content; the
+  // minimum wins over the maximum. 0 is "none" for both.
+  if (!IsTableBlock()) {
+    if (MargArray[piMaxHeight] > 0) Result = std::min(Result, ContentTop + MargArray[piMaxHeight]);
+    if (MargArray[piMinHeight] > 0) Result = std::max(Result, ContentTop + MargArray[piMinHeight]);
+  }
+  return Result;
 }
 
 int TBlock::DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,

@@ -35,6 +35,7 @@ class TBlock : public TSectionBase, public TImageRequester {
   virtual void DrawBlockBorder(TCanvas& Canvas, const TRect& BRect, const TRect& IRect);
   // The content width for the available width AWidth.
   virtual int FindWidth(TCanvas& Canvas, int AWidth, int AHeight, int AutoCount);
+  void LimitAutoWidth(int AWidth, int BordPad, bool LeftAuto, bool RightAuto);
   virtual bool IsTableBlock() const { return false; }
 
   // Sibling margins collapse when the block is made; a block's margins with its children's when its

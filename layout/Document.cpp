@@ -167,8 +167,19 @@ void ThtDocument::SetBackground(TColor C) {
   if (OnBackgroundChange) OnBackgroundChange(C);
 }
 
+TRelativeBases ThtDocument::RelativeBases() const {
+  TRelativeBases B;
+  B.RootPoints = RootPoints > 0 ? RootPoints : Styles.FDefPointSize;
+  if (LastLayoutWidth > 0) B.ViewportWidth = LastLayoutWidth;
+  if (LastLayoutHeight > 0) B.ViewportHeight = LastLayoutHeight;
+  return B;
+}
+
 int ThtDocument::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlHt, int& ScrollWidth, int& Curs) {
   ++CycleNumber;
+  LastLayoutWidth = Width;
+  LastLayoutHeight = AHeight;
+  const TRelativeBasesScope Bases(RelativeBases());
   struct TPassGuard {
     bool& Flag;
     ~TPassGuard() { Flag = false; }

@@ -10,6 +10,7 @@
 #include "layout/ImageMaps.h"
 #include "layout/ImageRequester.h"
 #include "layout/SectionBase.h"
+#include "style/Lengths.h"
 #include "style/PropStack.h"
 #include "style/StyleList.h"
 
@@ -191,6 +192,12 @@ class ThtDocument : public TCell, public TImageRequester {
   virtual void UpdateStyleElements();
   // Reading
   TStyleList Styles;
+  // The root element's font size in points once it is read (what rem refers to), 0 before; and
+  // the width and height of the last layout, the viewport of vw and vh while the next is read.
+  double RootPoints = 0;
+  int LastLayoutWidth = 0, LastLayoutHeight = 0;
+  // What rem, vw and vh refer to in this document now.
+  TRelativeBases RelativeBases() const;
   // Page and scrolling
   TRect FPageArea, FViewPort;
   int YOff = 0;

@@ -45,6 +45,8 @@ inline const TElemSymbSet ListSyms = Set({OLSy, ULSy, DirSy, MenuSy, DLSy});
 inline const TElemSymbSet ListEnds = Set({OLEndSy, ULEndSy, DirEndSy, MenuEndSy, DLEndSy});
 
 // What DoBody hands to DoCommonSy.
+// What may come in the head among the elements that may also come in the body.
+inline const TElemSymbSet HeadContent = Set({StyleSy, StyleEndSy, ScriptSy, ScriptEndSy});
 inline const TElemSymbSet BodyCommon = Set({StyleSy, StyleEndSy, ScriptSy, ScriptEndSy, BaseFontSy, HRSy, BRSy}) |
                                        ObjectSyms | Range(SpanSy, AEndSy) | Range(H1Sy, H6EndSy) |
                                        Set({PreSy, TableSy}) | ControlSyms;

@@ -127,6 +127,9 @@ void THtmlBuilder::CountLinks() {
 void THtmlBuilder::ParseHtml(ThtDocument& Document) {
   if (FIsXHTML) ExtractCharsetFromXMLProlog();
   ParseInit(Document);
+  // rem refers to the default size until the root element gives its own.
+  Document.RootPoints = 0;
+  const TRelativeBasesScope Bases(Document.RelativeBases());
   CountLinks();
   Sy = OtherChar;
   ResetReadingState();
@@ -220,6 +223,10 @@ void THtmlBuilder::PushHtmlPropsIfAny() {
   if (!FHtmlAttributes) return;
   std::unique_ptr<TAttributeList> HtmlAttrs = std::move(FHtmlAttributes);
   TProperties& P = PropStack().PushNewProp(HtmlSy, StyleAttrOf(*HtmlAttrs), HtmlAttrs.get(), ThtString());
+  if (const double* Points = std::get_if<double>(&P.Props[FontSize]); Points && *Points > 0) {
+    FDocument->RootPoints = *Points;
+    TRelativeBasesScope::SetRootPoints(*Points);
+  }
   const TColor Bg = P.GetBackgroundColor();
   if (Bg != clNone) FDocument->SetBackground(Bg | PalRelative);
   ThtString Url;
@@ -355,7 +362,9 @@ void THtmlBuilder::DoBody(TElemSymbSet TermSet) {
         break;
       default:
         if (In(BodyCommon, Sy)) {
-          PushHtmlPropsIfAny();
+          // The root element's properties wait for the style sheets and scripts of the head, so
+          // that its rules ("html { font-size: 20px }") are there when they are worked out.
+          if (!In(HeadContent, Sy)) PushHtmlPropsIfAny();
           DoCommonSy();
         } else {
           Next();

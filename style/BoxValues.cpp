@@ -1,5 +1,6 @@
 // Box values: the margins, paddings, borders and sizes a property set gives, and their conversion
 // to pixels for layout.
+#include <algorithm>
 #include <array>
 
 #include "input/HtmlMath.h"
@@ -354,7 +355,11 @@ void ApplyBoxSettings(ThtMarginArray& M, bool UseQuirksMode) {
     if (M[BoxSizing] != BorderBox) return;
   }
   if (M[piWidth] >= 0) M[piWidth] -= M[BorderLeftWidth] + M[BorderRightWidth] + M[PaddingLeft] + M[PaddingRight];
-  if (M[piHeight] >= 0) M[piHeight] -= M[BorderTopWidth] + M[BorderBottomWidth] + M[PaddingTop] + M[PaddingBottom];
+  const int VertSpace = M[BorderTopWidth] + M[BorderBottomWidth] + M[PaddingTop] + M[PaddingBottom];
+  if (M[piHeight] >= 0) M[piHeight] -= VertSpace;
+  // The height limits are border-box lengths too; one that leaves no content stays a limit.
+  for (const int I : {piMinHeight, piMaxHeight})
+    if (M[I] > 0) M[I] = std::max(1, M[I] - VertSpace);
 }
 
 void ApplyBoxWidthSettings(ThtMarginArray& M, int& MinWidth, int& MaxWidth, bool UseQuirksMode) {

@@ -22,7 +22,7 @@ enum TInherit : char { C, N, R, W };
 constexpr TInherit Inheritance[PropCount] = {
     C, C, C, C, C, C, C, C,     // font-family ... color
     N, N, N, N, N,              // backgrounds
-    C, C, C, C, C,              // min/max sizes, box-sizing
+    R, R, R, R, R,              // min/max sizes, box-sizing
     R, R, R, R, R, R, R, R,     // margins, paddings
     R, R, R, R, R, R, R, R,     // border widths and colours
     R, R, R, R,                 // border styles

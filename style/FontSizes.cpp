@@ -52,6 +52,10 @@ double FontSizeConv(ThtStringView S, double OldSize, double DefPointSize, bool U
     if (U == u"em") return V * OldSize;
     if (U == u"ex") return V * OldSize * 0.5;
     if (U == u"%") return V * OldSize * 0.01;
+    if (U == u"ch") return V * OldSize * 0.5;
+    if (U == u"rem") return V * RelativeBases().RootPoints;
+    if (U == u"vw" || U == u"vh" || U == u"vmin" || U == u"vmax")
+      return double(V * RelativeUnitPixels(U, 0) * 72 / Ppi);
     return DefPointSize;
   }
   ThtString W = htLowerCase(htTrim(S));

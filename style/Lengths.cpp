@@ -1,5 +1,6 @@
 #include "style/Lengths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -8,13 +9,43 @@
 
 namespace quillon {
 
-const TUnitInfo CUnitInfo[10] = {
-    {luNone, u"", 1, true},          {luEm, u"em", 1, false},
-    {luEx, u"ex", 0.5L, false},      {luPercent, u"%", 0.01L, false},
-    {luPt, u"pt", 0.75L, true},      {luPx, u"px", 1, true},
-    {luPc, u"pc", 9, true},          {luIn, u"in", 96, true},
-    {luCm, u"cm", 96 / 2.54L, true}, {luMm, u"mm", 9.6L / 2.54L, true},
+const TUnitInfo CUnitInfo[16] = {
+    {luNone, u"", 1, true},          {luEm, u"em", 1, false},         {luEx, u"ex", 0.5L, false},
+    {luPercent, u"%", 0.01L, false}, {luPt, u"pt", 0.75L, true},      {luPx, u"px", 1, true},
+    {luPc, u"pc", 9, true},          {luIn, u"in", 96, true},         {luCm, u"cm", 96 / 2.54L, true},
+    {luMm, u"mm", 9.6L / 2.54L, true}, {luRem, u"rem", 1, false},     {luCh, u"ch", 0.5L, false},
+    {luVw, u"vw", 0.01L, false},     {luVh, u"vh", 0.01L, false},     {luVmin, u"vmin", 0.01L, false},
+    {luVmax, u"vmax", 0.01L, false},
 };
+
+namespace {
+thread_local TRelativeBases CurrentBases;
+}
+
+const TRelativeBases& RelativeBases() { return CurrentBases; }
+
+TRelativeBasesScope::TRelativeBasesScope(const TRelativeBases& Bases) : FSaved(CurrentBases) {
+  CurrentBases = Bases;
+  if (!(CurrentBases.RootPoints > 0)) CurrentBases.RootPoints = 12;
+}
+
+TRelativeBasesScope::~TRelativeBasesScope() { CurrentBases = FSaved; }
+
+void TRelativeBasesScope::SetRootPoints(double Points) {
+  if (Points > 0) CurrentBases.RootPoints = Points;
+}
+
+// The pixels one unit of a relative unit other than em, ex and % stands for; 0 for the others.
+long double RelativeUnitPixels(ThtStringView U, int ExSize) {
+  const TRelativeBases& B = CurrentBases;
+  if (U == u"rem") return B.RootPoints * CurrentPlatform().PixelsPerInch() / 72.0L;
+  if (U == u"ch") return ExSize;
+  if (U == u"vw") return B.ViewportWidth / 100.0L;
+  if (U == u"vh") return B.ViewportHeight / 100.0L;
+  if (U == u"vmin") return std::min(B.ViewportWidth, B.ViewportHeight) / 100.0L;
+  if (U == u"vmax") return std::max(B.ViewportWidth, B.ViewportHeight) / 100.0L;
+  return 0;
+}
 
 namespace {
 
@@ -82,6 +113,8 @@ int LengthConv(ThtStringView S, bool Relative, int Base, int EmSize, int ExSize,
     R = V * EmSize;
   else if (U == u"ex")
     R = V * ExSize;
+  else if (const long double Unit = RelativeUnitPixels(U, ExSize); Unit > 0 || U == u"ch")
+    R = V * Unit;
   else
     return Default;
   return ClampLength(Trunc(R));
@@ -98,7 +131,13 @@ double StrToLength(ThtStringView S, bool Relative, double PercentBase, double Em
     case luNone: return Relative ? double(PercentBase * V) : Default;
     case luPercent: return double(V * I.Factor * PercentBase);
     case luEm:
-    case luEx: return double(V * I.Factor * EmBase);
+    case luEx:
+    case luCh: return double(V * I.Factor * EmBase);
+    case luRem:
+    case luVw:
+    case luVh:
+    case luVmin:
+    case luVmax: return double(V * RelativeUnitPixels(I.Name, 0) * 96 / CurrentPlatform().PixelsPerInch());
     default: return double(V * I.Factor);
   }
 }

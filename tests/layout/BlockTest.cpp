@@ -181,3 +181,22 @@ TEST(Blocks, NestedMarginsCollapseIntoTheParent) {
   EXPECT_EQ(Parent.MargArray[MarginTop], 12);
   EXPECT_EQ(Child.MargArray[MarginTop], 0);
 }
+
+// Viewport lengths follow the width of each layout: a resized window gives new widths, and
+// min-width and max-width (standards mode) limit them as they would any other.
+TEST(Blocks, ViewportWidthsFollowEachLayout) {
+  Env E;
+  TBlock& Half = E.Block(E.Doc, DivSy, "width: 50vw; margin-left: 10vw");
+  E.Content(Half, 10);
+  TBlock& Limited = E.Block(E.Doc, DivSy, "width: 80vw; min-width: 200px; max-width: 400px");
+  E.Content(Limited, 10);
+  const struct {
+    int Width, Half, Margin, Limited;
+  } Cases[] = {{600, 300, 60, 400}, {300, 150, 30, 240}, {200, 100, 20, 200}, {600, 300, 60, 400}};
+  for (const auto& C : Cases) {
+    E.Layout(C.Width);
+    EXPECT_EQ(Half.ContentWidth, C.Half) << C.Width;
+    EXPECT_EQ(Half.MargArray[MarginLeft], C.Margin) << C.Width;
+    EXPECT_EQ(Limited.ContentWidth, C.Limited) << C.Width;
+  }
+}

@@ -46,7 +46,7 @@ TEST_F(LengthsTest, LengthConvTruncatesPixels) {
       {u"25.4mm", false, 0, 16, 8, 96}, {u"10pt", false, 0, 16, 8, 13},   {u"1pc", false, 0, 16, 8, 16},
       {u"7.9px", false, 0, 16, 8, 7},   {u"-7.9PX", false, 0, 16, 8, -7}, {u"3ex", false, 0, 16, 7, 21},
       {u"2", false, 50, 16, 8, 2},      {u"2", true, 50, 16, 8, 100},     {u"1e2", false, 0, 16, 8, -7},
-      {u"5vw", false, 0, 16, 8, -7},    {u"1e10in", false, 0, 16, 8, -7},
+      {u"5qw", false, 0, 16, 8, -7},    {u"1e10in", false, 0, 16, 8, -7},
   };
   for (const auto& K : Cases) EXPECT_EQ(LengthConv(K.S, K.Relative, K.Base, K.Em, K.Ex, -7), K.Expected) << ToUtf8(K.S);
   P.SetPixelsPerInch(120);
@@ -67,6 +67,32 @@ TEST_F(LengthsTest, StrToLengthUsesTheUnitTable) {
   ASSERT_TRUE(TryStrToLenthUnit(u"Mm", U));
   EXPECT_EQ(U, luMm);
   EXPECT_FALSE(TryStrToLenthUnit(u"mmm", U));
+}
+
+// rem follows the root's font size and vw, vh, vmin and vmax the viewport of the scope that reads or
+// lays out the document; scopes nest, and leaving one gives the outer values back.
+TEST_F(LengthsTest, RootAndViewportUnitsFollowTheirScope) {
+  const TRelativeBases Bases{15, 1000, 400};  // a 20 px root
+  const TRelativeBasesScope Scope(Bases);
+  struct Case {
+    const char16_t* S;
+    int Expected;
+  };
+  const Case Cases[] = {{u"2rem", 40},   {u"1.5REM", 30}, {u"10vw", 100}, {u"10vh", 40}, {u"10vmin", 40},
+                        {u"10vmax", 100}, {u"3ch", 21},   {u"-1rem", -20}, {u"2rems", -7}};
+  for (const auto& K : Cases) EXPECT_EQ(LengthConv(K.S, false, 0, 16, 7, -7), K.Expected) << ToUtf8(K.S);
+  EXPECT_NEAR(FontSizeConv(u"2rem", 10, 11, false), 30, 1e-9);
+  EXPECT_NEAR(FontSizeConv(u"2vw", 10, 11, false), 15, 1e-9) << "20 px";
+  EXPECT_NEAR(FontSizeConv(u"2ch", 10, 11, false), 10, 1e-9);
+  EXPECT_DOUBLE_EQ(StrToLength(u"1rem", false, 0, 0, -1), 20);
+  {
+    const TRelativeBasesScope Inner(TRelativeBases{12, 500, 300});
+    TRelativeBasesScope::SetRootPoints(24);
+    EXPECT_EQ(LengthConv(u"1rem", false, 0, 0, 0, 0), 32);
+    EXPECT_EQ(LengthConv(u"10vw", false, 0, 0, 0, 0), 50);
+  }
+  EXPECT_EQ(LengthConv(u"1rem", false, 0, 0, 0, 0), 20);
+  EXPECT_EQ(LengthConv(u"10vw", false, 0, 0, 0, 0), 100);
 }
 
 TEST_F(LengthsTest, FontSizeConvCoversUnitsAndKeywords) {
