@@ -72,9 +72,8 @@ void THtmlBuilder::DoStyleLink() {
       IsSheet = htLowerCase(htTrim(Rel)) == u"stylesheet";
     } else if (A.Which == RevSy) {
       Rev = A.Name;
-    } else if (A.Which == MediaSy && A.Name.find(u"screen") == ThtString::npos &&
-               A.Name.find(u"all") == ThtString::npos) {
-      IsSheet = false;  // a sheet for print or speech only; later attributes are not read
+    } else if (A.Which == MediaSy && !MediaAttributeMatches(A.Name)) {
+      IsSheet = false;  // a sheet for print, or for another window; later attributes are not read
       break;
     }
   }
@@ -94,9 +93,21 @@ void THtmlBuilder::DoStyleLink() {
   Next();
 }
 
+bool THtmlBuilder::MediaAttributeMatches(const ThtString& Media) {
+  const TMediaQueryList List = ParseMediaQueryList(Media);
+  const TRelativeBases& Window = RelativeBases();
+  const bool Matched = MediaMatches(List, Window.ViewportWidth, Window.ViewportHeight);
+  FDocument->Styles.NoteMediaQueries(List, Matched);
+  return Matched;
+}
+
 void THtmlBuilder::DoStyle() {
   if (TAttribute* T = Attributes.Find(TypeSy); T && htLowerCase(htTrim(T->Name)) != u"text/css") {
     SkipRawContent();  // not a style sheet
+    return;
+  }
+  if (TAttribute* M = Attributes.Find(MediaSy); M && !MediaAttributeMatches(M->Name)) {
+    SkipRawContent();  // a sheet for print, or for another window
     return;
   }
   if (LCh != GreaterChar || IsXhtmlEndSy) {

@@ -205,6 +205,9 @@ class THtmlBuilder : public THtmlParser {
   void DoBase();
   void DoMeta();
   void DoStyleLink();
+  // Whether a MEDIA attribute's queries match the window the document is read for (noted with the
+  // document's style list, which tells the viewer when another window needs the document again).
+  bool MediaAttributeMatches(const ThtString& Media);
   // A STYLE element's content goes to the document's style list.
   void DoStyle();
   void DoXml();

@@ -15,8 +15,20 @@ uint64_t TStyleList::NewGeneration() {
   return ++Next;
 }
 
+void TStyleList::NoteMediaQueries(const TMediaQueryList& List, bool Matched) {
+  if (!DependsOnWindow(List) || FMediaLists.size() >= MaxMediaLists) return;
+  FMediaLists.emplace_back(List, Matched);
+}
+
+bool TStyleList::MediaChangesAt(int Width, int Height) const {
+  for (const auto& [List, Matched] : FMediaLists)
+    if (MediaMatches(List, Width, Height) != Matched) return true;
+  return false;
+}
+
 void TStyleList::Clear() {
   Changed();
+  FMediaLists.clear();
   FRuleEntries.clear();
   FRuleCount = 0;
   FComplex.clear();

@@ -63,6 +63,10 @@ class TStyleList : public TStyleRuleSink {
   void AddModifyProp(const ThtString& Selector, const ThtString& Prop, const ThtString& Value,
                      bool IsImportant) override;
   void BeginRule() override { FRuleEntries.clear(); }
+  // The media query lists that depend on the window are kept with their answers: when the window
+  // changes so that one answers otherwise, the document must be read again for its rules.
+  void NoteMediaQueries(const TMediaQueryList& List, bool Matched) override;
+  bool MediaChangesAt(int Width, int Height) const;
   void ModifyLinkColor(const ThtString& Pseudo, TColor AColor);
   void FixupTableColor(const TProperties& BodyProp);
   // The default style sheet for the document's fonts and colours.
@@ -116,6 +120,9 @@ class TStyleList : public TStyleRuleSink {
   bool FUseQuirksMode;
 
  private:
+  // Bounded: a hostile sheet of a million queries keeps the first ones.
+  static constexpr size_t MaxMediaLists = 10000;
+  std::vector<std::pair<TMediaQueryList, bool>> FMediaLists;
   TEntries FItems;
   // The first entry of each key, for Find: a sheet's declarations look their selector up one by one.
   struct TKeyHash {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/HtmlBuffer.h"
+#include "style/MediaQueries.h"
 
 namespace quillon {
 
@@ -24,6 +25,8 @@ class TStyleRuleSink {
                              bool IsImportant) = 0;
   // A new rule starts: its declarations make entries of their own, which follow the earlier rules'.
   virtual void BeginRule() {}
+  // A media query list met while reading, and whether it matched the window then.
+  virtual void NoteMediaQueries(const TMediaQueryList& /*List*/, bool /*Matched*/) {}
 };
 
 // Where the declarations of a style attribute go: the element's own property set.

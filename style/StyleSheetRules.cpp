@@ -1,5 +1,6 @@
 // Style elements and style sheet files: rules, their selectors and the at-rules.
 #include "input/HtmlBuffer.h"
+#include "style/Lengths.h"
 #include "style/StyleList.h"
 #include "style/StyleParser.h"
 #include "style/StyleParserInternal.h"
@@ -10,7 +11,8 @@ using namespace style_parser_internal;
 
 namespace {
 
-constexpr ThtMediaTypes AvailableMedia = (1u << mtAll) | (1u << mtScreen);
+// A query list longer than this is cut there (and, broken, matches nothing).
+constexpr size_t MaxMediaText = 4096;
 
 }  // namespace
 
@@ -117,11 +119,25 @@ void THtmlStyleTagParser::ReadAt() {
   GetIdentifier(Word);
   Word = htLowerCase(Word);
   if (Word == u"media") {
-    ThtMediaTypes Media = GetMediaTypes();
+    // The query list, up to the block, answered for the window the document is read for.
+    ThtString Text;
+    bool Cut = false;
+    for (int Depth = 0; LCh != 0 && LCh != LessChar && !(Depth == 0 && (LCh == u'{' || LCh == u';')); GetCh()) {
+      if (LCh == u'(') ++Depth;
+      if (LCh == u')' && Depth > 0) --Depth;
+      if (Text.size() < MaxMediaText)
+        Text += LCh;
+      else
+        Cut = true;
+    }
+    const TMediaQueryList List = Cut ? TMediaQueryList{TMediaQuery{.Unknown = true}} : ParseMediaQueryList(Text);
+    const TRelativeBases& Window = RelativeBases();
+    const bool Matched = MediaMatches(List, Window.ViewportWidth, Window.ViewportHeight);
+    if (Styles) Styles->NoteMediaQueries(List, Matched);
     if (LCh == u';') {
       GetCh();
     } else if (LCh == u'{') {
-      if (!(Media & AvailableMedia)) {
+      if (!Matched) {
         SkipRule(1);
         return;
       }
@@ -139,7 +155,7 @@ void THtmlStyleTagParser::ReadAt() {
           ReadRule();
       }
     } else {
-      SkipAtRule();  // a media query ("and (min-width: ...)") this reader does not evaluate
+      SkipAtRule();
     }
   } else if (Word == u"import") {
     SkipWhiteSpace();

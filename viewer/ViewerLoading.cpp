@@ -259,6 +259,11 @@ void THtmlViewer::Parse(ThtDocType DocType) {
   THtmlBuilder Reader(FDocument.get());
   SetupBuilder(Reader);
   Reader.FIsXHTML = DocType == XHtmlType;
+  // Media queries and viewport lengths are read for the window as it is now.
+  if (FPaintPanel->width() > 0 && FPaintPanel->height() > 0) {
+    FSectionList->LastLayoutWidth = FPaintPanel->width();
+    FSectionList->LastLayoutHeight = FPaintPanel->height();
+  }
   if (DocType == HTMLType || DocType == XHtmlType)
     Reader.ParseHtml(*FSectionList);
   else

@@ -103,10 +103,14 @@ void THtmlViewer::DoScrollBars() {
 void THtmlViewer::resizeEvent(QResizeEvent* E) {
   THtBase::resizeEvent(E);
   if (FViewerState.Contains(vsCreating)) return;
-  if (IsProcessing())
+  if (IsProcessing()) {
     DoScrollBars();
-  else
+  } else {
     Layout();
+    // A window that another media query answers for needs the document's rules read again.
+    const ThtDocument& D = *FSectionList;
+    if (FDocument && D.Styles.MediaChangesAt(D.LastLayoutWidth, D.LastLayoutHeight)) Reparse();
+  }
   ScrollTo(FVScrollBar->value());
   SetHScrollBarPosition(std::min(FHScrollBar->value(), std::max(HScrollBarRange(), 0)));
 }

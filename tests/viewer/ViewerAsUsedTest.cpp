@@ -74,6 +74,24 @@ TEST_F(ViewerAsUsed, TheNewDocumentReachesTheWindowEvenWhenSomethingRepaintsDuri
   EXPECT_EQ(OnScreen().pixel(V->PaintPanel()->mapTo(V.get(), Middle)), qRgb(0, 0, 255));
 }
 
+// A window resized across a breakpoint of the document's media queries shows the rules for its new
+// width, and back again: what reaches the window, not a fresh paint.
+TEST_F(ViewerAsUsed, ResizingAcrossAMediaBreakpointAppliesItsRules) {
+  V->LoadFromString(
+      u"<!DOCTYPE html><style>body { background: #FF0000 }"
+      u"@media (min-width: 600px) { body { background: #0000FF } }</style><body><p>text");
+  auto Pixel = [&] {
+    const QPoint Near(V->PaintPanel()->width() / 2, V->PaintPanel()->height() - 20);
+    return OnScreen().pixel(V->PaintPanel()->mapTo(V.get(), Near));
+  };
+  EXPECT_EQ(Pixel(), qRgb(255, 0, 0)) << "400 pixels wide";
+  for (const auto& [Width, Colour] : {std::pair{800, qRgb(0, 0, 255)}, {700, qRgb(0, 0, 255)}, {500, qRgb(255, 0, 0)}}) {
+    V->resize(Width, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(Pixel(), Colour) << Width;
+  }
+}
+
 // The link followed is the one under the pointer when the button goes up, not the one the last
 // mouse move found: after a navigation the document under a still mouse is another.
 TEST_F(ViewerAsUsed, AClickFollowsTheLinkUnderThePointerNotTheLastMove) {

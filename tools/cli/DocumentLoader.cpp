@@ -58,6 +58,9 @@ TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name
     ThtDocument& D = *L.Document;
     SetDefaultFonts(D, Buffer.CodePage());
     D.FViewPort = TRect{0, 0, Width, 600};
+    // The window media queries and viewport lengths are read for.
+    D.LastLayoutWidth = Width;
+    D.LastLayoutHeight = 600;
     // Pictures are files named relative to the document, or data URLs.
     D.ImageCache = L.Images.get();
     const size_t Slash = Name.find_last_of('/');
