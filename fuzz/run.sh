@@ -9,6 +9,9 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 if [ "${1:-}" = "--minimize" ]; then
   T="${2:?target}"; BIN="${3:-$HERE/../build/fuzz}/bin/fuzz_$T"
   mkdir -p "$HERE/corpus/$T.min"
+  # Hand-written seeds (named, not hashed) stay whether the merge needs them or not.
+  [ -d "$HERE/corpus/$T" ] && find "$HERE/corpus/$T" -maxdepth 1 -type f ! -regex '.*/[0-9a-f]\{40\}' \
+    -exec cp {} "$HERE/corpus/$T.min/" \;
   "$BIN" -merge=1 "$HERE/corpus/$T.min" "$HERE/corpus/$T" "/tmp/quillon-fuzz/$T" >/dev/null 2>&1
   rm -rf "$HERE/corpus/$T" && mv "$HERE/corpus/$T.min" "$HERE/corpus/$T"
   echo "$T: $(ls "$HERE/corpus/$T" | wc -l) inputs in the corpus"
