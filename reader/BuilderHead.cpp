@@ -94,11 +94,7 @@ void THtmlBuilder::DoStyleLink() {
 }
 
 bool THtmlBuilder::MediaAttributeMatches(const ThtString& Media) {
-  const TMediaQueryList List = ParseMediaQueryList(Media);
-  const TRelativeBases& Window = RelativeBases();
-  const bool Matched = MediaMatches(List, Window.ViewportWidth, Window.ViewportHeight);
-  FDocument->Styles.NoteMediaQueries(List, Matched);
-  return Matched;
+  return AnswerMediaQueries(ParseMediaQueryList(Media), &FDocument->Styles);
 }
 
 void THtmlBuilder::DoStyle() {

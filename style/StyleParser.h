@@ -125,6 +125,9 @@ class THtmlStyleAttrParser : public THtmlStyleParser {
 
 void DoStyle(TStyleRuleSink& Styles, ThtChar& C, TBuffer& Doc, const ThtString& APath, bool FromLink,
              bool AUseQuirksMode);
+// Whether List matches the window the document is read for (RelativeBases), the answer noted with
+// Notes when there is one.
+bool AnswerMediaQueries(const TMediaQueryList& List, TStyleRuleSink* Notes);
 void ParseProperties(TBuffer& Doc, TStylePropertySink& Propty);
 void ParsePropertyStr(const ThtString& PropertyStr, TStylePropertySink& Propty);
 

@@ -131,9 +131,7 @@ void THtmlStyleTagParser::ReadAt() {
         Cut = true;
     }
     const TMediaQueryList List = Cut ? TMediaQueryList{TMediaQuery{.Unknown = true}} : ParseMediaQueryList(Text);
-    const TRelativeBases& Window = RelativeBases();
-    const bool Matched = MediaMatches(List, Window.ViewportWidth, Window.ViewportHeight);
-    if (Styles) Styles->NoteMediaQueries(List, Matched);
+    const bool Matched = AnswerMediaQueries(List, Styles);
     if (LCh == u';') {
       GetCh();
     } else if (LCh == u'{') {
@@ -178,6 +176,13 @@ void THtmlStyleTagParser::ReadAt() {
   } else {
     SkipAtRule();
   }
+}
+
+bool AnswerMediaQueries(const TMediaQueryList& List, TStyleRuleSink* Notes) {
+  const TRelativeBases& Window = RelativeBases();
+  const bool Matched = MediaMatches(List, Window.ViewportWidth, Window.ViewportHeight);
+  if (Notes) Notes->NoteMediaQueries(List, Matched);
+  return Matched;
 }
 
 void THtmlStyleTagParser::SkipAtRule() {

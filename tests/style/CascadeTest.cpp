@@ -556,15 +556,28 @@ TEST(StyleList, SequenceNumbersKeepGrowing) {
   EXPECT_EQ(L.GetSeqNo(), u"00010");
 }
 
+namespace {
+
+// A sheet, a document walked up to the element looked at, and the colour it gets.
+struct TColourCase {
+  const char* Css;
+  const char* Html;
+  TColor Expected;
+};
+
+void ExpectColours(std::initializer_list<TColourCase> Cases) {
+  for (const TColourCase& C : Cases) {
+    TestDoc D(C.Css);
+    EXPECT_EQ(ColorOf(D.Walk(C.Html)), C.Expected) << C.Css << " on " << C.Html;
+  }
+}
+
+}  // namespace
+
 // Selectors beyond types, classes, IDs and ancestors: each case is a sheet, a document walked up to
 // the element looked at, and the colour it gets (black: no rule applies).
 TEST(Selectors, UniversalSiblingAttributeAndStructural) {
-  struct Case {
-    const char* Css;
-    const char* Html;
-    TColor Expected;
-  };
-  const Case Cases[] = {
+  ExpectColours({
       // Universal, alone and in compounds and chains; "div *" is for what is inside the div.
       {"* { color: red }", "<p>", Red},
       {"*.a { color: red }", "<p class=a>", Red},
@@ -621,20 +634,11 @@ TEST(Selectors, UniversalSiblingAttributeAndStructural) {
       {"p! { color: red }", "<p>", clBlack},
       {"p:not(:not(p)) { color: red }", "<p>", clBlack},
       {"p:first-line, p { color: red }", "<p>", Red},
-  };
-  for (const Case& C : Cases) {
-    TestDoc D(C.Css);
-    EXPECT_EQ(ColorOf(D.Walk(C.Html)), C.Expected) << C.Css << " on " << C.Html;
-  }
+  });
 }
 
 TEST(Selectors, SpecificityOfTheNewSelectors) {
-  struct Case {
-    const char* Css;
-    const char* Html;
-    TColor Expected;
-  };
-  const Case Cases[] = {
+  ExpectColours({
       {"p[title] { color: red } p { color: blue }", "<p title=x>", Red},
       {"[title] { color: red } p.a { color: blue }", "<p class=a title=x>", Blue},
       {"p:first-child { color: red } div p { color: blue }", "<div><p>", Red},
@@ -643,9 +647,5 @@ TEST(Selectors, SpecificityOfTheNewSelectors) {
       {"* { color: red } p { color: blue }", "<p>", Blue},
       {"p { color: blue } div * { color: red }", "<div><p>", Red},
       {"#x { color: red } p:nth-child(1)[title] { color: blue }", "<p id=x title=t>", Red},
-  };
-  for (const Case& C : Cases) {
-    TestDoc D(C.Css);
-    EXPECT_EQ(ColorOf(D.Walk(C.Html)), C.Expected) << C.Css << " on " << C.Html;
-  }
+  });
 }
