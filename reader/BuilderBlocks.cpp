@@ -245,6 +245,11 @@ void THtmlBuilder::FinishPre(TPreReading& R) {
 
 void THtmlBuilder::DoP(TElemSymbSet TermSet) {
   if (In(TermSet, PSy)) return;
+  if (OverBudget()) {
+    BreakInsteadOfBox();
+    Next();
+    return;
+  }
   CloseSection();
   TProperties& P = PushNewProp(PSy);
   TBlock* Block = EnterBlock(std::make_unique<TBlock>(SectionList, &Attributes, &P));

@@ -17,6 +17,13 @@ using namespace builder_internal;
 
 void THtmlBuilder::AddImage() {
   if (!Section) OpenSection();
+  // Past the budget a picture gives way to its alternative text.
+  if (OverBudget()) {
+    if (const TAttribute* Alt = Attributes.Find(AltSy))
+      for (ThtChar C : Alt->Name) Section->AddChar(C, TagIndex);
+    return;
+  }
+  Spend(int64_t(sizeof(TImageObj)) + ControlOverhead);
   TProperties& P = PushNewProp(ImageSy);
   if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
   Section->AddImage(std::make_unique<TImageObj>(SectionList, int(Section->BuffS.size()), &Attributes, &P), TagIndex);
@@ -235,6 +242,10 @@ void THtmlBuilder::DoBr(TElemSymbSet TermSet) {
       SectionList->Add(std::make_unique<TPage>(SectionList, nullptr, &TopProp()), TagIndex);
       OpenSection();
     }
+  } else if (OverBudget() && !PageBreak) {
+    PropStack().PopProp();
+    if (!Section) OpenSection();
+    AddBreakOrSpace();
   } else {
     PropStack().PopProp();
     if (!Section) OpenSection();
@@ -271,6 +282,12 @@ void THtmlBuilder::DoPage() {
 bool THtmlBuilder::DoFormControl(bool InPre) {
   const TElemSymb Which = Sy;
   if (!Section) OpenSection();
+  // Past the budget a field is passed over; lists and text areas are still read, as their
+  // content must be.
+  if (OverBudget() && Which != TextAreaSy && Which != SelectSy) {
+    if (!InPre) Next();
+    return true;
+  }
   TProperties& P = PushNewProp(Which);
   if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
   TFormControlObj* Control = AddFormControl(Which, *FDocument, Attributes, SectionList, *Section, TagIndex, P);
@@ -281,6 +298,7 @@ bool THtmlBuilder::DoFormControl(bool InPre) {
     GetOptions(*static_cast<TOptionsFormControlObj*>(Control));
     ReadOn = false;
   }
+  Spend(ControlOverhead);
   Control->ProcessProperties(P);
   PopAProp(Which);
   if (ReadOn && !InPre) Next();

@@ -88,6 +88,20 @@ inline int FontSizeOf(const TAttribute& A, int BaseFontSize) {
   return int(std::clamp<int64_t>(Size, 1, 7));
 }
 
+// What a box takes beyond its own object once built and laid out (its list of content, copies
+// of properties, line and font records), as measured on floods of tiny elements; the budget of
+// a document is spent by these estimates.
+inline constexpr int64_t BlockOverhead = 640;
+inline constexpr int64_t SectionOverhead = 512;
+inline constexpr int64_t CellOverhead = 768;
+inline constexpr int64_t ControlOverhead = 1024;
+inline constexpr int64_t LineOverhead = 80;
+// What the boxes of a document of InputBytes may take by these estimates, and beyond that the
+// lines forced breaks make, a quarter more: with the text (7 bytes a character), fonts and
+// pictures besides, the whole stays within 30 times the input and 64 MB.
+inline int64_t BoxBudget(int64_t InputBytes) { return 18 * std::max<int64_t>(InputBytes, 0) + (int64_t(32) << 20); }
+inline int64_t BreakReserve(int64_t BoxBudget) { return std::max<int64_t>(BoxBudget, 0) / 4; }
+
 // Counts one open block construct for as long as it lives.
 struct TDepthGuard {
   int& Depth;
@@ -103,6 +117,7 @@ namespace quillon {
 template <class TB>
 TB* THtmlBuilder::EnterBlock(std::unique_ptr<TB> Block) {
   TB* B = Block.get();
+  Spend(int64_t(sizeof(TB)) + builder_internal::BlockOverhead);
   SectionList->Add(std::move(Block), TagIndex);
   SectionList = B->MyCell.get();
   return B;

@@ -77,6 +77,8 @@ void THtmlBuilder::ParseInit(ThtDocument& Document) {
   SectionList->Add(std::move(Body), TagIndex);
   SectionList = BodyBlock->MyCell.get();
   ResetReadingState();
+  FBoxBytesLeft = BoxBudgetBytes ? *BoxBudgetBytes : BoxBudget(Doc ? Doc->Size() : 0);
+  FBreakReserve = BreakReserve(FBoxBytesLeft);
   Section = std::make_unique<TSection>(SectionList, nullptr, &TopProp(), nullptr, true);
 }
 
@@ -264,7 +266,12 @@ void THtmlBuilder::OpenSection() {
 }
 
 void THtmlBuilder::CloseSection() {
-  if (Section && SectionList) SectionList->Add(std::move(Section), TagIndex);
+  if (Section && SectionList) {
+    // An empty section goes away as it is added, and costs nothing.
+    const int Before = SectionList->Count();
+    SectionList->Add(std::move(Section), TagIndex);
+    if (SectionList->Count() > Before) Spend(int64_t(sizeof(TSection)) + SectionOverhead);
+  }
   Section.reset();
 }
 
@@ -285,9 +292,28 @@ void THtmlBuilder::FinishBlockMargins(TBlock* Block) {
 }
 
 bool THtmlBuilder::EnterConstruct() {
-  if (FBlockDepth < MaxBlockDepth) return true;
+  if (FBlockDepth < MaxBlockDepth && !OverBudget()) return true;
+  if (OverBudget()) BreakInsteadOfBox();
   Next();
   return false;
+}
+
+void THtmlBuilder::BreakInsteadOfBox() {
+  if (!SectionList) return;
+  if (!Section) OpenSection();
+  if (Section->BuffS.empty() || Section->BuffS.back() == BrkCh) return;
+  AddBreakOrSpace();
+}
+
+void THtmlBuilder::AddBreakOrSpace() {
+  // Each break makes a line, which has its record: past a reserve for them, the text runs on
+  // and wraps instead.
+  if (FBoxBytesLeft > -FBreakReserve) {
+    Spend(LineOverhead);
+    Section->AddBr(TagIndex);
+  } else if (Section->BuffS.empty() || Section->BuffS.back() != SpcChar) {
+    Section->AddChar(SpcChar, TagIndex);
+  }
 }
 
 // ---- Reading

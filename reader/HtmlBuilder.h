@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "layout/Document.h"
@@ -56,6 +57,12 @@ class THtmlBuilder : public THtmlParser {
   TMetaType MetaEvent;
   TLinkType LinkEvent;
   TStyleSheetRequest StyleSheetRequest;
+
+  // The memory by estimate the boxes of the document may take (see Spend); when not given, 18
+  // bytes for each byte of input and 32 MB besides.
+  std::optional<int64_t> BoxBudgetBytes;
+  // The budget is spent: what follows is read without boxes of its own.
+  bool OverBudget() const { return FBoxBytesLeft < 0; }
 
   // The body's margins when its tag gives none (the viewer's settings).
   int MarginWidth = 10, MarginHeight = 5;
@@ -115,8 +122,18 @@ class THtmlBuilder : public THtmlParser {
   // A block's content is complete: the automatic bottom margin of its last child moves to it, and
   // margins collapse with the children's.
   void FinishBlockMargins(TBlock* Block);
-  // The current tag opens one more block construct; false (the tag is passed over) at the limit.
+  // The current tag opens one more block construct; false (the tag is passed over) at the limit
+  // of depth or of memory.
   bool EnterConstruct();
+  // The memory the boxes of a document may take grows with its size. Each box made is charged
+  // what it is estimated to take, laid out; once the budget is spent, block constructs, table
+  // rows and cells, line breaks and fields are no longer made as boxes of their own: their
+  // content flows on in the open section, a forced break standing where a block would begin.
+  void Spend(int64_t Bytes) { FBoxBytesLeft -= Bytes; }
+  // Ends the open section's line where a box the budget did not allow would have begun.
+  void BreakInsteadOfBox();
+  // A forced break into the open section past the budget, or a space once its breaks are spent.
+  void AddBreakOrSpace();
 
   // ---- Reading
   void DoBody(TElemSymbSet TermSet);
@@ -224,6 +241,7 @@ class THtmlBuilder : public THtmlParser {
 
   std::unique_ptr<TAttributeList> FHtmlAttributes;  // an HTML start tag's, until the first element
   int FBlockDepth = 0;
+  int64_t FBoxBytesLeft = 0, FBreakReserve = 0;
   // The linked sheets asked for: each is read once per document, however often it is linked.
   std::set<ThtString> FLinkedSheets;
   int FLinkCount = 0;  // numbers the links: the font runs of one link share it

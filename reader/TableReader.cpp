@@ -5,6 +5,7 @@
 
 #include "layout/Section.h"
 #include "layout/TableBlocks.h"
+#include "reader/BuilderInternal.h"
 #include "reader/HtmlBuilder.h"
 
 namespace quillon {
@@ -249,6 +250,8 @@ void THtmlBuilder::StartTable(TTableReading& T) {
   if (Block.Justify != Centered && Block.FFloating != aLeft && Block.FFloating != aRight)
     Block.Justify = DefaultJustify;
   T.CaptionBlockPtr = std::make_unique<TTableAndCaptionBlock>(SaveSectionList, &Attributes, &TableProp, &Block);
+  Spend(int64_t(sizeof(THtmlTable) + sizeof(TTableBlock) + sizeof(TTableAndCaptionBlock)) +
+        3 * builder_internal::BlockOverhead);
   T.Table = &Table;
   T.Block = &Block;
   T.TableBlockPtr = std::move(TableBlockPtr);
@@ -258,6 +261,22 @@ void THtmlBuilder::StartTable(TTableReading& T) {
 }
 
 bool THtmlBuilder::ReadTablePart(TTableReading& T) {
+  // Past the budget, rows and cells are no longer made: their content joins the open cell's.
+  if (OverBudget() && T.Cell && SectionList == T.Cell->FCell.get()) {
+    switch (Sy) {
+      case TRSy:
+      case TDSy:
+      case THSy:
+        BreakInsteadOfBox();
+        Next();
+        DoBody(TableTermSet);
+        return true;
+      case TREndSy:
+      case TDEndSy:
+      case THEndSy: Next(); return true;
+      default: break;
+    }
+  }
   switch (Sy) {
     case EofSy:
     case TableEndSy:
@@ -351,6 +370,7 @@ void THtmlBuilder::ReadTableRowTag(TTableReading& T) {
   T.RowDisplay = P.GetDisplay();
   CheckForAlign();
   T.Row = std::make_unique<TCellList>(&Attributes, &TopProp());
+  Spend(int64_t(sizeof(TCellList)) + builder_internal::CellOverhead);
   T.RowVAlign = GetVAlign(Attributes, aMiddle);
   Next();
 }
@@ -375,6 +395,7 @@ void THtmlBuilder::ReadTableCell(TTableReading& T) {
   ThtAlignmentStyle VAlign = GetVAlign(Attributes, T.RowVAlign);
   SetCellDefaults(T, P, CellSym, VAlign);
   T.Cell = std::make_unique<TCellObj>(T.Block, VAlign, &Attributes, &P);
+  Spend(int64_t(sizeof(TCellObj)) + builder_internal::CellOverhead);
   SectionList = T.Cell->FCell.get();
   if (T.Cell->FSpecWd.VType == wtAbsolute && T.Cell->FSpecWd.Value != 0)
     SetNoBreak(false);

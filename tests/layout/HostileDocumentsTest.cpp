@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "layout/Document.h"
 #include "platform/Platform.h"
@@ -94,4 +96,83 @@ TEST(HostileDocuments, HugeAttributeListsAndRunsOfLessThanSigns) {
   std::string Run(100000, '<');
   Run += "<b>end</b>";
   EXPECT_GT(LayOutAndPaint(Run, 400), 0);
+}
+
+// Past the memory a document's boxes may take, blocks, list items, rows and cells are no longer
+// made as boxes; their text still shows, in order, each where a box began on a line of its own.
+TEST(HostileDocuments, FloodsOfTinyElementsKeepTheirTextPastTheBudget) {
+  const struct {
+    const char* Name;
+    const char* Before;
+    const char* Item;  // N stands for the item's number
+    bool OwnLines;
+  } Cases[] = {
+      {"paragraphs", "", "<p>N", true},
+      {"blocks", "", "<div>N</div>\n", true},
+      {"list items", "<ul>", "<li>N", true},
+      {"headings in a list", "<ol>", "<li><h3>N</h3>", true},
+      {"tiny tables", "", "<table><tr><td>N</table>", true},
+      {"rows", "<table>", "<tr><td>N</td></tr>", true},
+      {"cells", "<table><tr>", "<td>N</td>", false},
+      {"line breaks", "", "N<br>", true},
+  };
+  constexpr int Count = 3000;
+  // The text a selection of everything copies, with a budget of Budget bytes or none.
+  auto Read = [](const std::string& Html, std::optional<int64_t> Budget, bool& Spent) {
+    TBuffer Buf(std::vector<uint8_t>(Html.begin(), Html.end()), u"flood.html");
+    THtmlBuilder Reader(&Buf);
+    Reader.BoxBudgetBytes = Budget;
+    ThtDocument Doc(false);
+    Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
+                 Buf.CodePage(), 1, 5, 10);
+    Reader.ParseHtml(Doc);
+    Spent = Reader.OverBudget();
+    int Scroll = 0, Curs = 0;
+    Doc.DoLogic(CurrentPlatform().ScreenCanvas(), 0, 800, 600, 0, Scroll, Curs);
+    Doc.SelB = 0;
+    Doc.SelE = 1 << 30;
+    return ToUtf8(Doc.GetSelText());
+  };
+  // The lines that hold anything, and whether they hold the numbers 0 … Count - 1 in order.
+  auto Lines = [](const std::string& Text, bool& InOrder) {
+    std::vector<std::string> R;
+    int Expected = 0;
+    InOrder = true;
+    for (size_t P = 0; P < Text.size();) {
+      const size_t E = std::min(Text.find("\r\n", P), Text.size());
+      const std::string Line = Text.substr(P, E - P);
+      P = E + 2;
+      if (Line.find_first_not_of(" \t") == std::string::npos) continue;
+      R.push_back(Line);
+      for (size_t Q = 0; (Q = Line.find_first_of("0123456789", Q)) != std::string::npos;) {
+        const size_t End = std::min(Line.find_first_not_of("0123456789", Q), Line.size());
+        InOrder = InOrder && std::stoi(Line.substr(Q, End - Q)) == Expected++;
+        Q = End;
+      }
+    }
+    InOrder = InOrder && Expected == Count;
+    return R;
+  };
+  for (const auto& C : Cases) {
+    std::string Html = C.Before;
+    for (int I = 0; I < Count; ++I) {
+      std::string Item = C.Item;
+      Item.replace(Item.find('N'), 1, std::to_string(I));
+      Html += Item;
+    }
+    bool FullSpent, FlatSpent;
+    const std::string Full = Read(Html, std::nullopt, FullSpent), Flat = Read(Html, 1 << 20, FlatSpent);
+    EXPECT_FALSE(FullSpent) << C.Name;
+    EXPECT_TRUE(FlatSpent) << C.Name << ": the budget was never reached";
+    bool FullInOrder, FlatInOrder;
+    const auto FullLines = Lines(Full, FullInOrder), FlatLines = Lines(Flat, FlatInOrder);
+    EXPECT_TRUE(FullInOrder) << C.Name;
+    EXPECT_TRUE(FlatInOrder) << C.Name;
+    if (!C.OwnLines) continue;
+    EXPECT_EQ(FlatLines.size(), FullLines.size()) << C.Name;
+    const auto Differ = std::mismatch(FlatLines.begin(), FlatLines.end(), FullLines.begin(), FullLines.end());
+    if (Differ.first != FlatLines.end() && Differ.second != FullLines.end())
+      ADD_FAILURE() << C.Name << ": line " << (Differ.first - FlatLines.begin()) << " is \""
+                    << Differ.first->substr(0, 80) << "\", not \"" << Differ.second->substr(0, 80) << '"';
+  }
 }
