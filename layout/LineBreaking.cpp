@@ -134,7 +134,7 @@ void TSection::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
   bool First = true;
   auto EndLine = [&]() {
     int64_t W = LineW;
-    if (First) W = FLPercent > 0 ? W * 100 / (100 - FLPercent) : W + FirstLineIndent;
+    if (First) W = FLPercent > 0 ? (W + FLFixed) * 100 / (100 - FLPercent) : W + FirstLineIndent;
     MaxW = std::max(MaxW, W);
     LineW = LineSpaces = 0;
     First = false;
@@ -432,7 +432,7 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
   Lines.clear();
   TextWidth = 0;
   FLayoutLf = IMgr.LfEdge;
-  if (FLPercent != 0) FirstLineIndent = MulDiv(FLPercent, AWidth, 100);
+  if (FLPercent != 0) FirstLineIndent = MulDiv(FLPercent, AWidth, 100) + FLFixed;
   int W = std::min(IMgr.RightEdge(Y) - IMgr.LeftEdge(Y), AWidth);
   MaxWidth = W;
   if (!Images.Empty() || !FormControls.Empty()) FitObjectsToWidth(Canvas, W, MaxWidth);

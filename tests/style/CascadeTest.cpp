@@ -649,3 +649,62 @@ TEST(Selectors, SpecificityOfTheNewSelectors) {
       {"#x { color: red } p:nth-child(1)[title] { color: blue }", "<p id=x title=t>", Red},
   });
 }
+
+// A calc() converts where a plain length does, its percentage against the same base; one that CSS
+// rejects drops its declaration, so that the value before it stays.
+TEST(BoxValues, CalcLengthsConvertOrDropTheirDeclaration) {
+  struct Case {
+    const char* Style;
+    int Index, Expected;
+  } Cases[] = {
+      {"width: calc(100px + 2em)", piWidth, 132},
+      {"width: calc(50% - 2 * 10px)", piWidth, 180},
+      {"width: CALC( (25% + 10PX) * 2 )", piWidth, 220},
+      {"width: calc(100% / 3)", piWidth, 133},
+      {"height: calc(50% + 1px)", piHeight, 151},  // a percentage height is of the base height
+      {"margin: calc(10% + 1px) calc(-1 * 5px)", MarginLeft, -5},
+      {"margin: calc(10% + 1px) calc(-1 * 5px)", MarginTop, 41},  // percentage margins: of the width
+      {"padding-left: calc(10px - 20px)", PaddingLeft, 0},        // no negative padding
+      {"max-width: calc(1em + 1em)", piMaxWidth, 32},
+      {"left: calc(10px - 5%)", piLeft, -10},
+      {"border-left: calc(1px + 2px) solid", BorderLeftWidth, 3},
+      // Rejected, so the first width stays.
+      {"width: 100px; width: calc(10px * 2px)", piWidth, 100},
+      {"width: 100px; width: calc(10px / 0)", piWidth, 100},
+      {"width: 100px; width: calc(10px+5px)", piWidth, 100},
+      {"width: 100px; width: calc(10px -5px)", piWidth, 100},
+      {"width: 100px; width: calc((10px + 5px)", piWidth, 100},
+      {"width: 100px; width: calc(2 + 3)", piWidth, 100},
+      {"width: 100px; width: calc(10px + 5)", piWidth, 100},
+      {"width: 100px; width: calc(10px + foo(5px))", piWidth, 100},
+      {"border-left: 2px solid; border-left-width: calc(10%)", BorderLeftWidth, 2},
+  };
+  for (const Case& C : Cases) {
+    TestDoc D;
+    TProperties& P = D.Open(DivSy, {}, C.Style);
+    ThtVMarginArray VM;
+    P.GetVMarginArray(VM);
+    ThtMarginArray M;
+    int AutoCount;
+    ConvMargArray(VM, 400, 300, 16, 8, 3, AutoCount, M);
+    ThtConvData CD = ConvData(400, 400, 16, 8, 3);
+    ConvVertMargins(VM, CD, M);
+    if (C.Index == piHeight) ConvMargArray(VM, 400, 300, 16, 8, 3, AutoCount, M);
+    EXPECT_EQ(M[C.Index], C.Expected) << C.Style;
+  }
+}
+
+TEST(BoxValues, CalcInFontSizeLineHeightAndIndent) {
+  TestDoc D;
+  D.Open(DivSy, {}, "font-size: 20px");
+  TProperties& P =
+      D.Open(PSy, {}, "font-size: calc(1em + 4px); line-height: calc(3 / 2); text-indent: calc(10% + 1em)");
+  EXPECT_DOUBLE_EQ(std::get<double>(P.Props[FontSize]), 18) << "24 px are 18 pt";
+  EXPECT_EQ(P.GetLineHeight(20), 30);
+  int Percent;
+  EXPECT_EQ(P.GetTextIndent(Percent), P.GetEmSize());
+  EXPECT_EQ(Percent, 10);
+  TProperties& Q = D.Open(SpanSy, {}, "line-height: calc(1em + 2px); font-size: calc(2 * 3)");
+  EXPECT_EQ(Q.GetLineHeight(20), Q.GetEmSize() + 2);
+  EXPECT_DOUBLE_EQ(std::get<double>(Q.Props[FontSize]), 18) << "a number is no font size: the parent's stays";
+}
