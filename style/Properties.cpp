@@ -268,6 +268,10 @@ void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const ThtString& Va
     case FontVariant:
       if (Value == u"small-caps" || Value == u"normal") Props[Index] = Value;
       break;
+    case ListStylePosition:
+      if (IsKeyword(Value, u"inside") || IsKeyword(Value, u"outside") || IsKeyword(Value, u"inherit"))
+        Props[Index] = htLowerCase(Value);
+      break;
     case piWhiteSpace: {
       ThtWhiteSpaceStyle WS;
       if (TryStrToWhiteSpace(Value, WS)) Props[Index] = Value;
@@ -384,6 +388,8 @@ ThtBulletStyle TProperties::GetListStyleType() const {
   ThtBulletStyle B;
   return TryStrToBulletStyle(VarStr(Props[ListStyleType]), B) ? B : lbBlank;
 }
+
+bool TProperties::ListStyleInside() const { return VarStr(Props[ListStylePosition]) == u"inside"; }
 
 ThtString TProperties::GetListStyleImage() const { return ReadURL(VarStr(Props[ListStyleImage])); }
 

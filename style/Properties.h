@@ -126,6 +126,8 @@ class TProperties : public TStylePropertySink {
   int GetZIndex() const;
   ThtBulletStyle GetListStyleType() const;
   ThtString GetListStyleImage() const;
+  // "list-style-position: inside": the marker is the first thing on the item's first line.
+  bool ListStyleInside() const;
   int GetLineHeight(int NewHeight) const;
   // The indent of the first line in pixels, and in Percent the percentage of the line width that
   // adds to it.

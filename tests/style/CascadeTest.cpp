@@ -708,3 +708,28 @@ TEST(BoxValues, CalcInFontSizeLineHeightAndIndent) {
   EXPECT_EQ(Q.GetLineHeight(20), Q.GetEmSize() + 2);
   EXPECT_DOUBLE_EQ(std::get<double>(Q.Props[FontSize]), 18) << "a number is no font size: the parent's stays";
 }
+
+// The marker's position: from the shorthand in any order or the longhand, inherited, and reset by a
+// shorthand that leaves it out.
+TEST(Cascade, ListStylePosition) {
+  struct Case {
+    const char* Css;
+    bool Inside;
+    ThtBulletStyle Type;
+  } Cases[] = {
+      {"ul { list-style: inside square }", true, lbSquare},
+      {"ul { list-style: square inside }", true, lbSquare},
+      {"ul { list-style-position: INSIDE }", true, lbBlank},
+      {"ul { list-style-position: inside } li { list-style: circle }", false, lbCircle},
+      {"ul { list-style-position: inside } li { list-style-position: sideways }", true, lbBlank},
+      {"ul { list-style: inside outside }", false, lbBlank},
+      {"ul { list-style: none inside }", true, lbNone},
+  };
+  for (const Case& C : Cases) {
+    TestDoc D(C.Css);
+    D.Open(ULSy);
+    const TProperties& Li = D.Open(LISy);
+    EXPECT_EQ(Li.ListStyleInside(), C.Inside) << C.Css;
+    EXPECT_EQ(Li.GetListStyleType(), C.Type) << C.Css;
+  }
+}
