@@ -529,16 +529,18 @@ void THtmlStyleParser::GetCollection(ThtStringView GoodTermChars, ThtStringView 
 
 // ---- Declarations and shorthands
 
-ThtString THtmlStyleParser::AddPath(const ThtString& S) const {
-  ThtString U = ReadURL(S);
+ThtString THtmlStyleParser::ResolveUrl(ThtString U) const {
+  if (LinkPath.empty()) return U;
   if (LinkPath.find(u"://") == ThtString::npos) {
     U = UrlToFileName(U);
     if (!IsAbsoluteFileName(U)) U = CombineFileName(LinkPath, U);
   } else if (!IsFullUrl(U)) {
     U = CombineUrl(LinkPath, U);
   }
-  return u"url(\"" + U + u"\")";
+  return U;
 }
+
+ThtString THtmlStyleParser::AddPath(const ThtString& S) const { return u"url(\"" + ResolveUrl(ReadURL(S)) + u"\")"; }
 
 void THtmlStyleParser::ProcessPropertyOrShortHand(ThtString Prop, const ThtString& Value, bool IsImportant) {
   // Every declaration passes here: the copies are made only where something changes.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "style/Colors.h"
+#include "style/Lengths.h"
 #include "style/PropStack.h"
 #include "style/StyleList.h"
 
@@ -17,11 +19,13 @@ constexpr TColor Red = 0x0000FF, Blue = 0xFF0000, Green = 0x008000;
 struct TestDoc {
   TStyleList Styles;
   TPropStack Stack;
-  explicit TestDoc(const char* Css = "", bool Quirks = false) : Styles(Quirks) {
+  explicit TestDoc(const char* Css = "", bool Quirks = false, TStyleImports* Imports = nullptr,
+                   const char16_t* Path = u"")
+      : Styles(Quirks) {
     Styles.Initialize(u"Times New Roman", u"Courier New", 12, clBlack, Blue, 0x800080, Red, true, 1252, 0, 8, 8);
     TBuffer Sheet(FromUtf8(Css), u"sheet.css", CP_UTF16LE);
     ThtChar C;
-    DoStyle(Styles, C, Sheet, u"", true, Quirks);
+    DoStyle(Styles, C, Sheet, Path, true, Quirks, Imports);
     Stack.InitDefault(Styles, Quirks);
   }
   // Opens an element; Attrs holds name=value pairs ("class=a", "id=x").
@@ -731,5 +735,65 @@ TEST(Cascade, ListStylePosition) {
     const TProperties& Li = D.Open(LISy);
     EXPECT_EQ(Li.ListStyleInside(), C.Inside) << C.Css;
     EXPECT_EQ(Li.GetListStyleType(), C.Type) << C.Css;
+  }
+}
+
+// Sheets served by name, each request noted; a sheet's own folder is "/s".
+struct TSheets {
+  std::map<std::u16string, std::string> Files;
+  std::vector<std::u16string> Asked;
+  TStyleImports Imports;
+  TSheets() {
+    Imports.Request = [this](const ThtString& Url, ThtString& Path) -> std::unique_ptr<TBuffer> {
+      Asked.push_back(Url);
+      auto F = Files.find(Url);
+      if (F == Files.end()) return nullptr;
+      Path = u"/s";
+      return std::make_unique<TBuffer>(FromUtf8(F->second), Url, CP_UTF16LE);
+    };
+  }
+};
+
+int MarginLeftOf(TestDoc& D) {
+  const TPropValue& V = D.Open(PSy).Props[MarginLeft];
+  return VarIsStr(V) ? LengthConv(VarStr(V), false, 0, 16, 8, -1) : -1;
+}
+
+// Imported rules come where the @import stands, before the sheet's own; an @import is followed only
+// before other rules, when its queries match, once per address and never deeper than the limit.
+TEST(Imports, ReadBeforeTheSheetsOwnRules) {
+  struct Case {
+    const char* Css;
+    int MarginLeft;
+    std::vector<std::u16string> Asked;
+  } Cases[] = {
+      {"@import 'a.css'; p { margin-left: 1px }", 1, {u"/s/a.css"}},
+      {"@import url(a.css); p { margin-top: 1px }", 5, {u"/s/a.css"}},
+      {"@charset \"utf-8\"; @IMPORT url( \"a.css\" ) screen;", 5, {u"/s/a.css"}},
+      {"@import url(a.css) (min-width: 100000px);", -1, {}},
+      {"@import url(a.css) print, screen and (max-width: 100000px);", 5, {u"/s/a.css"}},
+      {"p { margin-top: 1px } @import 'a.css';", -1, {}},
+      {"@media screen { @import 'a.css'; }", -1, {}},
+      {"@font-face { src: url(f.ttf) } @import 'a.css'; p { margin-left: 2px }", 2, {}},
+      {"@import 'a.css' { p { margin-left: 3px } } p { margin-left: 4px }", 4, {}},
+      {"@import 'missing.css'; @import 'a.css';", 5, {u"/s/missing.css", u"/s/a.css"}},
+      {"@import 'a.css'; @import './a.css'; @import '/s/a.css';", 5, {u"/s/a.css"}},
+      {"@import 'loop1.css';", 6, {u"/s/loop1.css", u"/s/loop2.css"}},
+      {"@import 'deep0.css';", 9, {}},
+  };
+  for (const Case& C : Cases) {
+    TSheets S;
+    S.Files[u"/s/a.css"] = "p { margin-left: 5px }";
+    S.Files[u"/s/loop1.css"] = "@import 'loop2.css'; p { margin-left: 6px }";
+    S.Files[u"/s/loop2.css"] = "@import url(/s/loop1.css); p { margin-left: 7px }";
+    for (int I = 0; I < 40; ++I)
+      S.Files[u"/s/deep" + FromUtf8(std::to_string(I)) + u".css"] =
+          "@import 'deep" + std::to_string(I + 1) + ".css'; p { margin-left: " + std::to_string(I + 9) + "px }";
+    TestDoc D(C.Css, false, &S.Imports, u"/s");
+    EXPECT_EQ(MarginLeftOf(D), C.MarginLeft) << C.Css;
+    if (std::string(C.Css).find("deep") != std::string::npos)
+      EXPECT_EQ(int(S.Asked.size()), MaxImportDepth) << "the chain stops at the depth limit";
+    else
+      EXPECT_EQ(S.Asked, C.Asked) << C.Css;
   }
 }
