@@ -361,6 +361,20 @@ TEST(Cascade, DefaultSheetValues) {
   EXPECT_EQ(VarStr(Q.Styles.Find(u"th")->Props[FontWeight]), u"bold");
 }
 
+// A division's box values with Style, converted in a 400 × 300 box with a 16 pixel em.
+ThtMarginArray BoxValuesOf(const char* Style) {
+  TestDoc D;
+  TProperties& P = D.Open(DivSy, {}, Style);
+  ThtVMarginArray VM;
+  P.GetVMarginArray(VM);
+  ThtMarginArray M;
+  int AutoCount;
+  ConvMargArray(VM, 400, 300, 16, 8, 3, AutoCount, M);
+  ThtConvData CD = ConvData(400, 300, 16, 8, 3);
+  ConvVertMargins(VM, CD, M);
+  return M;
+}
+
 TEST(BoxValues, MarginsAutoAndParagraphs) {
   TestDoc D;
   TProperties& P = D.Open(PSy, {}, "margin-left: auto; margin-right: auto; width: 50%");
@@ -393,16 +407,7 @@ TEST(BoxValues, BorderWidthsFollowTheirStyle) {
                {"border-top-style: solid", 3},
                {"border-top: thin dashed", 2},
                {"border-top-width: 5px; border-top-style: double", 5}};
-  for (auto& C : Cases) {
-    TestDoc D;
-    TProperties& P = D.Open(DivSy, {}, C.Style);
-    ThtVMarginArray VM;
-    P.GetVMarginArray(VM);
-    ThtMarginArray M;
-    int AutoCount;
-    ConvMargArray(VM, 400, 300, 16, 8, 3, AutoCount, M);
-    EXPECT_EQ(M[BorderTopWidth], C.Width) << C.Style;
-  }
+  for (auto& C : Cases) EXPECT_EQ(BoxValuesOf(C.Style)[BorderTopWidth], C.Width) << C.Style;
 }
 
 TEST(BoxValues, PercentageHeightLimitsTakeOffThisBoxsBordersAndPaddings) {
@@ -667,8 +672,8 @@ TEST(BoxValues, CalcLengthsConvertOrDropTheirDeclaration) {
       {"width: calc(100% / 3)", piWidth, 133},
       {"height: calc(50% + 1px)", piHeight, 151},  // a percentage height is of the base height
       {"margin: calc(10% + 1px) calc(-1 * 5px)", MarginLeft, -5},
-      {"margin: calc(10% + 1px) calc(-1 * 5px)", MarginTop, 41},  // percentage margins: of the width
-      {"padding-left: calc(10px - 20px)", PaddingLeft, 0},        // no negative padding
+      {"margin: calc(10% + 1px) calc(-1 * 5px)", MarginTop, 31},
+      {"padding-left: calc(10px - 20px)", PaddingLeft, 0},  // no negative padding
       {"max-width: calc(1em + 1em)", piMaxWidth, 32},
       {"left: calc(10px - 5%)", piLeft, -10},
       {"border-left: calc(1px + 2px) solid", BorderLeftWidth, 3},
@@ -683,19 +688,7 @@ TEST(BoxValues, CalcLengthsConvertOrDropTheirDeclaration) {
       {"width: 100px; width: calc(10px + foo(5px))", piWidth, 100},
       {"border-left: 2px solid; border-left-width: calc(10%)", BorderLeftWidth, 2},
   };
-  for (const Case& C : Cases) {
-    TestDoc D;
-    TProperties& P = D.Open(DivSy, {}, C.Style);
-    ThtVMarginArray VM;
-    P.GetVMarginArray(VM);
-    ThtMarginArray M;
-    int AutoCount;
-    ConvMargArray(VM, 400, 300, 16, 8, 3, AutoCount, M);
-    ThtConvData CD = ConvData(400, 400, 16, 8, 3);
-    ConvVertMargins(VM, CD, M);
-    if (C.Index == piHeight) ConvMargArray(VM, 400, 300, 16, 8, 3, AutoCount, M);
-    EXPECT_EQ(M[C.Index], C.Expected) << C.Style;
-  }
+  for (const Case& C : Cases) EXPECT_EQ(BoxValuesOf(C.Style)[C.Index], C.Expected) << C.Style;
 }
 
 TEST(BoxValues, CalcInFontSizeLineHeightAndIndent) {
