@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     CalcBackgroundLocationAndTiling(R, 0, 0, 500, 400, 0, 0, 500, 400, M[piWidth] & 0x3FF, M[piHeight] & 0x3FF, X, XEnd,
                                     Y, YEnd);
     P.GetLineHeight(20);
-    bool IsPercent;
-    P.GetTextIndent(IsPercent);
+    int Percent;
+    P.GetTextIndent(Percent);
   }
   return 0;
 }

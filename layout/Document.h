@@ -211,6 +211,15 @@ class ThtDocument : public TCell, public TImageRequester {
   // The page ends at Y, or higher where a float printed on it would be cut.
   void EndPageAt(int Y);
   int* FirstLineHtPtr = nullptr;
+  // The marker of a list item whose marker stands inside its box, while the item is laid out: the
+  // first section with text inside the item makes room for it at the start of its first line and
+  // says where it went.
+  struct TInsideMarker {
+    int Width = 0;  // the marker and the gap after it
+    bool Placed = false;
+    int X = 0;  // where it starts, in layout coordinates, once placed
+  };
+  TInsideMarker* InsideMarker = nullptr;
   // Selection
   int SelB = 0, SelE = 0;
   bool ShowDummyCaret = false;
@@ -302,7 +311,7 @@ class ThtDocument : public TCell, public TImageRequester {
   bool InsertImage(ThtImage* Image, bool Error) override;
 
   // ---- Text sections: reading state, links, hover, printing colours and selected text
-  TPropStack FPropStack;        // the open elements while reading
+  TPropStack FPropStack;            // the open elements while reading
   bool FNoBreak = false;            // inside NOBR
   bool StopTab = false;             // too many links for each to get a tab stop
   std::vector<TFontObj*> LinkList;  // not owned: the link font runs, in document order

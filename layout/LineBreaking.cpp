@@ -134,7 +134,7 @@ void TSection::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
   bool First = true;
   auto EndLine = [&]() {
     int64_t W = LineW;
-    if (First) W = FLPercent > 0 ? W * 100 / (100 - FLPercent) : W + FirstLineIndent;
+    if (First) W = FLPercent > 0 ? (W + FLFixed) * 100 / (100 - FLPercent) : W + FirstLineIndent;
     MaxW = std::max(MaxW, W);
     LineW = LineSpaces = 0;
     First = false;
@@ -432,7 +432,7 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
   Lines.clear();
   TextWidth = 0;
   FLayoutLf = IMgr.LfEdge;
-  if (FLPercent != 0) FirstLineIndent = MulDiv(FLPercent, AWidth, 100);
+  if (FLPercent != 0) FirstLineIndent = MulDiv(FLPercent, AWidth, 100) + FLFixed;
   int W = std::min(IMgr.RightEdge(Y) - IMgr.LeftEdge(Y), AWidth);
   MaxWidth = W;
   if (!Images.Empty() || !FormControls.Empty()) FitObjectsToWidth(Canvas, W, MaxWidth);
@@ -440,7 +440,21 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
   YDraw = Y0;
   if (int Clear = GetClearSpace(IMgr, Y); Clear > 0) Y += AddEmptyLine(Y, Clear);
   ContentTop = Y;
+  // A list item's marker inside its box is the first thing on the item's first line of text.
+  ThtDocument::TInsideMarker* Marker = FDocument && Len > 0 ? FDocument->InsideMarker : nullptr;
+  if (Marker) {
+    FDocument->InsideMarker = nullptr;
+    FirstLineIndent += Marker->Width;
+  }
+  const size_t FirstTextLine = Lines.size();  // after a line that clears floats
   Y = BreakIntoLines(Canvas, X, Y, IMgr, MaxWidth);
+  if (Marker) {
+    FirstLineIndent -= Marker->Width;
+    if (Lines.size() > FirstTextLine) {
+      Marker->Placed = true;
+      Marker->X = Lines[FirstTextLine]->DrawXX - Marker->Width;
+    }
+  }
   int Bottom = SetFloatRects(Y);
   Curs += Len;
   SectionHeight = Y - Y0;

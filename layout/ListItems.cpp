@@ -54,6 +54,7 @@ TBlockLI::TBlockLI(TCellBasic* Parent, const TAttributeList* Attributes, const T
   FListNumb = ListNumb;
   if (FProperties) FListFont = FProperties->SharedFont();
   if (FProperties) {
+    FInside = FProperties->ListStyleInside();
     const ThtString Url = htTrim(FProperties->GetListStyleImage());
     if (!Url.empty() && htLowerCase(Url) != u"none") {
       Image = std::make_unique<TImageObj>(MyCell.get(), 0, nullptr, nullptr);
@@ -81,10 +82,41 @@ int TBlockLI::DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int 
     Image->DrawLogicInline(Canvas, nullptr, AWidth, AHeight);
     if (Image->Image() == &ErrorImage()) Image.reset();
   }
+  // An inside marker waits for the first section with text in the item; an inner item's marker
+  // does not take the place of this one's.
+  FMarker = ThtDocument::TInsideMarker{};
+  ThtDocument::TInsideMarker* const OuterMarker = FDocument ? FDocument->InsideMarker : nullptr;
+  if (FDocument && FInside && HasMarker()) {
+    FMarker.Width = InsideMarkerWidth(Canvas);
+    FDocument->InsideMarker = &FMarker;
+  }
   int R = TBlock::DrawLogic1(Canvas, X, Y, XRef, YRef, AWidth, AHeight, BlHt, IMgr, MaxWidth, Curs);
-  if (FDocument) FDocument->FirstLineHtPtr = nullptr;
+  if (FDocument) {
+    FDocument->FirstLineHtPtr = nullptr;
+    FDocument->InsideMarker = OuterMarker;
+  }
   Guard.D = nullptr;
   return R;
+}
+
+bool TBlockLI::HasMarker() const {
+  if (Image) return true;
+  return FListType != None && FListType != Definition && FListStyleType != lbBlank && FListStyleType != lbNone;
+}
+
+// A bullet is as wide as a circle is drawn, 7 pixels; a number is its text. A space of the item's
+// font follows either.
+int TBlockLI::InsideMarkerWidth(TCanvas& Canvas) const {
+  const TFontDesc Saved = Canvas.Font();
+  if (FListFont) Canvas.SetFont(FListFont->Desc());
+  const int Space = Canvas.TextWidth(u" ");
+  int W = 7;
+  if (Image)
+    W = Image->GetClientWidth();
+  else if (const ThtString Text = MarkerText(); !Text.empty())
+    W = Canvas.TextWidth(Text);
+  Canvas.SetFont(Saved);
+  return W + Space;
 }
 
 namespace {
@@ -115,11 +147,16 @@ void TBlockLI::DrawDecorations(TCanvas& Canvas, const TRect& ARect, int X) {
   const int Y = FirstLineHt - FDocument->YOff;
   if (Y < ARect.Top - 50 || Y > ARect.Bottom + 50) return;
   const int MX = X + FIndent;
+  // Outside, the marker stands in a gutter left of the content, 16 pixels for a bullet, its right
+  // edge 10 pixels from the text for a number. Inside, it starts where its line made room for it
+  // (at the content's left when no text did).
+  const bool Inside = FInside && FMarker.Width > 0;
+  const int InsideLeft = MX + (FMarker.Placed ? FMarker.X - FContentLeft : 0);
   if (Image && FDocument->ShowImages && Image->Image() && Image->Image() != &DefImage()) {
-    // The picture stands in a 16 pixel gutter left of the content, its bottom on the first line's
-    // baseline; a wider one reaches further left, never over the text.
+    // The picture's bottom is on the first line's baseline; a wider one reaches further left,
+    // never over the text.
     const int W = Image->GetClientWidth();
-    Image->DrawInline(Canvas, MX - std::max(16, W), Y - Image->GetClientHeight(), Y, nullptr);
+    Image->DrawInline(Canvas, Inside ? InsideLeft : MX - std::max(16, W), Y - Image->GetClientHeight(), Y, nullptr);
     return;
   }
   if (FListType == None || FListType == Definition || FListStyleType == lbBlank || FListStyleType == lbNone) return;
@@ -127,27 +164,7 @@ void TBlockLI::DrawDecorations(TCanvas& Canvas, const TRect& ARect, int X) {
   switch (FListStyleType) {
     case lbCircle:
     case lbDisc:
-    case lbSquare: {
-      const TPen SavedPen = Canvas.Pen();
-      const TBrush SavedBrush = Canvas.Brush();
-      TPen P = SavedPen;
-      P.Color = C;
-      P.Style = psSolid;
-      Canvas.SetPen(P);
-      if (FListStyleType == lbCircle) {
-        Canvas.SetBrush(TBrush{C, bsClear});
-        Canvas.Ellipse(TRect{MX - 16, Y - 7, MX - 9, Y});
-      } else {
-        Canvas.SetBrush(TBrush{C, bsSolid});
-        if (FListStyleType == lbDisc)
-          Canvas.Ellipse(TRect{MX - 15, Y - 6, MX - 10, Y - 1});
-        else
-          Canvas.FillRect(TRect{MX - 15, Y - 6, MX - 10, Y - 1});
-      }
-      Canvas.SetPen(SavedPen);
-      Canvas.SetBrush(SavedBrush);
-      break;
-    }
+    case lbSquare: DrawBullet(Canvas, C, Inside ? InsideLeft : MX - 16, Y); break;
     default: {
       const ThtString Text = MarkerText();
       if (FListFont) {
@@ -159,12 +176,35 @@ void TBlockLI::DrawDecorations(TCanvas& Canvas, const TRect& ARect, int X) {
       const int SavedAlign = Canvas.TextAlign();
       Canvas.SetBkMode(bkTransparent);
       Canvas.SetTextAlign(TA_BASELINE);
-      Canvas.TextOut(MX - Canvas.TextWidth(Text) - 10, Y, Text);
+      Canvas.TextOut(Inside ? InsideLeft : MX - Canvas.TextWidth(Text) - 10, Y, Text);
       Canvas.SetBkMode(SavedMode);
       Canvas.SetTextAlign(SavedAlign);
       break;
     }
   }
+}
+
+// A circle fills the 7 pixels from Left, a disc and a square the 5 inside them; their bottom is a
+// pixel above the baseline Y.
+void TBlockLI::DrawBullet(TCanvas& Canvas, TColor C, int Left, int Y) const {
+  const TPen SavedPen = Canvas.Pen();
+  const TBrush SavedBrush = Canvas.Brush();
+  TPen P = SavedPen;
+  P.Color = C;
+  P.Style = psSolid;
+  Canvas.SetPen(P);
+  if (FListStyleType == lbCircle) {
+    Canvas.SetBrush(TBrush{C, bsClear});
+    Canvas.Ellipse(TRect{Left, Y - 7, Left + 7, Y});
+  } else {
+    Canvas.SetBrush(TBrush{C, bsSolid});
+    if (FListStyleType == lbDisc)
+      Canvas.Ellipse(TRect{Left + 1, Y - 6, Left + 6, Y - 1});
+    else
+      Canvas.FillRect(TRect{Left + 1, Y - 6, Left + 6, Y - 1});
+  }
+  Canvas.SetPen(SavedPen);
+  Canvas.SetBrush(SavedBrush);
 }
 
 }  // namespace quillon

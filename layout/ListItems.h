@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "layout/Block.h"
+#include "layout/Document.h"
 #include "style/HtmlFonts.h"
 
 namespace quillon {
@@ -36,6 +37,8 @@ class TBlockLI : public TBlock {
 
   // The marker's text for numbered styles ("3.", "c.", "iv."); empty for bullets.
   ThtString MarkerText() const;
+  // Whether a bullet, number or picture shows at all.
+  bool HasMarker() const;
 
   ThtListType FListType = None;
   int FListNumb = 0;
@@ -44,6 +47,15 @@ class TBlockLI : public TBlock {
   int FirstLineHt = 0;                       // document y of the baseline of the item's first line
   // The "list-style-image" marker, when there is one that can be had; it stands in for the bullet.
   std::unique_ptr<TImageObj> Image;
+  // "list-style-position: inside": the marker takes room at the start of the first line instead of
+  // standing in the gutter left of the content.
+  bool FInside = false;
+  ThtDocument::TInsideMarker FMarker;
+
+ private:
+  // The room an inside marker takes on the first line: the marker and a space after it.
+  int InsideMarkerWidth(TCanvas& Canvas) const;
+  void DrawBullet(TCanvas& Canvas, TColor C, int Left, int Y) const;
 };
 
 }  // namespace quillon

@@ -224,12 +224,9 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attributes, TProper
   if (Prop) {
     LineHeight = Prop->GetLineHeight(Fonts[0].TheFont->EmSize);
     if (FirstItem) {
-      bool IsPercent;
-      int V = Prop->GetTextIndent(IsPercent);
-      if (IsPercent)
-        FLPercent = std::min(V, 90);  // keeps the min-width scaling away from a division by zero
-      else
-        FirstLineIndent = V;
+      int Percent;
+      FirstLineIndent = FLFixed = Prop->GetTextIndent(Percent);
+      FLPercent = std::min(Percent, 90);  // keeps the min-width scaling away from a division by zero
     }
     Justify = JustifyOf(*Prop);
     BreakWord = VarIsStr(Prop->Props[WordWrap]) && VarStr(Prop->Props[WordWrap]) == u"break-word";

@@ -192,9 +192,10 @@ class TSection : public TSectionBase {
   ThtWhiteSpaceStyle WhiteSpaceStyle = wsNormal;
   bool BreakWord = false;
   bool HoldsAnchor = false;  // an A with a NAME starts in it: kept when it has no text
-  int LineHeight = -1;  // -1: normal
+  int LineHeight = -1;       // -1: normal
   int FirstLineIndent = 0;
   int FLPercent = 0;
+  int FLFixed = 0;  // the lengths a calc() indent adds to its percentage
   int TextWidth = 0;
   int StoredMin = -1, StoredMax = -1;
   int SectionNumber = 0;

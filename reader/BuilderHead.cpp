@@ -60,6 +60,11 @@ void THtmlBuilder::DoMeta() {
   Next();
 }
 
+TStyleImports& THtmlBuilder::Imports() {
+  FImports.Request = StyleSheetRequest;  // set by the host before reading
+  return FImports;
+}
+
 void THtmlBuilder::DoStyleLink() {
   ThtString Url, Rel, Rev;
   bool IsSheet = false;
@@ -83,7 +88,7 @@ void THtmlBuilder::DoStyleLink() {
       ThtString Path;
       if (std::unique_ptr<TBuffer> Sheet = StyleSheetRequest(Url, Path)) {
         ThtChar C = SpcChar;
-        quillon::DoStyle(FDocument->Styles, C, *Sheet, Path, true, FUseQuirksMode);
+        quillon::DoStyle(FDocument->Styles, C, *Sheet, Path, true, FUseQuirksMode, &Imports());
       }
     } catch (const std::exception&) {
       // A sheet that cannot be read or understood keeps the rules read before the failure.
@@ -114,7 +119,7 @@ void THtmlBuilder::DoStyle() {
   // (with the buffer just after it) or at the end of input.
   ThtChar C = 0;
   try {
-    quillon::DoStyle(FDocument->Styles, C, *Doc, ThtString(), false, FUseQuirksMode);
+    quillon::DoStyle(FDocument->Styles, C, *Doc, ThtString(), false, FUseQuirksMode, &Imports());
   } catch (const EParseError&) {
     C = 0;
   }

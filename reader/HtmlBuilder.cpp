@@ -67,6 +67,7 @@ void THtmlBuilder::ParseInit(ThtDocument& Document) {
   FDocument = &Document;
   SectionList = &Document;
   FLinkedSheets.clear();
+  FImports = TStyleImports{};
   FUseQuirksMode = Document.FUseQuirksMode;
   TPropStack& PS = Document.FPropStack;
   PS.InitDefault(Document.Styles, FUseQuirksMode);

@@ -26,9 +26,6 @@ using TSoundType = std::function<void(void* Sender, const ThtString& SRC, int Lo
 using TMetaType =
     std::function<void(void* Sender, const ThtString& HttpEq, const ThtString& Name, const ThtString& Content)>;
 using TLinkType = std::function<void(void* Sender, const ThtString& Rel, const ThtString& Rev, const ThtString& Href)>;
-// Supplies a linked style sheet: a buffer on its content, or nullptr when it cannot be had, and in
-// Path the folder its own addresses are relative to.
-using TStyleSheetRequest = std::function<std::unique_ptr<TBuffer>(const ThtString& Url, ThtString& Path)>;
 
 // The last block of a cell that came with the automatic paragraph margin gives it up, so that its
 // parent can carry it instead; true when that happened.
@@ -52,7 +49,7 @@ class THtmlBuilder : public THtmlParser {
 
   // Handlers of head elements and sounds. MetaEvent is raised for every META element, LinkEvent
   // for every LINK element and SoundEvent for a BGSOUND with a source; StyleSheetRequest reads the
-  // style sheets LINK elements name. Scripts go to the document's ScriptEvent.
+  // style sheets LINK elements and @import rules name. Scripts go to the document's ScriptEvent.
   TSoundType SoundEvent;
   TMetaType MetaEvent;
   TLinkType LinkEvent;
@@ -222,6 +219,7 @@ class THtmlBuilder : public THtmlParser {
   void DoBase();
   void DoMeta();
   void DoStyleLink();
+  TStyleImports& Imports();
   // Whether a MEDIA attribute's queries match the window the document is read for (noted with the
   // document's style list, which tells the viewer when another window needs the document again).
   bool MediaAttributeMatches(const ThtString& Media);
@@ -244,7 +242,8 @@ class THtmlBuilder : public THtmlParser {
   int64_t FBoxBytesLeft = 0, FBreakReserve = 0;
   // The linked sheets asked for: each is read once per document, however often it is linked.
   std::set<ThtString> FLinkedSheets;
-  int FLinkCount = 0;  // numbers the links: the font runs of one link share it
+  TStyleImports FImports;  // the sheets @import rules read, for the whole document
+  int FLinkCount = 0;      // numbers the links: the font runs of one link share it
 };
 
 }  // namespace quillon

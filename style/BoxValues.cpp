@@ -4,6 +4,7 @@
 #include <array>
 
 #include "input/HtmlMath.h"
+#include "style/CalcLengths.h"
 #include "style/Colors.h"
 #include "style/Lengths.h"
 #include "style/Properties.h"
@@ -87,6 +88,10 @@ bool HeightBased(int I) {
   }
 }
 
+bool MayBeNegative(int I) {
+  return (I >= MarginTop && I <= MarginLeft) || I == piTop || I == piRight || I == piBottom || I == piLeft;
+}
+
 }  // namespace
 
 namespace {
@@ -105,7 +110,13 @@ namespace {
 void ConvMargPropRaw(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M) {
   const TPropValue& V = VM[I];
   const int Base = HeightBased(I) ? CD.BaseHeight : CD.BaseWidth;
-  auto Len = [&](int Default) { return LengthConv(VarStr(V), false, Base, CD.EmSize, CD.ExSize, Default); };
+  auto Len = [&](int Default) {
+    const int R = LengthConv(VarStr(V), false, Base, CD.EmSize, CD.ExSize, Default);
+    // A calc() may come out below zero where a plain length could not be: sizes, paddings and
+    // borders are held at zero then, margins and offsets keep it.
+    if (R < 0 && R != Default && !MayBeNegative(I) && IsCalc(VarStr(V))) return 0;
+    return R;
+  };
   const bool Str = VarIsStr(V);
   const bool Null = VarIsIntNull(V);
   const int32_t IntV = VarIsInt(V) ? std::get<int32_t>(V) : 0;

@@ -30,7 +30,7 @@ constexpr TInherit Inheritance[PropCount] = {
     C, C, C, C, C,              // border spacings, visibility, line-height, vertical-align
     N, C, C, C, N, N, C,        // position, z-index, list styles, float, clear, text-indent
     N, N, N, C, W, C, N, N, N,  // page breaks, text-transform, word-wrap, variant, collapse, overflow, display
-    C, C                        // empty-cells, white-space
+    C, C, C                     // empty-cells, white-space, list-style-position
 };
 
 bool IsBoxIndex(int I) { return I >= MarginTop && I <= BorderSpacingVert; }

@@ -1,6 +1,9 @@
 #include "style/FontSizes.h"
 
+#include <algorithm>
+
 #include "platform/Platform.h"
+#include "style/CalcLengths.h"
 #include "style/Lengths.h"
 
 namespace quillon {
@@ -37,26 +40,59 @@ double IncFontSize(double OldSize, int Increment) {
   return OldSize * FontConv[size_t(Target)] / FontConv[size_t(Start)];
 }
 
+namespace {
+
+// V of Unit as a font size in points; a bare number is pixels. False for an unknown unit.
+bool UnitPoints(long double V, ThtStringView U, double OldSize, double& Points) {
+  const long double Ppi = CurrentPlatform().PixelsPerInch();
+  if (U == u"in")
+    Points = double(V * 72);
+  else if (U == u"cm")
+    Points = double(V * 72 / 2.54L);
+  else if (U == u"mm")
+    Points = double(V * 72 / 25.4L);
+  else if (U == u"pt")
+    Points = double(V);
+  else if (U == u"px" || U.empty())
+    Points = double(V * 72 / Ppi);
+  else if (U == u"pc")
+    Points = double(V * 12);
+  else if (U == u"em")
+    Points = double(V * OldSize);
+  else if (U == u"ex" || U == u"ch")
+    Points = double(V * OldSize * 0.5);
+  else if (U == u"%")
+    Points = double(V * OldSize * 0.01);
+  else if (U == u"rem")
+    Points = double(V * RelativeBases().RootPoints);
+  else if (U == u"vw" || U == u"vh" || U == u"vmin" || U == u"vmax")
+    Points = double(V * RelativeUnitPixels(U, 0) * 72 / Ppi);
+  else
+    return false;
+  return true;
+}
+
+// A calc() font size: each unit's part as a font size of that unit; a plain number is no size.
+double CalcFontSize(ThtStringView S, double OldSize, double DefPointSize) {
+  TCalcSum Sum;
+  if (!ParseCalc(S, Sum) || Sum.IsNumber) return DefPointSize;
+  double Total = 0;
+  for (size_t U = 1; U < Sum.Units.size(); ++U) {
+    double Points = 0;
+    if (Sum.Units[U] != 0 && UnitPoints(Sum.Units[U], CUnitInfo[U].Name, OldSize, Points)) Total += Points;
+  }
+  return std::max(0.0, Total);  // a negative result is held to the smallest size
+}
+
+}  // namespace
+
 double FontSizeConv(ThtStringView S, double OldSize, double DefPointSize, bool UseQuirksMode) {
+  if (IsCalc(S)) return CalcFontSize(S, OldSize, DefPointSize);
   double V;
   ThtString U;
   if (decodeSize(S, V, U)) {
-    U = htLowerCase(U);
-    long double Ppi = CurrentPlatform().PixelsPerInch();
-    if (U == u"in") return V * 72;
-    if (U == u"cm") return double(V * 72 / 2.54L);
-    if (U == u"mm") return double(V * 72 / 25.4L);
-    if (U == u"pt") return V;
-    if (U == u"px" || U.empty()) return double(V * 72 / Ppi);
-    if (U == u"pc") return V * 12;
-    if (U == u"em") return V * OldSize;
-    if (U == u"ex") return V * OldSize * 0.5;
-    if (U == u"%") return V * OldSize * 0.01;
-    if (U == u"ch") return V * OldSize * 0.5;
-    if (U == u"rem") return V * RelativeBases().RootPoints;
-    if (U == u"vw" || U == u"vh" || U == u"vmin" || U == u"vmax")
-      return double(V * RelativeUnitPixels(U, 0) * 72 / Ppi);
-    return DefPointSize;
+    double Points;
+    return UnitPoints(V, htLowerCase(U), OldSize, Points) ? Points : DefPointSize;
   }
   ThtString W = htLowerCase(htTrim(S));
   int Q = UseQuirksMode ? 1 : 0;

@@ -6,16 +6,19 @@
 
 #include "input/HtmlMath.h"
 #include "platform/Platform.h"
+#include "style/CalcLengths.h"
 
 namespace quillon {
 
 const TUnitInfo CUnitInfo[16] = {
-    {luNone, u"", 1, true},          {luEm, u"em", 1, false},         {luEx, u"ex", 0.5L, false},
-    {luPercent, u"%", 0.01L, false}, {luPt, u"pt", 0.75L, true},      {luPx, u"px", 1, true},
-    {luPc, u"pc", 9, true},          {luIn, u"in", 96, true},         {luCm, u"cm", 96 / 2.54L, true},
-    {luMm, u"mm", 9.6L / 2.54L, true}, {luRem, u"rem", 1, false},     {luCh, u"ch", 0.5L, false},
-    {luVw, u"vw", 0.01L, false},     {luVh, u"vh", 0.01L, false},     {luVmin, u"vmin", 0.01L, false},
-    {luVmax, u"vmax", 0.01L, false},
+    {luNone, u"", 1, true},          {luEm, u"em", 1, false},
+    {luEx, u"ex", 0.5L, false},      {luPercent, u"%", 0.01L, false},
+    {luPt, u"pt", 0.75L, true},      {luPx, u"px", 1, true},
+    {luPc, u"pc", 9, true},          {luIn, u"in", 96, true},
+    {luCm, u"cm", 96 / 2.54L, true}, {luMm, u"mm", 9.6L / 2.54L, true},
+    {luRem, u"rem", 1, false},       {luCh, u"ch", 0.5L, false},
+    {luVw, u"vw", 0.01L, false},     {luVh, u"vh", 0.01L, false},
+    {luVmin, u"vmin", 0.01L, false}, {luVmax, u"vmax", 0.01L, false},
 };
 
 namespace {
@@ -86,60 +89,88 @@ bool TryStrToLenthUnit(ThtStringView S, ThtUnit& Unit) {
   return false;
 }
 
-int LengthConv(ThtStringView S, bool Relative, int Base, int EmSize, int ExSize, int Default) {
-  long double V;
-  ThtString U;
-  if (!Decode(S, V, U)) return Default;
-  U = htLowerCase(U);
-  long double Ppi = CurrentPlatform().PixelsPerInch();
-  long double R;
-  if (U.empty())
-    R = Relative ? V * Base : V;
-  else if (U == u"%")
-    R = Base * V * 0.01L;
-  else if (U == u"in")
-    R = V * Ppi;
-  else if (U == u"cm")
-    R = V * Ppi / 2.54L;
-  else if (U == u"mm")
-    R = V * Ppi / 25.4L;
-  else if (U == u"pt")
-    R = V * Ppi / 72;
-  else if (U == u"pc")
-    R = V * Ppi / 6;
-  else if (U == u"px")
-    R = V;
-  else if (U == u"em")
-    R = V * EmSize;
-  else if (U == u"ex")
-    R = V * ExSize;
-  else if (const long double Unit = RelativeUnitPixels(U, ExSize); Unit > 0 || U == u"ch")
-    R = V * Unit;
+namespace {
+
+// V of Unit in pixels at the screen's resolution; Unit is not luNone.
+long double UnitLength(long double V, ThtUnit Unit, int Base, int EmSize, int ExSize) {
+  const long double Ppi = CurrentPlatform().PixelsPerInch();
+  switch (Unit) {
+    case luPercent: return Base * V * 0.01L;
+    case luIn: return V * Ppi;
+    case luCm: return V * Ppi / 2.54L;
+    case luMm: return V * Ppi / 25.4L;
+    case luPt: return V * Ppi / 72;
+    case luPc: return V * Ppi / 6;
+    case luPx: return V;
+    case luEm: return V * EmSize;
+    case luEx: return V * ExSize;
+    default: return V * RelativeUnitPixels(CUnitInfo[Unit].Name, ExSize);
+  }
+}
+
+// A calc() value: each unit's part converted as a plain length of that unit would be.
+int CalcLengthConv(ThtStringView S, bool Relative, int Base, int EmSize, int ExSize, int Default) {
+  TCalcSum Sum;
+  if (!ParseCalc(S, Sum)) return Default;
+  long double R = 0;
+  if (Sum.IsNumber)
+    R = Relative ? Sum.Number * Base : Sum.Number;
   else
-    return Default;
+    for (size_t U = 1; U < Sum.Units.size(); ++U)
+      if (Sum.Units[U] != 0) R += UnitLength(Sum.Units[U], ThtUnit(U), Base, EmSize, ExSize);
   return ClampLength(Trunc(R));
 }
 
+}  // namespace
+
+int LengthConv(ThtStringView S, bool Relative, int Base, int EmSize, int ExSize, int Default) {
+  if (IsCalc(S)) return CalcLengthConv(S, Relative, Base, EmSize, ExSize, Default);
+  long double V;
+  ThtString U;
+  ThtUnit Unit;
+  if (!Decode(S, V, U) || !TryStrToLenthUnit(U, Unit)) return Default;
+  if (Unit == luNone) return ClampLength(Trunc(Relative ? V * Base : V));
+  return ClampLength(Trunc(UnitLength(V, Unit, Base, EmSize, ExSize)));
+}
+
+namespace {
+
+// V of Unit in pixels at 96 per inch, em, ex and ch of EmBase; Unit is not luNone.
+long double UnitLength96(long double V, ThtUnit Unit, double PercentBase, double EmBase) {
+  const TUnitInfo& I = CUnitInfo[Unit];
+  switch (Unit) {
+    case luPercent: return V * I.Factor * PercentBase;
+    case luEm:
+    case luEx:
+    case luCh: return V * I.Factor * EmBase;
+    case luRem:
+    case luVw:
+    case luVh:
+    case luVmin:
+    case luVmax: return V * RelativeUnitPixels(I.Name, 0) * 96 / CurrentPlatform().PixelsPerInch();
+    default: return V * I.Factor;
+  }
+}
+
+}  // namespace
+
 double StrToLength(ThtStringView S, bool Relative, double PercentBase, double EmBase, double Default) {
+  if (IsCalc(S)) {
+    TCalcSum Sum;
+    if (!ParseCalc(S, Sum)) return Default;
+    if (Sum.IsNumber) return Relative ? double(PercentBase * Sum.Number) : Default;
+    long double R = 0;
+    for (size_t U = 1; U < Sum.Units.size(); ++U)
+      if (Sum.Units[U] != 0) R += UnitLength96(Sum.Units[U], ThtUnit(U), PercentBase, EmBase);
+    return double(R);
+  }
   long double V;
   ThtString U;
   if (!Decode(S, V, U)) return Default;
   ThtUnit Unit;
   if (!TryStrToLenthUnit(U, Unit)) return Default;
-  const TUnitInfo& I = CUnitInfo[Unit];
-  switch (Unit) {
-    case luNone: return Relative ? double(PercentBase * V) : Default;
-    case luPercent: return double(V * I.Factor * PercentBase);
-    case luEm:
-    case luEx:
-    case luCh: return double(V * I.Factor * EmBase);
-    case luRem:
-    case luVw:
-    case luVh:
-    case luVmin:
-    case luVmax: return double(V * RelativeUnitPixels(I.Name, 0) * 96 / CurrentPlatform().PixelsPerInch());
-    default: return double(V * I.Factor);
-  }
+  if (Unit == luNone) return Relative ? double(PercentBase * V) : Default;
+  return double(UnitLength96(V, Unit, PercentBase, EmBase));
 }
 
 }  // namespace quillon

@@ -6,6 +6,7 @@
 
 #include "input/CodePages.h"
 #include "input/HtmlMath.h"
+#include "style/CalcLengths.h"
 #include "style/Colors.h"
 #include "style/Lengths.h"
 #include "style/PropStack.h"
@@ -267,6 +268,10 @@ void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const ThtString& Va
     case FontVariant:
       if (Value == u"small-caps" || Value == u"normal") Props[Index] = Value;
       break;
+    case ListStylePosition:
+      if (IsKeyword(Value, u"inside") || IsKeyword(Value, u"outside") || IsKeyword(Value, u"inherit"))
+        Props[Index] = htLowerCase(Value);
+      break;
     case piWhiteSpace: {
       ThtWhiteSpaceStyle WS;
       if (TryStrToWhiteSpace(Value, WS)) Props[Index] = Value;
@@ -384,6 +389,8 @@ ThtBulletStyle TProperties::GetListStyleType() const {
   return TryStrToBulletStyle(VarStr(Props[ListStyleType]), B) ? B : lbBlank;
 }
 
+bool TProperties::ListStyleInside() const { return VarStr(Props[ListStylePosition]) == u"inside"; }
+
 ThtString TProperties::GetListStyleImage() const { return ReadURL(VarStr(Props[ListStyleImage])); }
 
 int TProperties::GetLineHeight(int NewHeight) const {
@@ -392,21 +399,28 @@ int TProperties::GetLineHeight(int NewHeight) const {
   double V;
   ThtString Units;
   if (decodeSize(S, V, Units) && Units.empty()) return RoundLength(double(NewHeight) * V);
+  // A calc() that comes to a number is a factor like a plain number.
+  if (TCalcSum Sum; IsCalc(S) && ParseCalc(S, Sum) && Sum.IsNumber) return RoundLength(NewHeight * Sum.Number);
   int Em = GetEmSize();
   return LengthConv(S, true, Em, Em, GetExSize(), -1);
 }
 
-int TProperties::GetTextIndent(bool& IsPercent) const {
-  IsPercent = false;
+int TProperties::GetTextIndent(int& Percent) const {
+  Percent = 0;
   if (!VarIsStr(Props[TextIndent])) return 0;
   const ThtString& S = VarStr(Props[TextIndent]);
+  const int Em = GetEmSize();
+  if (TCalcSum Sum; IsCalc(S) && ParseCalc(S, Sum) && !Sum.IsNumber) {
+    // The percentage is of the width the lines are laid out in; the rest is known now.
+    Percent = ClampLength(Trunc(Sum.Units[luPercent]));
+    return LengthConv(S, false, 0, Em, Em, 0);
+  }
   if (S.find(u'%') != ThtString::npos) {
-    IsPercent = true;
     double V;
     ThtString Units;
-    return decodeSize(S, V, Units) ? RoundLength(std::trunc(V)) : 0;
+    Percent = decodeSize(S, V, Units) ? RoundLength(std::trunc(V)) : 0;
+    return 0;
   }
-  int Em = GetEmSize();
   return LengthConv(S, false, 0, Em, Em, 0);  // an "ex" counts as an em here
 }
 

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Graphics.h"
 #include "html/Attributes.h"
 #include "html/HtmlSymbols.h"
+#include "platform/Graphics.h"
 #include "style/HtmlFonts.h"
 #include "style/StyleParser.h"
 #include "style/StyleTypes.h"
@@ -126,8 +126,12 @@ class TProperties : public TStylePropertySink {
   int GetZIndex() const;
   ThtBulletStyle GetListStyleType() const;
   ThtString GetListStyleImage() const;
+  // "list-style-position: inside": the marker is the first thing on the item's first line.
+  bool ListStyleInside() const;
   int GetLineHeight(int NewHeight) const;
-  int GetTextIndent(bool& IsPercent) const;
+  // The indent of the first line in pixels, and in Percent the percentage of the line width that
+  // adds to it.
+  int GetTextIndent(int& Percent) const;
   int GetBorderSpacingHorz() const { return GetBorderSpacing(BorderSpacingHorz); }
   int GetBorderSpacingVert() const { return GetBorderSpacing(BorderSpacingVert); }
   bool HasBorderSpacing() const;

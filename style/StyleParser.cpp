@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "input/UrlPaths.h"
+#include "style/CalcLengths.h"
 #include "style/Colors.h"
 #include "style/Lengths.h"
 #include "style/StyleParserInternal.h"
@@ -68,7 +69,7 @@ const TLonghandNames& Longhands() {
 
 // A length or one of the width keywords; anything else in a border shorthand is not its width.
 bool IsBorderWidth(const ThtString& S) {
-  if (S == u"thin" || S == u"medium" || S == u"thick") return true;
+  if (S == u"thin" || S == u"medium" || S == u"thick" || IsCalc(S)) return true;
   return !S.empty() && (IsDigit(S[0]) || S[0] == u'.' || ((S[0] == u'-' || S[0] == u'+') && S.size() > 1));
 }
 bool Contains(ThtStringView S, ThtStringView Sub) { return S.find(Sub) != ThtStringView::npos; }
@@ -159,6 +160,7 @@ constexpr ThtStringView FontStretchWords[] = {u"ultra-condensed", u"extra-conden
 
 // A number with one of the length units, "%" when Percent, none at all when Bare; "0" always.
 bool IsNumberWithUnit(ThtStringView S, bool Percent, bool Bare, bool AllowNegative) {
+  if (TCalcSum Sum; IsCalc(S)) return ParseCalc(S, Sum) && (Sum.IsNumber ? Bare : Percent || !Sum.Has(luPercent));
   double V;
   ThtString Unit;
   if (S.empty() || !decodeSize(S, V, Unit)) return false;
@@ -232,6 +234,21 @@ bool IsColorProperty(ThtStringView Prop) {
 }
 
 bool IsWideKeyword(ThtStringView S) { return S == u"inherit" || S == u"initial" || S == u"unset"; }
+
+// The properties whose values are lengths (or percentages) and never plain numbers.
+bool IsLengthProperty(ThtStringView Prop) {
+  for (ThtStringView P : {u"margin", u"padding", u"border", u"width", u"height", u"min-", u"max-", u"top", u"right",
+                          u"bottom", u"left", u"text-indent", u"font-size", u"letter-spacing", u"word-spacing"})
+    if (Prop.starts_with(P)) return true;
+  return false;
+}
+
+// Whether the calc() functions in a value are ones the property takes: CSS drops the declaration
+// of one that is malformed or of the wrong type. Borders take no percentages.
+bool CalcsFit(ThtStringView Prop, ThtStringView Value) {
+  if (!Contains(Value, u"calc(")) return true;
+  return CalcsValid(Value, !IsLengthProperty(Prop), !Prop.starts_with(u"border"));
+}
 
 }  // namespace
 
@@ -512,16 +529,18 @@ void THtmlStyleParser::GetCollection(ThtStringView GoodTermChars, ThtStringView 
 
 // ---- Declarations and shorthands
 
-ThtString THtmlStyleParser::AddPath(const ThtString& S) const {
-  ThtString U = ReadURL(S);
+ThtString THtmlStyleParser::ResolveUrl(ThtString U) const {
+  if (LinkPath.empty()) return U;
   if (LinkPath.find(u"://") == ThtString::npos) {
     U = UrlToFileName(U);
     if (!IsAbsoluteFileName(U)) U = CombineFileName(LinkPath, U);
   } else if (!IsFullUrl(U)) {
     U = CombineUrl(LinkPath, U);
   }
-  return u"url(\"" + U + u"\")";
+  return U;
 }
+
+ThtString THtmlStyleParser::AddPath(const ThtString& S) const { return u"url(\"" + ResolveUrl(ReadURL(S)) + u"\")"; }
 
 void THtmlStyleParser::ProcessPropertyOrShortHand(ThtString Prop, const ThtString& Value, bool IsImportant) {
   // Every declaration passes here: the copies are made only where something changes.
@@ -539,7 +558,8 @@ void THtmlStyleParser::ProcessPropertyOrShortHand(ThtString Prop, const ThtStrin
     if (Items.empty() || Items.size() > 4) return;
     for (const ThtString& Item : Items)
       if (!IsCssColor(Item, FUseQuirksMode)) return;
-  }
+  } else if (!CalcsFit(Prop, OrigValue))
+    return;
   const int Shorthand = IndexOf(ShorthandWords, std::size(ShorthandWords), Prop);
   if (Shorthand >= 0 && OrigValue == u"inherit") {
     InheritShorthand(Shorthand, IsImportant);

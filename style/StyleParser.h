@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,19 @@ class TStylePropertySink {
   virtual bool UseQuirksMode() const = 0;
 };
 
+// Supplies a linked or imported style sheet: a buffer on its content, or nullptr when it cannot be
+// had, and in Path the folder or base URL its own addresses are relative to.
+using TStyleSheetRequest = std::function<std::unique_ptr<TBuffer>(const ThtString& Url, ThtString& Path)>;
+
+// The sheets "@import" rules read for one document. Each address is read once, which also ends a
+// chain of sheets that import each other; imports nest at most MaxImportDepth deep.
+struct TStyleImports {
+  TStyleSheetRequest Request;
+  std::set<ThtString> Read;
+  int Depth = 0;
+};
+constexpr int MaxImportDepth = 16;
+
 enum ThtTermCharKind { tckNone, tckGood, tckBad };
 
 class THtmlStyleParser {
@@ -55,6 +70,9 @@ class THtmlStyleParser {
   void GetCollection(ThtStringView GoodTermChars, ThtStringView BadTermChars);
   void ProcessPropertyOrShortHand(ThtString Prop, const ThtString& Value, bool IsImportant);
   ThtString AddPath(const ThtString& S) const;
+  // An address written in the sheet, made absolute against the sheet's own (LinkPath); a sheet
+  // without one (a style element) leaves it to the document.
+  ThtString ResolveUrl(ThtString U) const;
 
   TBuffer* Doc = nullptr;
   ThtChar LCh = 0;
@@ -90,6 +108,9 @@ class THtmlStyleTagParser : public THtmlStyleParser {
   // linked file (to its end, C then 0). APath is a linked file's folder or base URL.
   void DoStyle(TStyleRuleSink& Styles, ThtChar& C, TBuffer& ADoc, const ThtString& APath, bool FromLink);
 
+  // Where "@import" rules get their sheets; without it they are read and ignored.
+  TStyleImports* Imports = nullptr;
+
   std::vector<ThtString> Selectors;
 
  protected:
@@ -97,7 +118,13 @@ class THtmlStyleTagParser : public THtmlStyleParser {
 
  private:
   void ReadAt();
-  ThtMediaTypes GetMediaTypes();
+  // The query list of an @media or @import rule, up to its block or ";".
+  TMediaQueryList ReadMediaQueryList();
+  // "@import" with its address read: the rest of the rule, and the sheet when the rule is one to
+  // follow.
+  void ReadImport();
+  bool ReadImportUrl(ThtString& Url);
+  void Import(const ThtString& Url);
   void SkipRule(int Depth);
   // The rest of an at-rule that is not applied: up to a ";" outside any block or to the end of its
   // block, nested blocks and quoted strings included.
@@ -108,6 +135,8 @@ class THtmlStyleTagParser : public THtmlStyleParser {
   ThtString FormatContextualSelector(ThtString S, bool Sort);
 
   TStyleRuleSink* Styles = nullptr;
+  // A rule other than @charset and @import has been read: an @import after it is ignored.
+  bool FRulesSeen = false;
 };
 
 class THtmlStyleAttrParser : public THtmlStyleParser {
@@ -124,7 +153,7 @@ class THtmlStyleAttrParser : public THtmlStyleParser {
 };
 
 void DoStyle(TStyleRuleSink& Styles, ThtChar& C, TBuffer& Doc, const ThtString& APath, bool FromLink,
-             bool AUseQuirksMode);
+             bool AUseQuirksMode, TStyleImports* Imports = nullptr);
 // Whether List matches the window the document is read for (RelativeBases), the answer noted with
 // Notes when there is one.
 bool AnswerMediaQueries(const TMediaQueryList& List, TStyleRuleSink* Notes);

@@ -34,6 +34,7 @@ void THtmlStyleTagParser::DoStyle(TStyleRuleSink& AStyles, ThtChar& C, TBuffer& 
   Doc = &ADoc;
   Styles = &AStyles;
   LinkPath = APath;
+  FRulesSeen = false;
   // An opening "<!--" is read past.
   do GetCh();
   while (LCh == SpcChar || LCh == u'!' || LCh == u'-' || LCh == u'<' || LCh == u'>');
@@ -67,6 +68,7 @@ void THtmlStyleTagParser::DoStyle(TStyleRuleSink& AStyles, ThtChar& C, TBuffer& 
 }
 
 void THtmlStyleTagParser::ReadRule() {
+  FRulesSeen = true;
   Selectors.clear();
   Styles->BeginRule();
   GetSelectors();
@@ -79,22 +81,6 @@ void THtmlStyleTagParser::GetRuleCollection() {
     if (LCh == u'}') GetCh();
   }
   if (LCh == LfChar) LCh = SpcChar;
-}
-
-ThtMediaTypes THtmlStyleTagParser::GetMediaTypes() {
-  ThtMediaTypes Media = 0;
-  for (;;) {
-    SkipWhiteSpace();
-    ThtString Word;
-    if (GetIdentifier(Word)) {
-      ThtMediaType M;
-      if (TryStrToMediaType(htLowerCase(Word), M)) Media |= 1u << M;
-    }
-    SkipWhiteSpace();
-    if (LCh != u',') break;
-    GetCh();
-  }
-  return Media ? Media : (1u << mtAll);
 }
 
 void THtmlStyleTagParser::SkipRule(int Depth) {
@@ -113,25 +99,33 @@ void THtmlStyleTagParser::SkipRule(int Depth) {
   }
 }
 
+TMediaQueryList THtmlStyleTagParser::ReadMediaQueryList() {
+  ThtString Text;
+  bool Cut = false;
+  for (int Depth = 0; LCh != 0 && LCh != LessChar && !(Depth == 0 && (LCh == u'{' || LCh == u';')); GetCh()) {
+    if (LCh == u'(') ++Depth;
+    if (LCh == u')' && Depth > 0) --Depth;
+    if (Text.size() < MaxMediaText)
+      Text += LCh;
+    else
+      Cut = true;
+  }
+  return Cut ? TMediaQueryList{TMediaQuery{.Unknown = true}} : ParseMediaQueryList(Text);
+}
+
 void THtmlStyleTagParser::ReadAt() {
   GetCh();
   ThtString Word;
   GetIdentifier(Word);
   Word = htLowerCase(Word);
+  if (Word == u"import") {
+    ReadImport();
+    return;
+  }
+  if (Word != u"charset") FRulesSeen = true;
   if (Word == u"media") {
     // The query list, up to the block, answered for the window the document is read for.
-    ThtString Text;
-    bool Cut = false;
-    for (int Depth = 0; LCh != 0 && LCh != LessChar && !(Depth == 0 && (LCh == u'{' || LCh == u';')); GetCh()) {
-      if (LCh == u'(') ++Depth;
-      if (LCh == u')' && Depth > 0) --Depth;
-      if (Text.size() < MaxMediaText)
-        Text += LCh;
-      else
-        Cut = true;
-    }
-    const TMediaQueryList List = Cut ? TMediaQueryList{TMediaQuery{.Unknown = true}} : ParseMediaQueryList(Text);
-    const bool Matched = AnswerMediaQueries(List, Styles);
+    const bool Matched = AnswerMediaQueries(ReadMediaQueryList(), Styles);
     if (LCh == u';') {
       GetCh();
     } else if (LCh == u'{') {
@@ -155,26 +149,78 @@ void THtmlStyleTagParser::ReadAt() {
     } else {
       SkipAtRule();
     }
-  } else if (Word == u"import") {
-    SkipWhiteSpace();
-    ThtString S, Url;
-    bool Accepted = GetString(S);
-    if (!Accepted && GetIdentifier(Url) && htLowerCase(Url) == u"url" && LCh == u'(') {
-      GetCh();
-      SkipWhiteSpace();
-      if (GetString(S)) {
-        SkipWhiteSpace();
-        if (LCh == u')') {
-          GetCh();
-          Accepted = true;
-        }
-      }
-    }
-    // Imported sheets are not loaded.
-    if (Accepted) GetMediaTypes();
-    SkipAtRule();
   } else {
     SkipAtRule();
+  }
+}
+
+// "url(x.css)", "url('x.css')" or "'x.css'".
+bool THtmlStyleTagParser::ReadImportUrl(ThtString& Url) {
+  ThtString S;
+  if (GetString(S)) {
+    Url = RemoveQuotes(S);
+    return true;
+  }
+  if (!GetIdentifier(S) || htLowerCase(S) != u"url" || LCh != u'(') return false;
+  GetCh();
+  SkipWhiteSpace();
+  if (GetString(S)) {
+    Url = RemoveQuotes(S);
+  } else {
+    Url.clear();
+    while (LCh != 0 && LCh != u')' && LCh != SpcChar && LCh != LfChar && !IsQuote(LCh) && LCh != u'(') {
+      Url += LCh;
+      GetCh();
+    }
+  }
+  SkipWhiteSpace();
+  if (LCh != u')') return false;
+  GetCh();
+  return true;
+}
+
+void THtmlStyleTagParser::ReadImport() {
+  SkipWhiteSpace();
+  ThtString Url;
+  // An @import after other rules, or one without an address, is no rule: it is passed over.
+  if (FRulesSeen || !ReadImportUrl(Url)) {
+    SkipAtRule();
+    return;
+  }
+  const TMediaQueryList List = ReadMediaQueryList();
+  if (LCh != u';' && LCh != 0) {
+    SkipAtRule();  // a block where the rule should end
+    return;
+  }
+  if (LCh == u';') GetCh();
+  // The queries are noted even when no sheet is read, so that a window that answers otherwise reads
+  // the document again.
+  if (AnswerMediaQueries(List, Styles) && !htTrim(Url).empty()) Import(ResolveUrl(htTrim(Url)));
+}
+
+void THtmlStyleTagParser::Import(const ThtString& Url) {
+  if (!Imports || !Imports->Request || Imports->Depth >= MaxImportDepth || !Imports->Read.insert(Url).second) return;
+  ThtString Path;
+  std::unique_ptr<TBuffer> Sheet;
+  try {
+    Sheet = Imports->Request(Url, Path);
+  } catch (const std::exception&) {
+    return;  // a sheet that cannot be had imports nothing
+  }
+  if (!Sheet) return;
+  // The imported rules go where the @import stands: before the importing sheet's own.
+  struct TDepth {
+    int& D;
+    explicit TDepth(int& AD) : D(AD) { ++D; }
+    ~TDepth() { --D; }
+  } Nested(Imports->Depth);
+  THtmlStyleTagParser Inner(FUseQuirksMode);
+  Inner.Imports = Imports;
+  ThtChar C = SpcChar;
+  try {
+    Inner.DoStyle(*Styles, C, *Sheet, Path, true);
+  } catch (const EParseError&) {
+    // An unterminated comment ends the imported sheet; its rules before it stay.
   }
 }
 
@@ -566,8 +612,9 @@ ThtString THtmlStyleTagParser::FormatContextualSelector(ThtString S, bool Sort) 
 }
 
 void DoStyle(TStyleRuleSink& Styles, ThtChar& C, TBuffer& Doc, const ThtString& APath, bool FromLink,
-             bool AUseQuirksMode) {
+             bool AUseQuirksMode, TStyleImports* Imports) {
   THtmlStyleTagParser P(AUseQuirksMode);
+  P.Imports = Imports;
   P.DoStyle(Styles, C, Doc, APath, FromLink);
 }
 

@@ -18,6 +18,7 @@ const char16_t* const PropWords[PropWordCount] = {
     u"vertical-align", u"position", u"z-index", u"list-style-type", u"list-style-image", u"float", u"clear",
     u"text-indent", u"page-break-before", u"page-break-after", u"page-break-inside", u"text-transform", u"word-wrap",
     u"font-variant", u"border-collapse", u"overflow", u"display", u"empty-cells", u"white-space",
+    u"list-style-position",
     // shorthands
     u"margin", u"padding", u"border-width", u"border", u"border-top", u"border-right", u"border-bottom", u"border-left",
     u"font", u"background", u"list-style", u"border-color", u"border-style", u"border-spacing"};

@@ -79,6 +79,7 @@ enum ThtPropertyIndex {
   piDisplay,
   piEmptyCells,
   piWhiteSpace,
+  ListStylePosition,
   // Shorthands, known to the style sheet parser only.
   MarginX,
   PaddingX,
@@ -95,7 +96,7 @@ enum ThtPropertyIndex {
   BorderStyleX,
   BorderSpacing
 };
-constexpr int PropCount = int(piWhiteSpace) + 1;  // the stored properties
+constexpr int PropCount = int(ListStylePosition) + 1;  // the stored properties
 constexpr int PropWordCount = int(BorderSpacing) + 1;
 
 extern const char16_t* const PropWords[PropWordCount];

@@ -451,6 +451,36 @@ TEST(Builder, StyleElementsAndLinkedSheets) {
   EXPECT_EQ(Metas, (std::vector<std::u16string>{u"|author|Me", u"content-type||utf-8"}));
 }
 
+// A style element's @import names its sheet as a link does, relative to the document; a linked
+// sheet's @import is relative to that sheet. Each sheet is read once for the whole document.
+TEST(Builder, ImportedSheetsComeFromTheSameReader) {
+  std::vector<std::u16string> Asked;
+  auto Setup = [&](THtmlBuilder& R, ThtDocument&) {
+    R.StyleSheetRequest = [&](const ThtString& Url, ThtString& Path) -> std::unique_ptr<TBuffer> {
+      Asked.push_back(Url);
+      std::string Css;
+      if (Url == u"base.css") Css = "p { margin-left: 11px } div { margin-top: 33px }";
+      if (Url == u"sheets/link.css") Css = "@import url(more.css); div { margin-left: 22px }";
+      if (Url == u"/sheets/more.css") Css = "div { margin-left: 99px; margin-top: 44px }";
+      if (Css.empty()) return nullptr;
+      Path = u"/sheets";
+      return std::make_unique<TBuffer>(std::vector<uint8_t>(Css.begin(), Css.end()), 65001, Url);
+    };
+  };
+  Built B(
+      "<head><style>@import 'base.css'; p { margin-left: 5px }</style>"
+      "<style>@import 'base.css';</style><link rel=stylesheet href=sheets/link.css></head>"
+      "<p>one</p><div>two</div>",
+      Setup);
+  B.Layout();
+  auto& P = dynamic_cast<TBlock&>(B.BodyCell()[0]);
+  auto& Div = dynamic_cast<TBlock&>(B.BodyCell()[1]);
+  EXPECT_EQ(P.MargArray[MarginLeft], 5) << "the style element's own rule comes after the imported one";
+  EXPECT_EQ(Div.MargArray[MarginLeft], 22);
+  EXPECT_EQ(Div.MargArray[MarginTop], 44);
+  EXPECT_EQ(Asked, (std::vector<std::u16string>{u"base.css", u"sheets/link.css", u"/sheets/more.css"}));
+}
+
 // Scripts reach the document's handler as raw text, never as markup; sounds reach the sound handler.
 TEST(Builder, ScriptsAndSounds) {
   struct Script {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "style/Colors.h"
+#include "style/Lengths.h"
 #include "style/PropStack.h"
 #include "style/StyleList.h"
 
@@ -17,11 +19,13 @@ constexpr TColor Red = 0x0000FF, Blue = 0xFF0000, Green = 0x008000;
 struct TestDoc {
   TStyleList Styles;
   TPropStack Stack;
-  explicit TestDoc(const char* Css = "", bool Quirks = false) : Styles(Quirks) {
+  explicit TestDoc(const char* Css = "", bool Quirks = false, TStyleImports* Imports = nullptr,
+                   const char16_t* Path = u"")
+      : Styles(Quirks) {
     Styles.Initialize(u"Times New Roman", u"Courier New", 12, clBlack, Blue, 0x800080, Red, true, 1252, 0, 8, 8);
     TBuffer Sheet(FromUtf8(Css), u"sheet.css", CP_UTF16LE);
     ThtChar C;
-    DoStyle(Styles, C, Sheet, u"", true, Quirks);
+    DoStyle(Styles, C, Sheet, Path, true, Quirks, Imports);
     Stack.InitDefault(Styles, Quirks);
   }
   // Opens an element; Attrs holds name=value pairs ("class=a", "id=x").
@@ -357,6 +361,20 @@ TEST(Cascade, DefaultSheetValues) {
   EXPECT_EQ(VarStr(Q.Styles.Find(u"th")->Props[FontWeight]), u"bold");
 }
 
+// A division's box values with Style, converted in a 400 × 300 box with a 16 pixel em.
+ThtMarginArray BoxValuesOf(const char* Style) {
+  TestDoc D;
+  TProperties& P = D.Open(DivSy, {}, Style);
+  ThtVMarginArray VM;
+  P.GetVMarginArray(VM);
+  ThtMarginArray M;
+  int AutoCount;
+  ConvMargArray(VM, 400, 300, 16, 8, 3, AutoCount, M);
+  ThtConvData CD = ConvData(400, 300, 16, 8, 3);
+  ConvVertMargins(VM, CD, M);
+  return M;
+}
+
 TEST(BoxValues, MarginsAutoAndParagraphs) {
   TestDoc D;
   TProperties& P = D.Open(PSy, {}, "margin-left: auto; margin-right: auto; width: 50%");
@@ -389,16 +407,7 @@ TEST(BoxValues, BorderWidthsFollowTheirStyle) {
                {"border-top-style: solid", 3},
                {"border-top: thin dashed", 2},
                {"border-top-width: 5px; border-top-style: double", 5}};
-  for (auto& C : Cases) {
-    TestDoc D;
-    TProperties& P = D.Open(DivSy, {}, C.Style);
-    ThtVMarginArray VM;
-    P.GetVMarginArray(VM);
-    ThtMarginArray M;
-    int AutoCount;
-    ConvMargArray(VM, 400, 300, 16, 8, 3, AutoCount, M);
-    EXPECT_EQ(M[BorderTopWidth], C.Width) << C.Style;
-  }
+  for (auto& C : Cases) EXPECT_EQ(BoxValuesOf(C.Style)[BorderTopWidth], C.Width) << C.Style;
 }
 
 TEST(BoxValues, PercentageHeightLimitsTakeOffThisBoxsBordersAndPaddings) {
@@ -648,4 +657,136 @@ TEST(Selectors, SpecificityOfTheNewSelectors) {
       {"p { color: blue } div * { color: red }", "<div><p>", Red},
       {"#x { color: red } p:nth-child(1)[title] { color: blue }", "<p id=x title=t>", Red},
   });
+}
+
+// A calc() converts where a plain length does, its percentage against the same base; one that CSS
+// rejects drops its declaration, so that the value before it stays.
+TEST(BoxValues, CalcLengthsConvertOrDropTheirDeclaration) {
+  struct Case {
+    const char* Style;
+    int Index, Expected;
+  } Cases[] = {
+      {"width: calc(100px + 2em)", piWidth, 132},
+      {"width: calc(50% - 2 * 10px)", piWidth, 180},
+      {"width: CALC( (25% + 10PX) * 2 )", piWidth, 220},
+      {"width: calc(100% / 3)", piWidth, 133},
+      {"height: calc(50% + 1px)", piHeight, 151},  // a percentage height is of the base height
+      {"margin: calc(10% + 1px) calc(-1 * 5px)", MarginLeft, -5},
+      {"margin: calc(10% + 1px) calc(-1 * 5px)", MarginTop, 31},
+      {"padding-left: calc(10px - 20px)", PaddingLeft, 0},  // no negative padding
+      {"max-width: calc(1em + 1em)", piMaxWidth, 32},
+      {"left: calc(10px - 5%)", piLeft, -10},
+      {"border-left: calc(1px + 2px) solid", BorderLeftWidth, 3},
+      // Rejected, so the first width stays.
+      {"width: 100px; width: calc(10px * 2px)", piWidth, 100},
+      {"width: 100px; width: calc(10px / 0)", piWidth, 100},
+      {"width: 100px; width: calc(10px+5px)", piWidth, 100},
+      {"width: 100px; width: calc(10px -5px)", piWidth, 100},
+      {"width: 100px; width: calc((10px + 5px)", piWidth, 100},
+      {"width: 100px; width: calc(2 + 3)", piWidth, 100},
+      {"width: 100px; width: calc(10px + 5)", piWidth, 100},
+      {"width: 100px; width: calc(10px + foo(5px))", piWidth, 100},
+      {"border-left: 2px solid; border-left-width: calc(10%)", BorderLeftWidth, 2},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(BoxValuesOf(C.Style)[C.Index], C.Expected) << C.Style;
+}
+
+TEST(BoxValues, CalcInFontSizeLineHeightAndIndent) {
+  TestDoc D;
+  D.Open(DivSy, {}, "font-size: 20px");
+  TProperties& P =
+      D.Open(PSy, {}, "font-size: calc(1em + 4px); line-height: calc(3 / 2); text-indent: calc(10% + 1em)");
+  EXPECT_DOUBLE_EQ(std::get<double>(P.Props[FontSize]), 18) << "24 px are 18 pt";
+  EXPECT_EQ(P.GetLineHeight(20), 30);
+  int Percent;
+  EXPECT_EQ(P.GetTextIndent(Percent), P.GetEmSize());
+  EXPECT_EQ(Percent, 10);
+  TProperties& Q = D.Open(SpanSy, {}, "line-height: calc(1em + 2px); font-size: calc(2 * 3)");
+  EXPECT_EQ(Q.GetLineHeight(20), Q.GetEmSize() + 2);
+  EXPECT_DOUBLE_EQ(std::get<double>(Q.Props[FontSize]), 18) << "a number is no font size: the parent's stays";
+}
+
+// The marker's position: from the shorthand in any order or the longhand, inherited, and reset by a
+// shorthand that leaves it out.
+TEST(Cascade, ListStylePosition) {
+  struct Case {
+    const char* Css;
+    bool Inside;
+    ThtBulletStyle Type;
+  } Cases[] = {
+      {"ul { list-style: inside square }", true, lbSquare},
+      {"ul { list-style: square inside }", true, lbSquare},
+      {"ul { list-style-position: INSIDE }", true, lbBlank},
+      {"ul { list-style-position: inside } li { list-style: circle }", false, lbCircle},
+      {"ul { list-style-position: inside } li { list-style-position: sideways }", true, lbBlank},
+      {"ul { list-style: inside outside }", false, lbBlank},
+      {"ul { list-style: none inside }", true, lbNone},
+  };
+  for (const Case& C : Cases) {
+    TestDoc D(C.Css);
+    D.Open(ULSy);
+    const TProperties& Li = D.Open(LISy);
+    EXPECT_EQ(Li.ListStyleInside(), C.Inside) << C.Css;
+    EXPECT_EQ(Li.GetListStyleType(), C.Type) << C.Css;
+  }
+}
+
+// Sheets served by name, each request noted; a sheet's own folder is "/s".
+struct TSheets {
+  std::map<std::u16string, std::string> Files;
+  std::vector<std::u16string> Asked;
+  TStyleImports Imports;
+  TSheets() {
+    Imports.Request = [this](const ThtString& Url, ThtString& Path) -> std::unique_ptr<TBuffer> {
+      Asked.push_back(Url);
+      auto F = Files.find(Url);
+      if (F == Files.end()) return nullptr;
+      Path = u"/s";
+      return std::make_unique<TBuffer>(FromUtf8(F->second), Url, CP_UTF16LE);
+    };
+  }
+};
+
+int MarginLeftOf(TestDoc& D) {
+  const TPropValue& V = D.Open(PSy).Props[MarginLeft];
+  return VarIsStr(V) ? LengthConv(VarStr(V), false, 0, 16, 8, -1) : -1;
+}
+
+// Imported rules come where the @import stands, before the sheet's own; an @import is followed only
+// before other rules, when its queries match, once per address and never deeper than the limit.
+TEST(Imports, ReadBeforeTheSheetsOwnRules) {
+  struct Case {
+    const char* Css;
+    int MarginLeft;
+    std::vector<std::u16string> Asked;
+  } Cases[] = {
+      {"@import 'a.css'; p { margin-left: 1px }", 1, {u"/s/a.css"}},
+      {"@import url(a.css); p { margin-top: 1px }", 5, {u"/s/a.css"}},
+      {"@charset \"utf-8\"; @IMPORT url( \"a.css\" ) screen;", 5, {u"/s/a.css"}},
+      {"@import url(a.css) (min-width: 100000px);", -1, {}},
+      {"@import url(a.css) print, screen and (max-width: 100000px);", 5, {u"/s/a.css"}},
+      {"p { margin-top: 1px } @import 'a.css';", -1, {}},
+      {"@media screen { @import 'a.css'; }", -1, {}},
+      {"@font-face { src: url(f.ttf) } @import 'a.css'; p { margin-left: 2px }", 2, {}},
+      {"@import 'a.css' { p { margin-left: 3px } } p { margin-left: 4px }", 4, {}},
+      {"@import 'missing.css'; @import 'a.css';", 5, {u"/s/missing.css", u"/s/a.css"}},
+      {"@import 'a.css'; @import './a.css'; @import '/s/a.css';", 5, {u"/s/a.css"}},
+      {"@import 'loop1.css';", 6, {u"/s/loop1.css", u"/s/loop2.css"}},
+      {"@import 'deep0.css';", 9, {}},
+  };
+  for (const Case& C : Cases) {
+    TSheets S;
+    S.Files[u"/s/a.css"] = "p { margin-left: 5px }";
+    S.Files[u"/s/loop1.css"] = "@import 'loop2.css'; p { margin-left: 6px }";
+    S.Files[u"/s/loop2.css"] = "@import url(/s/loop1.css); p { margin-left: 7px }";
+    for (int I = 0; I < 40; ++I)
+      S.Files[u"/s/deep" + FromUtf8(std::to_string(I)) + u".css"] =
+          "@import 'deep" + std::to_string(I + 1) + ".css'; p { margin-left: " + std::to_string(I + 9) + "px }";
+    TestDoc D(C.Css, false, &S.Imports, u"/s");
+    EXPECT_EQ(MarginLeftOf(D), C.MarginLeft) << C.Css;
+    if (std::string(C.Css).find("deep") != std::string::npos)
+      EXPECT_EQ(int(S.Asked.size()), MaxImportDepth) << "the chain stops at the depth limit";
+    else
+      EXPECT_EQ(S.Asked, C.Asked) << C.Css;
+  }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fixed/FixedPlatform.h"
+#include "style/CalcLengths.h"
 #include "style/FontSizes.h"
 #include "style/Lengths.h"
 
@@ -78,8 +79,8 @@ TEST_F(LengthsTest, RootAndViewportUnitsFollowTheirScope) {
     const char16_t* S;
     int Expected;
   };
-  const Case Cases[] = {{u"2rem", 40},   {u"1.5REM", 30}, {u"10vw", 100}, {u"10vh", 40}, {u"10vmin", 40},
-                        {u"10vmax", 100}, {u"3ch", 21},   {u"-1rem", -20}, {u"2rems", -7}};
+  const Case Cases[] = {{u"2rem", 40},    {u"1.5REM", 30}, {u"10vw", 100},  {u"10vh", 40}, {u"10vmin", 40},
+                        {u"10vmax", 100}, {u"3ch", 21},    {u"-1rem", -20}, {u"2rems", -7}};
   for (const auto& K : Cases) EXPECT_EQ(LengthConv(K.S, false, 0, 16, 7, -7), K.Expected) << ToUtf8(K.S);
   EXPECT_NEAR(FontSizeConv(u"2rem", 10, 11, false), 30, 1e-9);
   EXPECT_NEAR(FontSizeConv(u"2vw", 10, 11, false), 15, 1e-9) << "20 px";
@@ -143,6 +144,72 @@ TEST_F(LengthsTest, ScaleFollowsTheDefaultSizeAndSurvivesZero) {
   EXPECT_NEAR(FontSizeConv(u"larger", 24, 0, false), 28, 1e-9);
   InitializeFontSizes(0);
   EXPECT_EQ(IncFontSize(12, 1), 12) << "an all-zero scale must not divide by zero";
+}
+
+TEST_F(LengthsTest, CalcSumsEachUnitAsAPlainLengthWouldConvert) {
+  TRelativeBasesScope Bases(TRelativeBases{12, 1000, 500});  // a 16 px rem, 10 px vw, 5 px vh
+  struct Case {
+    const char16_t* S;
+    int Expected;
+  };
+  // Base 200 for percentages, em 16, ex 8.
+  const Case Cases[] = {
+      {u"calc(100px + 2em)", 132},
+      {u"calc(1in - 6px)", 90},
+      {u"calc(2 * 3px + 1px)", 7},    // * before +
+      {u"calc(2 * (3px + 1px))", 8},  // parentheses first
+      {u"calc(10px / 4 * 3)", 7},     // left to right: 7.5, truncated
+      {u"calc(calc(50% + 1rem) * 2)", 232},
+      {u"calc(10% + 1vw - 1vh + 1ex + 2ch)", 20 + 10 - 5 + 8 + 16},
+      {u"calc(-5px - -5px)", 0},
+      {u"calc(.5em)", 8},
+      {u"calc( ( ( 1px ) ) )", 1},
+      {u"calc(1px\n+\t2px)", 3},
+      {u"calc(100000000000px * 1000)", 1 << 24},  // held to the layout range
+      {u"calc(2)", 2},                            // a number: as a bare number is
+  };
+  for (const auto& K : Cases) EXPECT_EQ(LengthConv(K.S, false, 200, 16, 8, -7), K.Expected) << ToUtf8(K.S);
+  EXPECT_EQ(LengthConv(u"calc(1.5)", true, 20, 16, 8, -7), 30);
+  EXPECT_DOUBLE_EQ(StrToLength(u"calc(2pt + 50%)", false, 10, 0, -1), 1.5 + 5);
+  EXPECT_NEAR(FontSizeConv(u"calc(1em + 8px)", 10, 0, false), 16, 1e-9);
+}
+
+TEST_F(LengthsTest, CalcRejectsWhatCssRejects) {
+  const char16_t* Bad[] = {
+      u"calc(10px * 2px)",    u"calc(10px / 2px)", u"calc(10px / 0)",  u"calc(10px / (1 - 1))", u"calc(10px+2px)",
+      u"calc(10px -2px)",     u"calc(10px- 2px)",  u"calc(10px +2px)", u"calc((10px + 2px)",    u"calc(10px + 2px))",
+      u"calc(10px + 2px",     u"calc()",           u"calc(10px 2px)",  u"calc(1 + 1px)",        u"calc(10qq)",
+      u"calc(min(1px, 2px))", u"calc(-(1px))",     u"calc(1px) 2px",   u"calc(1e2px)",          u"calc(10px + )",
+      u"calc(* 2)",           u"calc(1.px)",       u"cal(1px)",
+  };
+  for (const char16_t* S : Bad) {
+    TCalcSum Sum;
+    EXPECT_FALSE(ParseCalc(S, Sum)) << ToUtf8(S);
+    EXPECT_EQ(LengthConv(S, false, 200, 16, 8, -7), -7) << ToUtf8(S);
+  }
+}
+
+// Nesting is bounded and the reader keeps its own stack: what a hostile page can write neither
+// overflows the call stack nor takes more than linear time.
+TEST_F(LengthsTest, CalcSurvivesHostileInput) {
+  TCalcSum Sum;
+  auto Nested = [](int Depth) {
+    ThtString S = u"calc(";
+    for (int I = 0; I < Depth; ++I) S += u"(";
+    S += u"1px";
+    for (int I = 0; I < Depth; ++I) S += u")";
+    return S + u")";
+  };
+  EXPECT_TRUE(ParseCalc(Nested(MaxCalcDepth - 1), Sum));
+  EXPECT_FALSE(ParseCalc(Nested(MaxCalcDepth), Sum));
+  EXPECT_FALSE(ParseCalc(Nested(200000), Sum));
+  ThtString Long = u"calc(1px";
+  for (int I = 0; I < 100000; ++I) Long += u" + 1px * 2 / 2";
+  ASSERT_TRUE(ParseCalc(Long + u")", Sum));
+  EXPECT_DOUBLE_EQ(double(Sum.Units[luPx]), 100001);
+  ThtString Huge = u"calc(1" + ThtString(400, u'0') + u"px";
+  for (int I = 0; I < 20; ++I) Huge += u" * 1" + ThtString(400, u'0');
+  EXPECT_FALSE(ParseCalc(Huge + u")", Sum)) << "a result out of range is rejected";
 }
 
 }  // namespace
