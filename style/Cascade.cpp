@@ -170,6 +170,40 @@ int PositionOf(const TPropStack& S, TElementRef R) {
   return S.ChildCount(R.Open) - int(S.Children(R.Open).size()) + R.Child + 1;
 }
 
+// Its position among its parent's element children of its type, from 1.
+int PositionOfType(const TPropStack& S, TElementRef R) {
+  const ThtString& Tag = RecordOf(S, R).Tag;
+  if (R.Child < 0) return R.Open >= 1 ? S.TypeCount(R.Open - 1, Tag) + 1 : 1;
+  // A closed sibling, reached through '+' or '~': those before it are kept with it.
+  const auto& Kids = S.Children(R.Open);
+  return int(std::count_if(Kids.begin(), Kids.begin() + R.Child + 1, [&](const auto& K) { return K.Tag == Tag; }));
+}
+
+bool NthFits(const std::vector<std::pair<int, int>>& Nth, int N) {
+  for (const auto& [A, B] : Nth)
+    if (A == 0 ? N != B : ((N - B) % A != 0 || (N - B) / A < 0)) return false;
+  return true;
+}
+
+bool HasAttribute(const TElementRecord& E, ThtStringView Name) {
+  return std::any_of(E.Attrs.begin(), E.Attrs.end(), [&](const auto& A) { return A.first == Name; });
+}
+
+// The states of form elements their attributes give.
+bool StatesMatch(uint8_t States, const TElementRecord& E) {
+  const bool Input = htSameText(E.Tag, u"input"), Option = htSameText(E.Tag, u"option");
+  if ((States & TSelectorCompound::stChecked) &&
+      !((Input && HasAttribute(E, u"checked")) || (Option && HasAttribute(E, u"selected"))))
+    return false;
+  const bool CanBeDisabled = Input || Option || htSameText(E.Tag, u"button") || htSameText(E.Tag, u"select") ||
+                             htSameText(E.Tag, u"textarea") || htSameText(E.Tag, u"fieldset") ||
+                             htSameText(E.Tag, u"optgroup");
+  const bool Disabled = CanBeDisabled && HasAttribute(E, u"disabled");
+  if ((States & TSelectorCompound::stDisabled) && !Disabled) return false;
+  if ((States & TSelectorCompound::stEnabled) && !(CanBeDisabled && !Disabled)) return false;
+  return true;
+}
+
 bool ParentOf(TElementRef R, TElementRef& Out) {
   const int P = R.Child < 0 ? R.Open - 1 : R.Open;
   if (P < 1) return false;  // entry 0 is the document's default set, no element
@@ -229,11 +263,10 @@ bool CompoundMatches(const TSelectorCompound& C, const TPropStack& S, TElementRe
   if (!C.Pseudo.empty() && C.Pseudo != E.Pseudo) return false;
   for (const auto& T : C.Attrs)
     if (!AttributeMatches(T, E)) return false;
-  if (!C.Nth.empty()) {
-    const int N = PositionOf(S, R);
-    for (const auto& [A, B] : C.Nth)
-      if (A == 0 ? N != B : ((N - B) % A != 0 || (N - B) / A < 0)) return false;
-  }
+  if (!C.Nth.empty() && !NthFits(C.Nth, PositionOf(S, R))) return false;
+  if (!C.NthOfType.empty() && !NthFits(C.NthOfType, PositionOfType(S, R))) return false;
+  if (C.Root && !(R.Child < 0 && R.Open == 1 && htSameText(E.Tag, u"html"))) return false;
+  if (C.States && !StatesMatch(C.States, E)) return false;
   for (const TSelectorCompound& Not : C.Nots)
     if (CompoundMatches(Not, S, R)) return false;
   return true;

@@ -1,5 +1,6 @@
 #include "style/PropStack.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "style/StyleList.h"
@@ -74,7 +75,22 @@ void TPropStack::Closed(int Index) {
   if (Index < 1) return;
   TOpen& Parent = FOpen[size_t(Index - 1)];
   ++Parent.ChildCount;
+  if (Styles && Styles->HasTypeRules()) {
+    const ThtString& Tag = FOpen[size_t(Index)].Self.Tag;
+    auto It =
+        std::find_if(Parent.TypeCounts.begin(), Parent.TypeCounts.end(), [&](const auto& E) { return E.first == Tag; });
+    if (It == Parent.TypeCounts.end())
+      Parent.TypeCounts.emplace_back(Tag, 1);
+    else
+      ++It->second;
+  }
   if (Styles && Styles->HasSiblingRules()) Parent.Children.push_back(std::move(FOpen[size_t(Index)].Self));
+}
+
+int TPropStack::TypeCount(int Index, ThtStringView Tag) const {
+  for (const auto& [Name, N] : FOpen[size_t(Index)].TypeCounts)
+    if (Name == Tag) return N;
+  return 0;
 }
 
 void TPropStack::PopProp() {

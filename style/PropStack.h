@@ -79,6 +79,9 @@ class TPropStack {
   const TElementRecord& Record(int Index) const { return FOpen[size_t(Index)].Self; }
   const std::vector<TElementRecord>& Children(int Index) const { return FOpen[size_t(Index)].Children; }
   int ChildCount(int Index) const { return FOpen[size_t(Index)].ChildCount; }
+  // How many element children of the open element at Index named Tag have closed so far (counted
+  // only while the style list has rules that ask).
+  int TypeCount(int Index, ThtStringView Tag) const;
 
   // Steps taken so far matching selectors against siblings and ancestors. A document whose rules
   // would make that walk quadratic (a '~' rule over a quarter of a million siblings) stops taking
@@ -109,6 +112,7 @@ class TPropStack {
     TElementRecord Self;
     std::vector<TElementRecord> Children;
     int ChildCount = 0;
+    std::vector<std::pair<ThtString, int>> TypeCounts;
   };
   std::vector<TOpen> FOpen;
   // The element at Index closes: it becomes a preceding sibling of what opens next in its parent.

@@ -32,7 +32,7 @@ void TStyleList::Clear() {
   FRuleEntries.clear();
   FRuleCount = 0;
   FComplex.clear();
-  FSiblingRules = FAttributeRules = false;
+  FSiblingRules = FAttributeRules = FTypeRules = false;
   FItems.clear();
   FFirst.clear();
   FChains.clear();
@@ -90,6 +90,7 @@ TProperties& TStyleList::AddObject(const ThtString& Key, std::unique_ptr<TProper
     if (auto Sel = ParseComplexSelector(ThtStringView(Key).substr(1), Ref.Specificity)) {
       FSiblingRules = FSiblingRules || Sel->Siblings;
       FAttributeRules = FAttributeRules || Sel->Attributes;
+      FTypeRules = FTypeRules || Sel->Types;
       FComplex.emplace_back(&Ref, std::move(Sel));
     }
     auto It = FItems.emplace(Lower, std::move(Props));

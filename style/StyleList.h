@@ -24,16 +24,23 @@ struct TSelectorCompound {
   ThtString ID;
   ThtString Pseudo;  // link, visited, hover or active
   std::vector<TAttrTest> Attrs;
-  std::vector<std::pair<int, int>> Nth;  // positions a*n+b among siblings (":first-child" is 0n+1)
-  std::vector<TSelectorCompound> Nots;   // each one simple selector that must not match
-  bool Never = false;                    // a condition no element here meets (":focus", ":last-child", "::before")
-  ThtChar Combinator = 0;                // to the compound on its left: ' ', '>', '+' or '~'; 0 for the leftmost
+  std::vector<std::pair<int, int>> Nth;        // positions a*n+b among siblings (":first-child" is 0n+1)
+  std::vector<std::pair<int, int>> NthOfType;  // the same among siblings of its type
+  // States the attributes of form elements tell (":checked", ":disabled", ":enabled"), as the
+  // document gives them: what the user changes later does not style again.
+  enum : uint8_t { stChecked = 1, stDisabled = 2, stEnabled = 4 };
+  uint8_t States = 0;
+  bool Root = false;                    // ":root", the document's html element
+  std::vector<TSelectorCompound> Nots;  // each one simple selector that must not match
+  bool Never = false;                   // a condition no element here meets (":focus", ":last-child", "::before")
+  ThtChar Combinator = 0;               // to the compound on its left: ' ', '>', '+' or '~'; 0 for the leftmost
 };
 
 struct TComplexSelector {
   std::vector<TSelectorCompound> Compounds;  // the subject first
   bool Siblings = false;                     // a '+' or '~' combinator
   bool Attributes = false;                   // an attribute condition
+  bool Types = false;                        // a position among siblings of the same type
 };
 
 // The selector Text (as written, without the marker) if it is valid, with its specificity; nullptr
@@ -110,6 +117,7 @@ class TStyleList : public TStyleRuleSink {
   // Whether some rule looks at preceding siblings, or at attributes: only then are they kept.
   bool HasSiblingRules() const { return FSiblingRules; }
   bool HasAttributeRules() const { return FAttributeRules; }
+  bool HasTypeRules() const { return FTypeRules; }
   // A number that changes whenever an entry is added or changed; never the same for two lists.
   uint64_t Generation() const { return FGeneration; }
   // The parsed selector of a rule with ancestors; rules with the same chain of compounds share one.
@@ -148,7 +156,7 @@ class TStyleList : public TStyleRuleSink {
   std::unordered_map<ThtString, TProperties*, TKeyHash, std::equal_to<>> FRuleEntries;
   int64_t FRuleCount = 0;
   std::vector<TComplexRule> FComplex;
-  bool FSiblingRules = false, FAttributeRules = false;
+  bool FSiblingRules = false, FAttributeRules = false, FTypeRules = false;
   bool FAddingDefaults = false;  // the default sheet is being made
   int64_t SeqNo = 10;            // 64 bits: a sheet cannot run the numbers out
   bool FLinksActive = false;

@@ -298,6 +298,7 @@ class TSelectorReader {
     }
     Specificity = Cap(Ids) << 20 | Cap(Classes) << 10 | Cap(Types);
     Sel->Attributes = HasAttributes;
+    Sel->Types = HasTypes;
     return Sel;
   }
 
@@ -415,12 +416,13 @@ class TSelectorReader {
         TSelectorCompound Arg;
         if (!Compound(Arg, true)) return false;
         C.Nots.push_back(std::move(Arg));
-      } else if (N == u"nth-child") {
+      } else if (N == u"nth-child" || N == u"nth-of-type") {
         std::pair<int, int> AB;
         if (!NthArgument(AB)) return false;
-        C.Nth.push_back(AB);
+        (N == u"nth-child" ? C.Nth : C.NthOfType).push_back(AB);
+        HasTypes = HasTypes || N == u"nth-of-type";
         ++Classes;
-      } else if (N == u"lang" || N == u"nth-last-child" || N == u"nth-of-type" || N == u"nth-last-of-type") {
+      } else if (N == u"lang" || N == u"nth-last-child" || N == u"nth-last-of-type") {
         const size_t End = Text.find(u')', Pos);
         if (End == ThtStringView::npos) return false;
         Pos = End;
@@ -438,14 +440,23 @@ class TSelectorReader {
       C.Pseudo = N;
     } else if (N == u"first-child") {
       C.Nth.emplace_back(0, 1);
+    } else if (N == u"first-of-type") {
+      C.NthOfType.emplace_back(0, 1);
+      HasTypes = true;
+    } else if (N == u"root") {
+      C.Root = true;
+    } else if (N == u"checked" || N == u"disabled" || N == u"enabled") {
+      C.States |= N == u"checked"    ? TSelectorCompound::stChecked
+                  : N == u"disabled" ? TSelectorCompound::stDisabled
+                                     : TSelectorCompound::stEnabled;
+      HasAttributes = true;
     } else if (N == u"before" || N == u"after" || N == u"first-line" || N == u"first-letter") {
       if (InNot) return false;
       --Classes;
       ++Types;
       C.Never = true;
-    } else if (N == u"focus" || N == u"last-child" || N == u"only-child" || N == u"first-of-type" ||
-               N == u"last-of-type" || N == u"only-of-type" || N == u"empty" || N == u"root" || N == u"target" ||
-               N == u"enabled" || N == u"disabled" || N == u"checked") {
+    } else if (N == u"focus" || N == u"last-child" || N == u"only-child" || N == u"last-of-type" ||
+               N == u"only-of-type" || N == u"empty" || N == u"target") {
       C.Never = true;  // valid, but decided by what this viewer does not know when it styles
     } else {
       return false;
@@ -502,7 +513,7 @@ class TSelectorReader {
   ThtStringView Text;
   size_t Pos = 0;
   uint32_t Ids = 0, Classes = 0, Types = 0;
-  bool HasAttributes = false;
+  bool HasAttributes = false, HasTypes = false;
 };
 
 // Whether the keys can hold the selector: compounds of a type, classes, the link pseudo-classes
