@@ -172,6 +172,7 @@ TRelativeBases ThtDocument::RelativeBases() const {
   B.RootPoints = RootPoints > 0 ? RootPoints : Styles.FDefPointSize;
   if (LastLayoutWidth > 0) B.ViewportWidth = LastLayoutWidth;
   if (LastLayoutHeight > 0) B.ViewportHeight = LastLayoutHeight;
+  B.Print = IsCopy;
   return B;
 }
 

@@ -21,6 +21,7 @@ extern const TUnitInfo CUnitInfo[16];
 struct TRelativeBases {
   double RootPoints = 12;
   int ViewportWidth = 800, ViewportHeight = 600;
+  bool Print = false;  // the document is read for printing: media queries answer for paper
 };
 const TRelativeBases& RelativeBases();
 // The pixels one unit of rem, ch (ExSize), vw, vh, vmin or vmax stands for; 0 for other units.

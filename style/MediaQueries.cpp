@@ -45,8 +45,8 @@ bool FeatureLength(ThtString V, int& Px) {
 
 // Applies one "(feature: value)" to Q; false when the feature is unknown or its value unreadable.
 bool ApplyFeature(const ThtString& Group, TMediaQuery& Q) {
-  ThtString Inner = htTrim(ThtStringView(Group).substr(1, Group.size() >= 2 && Group.back() == u')' ? Group.size() - 2
-                                                                                                   : Group.size() - 1));
+  ThtString Inner = htTrim(
+      ThtStringView(Group).substr(1, Group.size() >= 2 && Group.back() == u')' ? Group.size() - 2 : Group.size() - 1));
   const size_t Colon = Inner.find(u':');
   const ThtString Name = htTrim(ThtStringView(Inner).substr(0, Colon));
   const ThtString Value = Colon == ThtString::npos ? ThtString() : htTrim(ThtStringView(Inner).substr(Colon + 1));
@@ -100,11 +100,15 @@ TMediaQuery ParseQuery(ThtStringView Text) {
     if (!W.empty() && W[0] == u'(') {
       if (!ApplyFeature(W, Q)) Q.Unknown = true;
     } else if (I == 0 || (I == 1 && (T[0] == u"not" || T[0] == u"only"))) {
-      if (W == u"all" || W == u"screen")
-        Q.TypeMatches = true;
-      else if (W == u"print" || W == u"speech" || W == u"braille" || W == u"embossed" || W == u"handheld" ||
-               W == u"projection" || W == u"tty" || W == u"tv" || W == u"aural")
-        Q.TypeMatches = false;
+      if (W == u"all")
+        Q.Type = TMediaQuery::mtAll;
+      else if (W == u"screen")
+        Q.Type = TMediaQuery::mtScreen;
+      else if (W == u"print")
+        Q.Type = TMediaQuery::mtPrint;
+      else if (W == u"speech" || W == u"braille" || W == u"embossed" || W == u"handheld" || W == u"projection" ||
+               W == u"tty" || W == u"tv" || W == u"aural")
+        Q.Type = TMediaQuery::mtOther;
       else
         Q.Unknown = true;
     } else {
@@ -118,8 +122,9 @@ TMediaQuery ParseQuery(ThtStringView Text) {
 
 }  // namespace
 
-bool TMediaQuery::Matches(int Width, int Height) const {
+bool TMediaQuery::Matches(int Width, int Height, bool Print) const {
   if (Unknown) return false;
+  const bool TypeMatches = Type == mtAll || Type == (Print ? mtPrint : mtScreen);
   bool M = TypeMatches && Width >= MinWidth && Width <= MaxWidth && Height >= MinHeight && Height <= MaxHeight;
   if (Orientation == Portrait) M = M && Height >= Width;
   if (Orientation == Landscape) M = M && Width > Height;
@@ -146,9 +151,9 @@ TMediaQueryList ParseMediaQueryList(ThtStringView Text) {
   return L;
 }
 
-bool MediaMatches(const TMediaQueryList& List, int Width, int Height) {
+bool MediaMatches(const TMediaQueryList& List, int Width, int Height, bool Print) {
   for (const TMediaQuery& Q : List)
-    if (Q.Matches(Width, Height)) return true;
+    if (Q.Matches(Width, Height, Print)) return true;
   return false;
 }
 

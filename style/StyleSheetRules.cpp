@@ -226,7 +226,7 @@ void THtmlStyleTagParser::Import(const ThtString& Url) {
 
 bool AnswerMediaQueries(const TMediaQueryList& List, TStyleRuleSink* Notes) {
   const TRelativeBases& Window = RelativeBases();
-  const bool Matched = MediaMatches(List, Window.ViewportWidth, Window.ViewportHeight);
+  const bool Matched = MediaMatches(List, Window.ViewportWidth, Window.ViewportHeight, Window.Print);
   if (Notes) Notes->NoteMediaQueries(List, Matched);
   return Matched;
 }

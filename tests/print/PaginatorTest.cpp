@@ -56,7 +56,9 @@ std::vector<std::string> Words(const TMetafile* M) {
   return R;
 }
 
-bool Has(const std::vector<std::string>& V, const std::string& S) { return std::find(V.begin(), V.end(), S) != V.end(); }
+bool Has(const std::vector<std::string>& V, const std::string& S) {
+  return std::find(V.begin(), V.end(), S) != V.end();
+}
 
 struct TRun {
   TMetaFilePrinter Printer;
@@ -149,9 +151,9 @@ TEST(PaginatorTest, ForcedPageBreaksStartNewPages) {
 }
 
 TEST(PaginatorTest, WideDocumentIsSplitIntoSheetsUpToMaxHPages) {
-  const std::string Html =
-      "<div style='width:" + std::to_string(2 * PageW - 40) + "px'><span>Left</span>" +
-      "<span style='position:relative; left:" + std::to_string(PageW + 100) + "px'>Right</span></div>";
+  const std::string Html = "<div style='width:" + std::to_string(2 * PageW - 40) + "px'><span>Left</span>" +
+                           "<span style='position:relative; left:" + std::to_string(PageW + 100) +
+                           "px'>Right</span></div>";
   auto D2 = Read(Html);
   TRun Two;
   Two.P.Settings.MaxHPages = 2;
@@ -159,7 +161,8 @@ TEST(PaginatorTest, WideDocumentIsSplitIntoSheetsUpToMaxHPages) {
   EXPECT_GT(Two.P.WidthRatio, 1.0);
   // The second sheet shows the document from one page width on.
   const auto& Lines = static_cast<const TFixedMetafile*>(Two.Page(1))->Lines();
-  EXPECT_NE(std::find(Lines.begin(), Lines.end(), "mapping origin " + std::to_string(PageW) + ",0 window 96x96 viewport 96x96"),
+  EXPECT_NE(std::find(Lines.begin(), Lines.end(),
+                      "mapping origin " + std::to_string(PageW) + ",0 window 96x96 viewport 96x96"),
             Lines.end());
   EXPECT_EQ(Two.HeaderPages, (std::vector<int>{1, 2}));
   auto D1 = Read(Html);
@@ -348,12 +351,11 @@ TEST(PaginatorTest, PageBackgroundsArePrintedWhenAskedFor) {
 TEST(PaginatorTest, PageBackgroundPicturesAreTiledFromThePageCorner) {
   // An 8 × 8 red BMP as the body's background: the printed tiles start at the page area's corner
   // and leave no gap at its left or top.
-  const std::string Bmp =
-      "Qk32AAAAAAAAADYAAAAoAAAACAAAAAgAAAABABgAAAAAAMAAAAAAAAAAAAAAAAAAAAAAAAAA" + [] {
-        std::string T;
-        for (int I = 0; I < 64; ++I) T += "AAD/";
-        return T;
-      }();
+  const std::string Bmp = "Qk32AAAAAAAAADYAAAAoAAAACAAAAAgAAAABABgAAAAAAMAAAAAAAAAAAAAAAAAAAAAAAAAA" + [] {
+    std::string T;
+    for (int I = 0; I < 64; ++I) T += "AAD/";
+    return T;
+  }();
   ThtImageCache Cache;
   auto Doc = Read("<body background='data:image/bmp;base64," + Bmp + "'><p>Hello</p>");
   Doc->ImageCache = &Cache;
@@ -413,4 +415,16 @@ TEST(MetaFilePrinterTest, WithoutAPrinterTheJobCannotStart) {
   EXPECT_EQ(P.PixelsPerInchX(), 300);
   EXPECT_EQ(P.PgWidth(), 2400);
   P.EndDoc();
+}
+
+// A copy read for printing answers media queries for paper: print rules and sheets apply, screen
+// ones do not.
+TEST(PaginatorTest, PrintingAppliesThePrintMediaRules) {
+  auto Doc = Read(
+      "<style>@media print { .screen { display: none } } @media screen { .paper { display: none } }</style>"
+      "<style media=print>.ink { display: none }</style><link rel=stylesheet media=screen href=none.css>"
+      "<p class=screen>OnScreen</p><p class=paper>OnPaper</p><p class=ink>Ink</p><p>Both</p>");
+  TRun R;
+  ASSERT_EQ(R.Print(*Doc), 1);
+  EXPECT_EQ(Words(R.Page(0)), (std::vector<std::string>{"OnPaper", "Both"}));
 }
