@@ -83,8 +83,13 @@ void THtmlBuilder::DoPre() {
       continue;
     }
     if (LCh == CrChar) {
-      EndPreLine(R);
-      OpenSection();
+      // Past the budget the lines go on in one section.
+      if (OverBudget() && Section) {
+        AddBreakOrSpace();
+      } else {
+        EndPreLine(R);
+        OpenSection();
+      }
       GetCh();
       continue;
     }

@@ -112,6 +112,7 @@ TEST(HostileMemory, PeakStaysWithinThirtyTimesTheInputPlus64MB) {
       {"a megabyte of styled spans", Repeat("<span style=color:red>x</span>", 34952)},
       {"a megabyte of links", Repeat("<a href=#x>x</a>", 65536)},
       {"a megabyte of line breaks", Repeat("<br>", 262144)},
+      {"a megabyte of preformatted lines", "<pre>" + Repeat("x\n", 524288)},
       {"a megabyte of fields", Repeat("<input>", 149796)},
       {"a megabyte of pictures", Repeat("<img src=a>", 95325)},
       {"deeply nested inline elements", Repeat("<b>", 100000) + "x"},

@@ -115,6 +115,7 @@ TEST(HostileDocuments, FloodsOfTinyElementsKeepTheirTextPastTheBudget) {
       {"rows", "<table>", "<tr><td>N</td></tr>", true},
       {"cells", "<table><tr>", "<td>N</td>", false},
       {"line breaks", "", "N<br>", true},
+      {"preformatted lines", "<pre>", "N\n", true},
   };
   constexpr int Count = 3000;
   // The text a selection of everything copies, with a budget of Budget bytes or none.
