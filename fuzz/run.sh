@@ -2,7 +2,8 @@
 # fuzz/run.sh TARGET MINUTES [BUILD_DIR]: one piece of fuzzing. Runs build/fuzz/bin/fuzz_TARGET under
 # libFuzzer for MINUTES, growing a working corpus seeded from fuzz/corpus/TARGET, with the target's
 # dictionary; a failing input is written to fuzz/findings/TARGET/. Each piece adds a line to
-# fuzz/runs.log (date, target, seconds, executions, outcome), so the time each target has had adds up.
+# fuzz/runs.log (date, target, wall seconds, processor seconds, executions, outcome), so the time each
+# target has had adds up.
 # Afterwards, `fuzz/run.sh --minimize TARGET` merges the working corpus back into fuzz/corpus/TARGET.
 set -euo pipefail
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -31,9 +32,14 @@ set +e
   -artifact_prefix="$HERE/findings/$T/" "$WORK" "$SEEDS" >"$LOG" 2>&1
 RC=$?
 set -e
+# The processor time the fuzzer had: run niced beside other work, it can be far less than the wall
+# time asked for, and the log says both.
+times >"$LOG.times"
+CPU=$(tail -n1 "$LOG.times" | awk '{ T = 0; for (I = 1; I <= 2; ++I) { split($I, M, "m"); split(M[2], S, "s"); T += M[1] * 60 + S[1] } printf "%d", T + 0.5 }')
+rm -f "$LOG.times"
 RUNS=$(sed -n 's/^stat::number_of_executed_units: *//p' "$LOG" | tail -n1)
 SECS=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$LOG" | tail -n1)
 OUTCOME=clean; [ $RC -eq 0 ] || OUTCOME="finding (exit $RC): $(grep -m1 -E 'ERROR|==ERROR|Test unit written' "$LOG" | head -c 200)"
-echo "$(date -u +%F) $T ${SECS:-$((MIN * 60))}s ${RUNS:-?} executions $OUTCOME" | tee -a "$HERE/runs.log"
+echo "$(date -u +%F) $T ${SECS:-$((MIN * 60))}s ${CPU}s-cpu ${RUNS:-?} executions $OUTCOME" | tee -a "$HERE/runs.log"
 [ $RC -eq 0 ] || tail -n 40 "$LOG"
 rm -f "$LOG"
