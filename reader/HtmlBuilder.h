@@ -132,6 +132,22 @@ class THtmlBuilder : public THtmlParser {
   // A forced break into the open section past the budget, or a space once its breaks are spent.
   void AddBreakOrSpace();
 
+  // ---- Inline-blocks
+  // The element just pushed is an inline-block (its properties make it one, and depth and budget
+  // allow a box): it becomes an object at the current place in the open section.
+  bool MakesInlineBlock(const TProperties& P) const;
+  struct TInlineBlockReading {
+    TCellBasic* OuterList = nullptr;
+    std::unique_ptr<TSection> Outer;  // the section the object stands in
+  };
+  // Places the object and makes its block's content the receiving list; the open section waits.
+  void EnterInlineBlock(TProperties& P, TInlineBlockReading& R);
+  // Back to the section the object stands in.
+  void LeaveInlineBlock(TInlineBlockReading& R);
+  // The content of the inline-block element at the current tag up to Ends, into its block; the
+  // caller pops the element's set and reads past its end tag.
+  void ReadInlineBlock(TElemSymbSet Ends);
+
   // ---- Reading
   void DoBody(TElemSymbSet TermSet);
   void DoBodyTag();
@@ -237,6 +253,8 @@ class THtmlBuilder : public THtmlParser {
   bool ReadMap();
   void DoMap();
 
+  // What ends the body construct being read: an inline-block inside ends there too.
+  TElemSymbSet FBodyTerms;
   std::unique_ptr<TAttributeList> FHtmlAttributes;  // an HTML start tag's, until the first element
   int FBlockDepth = 0;
   int64_t FBoxBytesLeft = 0, FBreakReserve = 0;
