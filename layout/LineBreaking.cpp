@@ -379,6 +379,7 @@ int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstL
     SB = D / 2;
     SA = D - SB;
   }
+  int TopHung = 0;
   for (int I = Start; I < Start + N; ++I) {
     ThtChar C = BuffS[size_t(I)];
     if (!IsObjectChar(C)) continue;
@@ -387,7 +388,10 @@ int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstL
     if (!O || O->IsFloating() || O->OutOfLine()) continue;
     int H = O->TotalHeight(), Above = 0, Below = 0;
     switch (O->VertAlign) {
-      case aTop: Below = H - Ht; break;
+      case aTop:
+        // Hangs from the line's top: what it needs below is known once the rest is placed.
+        TopHung = std::max(TopHung, H);
+        break;
       case aMiddle:
         Above = (H - Ht) / 2;
         Below = H - Ht - Above;
@@ -407,6 +411,7 @@ int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstL
     SA = std::max(SA, Below);
     O->DrawYY = Y;
   }
+  SA = std::max(SA, TopHung - SB - Ht);
   L->Start = Start;
   L->Ln = N;
   L->LineHt = Ht;
