@@ -11,7 +11,11 @@ namespace quillon {
 // ---- The block inside
 
 TInlineBlock::TInlineBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop)
-    : TBlock(Parent, Attributes, Prop, false) {}
+    : TBlock(Parent, Attributes, Prop, false) {
+  // The vertical margins are taken once, as for any block, but collapse with nothing.
+  ThtConvData CD = ConvData(100, 100, FEmSize, FExSize, GetBorderWidth());
+  ConvVertMargins(MargArrayO, CD, MargArray);
+}
 
 int TInlineBlock::FindWidth(TCanvas& Canvas, int AWidth, int, int) {
   ThtMarginArray& M = MargArray;
@@ -120,7 +124,20 @@ void TInlineBlockObj::Place(TCanvas& Canvas, int X, int Y, int& Curs) {
   DrawYY = Y - VSpaceT;
 }
 
-void TInlineBlockObj::MinMaxWidths(TCanvas& Canvas, int& Min, int& Max) { FBlock->MinMaxWidth(Canvas, Min, Max); }
+void TInlineBlockObj::MinMaxWidths(TCanvas& Canvas, int& Min, int& Max) {
+  // Kept for the layout pass: laying the block out drops the block's own answer, and every
+  // enclosing box asks again.
+  const bool InPass = FDocument && FDocument->InDoLogic;
+  if (InPass && FMinMaxCycle == FDocument->CycleNumber) {
+    Min = FMin;
+    Max = FMax;
+    return;
+  }
+  FBlock->MinMaxWidth(Canvas, Min, Max);
+  FMin = Min;
+  FMax = Max;
+  FMinMaxCycle = InPass ? FDocument->CycleNumber : -1;
+}
 
 void TInlineBlockObj::DrawInline(TCanvas& Canvas, int X, int, int, TFontObj*) {
   // The block was laid out where it stands; painting may be moved sideways from there (a table

@@ -68,6 +68,7 @@ class TInlineBlockObj : public TFloatingObj {
   TIndentManager FIMgr;
   int FWidth = 0, FHeight = 0, FBaseline = 0;
   int FAvailWidth = -1, FAvailHeight = -1, FCycle = -1;
+  int FMin = 0, FMax = 0, FMinMaxCycle = -1;
   int FLayoutX = 0;  // the margin box's left at the last layout
   TRect FPlaced{};
   int FPosStart = 0, FPosEnd = 0;

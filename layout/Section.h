@@ -290,6 +290,8 @@ class TSection : public TSectionBase {
   // Lays each inline-block out where its line put it; their content takes positions from Curs.
   void PlaceInlineBlocks(TCanvas& Canvas, int& Curs);
 
+  // The inline-block whose content has the position Pos, or null.
+  TInlineBlockObj* InlineBlockAtPos(int Pos) const;
   // FindDocPos and CopyToClipboard in the section's own characters.
   int OwnDocPos(int SourcePos, bool Prev);
   void CopyOwnText();

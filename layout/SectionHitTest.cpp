@@ -167,30 +167,57 @@ bool TSection::PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) {
   return Images.PtInObject(X, Y, Obj, IX, IY) || FormControls.PtInObject(X, Y, Obj, IX, IY);
 }
 
-// The content of inline-blocks has the positions after the section's own characters.
-int TSection::FindString(int From, const ThtString& ToFind, bool MatchCase) {
-  if (ToFind.empty() || Len == 0) return -1;
-  if (From < StartCurs + Len) {
-    size_t I = size_t(std::max(From - StartCurs, 0));
-    size_t P = MatchCase ? BuffS.find(ToFind, I) : htTextLowerCase(BuffS).find(ToFind, I);
-    if (P != ThtString::npos) return StartCurs + int(P);
-  }
-  int Found = -1;
+// The content of an inline-block has positions after the section's own characters, but is read
+// where the box stands: search goes through the text up to a box, the box, the text after it.
+TInlineBlockObj* TSection::InlineBlockAtPos(int Pos) const {
+  TInlineBlockObj* Found = nullptr;
   AnyInlineBlock([&](TInlineBlockObj& B) {
-    return B.PosEnd() > From && (Found = B.Block().FindString(From, ToFind, MatchCase)) >= 0;
+    if (Pos >= B.PosStart() && Pos < B.PosEnd()) Found = &B;
+    return Found != nullptr;
   });
   return Found;
 }
 
+int TSection::FindString(int From, const ThtString& ToFind, bool MatchCase) {
+  if (ToFind.empty() || Len == 0 || From >= EndCurs()) return -1;
+  int OwnFrom = std::max(From - StartCurs, 0);
+  if (From >= StartCurs + Len) {
+    TInlineBlockObj* In = InlineBlockAtPos(From);
+    if (!In) return -1;
+    if (int P = In->Block().FindString(From, ToFind, MatchCase); P >= 0) return P;
+    OwnFrom = In->StartCurs + 1;
+  }
+  size_t M = ThtString::npos;
+  if (OwnFrom < Len)
+    M = MatchCase ? BuffS.find(ToFind, size_t(OwnFrom)) : htTextLowerCase(BuffS).find(ToFind, size_t(OwnFrom));
+  const int OwnEnd = M == ThtString::npos ? Len : int(M);
+  int Found = -1;
+  AnyInlineBlock([&](TInlineBlockObj& B) {
+    return B.StartCurs >= OwnFrom && B.StartCurs < OwnEnd &&
+           (Found = B.Block().FindString(B.PosStart(), ToFind, MatchCase)) >= 0;
+  });
+  if (Found >= 0) return Found;
+  return M == ThtString::npos ? -1 : StartCurs + int(M);
+}
+
 int TSection::FindStringR(int From, const ThtString& ToFind, bool MatchCase) {
   if (ToFind.empty() || Len == 0 || From <= StartCurs) return -1;
+  // Own matches starting before OwnTo.
+  int OwnTo = std::min(From - StartCurs, Len);
+  if (From > StartCurs + Len && From < EndCurs()) {
+    if (TInlineBlockObj* In = InlineBlockAtPos(From)) {
+      if (int P = In->Block().FindStringR(From, ToFind, MatchCase); P >= 0) return P;
+      OwnTo = In->StartCurs;
+    }
+  }
+  size_t M = ThtString::npos;
+  if (OwnTo > 0)
+    M = MatchCase ? BuffS.rfind(ToFind, size_t(OwnTo - 1)) : htTextLowerCase(BuffS).rfind(ToFind, size_t(OwnTo - 1));
+  const int OwnStart = M == ThtString::npos ? -1 : int(M);
   for (int K = Images.Count() - 1; K >= 0; --K)
-    if (TInlineBlockObj* B = Images[K].AsInlineBlock(); B && B->PosStart() < From)
-      if (int P = B->Block().FindStringR(From, ToFind, MatchCase); P >= 0) return P;
-  // A match starting before From.
-  size_t Last = size_t(std::min(From - StartCurs, Len) - 1);
-  size_t P = MatchCase ? BuffS.rfind(ToFind, Last) : htTextLowerCase(BuffS).rfind(ToFind, Last);
-  return P == ThtString::npos ? -1 : StartCurs + int(P);
+    if (TInlineBlockObj* B = Images[K].AsInlineBlock(); B && B->StartCurs > OwnStart && B->StartCurs < OwnTo)
+      if (int P = B->Block().FindStringR(B->PosEnd(), ToFind, MatchCase); P >= 0) return P;
+  return M == ThtString::npos ? -1 : StartCurs + int(M);
 }
 
 // Source positions grow through a section; each index entry covers the characters up to the next.
