@@ -292,7 +292,7 @@ void THtmlBuilder::DoDiv(TElemSymb Sym, TElemSymbSet TermSet) {
   const TElemSymb EndSym = EndSymbFromSymb(Sym);
   TProperties& P = PushNewProp(Sym);
   if (MakesInlineBlock(P)) {
-    ReadInlineBlock(TermSet | Set({EndSym}));
+    ReadInlineBlock(EndSym, TermSet);
     PopAProp(Sym);
     if (Section) Section->ChangeFont(TopProp());
     if (Sy == EndSym) Next();

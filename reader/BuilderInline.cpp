@@ -104,7 +104,7 @@ void THtmlBuilder::DoInlineStart() {
     TProperties& P = PushNewProp(Sym);
     if (MakesInlineBlock(P)) {
       const TElemSymb EndSym = EndSymbFromSymb(Sym);
-      ReadInlineBlock(FBodyTerms | Set({EndSym}));
+      ReadInlineBlock(EndSym, FBodyTerms);
       PopAProp(Sym);
       if (Section) Section->ChangeFont(TopProp());
       if (Sy == EndSym) Next();

@@ -95,7 +95,7 @@ void THtmlBuilder::ResetReadingState() {
   ListLevel = TableLevel = 0;
   LinkSearch = false;
   FHtmlAttributes.reset();
-  FBlockDepth = 0;
+  FBlockDepth = FInlineBlockDepth = 0;
 }
 
 void THtmlBuilder::CountLinks() {
@@ -556,7 +556,7 @@ void THtmlBuilder::DoCommonInline() {
         break;
       }
       // A link laid out as an inline-block: its content is the box's, up to its end tag.
-      ReadInlineBlock(FBodyTerms | Set({AEndSy}));
+      ReadInlineBlock(AEndSy, FBodyTerms);
       DoAEnd();
       if (Sy == AEndSy) Next();
       break;
