@@ -11,6 +11,7 @@ namespace quillon {
 
 class TFontObj;
 class TFormControlObj;
+class TInlineBlockObj;
 
 // A box that starts at a document position. Blocks and inline objects share it.
 class TBlockBase : public TSectionBase {
@@ -36,6 +37,11 @@ class TFloatingObj : public TBlockBase {
 
   // Form controls are themselves; other objects none.
   virtual TFormControlObj* AsFormControl() { return nullptr; }
+  // An inline-block is itself; other objects none.
+  virtual TInlineBlockObj* AsInlineBlock() { return nullptr; }
+  // Where the object's baseline is, from the top of its margin box; -1: at its bottom margin
+  // edge.
+  virtual int InlineBaseline() const { return -1; }
   // Pixels the object sits below where its vertical alignment puts it.
   virtual int AlignShift() const { return 0; }
   // Whether the object paints the border its style gives (the text paints it otherwise).

@@ -6,6 +6,7 @@
 #include "input/HtmlMath.h"
 #include "layout/Block.h"
 #include "layout/Document.h"
+#include "layout/InlineBlock.h"
 #include "layout/Section.h"
 
 namespace quillon {
@@ -78,10 +79,12 @@ int TSection::HyphenWidth(TCanvas& Canvas, int At) const {
   return Canvas.TextWidth(u"-");
 }
 
-void TSection::SizeObjects(TCanvas& Canvas, int AvailableWidth) {
+void TSection::SizeObjects(TCanvas& Canvas, int AvailableWidth, bool ForMinMax) {
   for (TFloatingObjList* List : {&Images, &FormControls})
     for (int I = 0; I < List->Count(); ++I) {
       TFloatingObj& O = (*List)[I];
+      // An inline-block's widths come from its content, without laying it out.
+      if (ForMinMax && O.AsInlineBlock()) continue;
       int Count;
       O.DrawLogicInline(Canvas, Fonts.GetFontObjAt(O.StartCurs, Count), AvailableWidth, 0);
     }
@@ -127,7 +130,7 @@ void TSection::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
     Max = StoredMax;
     return;
   }
-  if (!NoObjects) SizeObjects(Canvas, 0);
+  if (!NoObjects) SizeObjects(Canvas, 0, true);
   std::vector<int> Adv;
   Advances(Canvas, 0, Len, Adv);
   int64_t LineW = 0, LineSpaces = 0, Piece = 0, PieceSpaces = 0, Floats = 0, MaxW = 0, MinW = 0;
@@ -157,6 +160,16 @@ void TSection::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
       }
       if (O->FPositioning == posAbsolute || O->FPositioning == posFixed) {
         EndPiece(0);
+        continue;
+      }
+      if (TInlineBlockObj* B = O->AsInlineBlock()) {
+        // Its preferred width in the line, its smallest in the piece it is part of.
+        int OMin, OMax;
+        B->MinMaxWidths(Canvas, OMin, OMax);
+        LineW += LineSpaces + OMax;
+        Piece += PieceSpaces + OMin;
+        LineSpaces = PieceSpaces = 0;
+        if (BreakWord || BreakAfter(I)) EndPiece(0);
         continue;
       }
       MinW = std::max(MinW, A);
@@ -366,6 +379,7 @@ int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstL
     SB = D / 2;
     SA = D - SB;
   }
+  int TopHung = 0;
   for (int I = Start; I < Start + N; ++I) {
     ThtChar C = BuffS[size_t(I)];
     if (!IsObjectChar(C)) continue;
@@ -374,18 +388,30 @@ int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstL
     if (!O || O->IsFloating() || O->OutOfLine()) continue;
     int H = O->TotalHeight(), Above = 0, Below = 0;
     switch (O->VertAlign) {
-      case aTop: Below = H - Ht; break;
+      case aTop:
+        // Hangs from the line's top: what it needs below is known once the rest is placed.
+        TopHung = std::max(TopHung, H);
+        break;
       case aMiddle:
         Above = (H - Ht) / 2;
         Below = H - Ht - Above;
         break;
-      case aBaseline: Above = H - (Ht - Desc); break;
+      case aBaseline:
+        if (const int B = O->InlineBaseline(); B >= 0) {
+          // An inline-block's own baseline on the line's.
+          Above = B - (Ht - Desc);
+          Below = H - B - Desc;
+        } else {
+          Above = H - (Ht - Desc);
+        }
+        break;
       default: Above = H - Ht; break;
     }
     SB = std::max(SB, Above);
     SA = std::max(SA, Below);
     O->DrawYY = Y;
   }
+  SA = std::max(SA, TopHung - SB - Ht);
   L->Start = Start;
   L->Ln = N;
   L->LineHt = Ht;
@@ -448,6 +474,9 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
   }
   const size_t FirstTextLine = Lines.size();  // after a line that clears floats
   Y = BreakIntoLines(Canvas, X, Y, IMgr, MaxWidth);
+  Curs += Len;
+  PlaceInlineBlocks(Canvas, Curs);
+  FEndCurs = Curs;
   if (Marker) {
     FirstLineIndent -= Marker->Width;
     if (Lines.size() > FirstTextLine) {
@@ -456,7 +485,6 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
     }
   }
   int Bottom = SetFloatRects(Y);
-  Curs += Len;
   SectionHeight = Y - Y0;
   DrawHeight = Bottom - Y0;
   ContentBot = Y;
@@ -465,6 +493,14 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
   DrawRect = TRect{X, Y0, X + std::max(MaxWidth, 0), Bottom};
   NoteFirstBaseline();
   return SectionHeight;
+}
+
+void TSection::PlaceInlineBlocks(TCanvas& Canvas, int& Curs) {
+  AnyInlineBlock([&](TInlineBlockObj& B) {
+    const TRect Box = ObjectBox(Canvas, B, false);
+    if (LineOfPos(B.StartCurs)) B.Place(Canvas, Box.Left, Box.Top, Curs);
+    return false;
+  });
 }
 
 void TSection::FitObjectsToWidth(TCanvas& Canvas, int W, int& MaxWidth) {

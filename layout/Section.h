@@ -3,6 +3,7 @@
 // queries.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -170,6 +171,8 @@ class TSection : public TSectionBase {
   int FindSourcePos(int DocPos) override;
   bool GetChAtPos(int Pos, ThtChar& Ch, TSectionBase*& Obj) override;
   void CopyToClipboard() override;
+  void AddSectionsToList() override;
+  int EndCurs() const override { return std::max(FEndCurs, StartCurs + Len); }
 
   // Placeholders: of an object, and of an object or a forced break.
   static bool IsObjectChar(ThtChar C) { return C == ImgPan || C == FmCtl; }
@@ -231,7 +234,8 @@ class TSection : public TSectionBase {
     if (B != twYes) return false;
     return CanWrap(BuffS[size_t(I)]) || (I + 1 < Len && WrapChar(BuffS[size_t(I) + 1]));
   }
-  void SizeObjects(TCanvas& Canvas, int AvailableWidth);
+  // ForMinMax: only what a minimum and maximum width needs.
+  void SizeObjects(TCanvas& Canvas, int AvailableWidth, bool ForMinMax = false);
   // ---- layout
   TFit FindCountThatFits1(TCanvas& Canvas, int Start, int Y, bool FirstLine, bool NoLimit, TIndentManager& IMgr,
                           int& NextBr, int& FloatsPlaced);
@@ -275,7 +279,25 @@ class TSection : public TSectionBase {
   int DrawnCount(const ThtLineRec& L) const;
   void DrawInlineBorders(TCanvas& Canvas, const ThtLineRec& L, int XLine, int YOffset);
 
+  // The inline-blocks in the section's lines, in order, until Fn answers true; whether it did.
+  template <typename F>
+  bool AnyInlineBlock(F Fn) const {
+    for (int I = 0; I < Images.Count(); ++I)
+      if (TInlineBlockObj* B = Images[I].AsInlineBlock())
+        if (Fn(*B)) return true;
+    return false;
+  }
+  // Lays each inline-block out where its line put it; their content takes positions from Curs.
+  void PlaceInlineBlocks(TCanvas& Canvas, int& Curs);
+
+  // The inline-block whose content has the position Pos, or null.
+  TInlineBlockObj* InlineBlockAtPos(int Pos) const;
+  // FindDocPos and CopyToClipboard in the section's own characters.
+  int OwnDocPos(int SourcePos, bool Prev);
+  void CopyOwnText();
+
   bool FFinished = false;
+  int FEndCurs = 0;
   int FLayoutLf = 0;  // the indent manager's origin at layout, for floats painted elsewhere
 };
 

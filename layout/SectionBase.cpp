@@ -301,7 +301,7 @@ void TCellBasic::CopyToClipboard() {
   if (!FDocument) return;
   for (auto& S : FItems) {
     if (S->StartCurs >= FDocument->SelE) break;
-    if (S->StartCurs + S->Len > FDocument->SelB) S->CopyToClipboard();
+    if (S->EndCurs() > FDocument->SelB) S->CopyToClipboard();
   }
 }
 

@@ -108,6 +108,9 @@ class TSectionBase : public THtmlNode {
 
   int StartCurs = 0;
   int Len = 0;
+  // The document position after everything the section holds: a text section's inline-blocks
+  // number their content after its own characters.
+  virtual int EndCurs() const { return StartCurs + Len; }
   int ZIndex = 0;
   int YDraw = 0, DrawTop = 0, ContentTop = 999999999, ContentBot = 0, DrawBot = 0;
   int SectionHeight = 0, DrawHeight = 0;

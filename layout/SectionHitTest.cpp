@@ -6,6 +6,7 @@
 #include "input/CaseMapping.h"
 #include "layout/Document.h"
 #include "layout/ImageObj.h"
+#include "layout/InlineBlock.h"
 #include "layout/Section.h"
 
 namespace quillon {
@@ -29,6 +30,11 @@ const ThtLineRec* TSection::LineOfPos(int I) const {
 
 int TSection::FindCursor(TCanvas& Canvas, int X, int Y, int& XR, int& YR, int& CaretHt, bool& Intext) {
   if (Len == 0 || Y < YDraw) return -1;
+  int Inner = -1;
+  if (AnyInlineBlock([&](TInlineBlockObj& B) {
+        return B.Contains(X, Y) && (Inner = B.Block().FindCursor(Canvas, X, Y, XR, YR, CaretHt, Intext)) >= 0;
+      }))
+    return Inner;
   const ThtLineRec* L = LineAtY(Y);
   if (!L || L->Ln == 0) return -1;
   if (X < L->DrawXX - 10 || X > L->DrawXX + L->DrawWidth) return -1;
@@ -53,7 +59,11 @@ int TSection::FindCursor(TCanvas& Canvas, int X, int Y, int& XR, int& YR, int& C
 
 bool TSection::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
   int I = Cursor - StartCurs;
-  if (I < 0 || I >= Len) return false;
+  if (I >= Len)
+    return AnyInlineBlock([&](TInlineBlockObj& B) {
+      return Cursor >= B.PosStart() && Cursor < B.PosEnd() && B.Block().CursorToXY(Canvas, Cursor, X, Y);
+    });
+  if (I < 0) return false;
   const ThtLineRec* L = LineOfPos(I);
   if (!L) return false;
   std::vector<int> Adv;
@@ -67,6 +77,21 @@ bool TSection::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
 
 ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
                                  ThtString& ATitle) {
+  // An inline-block: what its content has there, else the link it stands in (its padding and
+  // border are the link's too).
+  ThtguResultType Inner = 0;
+  if (AnyInlineBlock([&](TInlineBlockObj& B) {
+        if (!B.Contains(X, Y)) return false;
+        Inner = B.Block().GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle);
+        int Count;
+        if (TFontObj* FO = Fonts.GetFontObjAt(B.StartCurs, Count); !(Inner & guUrl) && FO && FO->IsLink()) {
+          UrlTarg = FO->UrlTarget();
+          Inner |= guUrl;
+          if (FDocument) FDocument->ActiveLink = FO;
+        }
+        return true;
+      }))
+    return Inner;
   // A picture: its map's area, else the link it stands in, and its title.
   for (int K = 0; K < Images.Count(); ++K) {
     auto* Img = dynamic_cast<TImageObj*>(&Images[K]);
@@ -137,26 +162,84 @@ ThtguResultType TSection::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlT
 }
 
 bool TSection::PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) {
+  if (AnyInlineBlock([&](TInlineBlockObj& B) { return B.Contains(X, Y) && B.Block().PtInObject(X, Y, Obj, IX, IY); }))
+    return true;
   return Images.PtInObject(X, Y, Obj, IX, IY) || FormControls.PtInObject(X, Y, Obj, IX, IY);
 }
 
+// The content of an inline-block has positions after the section's own characters, but is read
+// where the box stands: search goes through the text up to a box, the box, the text after it.
+TInlineBlockObj* TSection::InlineBlockAtPos(int Pos) const {
+  TInlineBlockObj* Found = nullptr;
+  AnyInlineBlock([&](TInlineBlockObj& B) {
+    if (Pos >= B.PosStart() && Pos < B.PosEnd()) Found = &B;
+    return Found != nullptr;
+  });
+  return Found;
+}
+
 int TSection::FindString(int From, const ThtString& ToFind, bool MatchCase) {
-  if (ToFind.empty() || Len == 0 || From >= StartCurs + Len) return -1;
-  size_t I = size_t(std::max(From - StartCurs, 0));
-  size_t P = MatchCase ? BuffS.find(ToFind, I) : htTextLowerCase(BuffS).find(ToFind, I);
-  return P == ThtString::npos ? -1 : StartCurs + int(P);
+  if (ToFind.empty() || Len == 0 || From >= EndCurs()) return -1;
+  int OwnFrom = std::max(From - StartCurs, 0);
+  if (From >= StartCurs + Len) {
+    TInlineBlockObj* In = InlineBlockAtPos(From);
+    if (!In) return -1;
+    if (int P = In->Block().FindString(From, ToFind, MatchCase); P >= 0) return P;
+    OwnFrom = In->StartCurs + 1;
+  }
+  size_t M = ThtString::npos;
+  if (OwnFrom < Len)
+    M = MatchCase ? BuffS.find(ToFind, size_t(OwnFrom)) : htTextLowerCase(BuffS).find(ToFind, size_t(OwnFrom));
+  const int OwnEnd = M == ThtString::npos ? Len : int(M);
+  int Found = -1;
+  AnyInlineBlock([&](TInlineBlockObj& B) {
+    return B.StartCurs >= OwnFrom && B.StartCurs < OwnEnd &&
+           (Found = B.Block().FindString(B.PosStart(), ToFind, MatchCase)) >= 0;
+  });
+  if (Found >= 0) return Found;
+  return M == ThtString::npos ? -1 : StartCurs + int(M);
 }
 
 int TSection::FindStringR(int From, const ThtString& ToFind, bool MatchCase) {
   if (ToFind.empty() || Len == 0 || From <= StartCurs) return -1;
-  // A match starting before From.
-  size_t Last = size_t(std::min(From - StartCurs, Len) - 1);
-  size_t P = MatchCase ? BuffS.rfind(ToFind, Last) : htTextLowerCase(BuffS).rfind(ToFind, Last);
-  return P == ThtString::npos ? -1 : StartCurs + int(P);
+  // Own matches starting before OwnTo.
+  int OwnTo = std::min(From - StartCurs, Len);
+  if (From > StartCurs + Len && From < EndCurs()) {
+    if (TInlineBlockObj* In = InlineBlockAtPos(From)) {
+      if (int P = In->Block().FindStringR(From, ToFind, MatchCase); P >= 0) return P;
+      OwnTo = In->StartCurs;
+    }
+  }
+  size_t M = ThtString::npos;
+  if (OwnTo > 0)
+    M = MatchCase ? BuffS.rfind(ToFind, size_t(OwnTo - 1)) : htTextLowerCase(BuffS).rfind(ToFind, size_t(OwnTo - 1));
+  const int OwnStart = M == ThtString::npos ? -1 : int(M);
+  for (int K = Images.Count() - 1; K >= 0; --K)
+    if (TInlineBlockObj* B = Images[K].AsInlineBlock(); B && B->StartCurs > OwnStart && B->StartCurs < OwnTo)
+      if (int P = B->Block().FindStringR(B->PosEnd(), ToFind, MatchCase); P >= 0) return P;
+  return M == ThtString::npos ? -1 : StartCurs + int(M);
 }
 
 // Source positions grow through a section; each index entry covers the characters up to the next.
 int TSection::FindDocPos(int SourcePos, bool Prev) {
+  int Best = OwnDocPos(SourcePos, Prev);
+  // The source of an inline-block lies between characters of the section: of the candidates, the
+  // nearest to SourcePos in the source.
+  AnyInlineBlock([&](TInlineBlockObj& B) {
+    const int P = B.Block().FindDocPos(SourcePos, Prev);
+    if (P < 0) return false;
+    if (Best < 0) {
+      Best = P;
+    } else {
+      const int SB = FindSourcePos(Best), SP = B.Block().FindSourcePos(P);
+      if (Prev ? SP > SB : SP < SB) Best = P;
+    }
+    return false;
+  });
+  return Best;
+}
+
+int TSection::OwnDocPos(int SourcePos, bool Prev) {
   if (Len == 0 || SIndexList.empty()) return -1;
   size_t Count = SIndexList.size();
   auto Extent = [&](size_t K) { return (K + 1 < Count ? SIndexList[K + 1].Pos : Len) - SIndexList[K].Pos; };
@@ -178,7 +261,14 @@ int TSection::FindDocPos(int SourcePos, bool Prev) {
 
 int TSection::FindSourcePos(int DocPos) {
   int I = DocPos - StartCurs;
-  if (I < 0 || I >= Len || SIndexList.empty()) return -1;
+  if (I >= Len) {
+    int Found = -1;
+    AnyInlineBlock([&](TInlineBlockObj& B) {
+      return DocPos >= B.PosStart() && DocPos < B.PosEnd() && (Found = B.Block().FindSourcePos(DocPos)) >= 0;
+    });
+    return Found;
+  }
+  if (I < 0 || SIndexList.empty()) return -1;
   auto It =
       std::upper_bound(SIndexList.begin(), SIndexList.end(), I, [](int P, const ThtIndexObj& E) { return P < E.Pos; });
   const ThtIndexObj& E = *std::prev(It);
@@ -187,6 +277,10 @@ int TSection::FindSourcePos(int DocPos) {
 
 bool TSection::GetChAtPos(int Pos, ThtChar& Ch, TSectionBase*& Obj) {
   int I = Pos - StartCurs;
+  if (I >= Len && AnyInlineBlock([&](TInlineBlockObj& B) {
+        return Pos >= B.PosStart() && Pos < B.PosEnd() && B.Block().GetChAtPos(Pos, Ch, Obj);
+      }))
+    return true;
   if (I < 0 || I >= Len) {
     Ch = 0;
     Obj = nullptr;
@@ -197,7 +291,25 @@ bool TSection::GetChAtPos(int Pos, ThtChar& Ch, TSectionBase*& Obj) {
   return true;
 }
 
+void TSection::AddSectionsToList() {
+  TSectionBase::AddSectionsToList();
+  AnyInlineBlock([](TInlineBlockObj& B) {
+    B.Block().AddSectionsToList();
+    return false;
+  });
+}
+
 void TSection::CopyToClipboard() {
+  CopyOwnText();
+  // The content of the inline-blocks follows the text they stand in.
+  if (FDocument)
+    AnyInlineBlock([&](TInlineBlockObj& B) {
+      if (B.PosEnd() > FDocument->SelB && B.PosStart() < FDocument->SelE) B.Block().CopyToClipboard();
+      return false;
+    });
+}
+
+void TSection::CopyOwnText() {
   if (!FDocument || !FDocument->CB) return;
   int B = std::max(FDocument->SelB - StartCurs, 0), E = std::min(FDocument->SelE - StartCurs, Len);
   ThtStringView S(BuffS);

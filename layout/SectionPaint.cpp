@@ -28,7 +28,12 @@ int TSection::ObjectTop(const ThtLineRec& L, const TFloatingObj& Obj, bool IsCon
     case aNone:
     case aTop: Top = L.DrawY + Obj.VSpaceT; break;
     case aMiddle: Top = B - (H + L.LineHt) / 2; break;
-    case aBaseline: Top = B - H - Obj.VSpaceB - L.Descent; break;
+    case aBaseline:
+      if (const int OB = Obj.InlineBaseline(); OB >= 0)
+        Top = L.Baseline() - OB + Obj.VSpaceT;
+      else
+        Top = B - H - Obj.VSpaceB - L.Descent;
+      break;
     default: Top = B - H - Obj.VSpaceB; break;
   }
   // Radio buttons and check boxes sit 2 and 1 pixels lower.

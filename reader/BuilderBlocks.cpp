@@ -295,8 +295,15 @@ void THtmlBuilder::DoDiv(TElemSymb Sym, TElemSymbSet TermSet) {
   if (!EnterConstruct()) return;
   TDepthGuard Guard(FBlockDepth);
   const TElemSymb EndSym = EndSymbFromSymb(Sym);
-  CloseSection();
   TProperties& P = PushNewProp(Sym);
+  if (MakesInlineBlock(P)) {
+    ReadInlineBlock(EndSym, TermSet);
+    PopAProp(Sym);
+    if (Section) Section->ChangeFont(TopProp());
+    if (Sy == EndSym) Next();
+    return;
+  }
+  CloseSection();
   TBlock* Block = nullptr;
   if (P.GetDisplay() != pdInline) Block = EnterBlock(std::make_unique<TBlock>(SectionList, &Attributes, &P));
   CheckForAlign();

@@ -100,7 +100,16 @@ bool THtmlBuilder::DoObjectTag(bool InPre) {
 
 void THtmlBuilder::DoInlineStart() {
   if (PropStack().Count() < MaxPropDepth) {
-    TProperties& P = PushNewProp(Sy);
+    const TElemSymb Sym = Sy;
+    TProperties& P = PushNewProp(Sym);
+    if (MakesInlineBlock(P)) {
+      const TElemSymb EndSym = EndSymbFromSymb(Sym);
+      ReadInlineBlock(EndSym, FBodyTerms);
+      PopAProp(Sym);
+      if (Section) Section->ChangeFont(TopProp());
+      if (Sy == EndSym) Next();
+      return;
+    }
     P.SetFontBG();
     if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
     if (Section) Section->ChangeFont(P);
@@ -196,7 +205,8 @@ void THtmlBuilder::DoA() {
     Pseudo = u"link";
   }
   TProperties& P = PushNewProp(ASy, Pseudo);
-  P.SetFontBG();
+  // An inline-block paints its own background.
+  if (P.GetDisplay() != pdInlineBlock) P.SetFontBG();
   // A new section starts in the link's font, and as a link when there is one.
   if (!Section)
     OpenSection();

@@ -69,11 +69,20 @@ void THtmlBuilder::DoListItem(TElemSymb BlockType, TElemSymb Sym, int LineCount,
   if (!EnterConstruct()) return;
   TDepthGuard Guard(FBlockDepth);
   const bool InList = In(ListSyms, BlockType);
-  CloseSection();
   TProperties& P = PushNewProp(Sym);
-  TBlockLI* Item = EnterBlock(
-      std::make_unique<TBlockLI>(SectionList, &Attributes, &P, BlockType, Plain, Index, LineCount, ListLevel));
-  OpenSection();
+  // An item laid out as an inline-block has no marker and stands in the list's lines.
+  TInlineBlockReading IB;
+  const bool Inline = MakesInlineBlock(P);
+  TBlockLI* Item = nullptr;
+  if (Inline) {
+    EnterInlineBlock(P, IB);
+  } else {
+    CloseSection();
+    Item = EnterBlock(
+        std::make_unique<TBlockLI>(SectionList, &Attributes, &P, BlockType, Plain, Index, LineCount, ListLevel));
+    OpenSection();
+  }
+  TBlock& Box = Inline ? *SectionList->FOwnerBlock : *Item;
   SkipWhiteSpace();
   Next();
   for (;;) {
@@ -87,13 +96,19 @@ void THtmlBuilder::DoListItem(TElemSymb BlockType, TElemSymb Sym, int LineCount,
       DoDivEtc(Sy, TermSet);
     } else if (In(ListSyms, Sy)) {
       DoLists(Sy, TermSet);
-      CheckLastBottomMargin(*Item->MyCell);
+      CheckLastBottomMargin(*Box.MyCell);
       if (!In(TermSet, Sy)) Next();
     } else if (Sy == TableSy) {
       DoCommonSy();
     } else {
       break;
     }
+  }
+  if (Inline) {
+    LeaveInlineBlock(IB);
+    PopAProp(Sym);
+    if (Section) Section->ChangeFont(TopProp());
+    return;
   }
   // The marker needs a line to stand on.
   if (Item->MyCell->Count() == 0 && (!Section || Section->BuffS.empty())) {

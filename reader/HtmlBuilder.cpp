@@ -95,7 +95,7 @@ void THtmlBuilder::ResetReadingState() {
   ListLevel = TableLevel = 0;
   LinkSearch = false;
   FHtmlAttributes.reset();
-  FBlockDepth = 0;
+  FBlockDepth = FInlineBlockDepth = 0;
 }
 
 void THtmlBuilder::CountLinks() {
@@ -320,6 +320,12 @@ void THtmlBuilder::AddBreakOrSpace() {
 // ---- Reading
 
 void THtmlBuilder::DoBody(TElemSymbSet TermSet) {
+  struct TKeep {
+    TElemSymbSet& Terms;
+    TElemSymbSet Saved;
+    ~TKeep() { Terms = Saved; }
+  } Keep{FBodyTerms, FBodyTerms};
+  FBodyTerms = TermSet;
   for (;;) {
     if (Sy == EofSy || In(TermSet, Sy)) return;
     switch (Sy) {
@@ -545,7 +551,14 @@ void THtmlBuilder::DoCommonInline() {
       break;
     case ASy:
       DoA();
-      Next();
+      if (IsXhtmlEndSy || TopProp().PropSym != ASy || !MakesInlineBlock(TopProp())) {
+        Next();
+        break;
+      }
+      // A link laid out as an inline-block: its content is the box's, up to its end tag.
+      ReadInlineBlock(AEndSy, FBodyTerms);
+      DoAEnd();
+      if (Sy == AEndSy) Next();
       break;
     case AEndSy:
       DoAEnd();

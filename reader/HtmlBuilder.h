@@ -70,6 +70,9 @@ class THtmlBuilder : public THtmlParser {
   // Property sets on the stack beyond which inline elements are no longer opened: each closing out
   // of order recomputes every set above it.
   static constexpr int MaxPropDepth = 1500;
+  // Inline-blocks nested deeper than this are read as inline content: each is laid out once to be
+  // measured and again where its line puts it, so the work grows with the square of the depth.
+  static constexpr int MaxInlineBlockDepth = 32;
   // Tables nested deeper than this are read as if their tags were not there.
   static constexpr int MaxTableLevel = 51;
   // Above this many links they get no tab stops of their own.
@@ -131,6 +134,26 @@ class THtmlBuilder : public THtmlParser {
   void BreakInsteadOfBox();
   // A forced break into the open section past the budget, or a space once its breaks are spent.
   void AddBreakOrSpace();
+
+  // ---- Inline-blocks
+  // The element just pushed is an inline-block (its properties make it one, and depth and budget
+  // allow a box): it becomes an object at the current place in the open section.
+  bool MakesInlineBlock(const TProperties& P) const;
+  struct TInlineBlockReading {
+    THtmlBuilder* Builder = nullptr;
+    TCellBasic* OuterList = nullptr;  // set while the box's content is read
+    std::unique_ptr<TSection> Outer;  // the section the object stands in
+    // Should reading fail inside the box, the section it stands in is given back.
+    ~TInlineBlockReading();
+  };
+  // Places the object and makes its block's content the receiving list; the open section waits.
+  void EnterInlineBlock(TProperties& P, TInlineBlockReading& R);
+  // Back to the section the object stands in.
+  void LeaveInlineBlock(TInlineBlockReading& R);
+  // The content of the inline-block element at the current tag up to its end tag EndSym or what
+  // ends the construct it is in (Ends), into its block; the caller pops the element's set and
+  // reads past its end tag.
+  void ReadInlineBlock(TElemSymb EndSym, TElemSymbSet Ends);
 
   // ---- Reading
   void DoBody(TElemSymbSet TermSet);
@@ -237,8 +260,10 @@ class THtmlBuilder : public THtmlParser {
   bool ReadMap();
   void DoMap();
 
+  // What ends the body construct being read: an inline-block inside ends there too.
+  TElemSymbSet FBodyTerms;
   std::unique_ptr<TAttributeList> FHtmlAttributes;  // an HTML start tag's, until the first element
-  int FBlockDepth = 0;
+  int FBlockDepth = 0, FInlineBlockDepth = 0;
   int64_t FBoxBytesLeft = 0, FBreakReserve = 0;
   // The linked sheets asked for: each is read once per document, however often it is linked.
   std::set<ThtString> FLinkedSheets;

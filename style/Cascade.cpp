@@ -41,7 +41,8 @@ bool IsBoxIndex(int I) { return I >= MarginTop && I <= BorderSpacingVert; }
 
 void TProperties::Inherit(const ThtString& Tag, const TProperties& Source) {
   ValuesChanged();
-  if (htIs(Source.PropTag, u"span")) {
+  // A span passes everything on, but for one laid out as an inline-block, whose box is its own.
+  if (htIs(Source.PropTag, u"span") && Source.GetDisplay() != pdInlineBlock) {
     Props = Source.Props;
   } else if (htIs(Source.PropTag, u"thead") || htIs(Source.PropTag, u"tbody") || htIs(Source.PropTag, u"tfoot")) {
     Props = Source.Props;

@@ -116,6 +116,8 @@ TEST(HostileMemory, PeakStaysWithinThirtyTimesTheInputPlus64MB) {
       {"a megabyte of fields", Repeat("<input>", 149796)},
       {"a megabyte of pictures", Repeat("<img src=a>", 95325)},
       {"deeply nested inline elements", Repeat("<b>", 100000) + "x"},
+      {"a megabyte of inline-blocks", Repeat("<span style=display:inline-block>x</span>", 26214)},
+      {"deeply nested inline-blocks", Repeat("<div style=display:inline-block>x ", 100000)},
       {"a very long word", "<p>" + std::string(2000000, 'x')},
       {"giant spans", Repeat("<table><tr><td colspan=65534 rowspan=65534>x<td colspan=9999999>y</table>", 50)},
       {"huge lengths",

@@ -24,6 +24,7 @@
 
 #include "layout/Block.h"
 #include "layout/BodyRuleFieldsetBlocks.h"
+#include "layout/InlineBlock.h"
 #include "layout/ListItems.h"
 #include "layout/Section.h"
 #include "layout/TableBlocks.h"
@@ -49,6 +50,7 @@ const char* ClassName(const TSectionBase& S) {
   if (dynamic_cast<const TTableAndCaptionBlock*>(&S)) return "TTableAndCaptionBlock";
   if (dynamic_cast<const TTableBlock*>(&S)) return "TTableBlock";
   if (dynamic_cast<const THtmlTable*>(&S)) return "THtmlTable";
+  if (dynamic_cast<const TInlineBlock*>(&S)) return "TInlineBlock";
   if (dynamic_cast<const TBlock*>(&S)) return "TBlock";
   if (dynamic_cast<const TSection*>(&S)) return "TSection";
   if (dynamic_cast<const THorzLine*>(&S)) return "THorzLine";
@@ -121,6 +123,13 @@ std::string Quote(ThtStringView Text) {
 
 void DumpCell(const TCellBasic& Cell, int Depth, std::ostream& Out, TPoint D = {});
 
+// The blocks of the inline-blocks in a text section's lines.
+template <class F>
+void ForEachInlineBlock(const TSection& T, F&& Fn) {
+  for (int I = 0; I < T.Images.Count(); ++I)
+    if (TInlineBlockObj* O = T.Images[I].AsInlineBlock(); O && O->FDisplay != pdNone) Fn(O->Block());
+}
+
 void DumpSection(const TSectionBase& S, int Depth, std::ostream& Out, TPoint D = {}) {
   const TRect R = BoxOf(S, D);
   const std::string Indent(size_t(2 * Depth), ' ');
@@ -136,6 +145,7 @@ void DumpSection(const TSectionBase& S, int Depth, std::ostream& Out, TPoint D =
       Out << Indent << "  line at (" << L->DrawXX + D.X << ',' << L->DrawY + D.Y << ") height " << L->LineImgHt << ' '
           << Quote(ThtStringView(Sec->BuffS).substr(size_t(L->Start), size_t(L->Ln))) << '\n';
     }
+    ForEachInlineBlock(*Sec, [&](const TInlineBlock& B) { DumpSection(B, Depth + 1, Out, D); });
   } else if (auto* F = dynamic_cast<const TFieldsetBlock*>(&S)) {
     Out << Indent << "  legend\n";
     DumpCell(*F->FLegend, Depth + 2, Out, D);
@@ -176,6 +186,10 @@ void CollectIds(TCanvas& Canvas, const TCellBasic& Cell, std::map<std::string, T
   for (const auto& S : Cell.Items()) {
     if (auto* T = dynamic_cast<const TSection*>(S.get())) {
       CollectObjectIds(Canvas, *T, Boxes, D);
+      ForEachInlineBlock(*T, [&](const TInlineBlock& B) {
+        if (!B.HtmlId().empty()) Boxes.emplace(ToUtf8(B.HtmlId()), BoxOf(B, D));
+        CollectIds(Canvas, *B.MyCell, Boxes, Inside(B, D));
+      });
       continue;
     }
     auto* B = dynamic_cast<const TBlock*>(S.get());
@@ -220,7 +234,9 @@ void UnitePieces(TCanvas& Canvas, const TCellBasic& Cell, int From, int To, std:
       continue;
     }
     auto* T = dynamic_cast<const TSection*>(S.get());
-    if (!T || T->StartCurs >= To || T->StartCurs + T->Len <= From) continue;
+    if (!T) continue;
+    ForEachInlineBlock(*T, [&](const TInlineBlock& B) { UnitePieces(Canvas, *B.MyCell, From, To, R, Inside(B, D)); });
+    if (T->StartCurs >= To || T->StartCurs + T->Len <= From) continue;
     for (const auto& LP : T->Lines) {
       const ThtLineRec& L = *LP;
       const int LineStart = T->StartCurs + L.Start;
