@@ -250,11 +250,8 @@ void THtmlBuilder::FinishPre(TPreReading& R) {
 
 void THtmlBuilder::DoP(TElemSymbSet TermSet) {
   if (In(TermSet, PSy)) return;
-  if (OverBudget()) {
-    BreakInsteadOfBox();
-    Next();
-    return;
-  }
+  // Past the budget the paragraph's tag is passed over as a construct's is.
+  if (OverBudget() && !EnterConstruct()) return;
   CloseSection();
   TProperties& P = PushNewProp(PSy);
   TBlock* Block = EnterBlock(std::make_unique<TBlock>(SectionList, &Attributes, &P));

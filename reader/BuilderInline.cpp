@@ -252,17 +252,17 @@ void THtmlBuilder::DoBr(TElemSymbSet TermSet) {
       SectionList->Add(std::make_unique<TPage>(SectionList, nullptr, &TopProp()), TagIndex);
       OpenSection();
     }
-  } else if (OverBudget() && !PageBreak) {
-    PropStack().PopProp();
-    if (!Section) OpenSection();
-    AddBreakOrSpace();
   } else {
     PropStack().PopProp();
     if (!Section) OpenSection();
-    Section->AddBr(TagIndex);
-    CloseSection();
-    if (PageBreak) SectionList->Add(std::make_unique<TPage>(SectionList, nullptr, &TopProp()), TagIndex);
-    OpenSection();
+    if (OverBudget() && !PageBreak) {
+      AddBreakOrSpace();  // past the budget the lines go on in one section
+    } else {
+      Section->AddBr(TagIndex);
+      CloseSection();
+      if (PageBreak) SectionList->Add(std::make_unique<TPage>(SectionList, nullptr, &TopProp()), TagIndex);
+      OpenSection();
+    }
   }
   Next();
 }
