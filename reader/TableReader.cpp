@@ -2,6 +2,7 @@
 // table model, wrapped in its blocks. Any structure is accepted: cells without rows get a row, stray end tags
 // end the cell or row they would end, and content outside the cells goes before the table.
 #include <algorithm>
+#include <exception>
 
 #include "layout/Section.h"
 #include "layout/TableBlocks.h"
@@ -207,8 +208,10 @@ void THtmlBuilder::DoTable() {
   const int SaveListLevel = ListLevel;
   SectionList = nullptr;
   // The table, its rows and cells belong to this call until the end, where the table joins the
-  // enclosing list. When reading stops inside it (an unterminated comment), they go with this
-  // call: nothing of the builder may still point into them.
+  // enclosing list. When reading stops inside it (an unterminated comment), what was read of it is
+  // kept like everything before it: the fields, pictures and names in it are the document's already.
+  // Should even that fail, the table goes with this call and nothing of the builder may still point
+  // into it.
   struct TUnwindGuard {
     THtmlBuilder& B;
     TCellBasic* Saved;
@@ -221,8 +224,20 @@ void THtmlBuilder::DoTable() {
   } UnwindGuard{*this, SaveSectionList};
 
   TTableReading T(SaveSectionList);
-  StartTable(T);
-  while (ReadTablePart(T)) {
+  try {
+    StartTable(T);
+    while (ReadTablePart(T)) {
+    }
+  } catch (const std::exception&) {
+    if (T.Table) {
+      // The open section goes where it was being read (a block in a cell, the caption); the open
+      // cell then ends as at a cell's end tag.
+      CloseSection();
+      SectionList = T.Cell ? T.Cell->FCell.get() : nullptr;
+      FinishTable(T);
+      UnwindGuard.Done = true;
+    }
+    throw;
   }
   FinishTable(T);
   UnwindGuard.Done = true;

@@ -523,6 +523,18 @@ TEST(Builder, FailuresKeepWhatWasBuilt) {
   EXPECT_EQ(Describe(Style.BodyCell()), u"block(a) block(b)");
 }
 
+// Reading that stops inside nested tables keeps them with what was read of them: the fields in
+// their cells are the form's already, and laying the document out measures every one of them.
+TEST(Builder, ReadingStoppedInsideTablesKeepsThemAndTheirFields) {
+  Built B("<table><tr><td>one<td><table><tr><td><div>in <select><option>x</select></div>"
+          "<table><caption>cap</caption><tr><td>deep <input name=q> end<!-- never closed");
+  EXPECT_EQ(Describe(B.BodyCell()),
+            u"table(r(one|table(r(block(in \x2) captioned(block(cap) table(r(deep \x2 end)))))))");
+  ASSERT_NE(B.Doc.Forms, nullptr);
+  EXPECT_EQ(B.Doc.Forms->ControlCount(), 2);
+  EXPECT_GT(B.Layout(), 0);
+}
+
 // Nesting far deeper than the builder opens blocks: reading, layout and painting must all finish.
 TEST(Builder, DeepNestingIsBounded) {
   const int N = 100000;
