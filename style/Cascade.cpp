@@ -345,8 +345,8 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
   Classes.swap(ClassBuffer);
   ClassVariants(AClass, Styles, Classes);
   const TRuleKeys Keys{Tag, Classes, I, P, NoHoverVisited};
-  thread_local std::vector<const TProperties*> MatchedBuffer;
-  std::vector<const TProperties*> Matched;
+  thread_local std::vector<const TStyleRule*> MatchedBuffer;
+  std::vector<const TStyleRule*> Matched;
   Matched.swap(MatchedBuffer);
   Matched.clear();
   FMatched = &Matched;
@@ -372,13 +372,13 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
   // The default sheet, then the element's presentational attributes, then the document's rules,
   // each by specificity and then in the order written; the style attribute last. An important
   // value stays over ordinary ones merged after it (Merge).
-  std::sort(Matched.begin(), Matched.end(), [](const TProperties* A, const TProperties* B) {
+  std::sort(Matched.begin(), Matched.end(), [](const TStyleRule* A, const TStyleRule* B) {
     if (A->DefaultSheetRule != B->DefaultSheetRule) return A->DefaultSheetRule;
     if (A->Specificity != B->Specificity) return A->Specificity < B->Specificity;
     return A->RuleOrder < B->RuleOrder;
   });
   Matched.erase(std::unique(Matched.begin(), Matched.end()), Matched.end());
-  auto Author = std::find_if(Matched.begin(), Matched.end(), [](const TProperties* R) { return !R->DefaultSheetRule; });
+  auto Author = std::find_if(Matched.begin(), Matched.end(), [](const TStyleRule* R) { return !R->DefaultSheetRule; });
   for (auto It = Matched.begin(); It != Author; ++It) Merge(**It);
   MergeAttrs(Attr);
   for (auto It = Author; It != Matched.end(); ++It) Merge(**It);
@@ -715,57 +715,92 @@ bool TProperties::AncestorsMatch(const TContextualSelector& Sel, int Idx) {
   return Matched;
 }
 
+// Unset values never merge: empty ones and the "not set" marker of the box values.
+namespace {
+
+bool IsSetValue(int I, const TPropValue& V) { return !VarIsEmpty(V) && !(IsBoxIndex(I) && VarIsIntNull(V)); }
+
+}  // namespace
+
+void TStyleRule::Set(int Index, const TPropValue& V, bool IsImportant) {
+  auto It = std::lower_bound(FValues.begin(), FValues.end(), Index, [](const TValue& E, int I) { return E.Index < I; });
+  const bool Found = It != FValues.end() && It->Index == Index;
+  if (!IsSetValue(Index, V)) {
+    if (Found) FValues.erase(It);
+  } else if (Found) {
+    It->Value = V;
+    It->Important = IsImportant;
+  } else {
+    FValues.insert(It, TValue{uint8_t(Index), IsImportant, V});
+  }
+}
+
+const TPropValue* TStyleRule::Find(int Index) const {
+  for (const TValue& E : FValues)
+    if (E.Index == Index) return &E.Value;
+  return nullptr;
+}
+
+bool TStyleRule::IsImportant(int Index) const {
+  for (const TValue& E : FValues)
+    if (E.Index == Index) return E.Important;
+  return false;
+}
+
 void TProperties::Merge(const TProperties& Source, bool Reverse) {
-  static const ThtString Inherit = u"inherit";
   if (!Source.FSetListValid) {
     Source.FSetList.clear();
-    // Unset values never merge: empty ones and the "not set" marker of the box values.
-    for (int I = 0; I < PropCount; ++I) {
-      const TPropValue& V = Source.Props[size_t(I)];
-      if (VarIsEmpty(V) || (IsBoxIndex(I) && VarIsIntNull(V))) continue;
-      Source.FSetList.push_back(uint8_t(I));
-    }
+    for (int I = 0; I < PropCount; ++I)
+      if (IsSetValue(I, Source.Props[size_t(I)])) Source.FSetList.push_back(uint8_t(I));
     Source.FSetListValid = true;
   }
   FSetListValid = false;
-  for (uint8_t Index : Source.FSetList) {
-    const int I = Index;
-    const TPropValue* NewP = &Source.Props[size_t(I)];
-    // "inherit" takes the parent's value, which may differ from what the rules merged so far left;
-    // outside the cascade it leaves the value alone.
-    if (const TPropString* S = std::get_if<TPropString>(NewP); S && htSameText(S->str(), Inherit)) {
-      if (!FInheritFrom) continue;
-      NewP = &FInheritFrom->Props[size_t(I)];
-      if (VarIsEmpty(*NewP)) continue;
-    }
-    const TPropValue& New = *NewP;
-    TPropValue& Cur = Props[size_t(I)];
-    if (Reverse && !VarIsEmptyOrIntNull(Cur)) continue;
-    if (Important[size_t(I)] && !Source.Important[size_t(I)]) continue;
-    if (I == TextDecoration) {
-      const ThtString& CurS = VarStr(Cur);
-      const ThtString& NewS = VarStr(New);
-      if (CurS.empty() || htIs(CurS, u"none") || htIs(NewS, u"none"))
-        Cur = New;
-      else if (CurS.find(NewS) == ThtString::npos)
-        Cur = CurS + u" " + NewS;
-      if (InLink && FIArray) {
-        const ThtString& D = VarStr(Cur);
-        for (auto& Info : FIArray->Ar) {
-          Info.iStyle &= TFontStyles(~(fsUnderline | fsStrikeOut));
-          if (D.find(u"underline") != ThtString::npos) Info.iStyle |= fsUnderline;
-          if (D.find(u"line-through") != ThtString::npos) Info.iStyle |= fsStrikeOut;
-        }
-      }
-    } else {
-      AssignValue(Cur, New);
-      if (InLink && FIArray && ((I >= FontFamily && I <= FontWeight) || (I >= LetterSpacing && I <= BackgroundColor)))
-        UpdateLinkFonts(I, New);
-    }
-    Important[size_t(I)] = Source.Important[size_t(I)];
-    Originals[size_t(I)] = true;
-  }
+  for (uint8_t I : Source.FSetList) MergeValue(I, Source.Props[I], Source.Important[I], Reverse);
   TheFont.reset();
+}
+
+void TProperties::Merge(const TStyleRule& Rule, bool Reverse) {
+  FSetListValid = false;
+  for (const TStyleRule::TValue& V : Rule.Values()) MergeValue(V.Index, V.Value, V.Important, Reverse);
+  TheFont.reset();
+}
+
+void TProperties::MergeValue(int I, const TPropValue& Value, bool SourceImportant, bool Reverse) {
+  static const ThtString Inherit = u"inherit";
+  const TPropValue* NewP = &Value;
+  // "inherit" takes the parent's value, which may differ from what the rules merged so far left;
+  // outside the cascade it leaves the value alone.
+  if (const TPropString* S = std::get_if<TPropString>(NewP); S && htSameText(S->str(), Inherit)) {
+    if (!FInheritFrom) return;
+    NewP = &FInheritFrom->Props[size_t(I)];
+    if (VarIsEmpty(*NewP)) return;
+  }
+  const TPropValue& New = *NewP;
+  TPropValue& Cur = Props[size_t(I)];
+  if (Reverse && !VarIsEmptyOrIntNull(Cur)) return;
+  if (Important[size_t(I)] && !SourceImportant) return;
+  if (I == TextDecoration) {
+    const ThtString& CurS = VarStr(Cur);
+    const ThtString& NewS = VarStr(New);
+    if (CurS.empty() || htIs(CurS, u"none") || htIs(NewS, u"none"))
+      Cur = New;
+    else if (CurS.find(NewS) == ThtString::npos)
+      Cur = CurS + u" " + NewS;
+    if (InLink && FIArray) {
+      const ThtString& D = VarStr(Cur);
+      for (auto& Info : FIArray->Ar) {
+        Info.iStyle &= TFontStyles(~(fsUnderline | fsStrikeOut));
+        if (D.find(u"underline") != ThtString::npos) Info.iStyle |= fsUnderline;
+        if (D.find(u"line-through") != ThtString::npos) Info.iStyle |= fsStrikeOut;
+      }
+    }
+  } else {
+    AssignValue(Cur, New);
+    if (InLink && FIArray && ((I >= FontFamily && I <= FontWeight) || (I >= LetterSpacing && I <= BackgroundColor)))
+      UpdateLinkFonts(I, New);
+  }
+  Important[size_t(I)] = SourceImportant;
+  Originals[size_t(I)] = true;
 }
 
 // A link's four fonts follow a value that changed on the link itself.

@@ -60,6 +60,33 @@ struct ThtMarginArray {
   int operator[](int I) const { return M[size_t(I - FirstBoxIndex)]; }
 };
 
+// A rule of the style list as the cascade merges it: only the values it sets, in index order, each
+// with whether it is important, and its place in the cascade. A sheet of many small rules costs
+// what its rules say, not a whole property set each.
+class TStyleRule {
+ public:
+  struct TValue {
+    uint8_t Index;
+    bool Important;
+    TPropValue Value;
+  };
+  // Stores V under Index; an unset value (empty, or the "not set" mark of a box value) removes it.
+  void Set(int Index, const TPropValue& V, bool IsImportant = false);
+  // The value under Index, or nullptr when the rule does not set it.
+  const TPropValue* Find(int Index) const;
+  bool IsImportant(int Index) const;
+  const std::vector<TValue>& Values() const { return FValues; }
+
+  // From the default sheet or the document's, its selector's specificity (IDs, then classes and
+  // pseudo-classes, then types) and where it was written.
+  bool DefaultSheetRule = false;
+  uint32_t Specificity = 0;
+  int64_t RuleOrder = 0;
+
+ private:
+  std::vector<TValue> FValues;
+};
+
 class TProperties : public TStylePropertySink {
  public:
   TProperties();
@@ -171,11 +198,6 @@ class TProperties : public TStylePropertySink {
   std::array<bool, PropCount> Important{};
   std::unique_ptr<TFontInfoArray> FIArray;
   int64_t ID;
-  // A rule of the style list: from the default sheet or the document's, its selector's
-  // specificity (IDs, then classes and pseudo-classes, then types) and where it was written.
-  bool DefaultSheetRule = false;
-  uint32_t Specificity = 0;
-  int64_t RuleOrder = 0;
 
  private:
   friend class TStyleList;  // merges rules with ancestors ahead of the cascade
@@ -200,6 +222,8 @@ class TProperties : public TStylePropertySink {
   // Whether the ancestors of the element at Idx match Sel's ancestor compounds.
   bool AncestorsMatch(const TContextualSelector& Sel, int Idx);
   void Merge(const TProperties& Source, bool Reverse = false);
+  void Merge(const TStyleRule& Rule, bool Reverse = false);
+  void MergeValue(int I, const TPropValue& Value, bool SourceImportant, bool Reverse);
   void CalcLinkFontInfo(TStyleList& Styles, int I);
   // A spacing in pixels: a plain number is rounded, a length converted; -1 when unset.
   int GetBorderSpacing(ThtPropertyIndex Index) const;
@@ -224,7 +248,7 @@ class TProperties : public TStylePropertySink {
   // The parent entry while CombineX merges: where "inherit" takes its values from.
   const TProperties* FInheritFrom = nullptr;
   // The rules CombineX found to match, merged once they are in cascade order.
-  std::vector<const TProperties*>* FMatched = nullptr;
+  std::vector<const TStyleRule*>* FMatched = nullptr;
 };
 
 // ---- Box values converted for layout

@@ -39,6 +39,7 @@ void TStyleList::Clear() {
   FContextual.clear();
   FContextualValid = false;
   FDefProp = nullptr;
+  FDefault.reset();
   FCompoundClassNames.clear();
   SeqNo = 10;
 }
@@ -78,10 +79,8 @@ uint32_t KeySpecificity(ThtStringView Key) {
 
 }  // namespace
 
-TProperties& TStyleList::AddObject(const ThtString& Key, std::unique_ptr<TProperties> Props) {
-  Props->PropTag = Key;
-  Props->FDefPointSize = FDefPointSize;
-  TProperties& Ref = *Props;
+TStyleRule& TStyleList::AddObject(const ThtString& Key, std::unique_ptr<TStyleRule> Props) {
+  TStyleRule& Ref = *Props;
   ThtString Lower = htLowerCase(Key);
   Ref.DefaultSheetRule = FAddingDefaults;
   Ref.Specificity = KeySpecificity(Lower);
@@ -112,15 +111,11 @@ TProperties& TStyleList::AddObject(const ThtString& Key, std::unique_ptr<TProper
   return Ref;
 }
 
-TProperties& TStyleList::AddDuplicate(const ThtString& Tag, const TProperties& Prop) {
-  auto P = std::make_unique<TProperties>(Prop.FUseQuirksMode);
-  P->Copy(Prop);
-  TProperties& Ref = AddObject(Tag, std::move(P));
-  Ref.FDefPointSize = Prop.FDefPointSize;
-  return Ref;
+TStyleRule& TStyleList::AddDuplicate(const ThtString& Tag, const TStyleRule& Rule) {
+  return AddObject(Tag, std::make_unique<TStyleRule>(Rule));
 }
 
-TProperties* TStyleList::Find(ThtStringView Key) const {
+TStyleRule* TStyleList::Find(ThtStringView Key) const {
   auto It = FFirst.find(Key);
   return It == FFirst.end() ? nullptr : It->second->second.get();
 }
@@ -172,18 +167,17 @@ void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop,
   ThtPropertyIndex Index;
   if (!TryStrToPropIndex(Prop, Index)) return;
   Changed();
-  TProperties* Entry = nullptr;
+  TStyleRule* Entry = nullptr;
   if (Selector.starts_with(u"::")) {
     Entry = Find(Selector);
   } else if (auto It = FRuleEntries.find(Selector); It != FRuleEntries.end()) {
     Entry = It->second;
     // Within one rule an important value stays over a later ordinary one.
-    if (Entry->Important[Index] && !IsImportant) return;
+    if (Entry->IsImportant(Index) && !IsImportant) return;
   }
-  std::unique_ptr<TProperties> New;
+  std::unique_ptr<TStyleRule> New;
   if (!Entry) {
-    New = std::make_unique<TProperties>(FUseQuirksMode);
-    New->FDefPointSize = FDefPointSize;
+    New = std::make_unique<TStyleRule>();
     Entry = New.get();
   }
   TColor C;
@@ -195,7 +189,14 @@ void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop,
       ModifyLinkColor(u"hover", C);
     }
   }
-  Entry->AddPropertyByIndex(Index, Value, IsImportant);
+  // The value as an element's set reads it; one it cannot read leaves the rule as it was.
+  if (!FScratch) FScratch = std::make_unique<TProperties>(FUseQuirksMode);
+  FScratch->FDefPointSize = FDefPointSize;
+  TPropValue& Read = FScratch->Props[Index];
+  Read = TPropValue();
+  FScratch->AddPropertyByIndex(Index, Value, IsImportant);
+  if (!VarIsEmpty(Read)) Entry->Set(Index, Read, IsImportant);
+  Read = TPropValue();
   if (New) {
     AddObject(Selector, std::move(New));
     FRuleEntries.emplace(Selector, Entry);
@@ -207,27 +208,33 @@ void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop,
 
 void TStyleList::ModifyLinkColor(const ThtString& Pseudo, TColor AColor) {
   Changed();
-  if (TProperties* P = Find(u"::" + Pseudo)) {
-    P->Props[Color] = int32_t(AColor);
-    P->ValuesChanged();
-  }
+  if (TStyleRule* P = Find(u"::" + Pseudo)) P->Set(Color, int32_t(AColor), P->IsImportant(Color));
 }
 
-void TStyleList::FixupTableColor(const TProperties& BodyProp) {
+void TStyleList::FixupTableColor(const TStyleRule& Body) {
+  FixupTableColorFrom([&](ThtPropertyIndex I) { return Body.Find(I); });
+}
+
+void TStyleList::FixupTableColor(const TProperties& Body) {
+  FixupTableColorFrom([&](ThtPropertyIndex I) { return &Body.Props[I]; });
+}
+
+void TStyleList::FixupTableColorFrom(const std::function<const TPropValue*(ThtPropertyIndex)>& BodyValue) {
   Changed();
   static const ThtPropertyIndex Colors[] = {Color, BorderTopColor, BorderRightColor, BorderBottomColor,
                                             BorderLeftColor};
-  if (TProperties* Table = Find(u"table")) {
-    for (auto I : {FontSize, FontStyle, FontWeight, FontVariant}) Table->Props[I] = BodyProp.Props[I];
-    for (auto I : Colors) Table->Props[I] = BodyProp.Props[I];
-    Table->ValuesChanged();
+  // The body's value, or none where it has none.
+  auto Take = [&](TStyleRule& To, ThtPropertyIndex I) {
+    const TPropValue* V = BodyValue(I);
+    To.Set(I, V ? *V : TPropValue(), To.IsImportant(I));
+  };
+  if (TStyleRule* Table = Find(u"table")) {
+    for (auto I : {FontSize, FontStyle, FontWeight, FontVariant}) Take(*Table, I);
+    for (auto I : Colors) Take(*Table, I);
   }
-  for (const char16_t* Cell : {u"td", u"th"}) {
-    if (TProperties* P = Find(Cell)) {
-      for (auto I : Colors) P->Props[I] = BodyProp.Props[I];
-      P->ValuesChanged();
-    }
-  }
+  for (const char16_t* Cell : {u"td", u"th"})
+    if (TStyleRule* P = Find(Cell))
+      for (auto I : Colors) Take(*P, I);
 }
 
 namespace {
@@ -243,7 +250,8 @@ class TDefaultSheet {
                 TColor AColor)
       : List(AList), FontName(AFontName), PreFontName(APreFontName), PointSize(APointSize), TextColor(AColor) {}
 
-  TProperties& AddDefault(int ACodePage, int ACharSet, int MarginHeight, int MarginWidth);
+  // The values every element starts from.
+  std::unique_ptr<TProperties> MakeDefault(int ACodePage, int ACharSet, int MarginHeight, int MarginWidth) const;
   void AddQuirksTables();
   void AddLinks(TColor AHotspot, TColor AVisitedColor, TColor AActiveColor, bool LinkUnderline);
   void AddBlocks();
@@ -252,11 +260,9 @@ class TDefaultSheet {
   void AddRulesAndHeadings();
 
  private:
-  TProperties& Add(const ThtString& Key, std::initializer_list<std::pair<ThtPropertyIndex, TPropValue>> Values,
-                   bool Plain = false) {
-    auto P = std::make_unique<TProperties>(Plain ? false : List.FUseQuirksMode);
-    for (const auto& [I, V] : Values) P->Props[I] = V;
-    P->ValuesChanged();
+  TStyleRule& Add(const ThtString& Key, std::initializer_list<std::pair<ThtPropertyIndex, TPropValue>> Values) {
+    auto P = std::make_unique<TStyleRule>();
+    for (const auto& [I, V] : Values) P->Set(I, V);
     return List.AddObject(Key, std::move(P));
   }
 
@@ -268,39 +274,45 @@ class TDefaultSheet {
   const TPropValue AP = AutoParagraph;
 };
 
-TProperties& TDefaultSheet::AddDefault(int ACodePage, int ACharSet, int MarginHeight, int MarginWidth) {
-  TProperties& Def = Add(u"default", {{FontFamily, FontName},
-                                      {FontSize, PointSize},
-                                      {FontStyle, Str(u"none")},
-                                      {FontWeight, Str(u"normal")},
-                                      {TextAlign, Str(u"left")},
-                                      {TextDecoration, Str(u"none")},
-                                      {TextTransform, int32_t(txNone)},
-                                      {WordWrap, Str(u"normal")},
-                                      {piWhiteSpace, Str(u"normal")},
-                                      {FontVariant, Str(u"normal")},
-                                      {Color, Col(TextColor)},
-                                      {MarginTop, int32_t(MarginHeight)},
-                                      {MarginBottom, int32_t(MarginHeight)},
-                                      {MarginLeft, int32_t(MarginWidth)},
-                                      {MarginRight, int32_t(MarginWidth)},
-                                      {Visibility, int32_t(2)},
-                                      {LetterSpacing, int32_t(0)},
-                                      {BoxSizing, int32_t(0)}});
-  Def.DefFontname = TPropString(FontName);
-  Def.FCodePage = ACodePage;
-  Def.FCharSet = ACharSet;
+std::unique_ptr<TProperties> TDefaultSheet::MakeDefault(int ACodePage, int ACharSet, int MarginHeight,
+                                                        int MarginWidth) const {
+  auto Def = std::make_unique<TProperties>(List.FUseQuirksMode);
+  for (const auto& [I, V] :
+       std::initializer_list<std::pair<ThtPropertyIndex, TPropValue>>{{FontFamily, FontName},
+                                                                      {FontSize, PointSize},
+                                                                      {FontStyle, Str(u"none")},
+                                                                      {FontWeight, Str(u"normal")},
+                                                                      {TextAlign, Str(u"left")},
+                                                                      {TextDecoration, Str(u"none")},
+                                                                      {TextTransform, int32_t(txNone)},
+                                                                      {WordWrap, Str(u"normal")},
+                                                                      {piWhiteSpace, Str(u"normal")},
+                                                                      {FontVariant, Str(u"normal")},
+                                                                      {Color, Col(TextColor)},
+                                                                      {MarginTop, int32_t(MarginHeight)},
+                                                                      {MarginBottom, int32_t(MarginHeight)},
+                                                                      {MarginLeft, int32_t(MarginWidth)},
+                                                                      {MarginRight, int32_t(MarginWidth)},
+                                                                      {Visibility, int32_t(2)},
+                                                                      {LetterSpacing, int32_t(0)},
+                                                                      {BoxSizing, int32_t(0)}})
+    Def->Props[I] = V;
+  Def->ValuesChanged();
+  Def->PropTag = u"default";
+  Def->FDefPointSize = PointSize;
+  Def->DefFontname = TPropString(FontName);
+  Def->FCodePage = ACodePage;
+  Def->FCharSet = ACharSet;
   return Def;
 }
 
 // Tables do not inherit the body's font in quirks mode.
 void TDefaultSheet::AddQuirksTables() {
-  TProperties& Td = Add(
+  TStyleRule& Td = Add(
       u"td", {{FontSize, PointSize}, {FontStyle, Str(u"none")}, {FontWeight, Str(u"normal")}, {Color, Col(TextColor)}});
-  TProperties& Table = List.AddDuplicate(u"table", Td);
-  TProperties& Th = List.AddDuplicate(u"th", Table);
-  Th.Props[FontWeight] = Str(u"bold");
-  Th.ValuesChanged();
+  TStyleRule& Table = List.AddDuplicate(u"table", Td);
+  TStyleRule& Th = List.AddDuplicate(u"th", Table);
+  Th.Set(FontWeight, Str(u"bold"));
 }
 
 void TDefaultSheet::AddLinks(TColor AHotspot, TColor AVisitedColor, TColor AActiveColor, bool LinkUnderline) {
@@ -339,7 +351,7 @@ void TDefaultSheet::AddPhrases() {
   for (const char16_t* B : {u"b", u"strong"}) Add(B, {{FontWeight, Str(u"bold")}});
   if (!List.FUseQuirksMode) {
     Add(u"th", {{FontWeight, Str(u"bold")}});
-    Add(u"table", {{TextAlign, Str(u"none")}}, true);
+    Add(u"table", {{TextAlign, Str(u"none")}});
   }
   Add(u"sup", {{FontSize, Str(u"0.83em")}, {VerticalAlign, Str(u"super")}});
   Add(u"sub", {{FontSize, Str(u"0.83em")}, {VerticalAlign, Str(u"sub")}});
@@ -377,7 +389,7 @@ void TDefaultSheet::AddRulesAndHeadings() {
     Add(Key,
         {{FontSize, Str(HeadingSizes[H])}, {MarginTop, Margin}, {MarginBottom, Margin}, {FontWeight, Str(u"bolder")}});
   }
-  Add(u"mark", {{FontStyle, Str(u"none")}, {BackgroundColor, Col(0x00FFFF)}, {Color, Col(clBlack)}}, true);
+  Add(u"mark", {{FontStyle, Str(u"none")}, {BackgroundColor, Col(0x00FFFF)}, {Color, Col(clBlack)}});
   for (const char16_t* A : {u"abbr", u"acronym"})
     Add(A, {{BorderBottomStyle, Str(u"dotted")}, {BorderBottomWidth, Str(u"1px")}});
 }
@@ -391,7 +403,8 @@ void TStyleList::Initialize(const ThtString& FontName, const ThtString& PreFontN
   FDefPointSize = PointSize;
   FAddingDefaults = true;
   TDefaultSheet Sheet(*this, FontName, PreFontName, PointSize, AColor);
-  FDefProp = &Sheet.AddDefault(ACodePage, ACharSet, MarginHeight, MarginWidth);
+  FDefault = Sheet.MakeDefault(ACodePage, ACharSet, MarginHeight, MarginWidth);
+  FDefProp = FDefault.get();
   if (FUseQuirksMode) Sheet.AddQuirksTables();
   Sheet.AddLinks(AHotspot, AVisitedColor, AActiveColor, LinkUnderline);
   Sheet.AddBlocks();

@@ -53,7 +53,7 @@ constexpr ThtChar ComplexKeyMarker = u'\x01';
 class TStyleList : public TStyleRuleSink {
  public:
   // Keys are lower case and kept sorted; entries with equal keys stay in the order they were added.
-  using TEntries = std::multimap<ThtString, std::unique_ptr<TProperties>, std::less<>>;
+  using TEntries = std::multimap<ThtString, std::unique_ptr<TStyleRule>, std::less<>>;
   using TEntry = TEntries::value_type;
 
   explicit TStyleList(bool AUseQuirksMode = false) : FUseQuirksMode(AUseQuirksMode) {}
@@ -62,9 +62,9 @@ class TStyleList : public TStyleRuleSink {
   void Clear();
   ThtString GetSeqNo() override;
   // Adds an entry under Key, after any entries with the same key.
-  TProperties& AddObject(const ThtString& Key, std::unique_ptr<TProperties> Props);
-  // A new entry under Tag holding a copy of Prop's values.
-  TProperties& AddDuplicate(const ThtString& Tag, const TProperties& Prop);
+  TStyleRule& AddObject(const ThtString& Key, std::unique_ptr<TStyleRule> Rule);
+  // A new entry under Tag holding a copy of Rule's values.
+  TStyleRule& AddDuplicate(const ThtString& Tag, const TStyleRule& Rule);
   // Adds a declaration to the entry the current rule has for Selector, made when the rule first
   // names it. The link entries of the default sheet ("::link") are changed in place.
   void AddModifyProp(const ThtString& Selector, const ThtString& Prop, const ThtString& Value,
@@ -75,7 +75,9 @@ class TStyleList : public TStyleRuleSink {
   void NoteMediaQueries(const TMediaQueryList& List, bool Matched) override;
   bool MediaChangesAt(int Width, int Height) const;
   void ModifyLinkColor(const ThtString& Pseudo, TColor AColor);
-  void FixupTableColor(const TProperties& BodyProp);
+  // In quirks mode tables take the body's colours and font (a rule's, or the body element's).
+  void FixupTableColor(const TStyleRule& Body);
+  void FixupTableColor(const TProperties& Body);
   // The default style sheet for the document's fonts and colours.
   void Initialize(const ThtString& FontName, const ThtString& PreFontName, double PointSize, TColor AColor,
                   TColor AHotspot, TColor AVisitedColor, TColor AActiveColor, bool LinkUnderline, int ACodePage,
@@ -87,7 +89,7 @@ class TStyleList : public TStyleRuleSink {
   size_t Count() const { return FItems.size(); }
   const TEntries& Entries() const { return FItems; }
   // The first entry with this key, or nullptr.
-  TProperties* Find(ThtStringView Key) const;
+  TStyleRule* Find(ThtStringView Key) const;
   // The entries with this key, in the order they were added.
   std::pair<TEntries::const_iterator, TEntries::const_iterator> EntriesOf(ThtStringView Key) const;
   // The rules with ancestors of one subject ("p.note" in "div p.note"), in key order. An element
@@ -96,7 +98,7 @@ class TStyleList : public TStyleRuleSink {
   // chain is tried once per element.
   struct TContextualSubject {
     std::vector<std::shared_ptr<const TContextualSelector>> Chains;  // distinct, in the order first met
-    std::vector<std::pair<const TProperties*, size_t>> Rules;        // each with its chain's index
+    std::vector<std::pair<const TStyleRule*, size_t>> Rules;         // each with its chain's index
   };
   // The rules with ancestors whose subject is Prefix (a compound and a blank, as in "p.note "), or
   // nullptr.
@@ -112,7 +114,7 @@ class TStyleList : public TStyleRuleSink {
     return FCompoundClassNames.find(Class) != FCompoundClassNames.end();
   }
   // The rules with selectors the keys cannot express, each tried on every element, in order.
-  using TComplexRule = std::pair<const TProperties*, std::shared_ptr<const TComplexSelector>>;
+  using TComplexRule = std::pair<const TStyleRule*, std::shared_ptr<const TComplexSelector>>;
   const std::vector<TComplexRule>& ComplexRules() const { return FComplex; }
   // Whether some rule looks at preceding siblings, or at attributes: only then are they kept.
   bool HasSiblingRules() const { return FSiblingRules; }
@@ -123,6 +125,7 @@ class TStyleList : public TStyleRuleSink {
   // The parsed selector of a rule with ancestors; rules with the same chain of compounds share one.
   std::shared_ptr<const TContextualSelector> ContextualSelector(const ThtString& Key) const;
 
+  // The values every element starts from (the default sheet's "default" set).
   TProperties* FDefProp = nullptr;
   double FDefPointSize = 12;
   bool FUseQuirksMode;
@@ -151,9 +154,13 @@ class TStyleList : public TStyleRuleSink {
     FContextualValid = false;  // the merged sets copy the rules' values
   }
   void MakeContextual() const;
+  void FixupTableColorFrom(const std::function<const TPropValue*(ThtPropertyIndex)>& BodyValue);
   mutable std::unordered_map<ThtString, std::shared_ptr<const TContextualSelector>, TKeyHash, std::equal_to<>> FChains;
   // The entries of the rule being read, by selector: its declarations all go to them.
-  std::unordered_map<ThtString, TProperties*, TKeyHash, std::equal_to<>> FRuleEntries;
+  std::unordered_map<ThtString, TStyleRule*, TKeyHash, std::equal_to<>> FRuleEntries;
+  std::unique_ptr<TProperties> FDefault;
+  // Reads one declaration's value the way an element's set would hold it; blank between uses.
+  std::unique_ptr<TProperties> FScratch;
   int64_t FRuleCount = 0;
   std::vector<TComplexRule> FComplex;
   bool FSiblingRules = false, FAttributeRules = false, FTypeRules = false;

@@ -118,6 +118,12 @@ TEST(HostileMemory, PeakStaysWithinThirtyTimesTheInputPlus64MB) {
       {"deeply nested inline elements", Repeat("<b>", 100000) + "x"},
       {"a megabyte of inline-blocks", Repeat("<span style=display:inline-block>x</span>", 26214)},
       {"deeply nested inline-blocks", Repeat("<div style=display:inline-block>x ", 100000)},
+      {"a megabyte of style rules", "<style>" + Repeat(".a{color:red}", 80000) + "</style><p class=a>x"},
+      {"a megabyte of rules for distinct classes", [] {
+         std::string S = "<style>";
+         for (int I = 0; S.size() < 1048576; ++I) S += ".c" + std::to_string(I) + "{margin:1px 2px}";
+         return S + "</style><p class=c7>x";
+       }()},
       {"a very long word", "<p>" + std::string(2000000, 'x')},
       {"giant spans", Repeat("<table><tr><td colspan=65534 rowspan=65534>x<td colspan=9999999>y</table>", 50)},
       {"huge lengths",

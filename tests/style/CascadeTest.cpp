@@ -135,6 +135,12 @@ TEST(Cascade, OriginImportanceSpecificityAndOrder) {
   TestDoc PreDefault;
   PreDefault.Open(PreSy);
   EXPECT_EQ(PreDefault.Open(PSy).Props[MarginTop], TPropValue(int32_t(0)));
+  // A later rule that matches changes only what it declares.
+  TestDoc Stacked(".b { z-index: 5; margin-top: 7px } .a { color: red }");
+  TProperties& Both = Stacked.Open(PSy, {"class=b a"});
+  EXPECT_EQ(Both.GetZIndex(), 5);
+  EXPECT_EQ(VarStr(Both.Props[MarginTop]), u"7px");
+  EXPECT_EQ(ColorOf(Both), Red);
 }
 
 TEST(Cascade, ImportantBeatsALaterOrdinaryValue) {
@@ -358,7 +364,8 @@ TEST(Cascade, DefaultSheetValues) {
   EXPECT_DOUBLE_EQ(std::get<double>(Pre.Props[FontSize]), 10);
   TestDoc Q("", true);
   EXPECT_NE(Q.Styles.Find(u"td"), nullptr);
-  EXPECT_EQ(VarStr(Q.Styles.Find(u"th")->Props[FontWeight]), u"bold");
+  ASSERT_NE(Q.Styles.Find(u"th")->Find(FontWeight), nullptr);
+  EXPECT_EQ(VarStr(*Q.Styles.Find(u"th")->Find(FontWeight)), u"bold");
 }
 
 // A division's box values with Style, converted in a 400 × 300 box with a 16 pixel em.
