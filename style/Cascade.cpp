@@ -751,7 +751,9 @@ void TProperties::Merge(const TProperties& Source, bool Reverse) {
   if (!Source.FSetListValid) {
     Source.FSetList.clear();
     for (int I = 0; I < PropCount; ++I)
-      if (IsSetValue(I, Source.Props[size_t(I)])) Source.FSetList.push_back(uint8_t(I));
+      // A set starts with z-index 0 as a number, where a declaration stores its text.
+      if (IsSetValue(I, Source.Props[size_t(I)]) && !(I == ZIndex && Source.Props[ZIndex] == TPropValue(int32_t(0))))
+        Source.FSetList.push_back(uint8_t(I));
     Source.FSetListValid = true;
   }
   FSetListValid = false;

@@ -141,6 +141,9 @@ TEST(Cascade, OriginImportanceSpecificityAndOrder) {
   EXPECT_EQ(Both.GetZIndex(), 5);
   EXPECT_EQ(VarStr(Both.Props[MarginTop]), u"7px");
   EXPECT_EQ(ColorOf(Both), Red);
+  TestDoc Styled(".b { z-index: 5 }");
+  EXPECT_EQ(Styled.Open(PSy, {"class=b"}, "color: blue").GetZIndex(), 5);
+  EXPECT_EQ(Styled.Open(PSy, {"class=b"}, "z-index: 0").GetZIndex(), 0);
 }
 
 TEST(Cascade, ImportantBeatsALaterOrdinaryValue) {
