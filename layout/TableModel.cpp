@@ -96,7 +96,7 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
   const ThtVMarginArray* VM = &static_cast<const ThtVMarginArray&>(Shared);
   int AutoCount = 0;
   ThtMarginArray MargArray;
-  ConvMargArray(*VM, 100, 100, FEmSize, FExSize, 3, AutoCount, MargArray);
+  ConvMargArray(Shared, 100, 100, FEmSize, FExSize, 3, AutoCount, MargArray);
   const ThtPropertyIndex Widths[4] = {BorderLeftWidth, BorderTopWidth, BorderRightWidth, BorderBottomWidth};
   const ThtPropertyIndex Colors[4] = {BorderLeftColor, BorderTopColor, BorderRightColor, BorderBottomColor};
   const ThtPropertyIndex Styles[4] = {BorderLeftStyle, BorderTopStyle, BorderRightStyle, BorderBottomStyle};
@@ -125,7 +125,7 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
   if (!BGImageName().empty()) P.GetBackgroundPos(FEmSize, FExSize, FBackground->PRec);
 
   ThtMarginArray Pad;
-  ConvMargArrayForCellPadding(*VM, FEmSize, FExSize, Pad);
+  ConvMargArrayForCellPadding(Shared, FEmSize, FExSize, Pad);
   FPad = TRect{Pad[PaddingLeft], Pad[PaddingTop], Pad[PaddingRight], Pad[PaddingBottom]};
   FHasBorderStyle = false;
   if (ThtBorderStyle(MargArray[BorderTopStyle]) != bssNone)

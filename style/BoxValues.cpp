@@ -346,6 +346,26 @@ void ConvMargArrayForCellPadding(const ThtVMarginArray& VM, int EmSize, int ExSi
   for (int I = PaddingTop; I <= PaddingLeft; ++I) M[I] = VMargToMarg(VM[I], false, -100, EmSize, ExSize, -1);
 }
 
+void ConvMargArrayForCellPadding(const TSharedVMarginArray& VM, int EmSize, int ExSize, ThtMarginArray& M) {
+  struct TKept {
+    std::shared_ptr<ThtVMarginArray> Values;  // kept alive: an address is not reused while kept
+    int EmSize, ExSize;
+    std::array<int, PaddingLeft - PaddingTop + 1> Pad;
+  };
+  constexpr int SlotBits = 6;
+  static std::array<TKept, 1 << SlotBits> Kept{};
+  [[maybe_unused]] static const bool Registered = RegisterMemo([] { Kept = {}; });
+  const std::shared_ptr<ThtVMarginArray>& Values = VM.Values();
+  TKept& K = Kept[ConversionSlot<SlotBits>(Values.get(), EmSize, ExSize, -100)];
+  if (K.Values != Values || K.EmSize != EmSize || K.ExSize != ExSize) {
+    ConvMargArrayForCellPadding(*Values, EmSize, ExSize, M);
+    K = TKept{Values, EmSize, ExSize, {}};
+    for (int I = PaddingTop; I <= PaddingLeft; ++I) K.Pad[size_t(I - PaddingTop)] = M[I];
+    return;
+  }
+  for (int I = PaddingTop; I <= PaddingLeft; ++I) M[I] = K.Pad[size_t(I - PaddingTop)];
+}
+
 int VMargToMarg(const TPropValue& V, bool Relative, int Base, int EmSize, int ExSize, int Default) {
   if (VarIsStr(V)) return LengthConv(VarStr(V), Relative, Base, EmSize, ExSize, Default);
   if (VarIsInt(V) && !VarIsIntNull(V)) return std::get<int32_t>(V);

@@ -52,21 +52,43 @@ long double RelativeUnitPixels(ThtStringView U, int ExSize) {
 
 namespace {
 
-// The number and unit, in the precision the conversions are computed in.
-bool Decode(ThtStringView Text, long double& Value, ThtString& Units) {
-  ThtString S = htTrim(Text);
+ThtStringView TrimView(ThtStringView S) {
+  size_t B = 0, E = S.size();
+  while (B < E && S[B] <= SpcChar) ++B;
+  while (E > B && S[E - 1] <= SpcChar) --E;
+  return S.substr(B, E - B);
+}
+
+// The number and unit, in the precision the conversions are computed in. Lengths are converted
+// each time a box is laid out, so this reads the text where it is.
+bool Decode(ThtStringView Text, long double& Value, ThtStringView& Units) {
+  const ThtStringView S = TrimView(Text);
   if (S.empty()) return false;
   size_t I = 0;
   if (S[0] == u'+' || S[0] == u'-') I = 1;
   while (I < S.size() && (IsDigit(S[I]) || S[I] == DotChar)) ++I;
-  std::string Num;
-  for (size_t K = 0; K < I; ++K) Num += char(S[K]);
-  if (Num.empty() || !(IsDigit(S[0]) || S[0] == u'+' || S[0] == u'-' || S[0] == DotChar)) return false;
+  if (I == 0 || !(IsDigit(S[0]) || S[0] == u'+' || S[0] == u'-' || S[0] == DotChar)) return false;
+  char Small[32];
+  std::string Large;
+  char* Num = Small;
+  if (I >= sizeof Small) {
+    Large.resize(I);
+    Num = Large.data();
+  }
+  for (size_t K = 0; K < I; ++K) Num[K] = char(S[K]);
+  Num[I] = 0;
   char* End = nullptr;
-  long double V = std::strtold(Num.c_str(), &End);
-  if (End != Num.c_str() + Num.size() || !std::isfinite(V)) return false;
+  const long double V = std::strtold(Num, &End);
+  if (End != Num + I || !std::isfinite(V)) return false;
   Value = V;
-  Units = htTrim(ThtStringView(S).substr(I));
+  Units = TrimView(S.substr(I));
+  return true;
+}
+
+bool Decode(ThtStringView Text, long double& Value, ThtString& Units) {
+  ThtStringView U;
+  if (!Decode(Text, Value, U)) return false;
+  Units = ThtString(U);
   return true;
 }
 
@@ -80,12 +102,16 @@ bool decodeSize(ThtStringView S, double& Value, ThtString& Units) {
 }
 
 bool TryStrToLenthUnit(ThtStringView S, ThtUnit& Unit) {
-  ThtString L = htLowerCase(S);
-  for (auto& U : CUnitInfo)
-    if (L == U.Name) {
+  for (auto& U : CUnitInfo) {
+    const ThtStringView Name = U.Name;
+    if (Name.size() != S.size()) continue;
+    size_t I = 0;
+    while (I < S.size() && (S[I] >= u'A' && S[I] <= u'Z' ? ThtChar(S[I] + 32) : S[I]) == Name[I]) ++I;
+    if (I == S.size()) {
       Unit = U.Unit;
       return true;
     }
+  }
   return false;
 }
 
@@ -126,7 +152,7 @@ int CalcLengthConv(ThtStringView S, bool Relative, int Base, int EmSize, int ExS
 int LengthConv(ThtStringView S, bool Relative, int Base, int EmSize, int ExSize, int Default) {
   if (IsCalc(S)) return CalcLengthConv(S, Relative, Base, EmSize, ExSize, Default);
   long double V;
-  ThtString U;
+  ThtStringView U;
   ThtUnit Unit;
   if (!Decode(S, V, U) || !TryStrToLenthUnit(U, Unit)) return Default;
   if (Unit == luNone) return ClampLength(Trunc(Relative ? V * Base : V));
@@ -165,7 +191,7 @@ double StrToLength(ThtStringView S, bool Relative, double PercentBase, double Em
     return double(R);
   }
   long double V;
-  ThtString U;
+  ThtStringView U;
   if (!Decode(S, V, U)) return Default;
   ThtUnit Unit;
   if (!TryStrToLenthUnit(U, Unit)) return Default;

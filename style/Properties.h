@@ -276,6 +276,8 @@ void ReleaseStyleMemos();
 void ConvInlineMargArray(const ThtVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize,
                          int BorderWidth, ThtMarginArray& M);
 void ConvMargArrayForCellPadding(const ThtVMarginArray& VM, int EmSize, int ExSize, ThtMarginArray& M);
+// The same for box values that cells share, with recent conversions kept.
+void ConvMargArrayForCellPadding(const TSharedVMarginArray& VM, int EmSize, int ExSize, ThtMarginArray& M);
 int VMargToMarg(const TPropValue& V, bool Relative, int Base, int EmSize, int ExSize, int Default);
 bool IsAuto(const TPropValue& V);
 void ApplyBoxSettings(ThtMarginArray& M, bool UseQuirksMode);
