@@ -6,6 +6,7 @@
 
 #include "forms/FormControlObj.h"
 #include "layout/Document.h"
+#include "fuzz/FuzzCanvas.h"
 #include "platform/Platform.h"
 #include "reader/HtmlBuilder.h"
 
@@ -37,5 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     F->ResetControls();
   }
   Doc.Clear();
+  ForgetPainting(Canvas);
   return 0;
 }

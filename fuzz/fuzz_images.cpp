@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "images/Images.h"
+#include "fuzz/FuzzCanvas.h"
 #include "platform/Platform.h"
 
 using namespace quillon;
@@ -17,5 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (auto Copy = Image->Clone()) Copy->SetAnimate(true, 0);
     if (auto Wide = Image->EnlargeImage(50, 40)) Wide->DrawTiled(Canvas, 0, 0, 50, 40, 17, 11);
   }
+  ForgetPainting(Canvas);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "layout/Document.h"
+#include "fuzz/FuzzCanvas.h"
 #include "platform/Platform.h"
 #include "reader/HtmlBuilder.h"
 
@@ -46,5 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   int X, Y;
   Doc.CursorToXY(Canvas, Doc.Len / 2, X, Y);
   Doc.Clear();  // the pictures go back to the cache before it goes
+  ForgetPainting(Canvas);
   return 0;
 }
