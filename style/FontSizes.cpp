@@ -73,15 +73,20 @@ bool UnitPoints(long double V, ThtStringView U, double OldSize, double& Points) 
 }
 
 // A calc() font size: each unit's part as a font size of that unit; a plain number is no size.
-double CalcFontSize(ThtStringView S, double OldSize, double DefPointSize) {
-  TCalcSum Sum;
-  if (!ParseCalc(S, Sum) || Sum.IsNumber) return DefPointSize;
+double SumPoints(const TCalcSum& Sum, double OldSize) {
   double Total = 0;
   for (size_t U = 1; U < Sum.Units.size(); ++U) {
     double Points = 0;
     if (Sum.Units[U] != 0 && UnitPoints(Sum.Units[U], CUnitInfo[U].Name, OldSize, Points)) Total += Points;
   }
-  return std::max(0.0, Total);  // a negative result is held to the smallest size
+  return Total;
+}
+
+double CalcFontSize(ThtStringView S, double OldSize, double DefPointSize) {
+  TCalcSum Sum;
+  const TCalcContext InPoints{[&](const TCalcSum& Part) { return (long double)SumPoints(Part, OldSize); }, luPt};
+  if (!ParseCalc(S, Sum, &InPoints) || Sum.IsNumber) return DefPointSize;
+  return std::max(0.0, SumPoints(Sum, OldSize));  // a negative result is held to the smallest size
 }
 
 }  // namespace

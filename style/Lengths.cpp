@@ -136,14 +136,16 @@ long double UnitLength(long double V, ThtUnit Unit, int Base, int EmSize, int Ex
 
 // A calc() value: each unit's part converted as a plain length of that unit would be.
 int CalcLengthConv(ThtStringView S, bool Relative, int Base, int EmSize, int ExSize, int Default) {
+  auto Pixels = [&](const TCalcSum& Part) {
+    long double R = 0;
+    for (size_t U = 1; U < Part.Units.size(); ++U)
+      if (Part.Units[U] != 0) R += UnitLength(Part.Units[U], ThtUnit(U), Base, EmSize, ExSize);
+    return R;
+  };
+  const TCalcContext InPixels{Pixels, luPx};
   TCalcSum Sum;
-  if (!ParseCalc(S, Sum)) return Default;
-  long double R = 0;
-  if (Sum.IsNumber)
-    R = Relative ? Sum.Number * Base : Sum.Number;
-  else
-    for (size_t U = 1; U < Sum.Units.size(); ++U)
-      if (Sum.Units[U] != 0) R += UnitLength(Sum.Units[U], ThtUnit(U), Base, EmSize, ExSize);
+  if (!ParseCalc(S, Sum, &InPixels)) return Default;
+  const long double R = Sum.IsNumber ? (Relative ? Sum.Number * Base : Sum.Number) : Pixels(Sum);
   return ClampLength(Trunc(R));
 }
 
@@ -182,13 +184,17 @@ long double UnitLength96(long double V, ThtUnit Unit, double PercentBase, double
 
 double StrToLength(ThtStringView S, bool Relative, double PercentBase, double EmBase, double Default) {
   if (IsCalc(S)) {
+    auto Pixels96 = [&](const TCalcSum& Part) {
+      long double R = 0;
+      for (size_t U = 1; U < Part.Units.size(); ++U)
+        if (Part.Units[U] != 0) R += UnitLength96(Part.Units[U], ThtUnit(U), PercentBase, EmBase);
+      return R;
+    };
+    const TCalcContext InPixels{Pixels96, luPx};
     TCalcSum Sum;
-    if (!ParseCalc(S, Sum)) return Default;
+    if (!ParseCalc(S, Sum, &InPixels)) return Default;
     if (Sum.IsNumber) return Relative ? double(PercentBase * Sum.Number) : Default;
-    long double R = 0;
-    for (size_t U = 1; U < Sum.Units.size(); ++U)
-      if (Sum.Units[U] != 0) R += UnitLength96(Sum.Units[U], ThtUnit(U), PercentBase, EmBase);
-    return double(R);
+    return double(Pixels96(Sum));
   }
   long double V;
   ThtStringView U;

@@ -243,10 +243,10 @@ bool IsLengthProperty(ThtStringView Prop) {
   return false;
 }
 
-// Whether the calc() functions in a value are ones the property takes: CSS drops the declaration
+// Whether the calc(), min(), max() and clamp() functions in a value are ones the property takes: CSS drops the declaration
 // of one that is malformed or of the wrong type. Borders take no percentages.
 bool CalcsFit(ThtStringView Prop, ThtStringView Value) {
-  if (!Contains(Value, u"calc(")) return true;
+  if (!ContainsCalc(Value)) return true;
   return CalcsValid(Value, !IsLengthProperty(Prop), !Prop.starts_with(u"border"));
 }
 

@@ -707,7 +707,23 @@ TEST(BoxValues, CalcLengthsConvertOrDropTheirDeclaration) {
       {"max-width: calc(1em + 1em)", piMaxWidth, 32},
       {"left: calc(10px - 5%)", piLeft, -10},
       {"border-left: calc(1px + 2px) solid", BorderLeftWidth, 3},
+      // min(), max() and clamp(), compared where the value is used.
+      {"width: min(50%, 150px)", piWidth, 150},
+      {"width: MAX(50%, 150px)", piWidth, 200},
+      {"width: min(100% - 2em, 500px)", piWidth, 368},
+      {"width: clamp(100px, 10%, 300px)", piWidth, 100},
+      {"width: clamp(100px, 90%, 300px)", piWidth, 300},
+      {"width: clamp(100px, 50%, 50px)", piWidth, 100},  // the lower bound wins
+      {"width: calc(min(10px, 1em) * 3)", piWidth, 30},
+      {"width: min(max(10px, 20px), 15px, 1em)", piWidth, 15},
+      {"margin: max(1px, 2px) min(3px, 4px)", MarginLeft, 3},
+      {"margin: max(1px, 2px) min(3px, 4px)", MarginTop, 2},
       // Rejected, so the first width stays.
+      {"width: 100px; width: min()", piWidth, 100},
+      {"width: 100px; width: min(10px, 5)", piWidth, 100},
+      {"width: 100px; width: min(10px,, 5px)", piWidth, 100},
+      {"width: 100px; width: clamp(1px, 2px)", piWidth, 100},
+      {"width: 100px; width: calc(1px, 2px)", piWidth, 100},
       {"width: 100px; width: calc(10px * 2px)", piWidth, 100},
       {"width: 100px; width: calc(10px / 0)", piWidth, 100},
       {"width: 100px; width: calc(10px+5px)", piWidth, 100},
@@ -734,6 +750,9 @@ TEST(BoxValues, CalcInFontSizeLineHeightAndIndent) {
   TProperties& Q = D.Open(SpanSy, {}, "line-height: calc(1em + 2px); font-size: calc(2 * 3)");
   EXPECT_EQ(Q.GetLineHeight(20), Q.GetEmSize() + 2);
   EXPECT_DOUBLE_EQ(std::get<double>(Q.Props[FontSize]), 18) << "a number is no font size: the parent's stays";
+  D.Stack.Pop();
+  TProperties& R = D.Open(SpanSy, {}, "font-size: clamp(8px, 0.5em, 2em)");
+  EXPECT_DOUBLE_EQ(std::get<double>(R.Props[FontSize]), 9) << "half of the paragraph's 18 pt, above 8 px";
 }
 
 // The marker's position: from the shorthand in any order or the longhand, inherited, and reset by a

@@ -167,6 +167,9 @@ TEST_F(LengthsTest, CalcSumsEachUnitAsAPlainLengthWouldConvert) {
       {u"calc(1px\n+\t2px)", 3},
       {u"calc(100000000000px * 1000)", 1 << 24},  // held to the layout range
       {u"calc(2)", 2},                            // a number: as a bare number is
+      {u"min(10px, 2em)", 10},
+      {u"clamp(1px, 50%, 50px)", 50},
+      {u"calc(max(1, 2) * 3px)", 6},
   };
   for (const auto& K : Cases) EXPECT_EQ(LengthConv(K.S, false, 200, 16, 8, -7), K.Expected) << ToUtf8(K.S);
   EXPECT_EQ(LengthConv(u"calc(1.5)", true, 20, 16, 8, -7), 30);
@@ -176,11 +179,14 @@ TEST_F(LengthsTest, CalcSumsEachUnitAsAPlainLengthWouldConvert) {
 
 TEST_F(LengthsTest, CalcRejectsWhatCssRejects) {
   const char16_t* Bad[] = {
-      u"calc(10px * 2px)",    u"calc(10px / 2px)", u"calc(10px / 0)",  u"calc(10px / (1 - 1))", u"calc(10px+2px)",
-      u"calc(10px -2px)",     u"calc(10px- 2px)",  u"calc(10px +2px)", u"calc((10px + 2px)",    u"calc(10px + 2px))",
-      u"calc(10px + 2px",     u"calc()",           u"calc(10px 2px)",  u"calc(1 + 1px)",        u"calc(10qq)",
-      u"calc(min(1px, 2px))", u"calc(-(1px))",     u"calc(1px) 2px",   u"calc(1e2px)",          u"calc(10px + )",
-      u"calc(* 2)",           u"calc(1.px)",       u"cal(1px)",
+      u"calc(10px * 2px)",  u"calc(10px / 2px)",  u"calc(10px / 0)",  u"calc(10px / (1 - 1))",
+      u"calc(10px+2px)",    u"calc(10px -2px)",   u"calc(10px- 2px)", u"calc(10px +2px)",
+      u"calc((10px + 2px)", u"calc(10px + 2px))", u"calc(10px + 2px", u"calc()",
+      u"calc(10px 2px)",    u"calc(1 + 1px)",     u"calc(10qq)",      u"calc(foo(1px, 2px))",
+      u"calc(-(1px))",      u"calc(1px) 2px",     u"calc(1e2px)",     u"calc(10px + )",
+      u"calc(* 2)",         u"calc(1.px)",        u"cal(1px)",        u"min()",
+      u"min(1px, 2)",       u"min(1px,)",         u"clamp(1px, 2px)", u"calc(1px, 2px)",
+      u"max((1px, 2px))",
   };
   for (const char16_t* S : Bad) {
     TCalcSum Sum;
