@@ -86,6 +86,10 @@ class TBuffer {
   int CodePage() const { return FConverter ? FConverter->FCodePage : -1; }
   void SetCodePage(int Value);
   int64_t Size() const { return int64_t(FEnd); }
+  // The content as stored: the bytes read, or 16-bit units for text given as such.
+  std::basic_string_view<uint8_t> Stored() const {
+    return std::basic_string_view<uint8_t>(FBuffer.data() + FStart, FEnd > FStart ? FEnd - FStart : 0);
+  }
   const ThtString& Name() const { return FName; }
   TBufferState State() const { return FState; }
   int BomLength() const { return FBomLength; }

@@ -98,6 +98,27 @@ void THtmlBuilder::ResetReadingState() {
   FBlockDepth = FInlineBlockDepth = 0;
 }
 
+namespace {
+
+// Whether a document may have rules that ask what only a pass over it tells (":last-child" and the
+// like): it names one of them, or has sheets of its own. Following the elements to the end costs
+// about 8% of reading and laying out a page; pages that need it not go without.
+bool MayAskForStructure(const TBuffer& Buf) {
+  if (Buf.CodePage() == CP_UTF16LE || Buf.CodePage() == CP_UTF16BE) return true;
+  const std::basic_string_view<uint8_t> Stored = Buf.Stored();
+  const std::string_view S(reinterpret_cast<const char*>(Stored.data()), Stored.size());
+  // Written in one case or the other; "-child" also finds the first and n-th child, which need no
+  // pass but cost nothing to allow.
+  static constexpr std::string_view Words[] = {"-child",     "-of-type", ":empty",     "stylesheet",
+                                               "@import",    "-CHILD",   "-OF-TYPE",   ":EMPTY",
+                                               "STYLESHEET", "@IMPORT",  "StyleSheet", "Stylesheet"};
+  for (std::string_view W : Words)
+    if (S.find(W) != std::string_view::npos) return true;
+  return false;
+}
+
+}  // namespace
+
 void THtmlBuilder::CountLinks() {
   const int32_t SavedSIndex = SIndex;
   const int64_t SavedPos = Doc->Position();
@@ -108,16 +129,27 @@ void THtmlBuilder::CountLinks() {
   IncludeEvent = nullptr;
   LinkSearch = true;
   int Links = 0;
+  FStructure.Clear();
+  const bool Structure = MayAskForStructure(*Doc);
   try {
     GetCh();
     for (;;) {
       Next();
       if (Sy == EofSy) break;
-      if (Sy == ASy && Attributes.Find(HrefSy) && ++Links > MaxTabLinks) break;
+      if (Sy == ASy && Attributes.Find(HrefSy) && ++Links > MaxTabLinks && !Structure) break;
+      if (!Structure) continue;
+      if (Sy == StringSy) {
+        FStructure.Text();
+      } else if (const TElemSymb Start = EndSymbToSymb(Sy); Start == Sy && Sy != CommandSy) {
+        FStructure.Start(Sy, TagIndex, IsXhtmlEndSy);
+      } else if (Start != CommandSy) {
+        FStructure.End(Sy);
+      }
     }
   } catch (const std::exception&) {
-    // The count is a hint; the building pass meets the same failure and handles it.
+    // The count and the structure are hints; the building pass meets the same failure and handles it.
   }
+  FStructure.Finish();
   FDocument->StopTab = Links > MaxTabLinks;
   IncludeEvent = std::move(SavedInclude);
   Doc->SetPosition(SavedPos);
@@ -219,6 +251,8 @@ std::shared_ptr<const TProperties> THtmlBuilder::StyleAttrOf(const TAttributeLis
 }
 
 TProperties& THtmlBuilder::PushNewProp(TElemSymb Sym, const ThtString& Pseudo) {
+  // The element of the tag being read: what the pass before building learnt of it.
+  if (Sym == Sy) PropStack().NextStructure = FStructure.At(TagIndex);
   return PropStack().PushNewProp(Sym, StyleAttrOf(Attributes), &Attributes, Pseudo);
 }
 

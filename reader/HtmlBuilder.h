@@ -11,6 +11,7 @@
 #include "layout/Document.h"
 #include "layout/LayoutTypes.h"
 #include "reader/HtmlParser.h"
+#include "reader/StructureScan.h"
 
 namespace quillon {
 
@@ -93,7 +94,9 @@ class THtmlBuilder : public THtmlParser {
   TProperties& TopProp() const { return FDocument->FPropStack.Last(); }
 
   void ParseInit(ThtDocument& Document);
+  // The pass before building: counts the links and follows the elements for FStructure.
   void CountLinks();
+  TStructureScan FStructure;
   void ResetReadingState();
 
   // ---- Property sets

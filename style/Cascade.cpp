@@ -268,6 +268,7 @@ bool CompoundMatches(const TSelectorCompound& C, const TPropStack& S, TElementRe
   if (!C.NthOfType.empty() && !NthFits(C.NthOfType, PositionOfType(S, R))) return false;
   if (C.Root && !(R.Child < 0 && R.Open == 1 && htSameText(E.Tag, u"html"))) return false;
   if (C.States && !StatesMatch(C.States, E)) return false;
+  if ((E.Structure & C.Structure) != C.Structure) return false;
   for (const TSelectorCompound& Not : C.Nots)
     if (CompoundMatches(Not, S, R)) return false;
   return true;

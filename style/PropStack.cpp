@@ -51,6 +51,8 @@ TProperties& TPropStack::OpenElement(TElemSymb Sym, std::shared_ptr<const TPrope
   TElementRecord& R = FOpen.back().Self;
   R.Tag = Tag;
   R.Pseudo = APseudo;
+  R.Structure = NextStructure;
+  NextStructure = 0;
   if (Attributes) {
     R.Class = htTrim(Attributes->TheClass());
     R.ID = Attributes->TheID();

@@ -16,6 +16,9 @@ struct TElementRecord {
   ThtString Tag, Class, ID, Pseudo;  // Class: the classes joined with dots, as the attribute list gives
   // Names in lower case; kept only while the style list has rules that test attributes.
   std::vector<std::pair<ThtString, ThtString>> Attrs;
+  // What the reader learnt of the element before building (TStructureScan's flags): whether it is
+  // its parent's last child, the last of its type, and empty.
+  uint8_t Structure = 0;
 };
 
 class TPropStack {
@@ -96,6 +99,8 @@ class TPropStack {
 
   // Told of every set an element opens, once computed (quillon-cli styles lists them).
   std::function<void(const TProperties& Pushed, const TProperties& Parent, int Depth)> OnPushed;
+  // The Structure of the next element opened, given by the reader just before; reset by opening.
+  uint8_t NextStructure = 0;
   // Told of every value a reader assigns to an open set after the cascade (the colour of FONT,
   // the TEXT of BODY, ...), once stored: quillon-cli styles shows them with the set.
   std::function<void(const TProperties& Set)> OnAssigned;

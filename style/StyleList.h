@@ -30,9 +30,13 @@ struct TSelectorCompound {
   // document gives them: what the user changes later does not style again.
   enum : uint8_t { stChecked = 1, stDisabled = 2, stEnabled = 4 };
   uint8_t States = 0;
+  // What is known of an element only past its end (":last-child", ":last-of-type", ":empty"): the
+  // flags of TElementRecord::Structure that must all be set.
+  enum : uint8_t { sLastChild = 1, sLastOfType = 2, sEmpty = 4 };
+  uint8_t Structure = 0;
   bool Root = false;                    // ":root", the document's html element
   std::vector<TSelectorCompound> Nots;  // each one simple selector that must not match
-  bool Never = false;                   // a condition no element here meets (":focus", ":last-child", "::before")
+  bool Never = false;                   // a condition no element here meets (":focus", "::before")
   ThtChar Combinator = 0;               // to the compound on its left: ' ', '>', '+' or '~'; 0 for the leftmost
 };
 

@@ -455,8 +455,18 @@ class TSelectorReader {
       --Classes;
       ++Types;
       C.Never = true;
-    } else if (N == u"focus" || N == u"last-child" || N == u"only-child" || N == u"last-of-type" ||
-               N == u"only-of-type" || N == u"empty" || N == u"target") {
+    } else if (N == u"last-child" || N == u"only-child") {
+      C.Structure |= TSelectorCompound::sLastChild;
+      if (N == u"only-child") C.Nth.emplace_back(0, 1);
+    } else if (N == u"last-of-type" || N == u"only-of-type") {
+      C.Structure |= TSelectorCompound::sLastOfType;
+      if (N == u"only-of-type") {
+        C.NthOfType.emplace_back(0, 1);
+        HasTypes = true;
+      }
+    } else if (N == u"empty") {
+      C.Structure |= TSelectorCompound::sEmpty;
+    } else if (N == u"focus" || N == u"target") {
       C.Never = true;  // valid, but decided by what this viewer does not know when it styles
     } else {
       return false;

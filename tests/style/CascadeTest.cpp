@@ -645,6 +645,8 @@ TEST(Selectors, UniversalSiblingAttributeAndStructural) {
       {"p:not(.a) { color: red }", "<p class=a>", clBlack},
       {"p:not(.a) { color: red }", "<p class=b>", Red},
       {"p:not([title]) { color: red }", "<p>", Red},
+      // What only the reader's pass over the document tells (tests/fidelity/cascade/last_child):
+      // a stack opened without it knows of no last child.
       {"p:last-child { color: red }", "<div><p>", clBlack},
       // Positions among siblings of the same type.
       {"p:first-of-type { color: red }", "<div><h1></h1><p>", Red},
