@@ -29,9 +29,33 @@ int TBodyBlock::DrawLogic1(TCanvas& Canvas, int, int Y, int, int, int AWidth, in
   StartCurs = Curs;
   int AutoCount;
   ConvMargArray(AWidth, AHeight, AutoCount);
-  if (M[MarginLeft] == Auto) M[MarginLeft] = 0;
-  if (M[MarginRight] == Auto) M[MarginRight] = 0;
-  ApplyBoxSettings(M, FDocument && FDocument->FUseQuirksMode);
+  const bool AutoLeft = M[MarginLeft] == Auto, AutoRight = M[MarginRight] == Auto;
+  if (AutoLeft) M[MarginLeft] = 0;
+  if (AutoRight) M[MarginRight] = 0;
+  const bool Quirks = FDocument && FDocument->FUseQuirksMode;
+  ApplyBoxSettings(M, Quirks);
+  // The body fills the window unless its style gives it a width or limits one ("max-width: 40em;
+  // margin: auto" makes a centred column); what it leaves goes to its automatic margins, else to
+  // the right one.
+  const int Frame = M[PaddingLeft] + M[BorderLeftWidth] + M[PaddingRight] + M[BorderRightWidth];
+  const int Full = IMgr.Width - M[MarginLeft] - M[MarginRight] - Frame;
+  int Wanted = M[piWidth] >= 0 ? M[piWidth] : Full;
+  if (!Quirks) {
+    const int Outside = M[BoxSizing] == BorderBox ? Frame : 0;
+    if (M[piMaxWidth] > 0) Wanted = std::min(Wanted, std::max(0, M[piMaxWidth] - Outside));
+    if (M[piMinWidth] > 0) Wanted = std::max(Wanted, M[piMinWidth] - Outside);
+  }
+  if (Wanted < Full) {
+    const int Extra = Full - Wanted;
+    if (AutoLeft && AutoRight) {
+      M[MarginLeft] += Extra / 2;
+      M[MarginRight] += Extra - Extra / 2;
+    } else if (AutoLeft) {
+      M[MarginLeft] += Extra;
+    } else {
+      M[MarginRight] += Extra;
+    }
+  }
   const int X = M[MarginLeft] + M[PaddingLeft] + M[BorderLeftWidth];
   ContentWidth = IMgr.Width - M[MarginRight] - X - M[PaddingRight] - M[BorderRightWidth];
   DrawTop = M[MarginTop];
