@@ -102,7 +102,7 @@ namespace {
 
 // Whether a document may have rules that ask what only a pass over it tells (":last-child" and the
 // like): it names one of them, or has sheets of its own. Following the elements to the end costs
-// about 8% of reading and laying out a page; pages that need it not go without.
+// about 8% of reading and laying out a page; pages that do not need it go without.
 bool MayAskForStructure(const TBuffer& Buf) {
   if (Buf.CodePage() == CP_UTF16LE || Buf.CodePage() == CP_UTF16BE) return true;
   const std::basic_string_view<uint8_t> Stored = Buf.Stored();
