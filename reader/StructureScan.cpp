@@ -9,9 +9,9 @@ namespace quillon {
 
 using namespace builder_internal;
 
-static_assert(TStructureScan::LastChild == TSelectorCompound::sLastChild &&
-              TStructureScan::LastOfType == TSelectorCompound::sLastOfType &&
-              TStructureScan::Empty == TSelectorCompound::sEmpty);
+static_assert(int(TStructureScan::LastChild) == int(TSelectorCompound::sLastChild) &&
+              int(TStructureScan::LastOfType) == int(TSelectorCompound::sLastOfType) &&
+              int(TStructureScan::Empty) == int(TSelectorCompound::sEmpty));
 
 namespace {
 
@@ -42,7 +42,7 @@ void TStructureScan::CloseOpen(std::initializer_list<TElemSymb> Kinds, std::init
 }
 
 void TStructureScan::Start(TElemSymb Sy, int32_t TagIndex, bool SelfClosed) {
-  if (FStack.empty()) FStack.push_back(TFrame{OtherChar, SIZE_MAX});
+  if (FStack.empty()) FStack.push_back(TFrame{OtherChar, SIZE_MAX, SIZE_MAX, {}});
   // The end tags a page may leave out.
   switch (Sy) {
     case LISy: CloseOpen({LISy}, {ULSy, OLSy, MenuSy, DirSy}); break;
@@ -74,7 +74,7 @@ void TStructureScan::Start(TElemSymb Sy, int32_t TagIndex, bool SelfClosed) {
     Type->second = Entry;
   }
   // Past a depth no page reaches, deeper elements count as children of the deepest one kept.
-  if (!SelfClosed && EndSymbFromSymb(Sy) != CommandSy && FStack.size() < MaxDepth) FStack.push_back(TFrame{Sy, Entry});
+  if (!SelfClosed && EndSymbFromSymb(Sy) != CommandSy && FStack.size() < MaxDepth) FStack.push_back(TFrame{Sy, Entry, SIZE_MAX, {}});
 }
 
 void TStructureScan::End(TElemSymb EndSy) {
