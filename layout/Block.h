@@ -92,6 +92,7 @@ class TBlock : public TSectionBase, public TImageRequester {
     PtPositionRec PRec;
     ThtImage* BGImage = nullptr;
     TBackgroundPainter BGPainter;
+    std::optional<THoverLook> Hover;
   };
   const ThtString& BlockTitle() const { return FRare ? FRare->Title : EmptyString(); }
   const ThtString& BGImageName() const { return FRare ? FRare->BGImageName : EmptyString(); }
@@ -102,6 +103,11 @@ class TBlock : public TSectionBase, public TImageRequester {
   // No picture is asked for (another box paints it).
   void ClearBGImageName() {
     if (FRare) FRare->BGImageName.clear();
+  }
+  // The block's colours while hovered, for a block whose rules change them; nothing for the others.
+  THoverLook* HoverLook() const { return FRare && FRare->Hover ? &*FRare->Hover : nullptr; }
+  void SetHoverLook(const TBoxStateColors& Normal, const TBoxStateColors& Hover) {
+    Rare().Hover = THoverLook{Normal, Hover};
   }
   bool InsertImage(ThtImage* Image, bool Error) override;
   int TopP = 0, LeftP = 0;

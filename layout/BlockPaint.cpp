@@ -44,7 +44,8 @@ int TCellBasic::Draw(TCanvas& Canvas, const TRect& ARect, int, int X, int Y, int
 
 void TBlock::DrawBackgroundOf(TCanvas& Canvas, const TRect& ARect, const TRect& Padding) {
   ThtDocument& D = *FDocument;
-  const TColor Bg = TColor(MargArray[BackgroundColor]);
+  TColor Bg = TColor(MargArray[BackgroundColor]);
+  if (const THoverLook* H = HoverLook(); H && !D.Printing) Bg = H->Pick(Bg, &TBoxStateColors::Background);
   // Painting starts two pixels above the area.
   const TRect Area{Padding.Left, std::max(Padding.Top, ARect.Top - 2), Padding.Right,
                    std::min(Padding.Bottom, ARect.Bottom)};
@@ -178,6 +179,10 @@ void TBlock::DrawBlock(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr
     Box.Bottom = ContentBot - M[MarginBottom] - YO;
   }
   MyRect = Box;
+  if (THoverLook* H = HoverLook()) {
+    H->PaintedCycle = D.CycleNumber;
+    H->PaintedYOff = YO;
+  }
   // Inside a table a positioned block, or one pulled out by a negative margin, is not held to the
   // clip of the cell it stands in.
   std::optional<std::optional<TRegion>> ClipBeforeTable;
@@ -239,8 +244,10 @@ void TBlock::DrawBlock(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr
 void TBlock::DrawBlockBorder(TCanvas& Canvas, const TRect& BRect, const TRect& IRect) {
   if (!HasBorderStyle || BRect == IRect) return;
   const ThtMarginArray& M = MargArray;
-  const ThtColorArray C = htColors(TColor(M[BorderLeftColor]), TColor(M[BorderTopColor]), TColor(M[BorderRightColor]),
-                                   TColor(M[BorderBottomColor]));
+  ThtColorArray C = htColors(TColor(M[BorderLeftColor]), TColor(M[BorderTopColor]), TColor(M[BorderRightColor]),
+                             TColor(M[BorderBottomColor]));
+  if (const THoverLook* H = HoverLook(); H && !(FDocument && FDocument->Printing))
+    for (int Side = 0; Side < 4; ++Side) C[size_t(Side)] = H->PickBorder(C[size_t(Side)], Side);
   const ThtBorderStyleArray S = htStyles(ThtBorderStyle(M[BorderLeftStyle]), ThtBorderStyle(M[BorderTopStyle]),
                                          ThtBorderStyle(M[BorderRightStyle]), ThtBorderStyle(M[BorderBottomStyle]));
   DrawBorder(Canvas, BRect, IRect, C, S, TColor(M[BackgroundColor]), FDocument && FDocument->Printing,

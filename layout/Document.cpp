@@ -92,6 +92,8 @@ ThtDocument::~ThtDocument() {
   LinkList.clear();
   ActiveLink = nullptr;
   ActiveImage = nullptr;
+  HoveredLooks.clear();
+  HoverHits.clear();
   MapList.clear();
   // What the caches keep goes with the blocks that made it, not after them.
   ReleaseStyleMemos();
@@ -119,6 +121,8 @@ void ThtDocument::Clear() {
   LinkList.clear();
   ActiveLink = nullptr;
   ActiveImage = nullptr;
+  HoveredLooks.clear();
+  HoverHits.clear();
   if (Timer) Timer->SetEnabled(false);
   ReleaseBackgroundImage();
   BackgroundImageName.clear();
@@ -262,12 +266,14 @@ ThtguResultType ThtDocument::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& U
   TImageObj* OldImage = ActiveImage;
   ActiveLink = nullptr;
   ActiveImage = nullptr;
+  HoverHits.clear();
   const ThtguResultType R = TCell::GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle);
+  SetHoveredLooks(HoverHits);
   // A picture the mouse left loses its hover state; the one under it gets it, pressed while the
   // left button is down.
   if (OldImage && OldImage != ActiveImage) OldImage->SetHover(hvOff);
   if (ActiveImage) ActiveImage->SetHover(FLeftButtonDown ? hvOverDown : hvOverUp);
-  if (LinksActive && ActiveLink != Old) {
+  if ((LinksActive || Styles.LinksActive()) && ActiveLink != Old) {
     if (Old) Old->SetAllHovers(LinkList, false);
     if (ActiveLink) ActiveLink->SetAllHovers(LinkList, true);
     if (OnInvalidate) OnInvalidate();
@@ -289,7 +295,18 @@ void ThtDocument::SetLinkLast(int ID, int Last) {
   }
 }
 
+void ThtDocument::SetHoveredLooks(std::vector<THoverLook*> Looks) {
+  std::sort(Looks.begin(), Looks.end());
+  Looks.erase(std::unique(Looks.begin(), Looks.end()), Looks.end());
+  if (Looks == HoveredLooks) return;
+  for (THoverLook* L : HoveredLooks) L->Hovered = false;
+  for (THoverLook* L : Looks) L->Hovered = true;
+  HoveredLooks = std::move(Looks);
+  if (OnInvalidate) OnInvalidate();
+}
+
 void ThtDocument::CancelActives() {
+  SetHoveredLooks({});
   if (ActiveLink) {
     ActiveLink->SetAllHovers(LinkList, false);
     ActiveLink = nullptr;

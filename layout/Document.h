@@ -167,6 +167,8 @@ class ThtDocument : public TCell, public TImageRequester {
                          ThtString& ATitle) override;
   // The mouse left the document: no link stays lit.
   void CancelActives();
+  // Makes Looks the hovered ones (the others lose the state), repainting when that changes.
+  void SetHoveredLooks(std::vector<THoverLook*> Looks);
 
   // The last section of the position list that starts at or above Pos, with its top in TopPos.
   TSectionBase* FindSectionAtPosition(int Pos, int& TopPos, int& Index) const;
@@ -319,6 +321,9 @@ class ThtDocument : public TCell, public TImageRequester {
   void SetLinkLast(int ID, int Last);
   TFontObj* ActiveLink = nullptr;    // the link run under the mouse
   TImageObj* ActiveImage = nullptr;  // the picture under the mouse, whose hover state follows it
+  // The boxes with a hovered look under the mouse (their looks are Hovered), and those a hit test
+  // is finding.
+  std::vector<THoverLook*> HoveredLooks, HoverHits;
   bool FLeftButtonDown = false;
   // The left mouse button went down or up: the picture under the mouse shows it pressed or not.
   void LButtonDown(bool Down);

@@ -22,6 +22,22 @@ class TCellBasic;
 class TFormControlObj;
 class TSectionBase;
 
+// A box's colours while the mouse is over it, where rules for ":hover" change them: its colours as
+// laid out and hovered, whether it is hovered now, and where its border box was last painted (in
+// the layout pass Cycle, scrolled to YOff), which the hit test goes by.
+struct THoverLook {
+  TBoxStateColors Normal, Hover;
+  bool Hovered = false;
+  int PaintedCycle = -1, PaintedYOff = 0;
+  // The colour to paint for one that is Laid out so: the hovered one where the rules change it.
+  TColor Pick(TColor Laid, TColor TBoxStateColors::*Which) const {
+    return Hovered && Normal.*Which != Hover.*Which ? Hover.*Which : Laid;
+  }
+  TColor PickBorder(TColor Laid, int Side) const {
+    return Hovered && Normal.Borders[size_t(Side)] != Hover.Borders[size_t(Side)] ? Hover.Borders[size_t(Side)] : Laid;
+  }
+};
+
 // An element: its attributes, its computed properties and what layout reads of them.
 class THtmlNode : public TIDObject {
  public:

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "layout/Block.h"
@@ -122,6 +123,15 @@ class TCellObj : public TCellObjBase, public TImageRequester {
     TBackgroundPainter Painter;
   };
   std::unique_ptr<TBackground> FBackground;
+  // The colours the cell takes while hovered, and the row's look, whose background it shows while
+  // the row is hovered when it has none of its own; kept only where rules for ":hover" change them.
+  struct THover {
+    std::optional<THoverLook> Own;
+    THoverLook* Row = nullptr;
+    bool OwnBackground = false;
+  };
+  std::unique_ptr<THover> FHover;
+  THover& Hover();
   const ThtString& BGImageName() const;
   ThtImage* BGImage() const { return FBackground ? FBackground->Image : nullptr; }
   TBackground& Background();
@@ -168,6 +178,8 @@ class TCellList {
   TColor BkColor = clNone;
   ThtString BkImage;
   PtPositionRec APRec;
+  // The row's colours while hovered, where rules for ":hover" change them.
+  std::unique_ptr<THoverLook> HoverLook;
   bool BreakBefore = false, BreakAfter = false, KeepIntact = false;
   TRowType RowType = TBody;
 };

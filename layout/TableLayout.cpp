@@ -536,7 +536,27 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
   // On paper cell backgrounds are printed only when the user asks for them.
   const bool Backgrounds = !D->Printing || D->PrintTableBackground;
   const bool UseImage = BGImage() && D->ShowImages && Backgrounds;
-  if (FCell->BkGnd && Backgrounds && !D->NoOutput && !(D->Printing && UseImage)) {
+  // Hovered, the cell takes its own hovered colours, else the row's background when it has none.
+  bool BkGnd = FCell->BkGnd;
+  TColor BkColor = FCell->BkColor;
+  ThtColorArray BorderColors = FBorderColors;
+  if (FHover && !D->Printing) {
+    const THoverLook* Own = FHover->Own ? &*FHover->Own : nullptr;
+    const THoverLook* Row = FHover->Row;
+    TColor Hovered = clNone;
+    if (Own && Own->Hovered && Own->Hover.Background != Own->Normal.Background)
+      Hovered = Own->Hover.Background;
+    else if (Row && Row->Hovered && !FHover->OwnBackground && Row->Hover.Background != Row->Normal.Background)
+      Hovered = Row->Hover.Background;
+    if (Hovered != clNone) {
+      BkGnd = true;
+      BkColor = Hovered;
+    }
+    if (Own)
+      for (int Side = 0; Side < 4; ++Side)
+        BorderColors[size_t(Side)] = Own->PickBorder(BorderColors[size_t(Side)], Side);
+  }
+  if (BkGnd && Backgrounds && !D->NoOutput && !(D->Printing && UseImage)) {
     TRect Fill{Padding.Left, FT, Padding.Right, FT + IH};
     if (!FHasBorderStyle) {
       // Without a border of its own the background reaches under the border the table drew.
@@ -548,7 +568,7 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
       Fill = TRect{Fill.Left - 1, Fill.Top - 1, Fill.Right + 1, Fill.Bottom + 1};
     }
     if (Fill.Bottom > Fill.Top && Fill.Right > Fill.Left) {
-      Canvas.SetBrush(TBrush{FCell->BkColor, bsSolid});
+      Canvas.SetBrush(TBrush{BkColor, bsSolid});
       Canvas.FillRect(Fill);
     }
   }
@@ -587,12 +607,10 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
   }
   FCell->DrawYY = Y;
   if (Near && (HasContent || FShowEmptyCells) && !D->NoOutput) {
-    const ThtColorArray C = FBorderColors;
     const ThtBorderStyleArray S =
         htStyles(ThtBorderStyle(FBorderStyles[0]), ThtBorderStyle(FBorderStyles[1]), ThtBorderStyle(FBorderStyles[2]),
                  ThtBorderStyle(FBorderStyles[3]));
-    DrawBorder(Canvas, BorderBox, Padding, C, S, FCell->BkGnd ? FCell->BkColor : clNone, D->Printing,
-               D->FStyleElements);
+    DrawBorder(Canvas, BorderBox, Padding, BorderColors, S, BkGnd ? BkColor : clNone, D->Printing, D->FStyleElements);
   }
 }
 
@@ -618,6 +636,10 @@ ThtguResultType THtmlTable::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& Ur
   if (!Cell) return 0;
   TCellObjCell& C = *Cell->FCell;
   ThtguResultType R = C.GetURL(Canvas, X - Left, Y, UrlTarg, FormControl, ATitle);
+  if (Cell->FHover && FDocument) {
+    if (Cell->FHover->Own) FDocument->HoverHits.push_back(&*Cell->FHover->Own);
+    if (Cell->FHover->Row) FDocument->HoverHits.push_back(Cell->FHover->Row);
+  }
   // The cell's own title and link answer over its whole border box where its content does not.
   const int YOff = FDocument ? FDocument->YOff : 0;
   if (X >= C.MyRect.Left && X < C.MyRect.Right && Y - YOff >= C.MyRect.Top && Y - YOff < C.MyRect.Bottom) {

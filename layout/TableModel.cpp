@@ -152,6 +152,11 @@ TCellObj::TBackground& TCellObj::Background() {
   return *FBackground;
 }
 
+TCellObj::THover& TCellObj::Hover() {
+  if (!FHover) FHover = std::make_unique<THover>();
+  return *FHover;
+}
+
 const ThtString& TCellObj::BGImageName() const {
   static const ThtString None;
   return FBackground ? FBackground->Name : None;
@@ -254,6 +259,13 @@ void TCellList::Add(std::unique_ptr<TCellObjBase> Cell) {
 }
 
 void TCellList::Initialize() {
+  if (HoverLook)
+    for (auto& E : Items)
+      if (E && E->GetCell()) {
+        TCellObj::THover& H = static_cast<TCellObj&>(*E).Hover();
+        H.Row = HoverLook.get();
+        H.OwnBackground = E->GetCell()->BkGnd;
+      }
   if (!BkGnd) return;
   for (auto& E : Items)
     if (E && E->GetCell() && !E->GetCell()->BkGnd) {

@@ -256,6 +256,19 @@ TProperties& THtmlBuilder::PushNewProp(TElemSymb Sym, const ThtString& Pseudo) {
   return PropStack().PushNewProp(Sym, StyleAttrOf(Attributes), &Attributes, Pseudo);
 }
 
+bool THtmlBuilder::HoverColors(const TProperties* MadeFrom, TBoxStateColors& Normal, TBoxStateColors& Hover) {
+  if (!FDocument->Styles.HasElementHover() || !MadeFrom) return false;
+  TProperties& P = TopProp();
+  // Links have their hovered looks in their fonts.
+  if (P.PropSym == ASy || (MadeFrom != &P && !MadeFrom->SameAsCopy(P))) return false;
+  const std::optional<TBoxStateColors> InState =
+      P.StateBoxColors(FDocument->Styles, PropStack().Count() - 1, ThtString(u"hover"));
+  if (!InState) return false;
+  Normal = P.BoxColors();
+  Hover = *InState;
+  return true;
+}
+
 void THtmlBuilder::PushHtmlPropsIfAny() {
   if (!FHtmlAttributes) return;
   std::unique_ptr<TAttributeList> HtmlAttrs = std::move(FHtmlAttributes);

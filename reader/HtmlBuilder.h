@@ -110,6 +110,9 @@ class THtmlBuilder : public THtmlParser {
     PropStack().PopAProp(Sym);
   }
   void PushHtmlPropsIfAny();
+  // The colours of the element just opened, whose set is the innermost one and the one MadeFrom
+  // is or copies, and those it takes while hovered; false when no rule for ":hover" changes them.
+  bool HoverColors(const TProperties* MadeFrom, TBoxStateColors& Normal, TBoxStateColors& Hover);
   ThtString FindAlignment() const;
   void CheckForAlign();
   void SetNoBreak(bool Value);

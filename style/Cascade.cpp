@@ -338,7 +338,9 @@ void TProperties::CombineX(TStyleList& Styles, const ThtString& Tag, const ThtSt
   if (!NumberOf(Props[FontSize], OldSize) || OldSize <= 0) OldSize = FDefPointSize;
   // Table cells do not inherit the font size in quirks mode.
   if (FUseQuirksMode && (htIs(Tag, u"td") || htIs(Tag, u"th"))) OldSize = FDefPointSize;
-  const bool NoHoverVisited = P.empty() || (!htIs(P, u"hover") && !htIs(P, u"visited"));
+  // A link's hovered and visited looks start from the link's own values and take only the rules
+  // for the state; an element's look in a state (FStateLook) goes through every rule again.
+  const bool NoHoverVisited = FStateLook || P.empty() || (!htIs(P, u"hover") && !htIs(P, u"visited"));
   FInheritFrom = PropStack && Idx >= 1 && Idx <= PropStack->Count() ? &PropStack->GetProp(Idx - 1) : nullptr;
   // Kept from call to call (nothing below comes back here), like the key buffer.
   thread_local std::vector<ThtString> ClassBuffer;
@@ -691,7 +693,7 @@ bool TProperties::SubjectMatches(const TContextualSelector& Sel) const {
   const ThtString& MyID = FMatchID ? *FMatchID : PropID;
   const ThtString& MyPseudo = FMatchPseudo ? *FMatchPseudo : PropPseudo;
   return EqualOrEmpty(Subject.Tag, MyTag) && EqualOrEmpty(Subject.Class, MyClass) && EqualOrEmpty(Subject.ID, MyID) &&
-         (htSameText(Subject.Pseudo, MyPseudo) || (Subject.Pseudo.empty() && htIs(MyPseudo, u"link")));
+         (htSameText(Subject.Pseudo, MyPseudo) || (Subject.Pseudo.empty() && (htIs(MyPseudo, u"link") || FStateLook)));
 }
 
 bool TProperties::AncestorsMatch(const TContextualSelector& Sel, int Idx) {
@@ -936,6 +938,51 @@ void TProperties::CalcLinkFontInfo(TStyleList& Styles, int I) {
     From->Freeze();
     *K = TKept{Styles.Generation(), std::move(From), {(*FIArray)[VFont], (*FIArray)[HVFont], (*FIArray)[HLFont]}};
   }
+}
+
+// ---- Looks in a state
+
+TBoxStateColors TProperties::BoxColors() const {
+  ThtVMarginArray VM;
+  GetVMarginArray(VM);
+  auto ColorAt = [&](int I) {
+    const TPropValue& V = VM[I];
+    TColor C;
+    if (VarIsInt(V) && !VarIsIntNull(V)) return TColor(uint32_t(std::get<int32_t>(V)));
+    if (VarIsStr(V) && TryStrToColor(VarStr(V), false, C)) return C;
+    return clNone;
+  };
+  TBoxStateColors R;
+  R.Background = ColorAt(BackgroundColor);
+  R.Borders = {ColorAt(BorderLeftColor), ColorAt(BorderTopColor), ColorAt(BorderRightColor), ColorAt(BorderBottomColor)};
+  R.Text = ColorOf(Props[Color], clNone);
+  return R;
+}
+
+std::optional<TBoxStateColors> TProperties::StateBoxColors(TStyleList& Styles, int Index, const ThtString& Pseudo) {
+  if (!PropStack || Index < 1 || Index >= PropStack->Count() || &PropStack->GetProp(Index) != this) return std::nullopt;
+  // The element's own values, with the rules for the state merged over them in its place on the
+  // stack, where rules with ancestors and siblings see what they see of the element itself.
+  std::unique_ptr<TProperties> State = CreateCopy(*this);
+  State->Important = Important;
+  TProperties& S = *State;
+  struct TPutBack {
+    TPropStack& Stack;
+    int Index;
+    ThtString Pseudo;
+    std::unique_ptr<TProperties> Own;
+    ~TPutBack() {
+      Stack.SetPseudo(Index, Pseudo);
+      Own = Stack.Exchange(Index, std::move(Own));
+    }
+  } PutBack{*PropStack, Index, PropStack->Record(Index).Pseudo, PropStack->Exchange(Index, std::move(State))};
+  PropStack->SetPseudo(Index, Pseudo);
+  S.FStateLook = true;
+  S.CombineX(Styles, PropTag, PropClass, PropID, Pseudo, PropStyle.get(), nullptr, Index);
+  S.FStateLook = false;
+  const TBoxStateColors InState = S.BoxColors();
+  if (InState == BoxColors()) return std::nullopt;
+  return InState;
 }
 
 }  // namespace quillon

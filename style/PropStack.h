@@ -35,6 +35,14 @@ class TPropStack {
     FItems.insert(FItems.begin() + Index, std::move(P));
     FOpen.insert(FOpen.begin() + Index, TOpen());
   }
+  // Puts P at Index in place of the set there, which is handed back; the element's record stays.
+  std::unique_ptr<TProperties> Exchange(int Index, std::unique_ptr<TProperties> P) {
+    std::swap(FItems[size_t(Index)], P);
+    return P;
+  }
+  // The pseudo-class the element at Index is matched with ("hover" while its hovered look is
+  // computed).
+  void SetPseudo(int Index, const ThtString& Pseudo) { FOpen[size_t(Index)].Self.Pseudo = Pseudo; }
   void Delete(int Index) {
     FItems.erase(FItems.begin() + Index);
     FOpen.erase(FOpen.begin() + Index);

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,15 @@ class TSharedVMarginArray {
  private:
   std::shared_ptr<ThtVMarginArray> FValues;
 };
+// The colours of a box that a state of its element (":hover") may change: the background, the
+// borders (left, top, right, bottom) and the text.
+struct TBoxStateColors {
+  TColor Background = clNone;
+  std::array<TColor, 4> Borders{clNone, clNone, clNone, clNone};
+  TColor Text = clNone;
+  bool operator==(const TBoxStateColors&) const = default;
+};
+
 // The same values in pixels; only the box indexes take room.
 struct ThtMarginArray {
   std::array<int, LastBoxIndex - FirstBoxIndex + 1> M{};
@@ -141,6 +151,12 @@ class TProperties : public TStylePropertySink {
   void GetFontInfo(TFontInfoArray& A) const;
   TColor GetBackgroundColor() const;
   TColor GetOriginalForegroundColor() const;
+  // The colours of the element's box as its values give them.
+  TBoxStateColors BoxColors() const;
+  // The same colours in the state Pseudo ("hover"): the rules for that state merged over the
+  // element's own values. This set is entry Index of its stack; a copy takes its place while the
+  // rules are matched. Nothing when no rule for the state changes them.
+  std::optional<TBoxStateColors> StateBoxColors(TStyleList& Styles, int Index, const ThtString& Pseudo);
   void SetFontBG();
   bool GetBackgroundImage(ThtString& URL) const;
   void GetBackgroundPos(int EmSize, int ExSize, PtPositionRec& P) const;
@@ -249,6 +265,9 @@ class TProperties : public TStylePropertySink {
   const TProperties* FInheritFrom = nullptr;
   // The rules CombineX found to match, merged once they are in cascade order.
   std::vector<const TStyleRule*>* FMatched = nullptr;
+  // CombineX is computing an element's look in a state (StateBoxColors): the rules the keys cannot
+  // find are tried too.
+  bool FStateLook = false;
 };
 
 // ---- Box values converted for layout

@@ -162,6 +162,29 @@ const TStyleList::TContextualSubject* TStyleList::ContextualSubject(ThtStringVie
   return It == FContextual.end() ? nullptr : &It->second;
 }
 
+namespace {
+
+// Whether the subject of a selector (its last compound) is hovered and not written as a link: the
+// keys of rules list the subject first ("li:hover", "a:hover .x" is "a:hover" ...), selectors read
+// one by one ("\x01ul > li:hover") it last.
+bool HoversOtherThanLinks(ThtStringView Selector) {
+  ThtStringView Subject = Selector;
+  if (!Subject.empty() && Subject.front() == ComplexKeyMarker) {
+    const size_t Last = Subject.find_last_of(u" >+~");
+    if (Last != ThtStringView::npos) Subject = Subject.substr(Last + 1);
+    else Subject = Subject.substr(1);
+  } else if (const size_t Space = Subject.find(u' '); Space != ThtStringView::npos) {
+    Subject = Subject.substr(0, Space);
+  }
+  if (Subject.find(u":hover") == ThtStringView::npos) return false;
+  const bool Link = Subject.size() >= 1 && (Subject[0] == u'a' || Subject[0] == u'A') &&
+                    (Subject.size() == 1 || Subject[1] == u'.' || Subject[1] == u':' || Subject[1] == u'#' ||
+                     Subject[1] == u'[');
+  return !Link;
+}
+
+}  // namespace
+
 void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop, const ThtString& Value,
                                bool IsImportant) {
   ThtPropertyIndex Index;
@@ -201,7 +224,10 @@ void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop,
     AddObject(Selector, std::move(New));
     FRuleEntries.emplace(Selector, Entry);
   }
-  if (Selector.find(u":hover") != ThtString::npos) SetLinksActive(true);
+  if (Selector.find(u":hover") != ThtString::npos) {
+    SetLinksActive(true);
+    if (!FElementHover) FElementHover = HoversOtherThanLinks(Selector);
+  }
   if (Selector == u"a") AddModifyProp(u"::link", Prop, Value, IsImportant);
   if (FUseQuirksMode && Selector == u"body" && Index == Color) FixupTableColor(*Entry);
 }

@@ -89,6 +89,9 @@ class TStyleList : public TStyleRuleSink {
   // Hover effects are tracked only when some rule uses ":hover".
   virtual void SetLinksActive(bool Value) { FLinksActive = Value; }
   bool LinksActive() const { return FLinksActive; }
+  // Whether a rule's subject is hovered and may be an element other than a link ("li:hover",
+  // ".card:hover"): only then are the hovered looks of boxes computed.
+  bool HasElementHover() const { return FElementHover; }
 
   size_t Count() const { return FItems.size(); }
   const TEntries& Entries() const { return FItems; }
@@ -171,6 +174,7 @@ class TStyleList : public TStyleRuleSink {
   bool FAddingDefaults = false;  // the default sheet is being made
   int64_t SeqNo = 10;            // 64 bits: a sheet cannot run the numbers out
   bool FLinksActive = false;
+  bool FElementHover = false;
   std::unordered_set<ThtString, TKeyHash, std::equal_to<>> FCompoundClassNames;
 };
 

@@ -1,6 +1,7 @@
 // The program on a real X server, used with the mouse and the keyboard: every navigation shows the
 // new page without further input, clicks follow what is under the pointer, keys and the wheel
-// scroll, a drag past the window's edge selects on, and copying gives the desktop the text.
+// scroll, a drag past the window's edge selects on, copying gives the desktop the text, and boxes
+// with ":hover" rules light up under the pointer.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -217,6 +218,46 @@ TEST_F(ViewerOnScreen, FindSelectsWhatItFindsAndF3GoesOn) {
   X.Key({"Control_L", "a"});
   X.Key({"Control_L", "c"});
   EXPECT_NE(X.Selection("CLIPBOARD", "UTF8_STRING").find("para60"), std::string::npos);
+}
+
+// Style sheets light up boxes, rows and cells under the pointer, not only links; whatever the
+// pointer leaves goes back to its own colours.
+TEST_F(ViewerOnScreen, BoxesRowsAndCellsWithHoverRulesLightUpUnderThePointer) {
+  constexpr TRgb Card{250, 240, 200}, CardHover{200, 120, 40}, RowHover{150, 200, 250}, CellHover{120, 220, 120};
+  {
+    std::ofstream O(Dir / "hover.html");
+    O << "<!DOCTYPE html><html><head><style>"
+      << "body { background: " << Hex(PageA) << " }"
+      << ".card { background: " << Hex(Card) << "; width: 200px; height: 60px; margin: 10px }"
+      << ".card:hover { background: " << Hex(CardHover) << " }"
+      << "td { width: 100px; height: 40px }"
+      << "tr:hover { background: " << Hex(RowHover) << " }"
+      << "td.own:hover { background: " << Hex(CellHover) << " }"
+      << "</style></head><body><div class=card></div>"
+      << "<table cellspacing=0><tr><td></td><td class=own></td></tr></table></body></html>";
+  }
+  Open("hover.html", PageA);
+  const int CardArea = X.LastShot.Count(Card);
+  ASSERT_GE(CardArea, 200 * 60);
+  const TPoint C = X.LastShot.Centre(Card);
+  X.MoveTo(C.X, C.Y);
+  ASSERT_TRUE(X.WaitFor([&](const TShot& S) { return S.Count(CardHover) == CardArea && S.Count(Card) == 0; }))
+      << "the card did not light up";
+  // Down to the first cell: its row lights up, both cells, and the card goes back.
+  X.MoveTo(C.X - 50, C.Y + 30 + 10 + 20);
+  ASSERT_TRUE(X.WaitFor([&](const TShot& S) { return S.Count(RowHover) >= 2 * 100 * 40 && S.Count(Card) == CardArea; }))
+      << "the row did not light up";
+  EXPECT_EQ(X.LastShot.Count(CardHover), 0);
+  // The second cell has its own hovered colour over the row's.
+  X.MoveTo(C.X + 60, C.Y + 30 + 10 + 20);
+  ASSERT_TRUE(X.WaitFor([&](const TShot& S) { return S.Count(CellHover) >= 100 * 40 && S.Count(RowHover) >= 100 * 40; }))
+      << "the cell did not light up";
+  // Off everything: nothing stays lit.
+  X.MoveTo(C.X + 400, C.Y);
+  ASSERT_TRUE(X.WaitFor([&](const TShot& S) {
+    return S.Count(Card) == CardArea && S.Count(RowHover) == 0 && S.Count(CellHover) == 0;
+  })) << "something stayed lit";
+  Save("hover.ppm");
 }
 
 }  // namespace quillon::e2e

@@ -221,3 +221,60 @@ TEST(StyledPages, DeclaredCharacterSetsApplyFromTheNextCharacter) {
     EXPECT_EQ(TextOf(*dynamic_cast<TBlock&>(P.Doc[0]).MyCell), C.Text) << C.Html;
   }
 }
+
+namespace {
+
+const TBlock* BlockById(const TCellBasic& Cell, const std::u16string& Id) {
+  for (int I = 0; I < Cell.Count(); ++I)
+    if (auto* B = dynamic_cast<const TBlock*>(&Cell[I])) {
+      if (B->HtmlId() == Id) return B;
+      if (const TBlock* In = BlockById(*B->MyCell, Id)) return In;
+    }
+  return nullptr;
+}
+
+}  // namespace
+
+// A box's hovered look is its cascade run again with the element hovered: rules for ":hover" win
+// or lose by importance, specificity and order as any other; the look is kept only where it differs.
+TEST(StyledPages, HoveredLooksOfBoxesFollowTheCascade) {
+  struct TCase {
+    const char* Sheet;
+    const char* Body;
+    bool Looks;
+    TColor Background;
+  };
+  const TCase Cases[] = {
+      {".b:hover { background: red }", "<div class=b id=t>x</div>", true, Red},
+      {"#t { background: blue } .b:hover { background: red }", "<div class=b id=t>x</div>", false, 0},
+      {".b:hover { background: red !important } #t { background: blue }", "<div class=b id=t>x</div>", true, Red},
+      {".x .y .b { background: blue } .b:hover { background: red }",
+       "<div class=x><div class=y><div class=b id=t>x</div></div></div>", false, 0},
+      {".b:hover { background: red }", "<div class=b id=t style='background: blue'>x</div>", false, 0},
+      {"div > .b:hover { background: red }", "<div><p class=b id=t>x</p></div>", true, Red},
+      {"section .b:hover { background: red }", "<div><p class=b id=t>x</p></div>", false, 0},
+      {"li:nth-child(2):hover { background: green }", "<ul><li id=o>one<li id=t>two</ul>", true, Green},
+      {"li:nth-child(2):hover { background: green }", "<ul><li id=t>one<li>two</ul>", false, 0},
+      {"a:hover { background: red }", "<div id=t><a href=x>x</a></div>", false, 0},
+      {":hover { background: red }", "<div id=t>x</div>", true, Red},
+  };
+  for (const TCase& C : Cases) {
+    Page P(std::string("<style>") + C.Sheet + "</style>" + C.Body);
+    const TBlock* B = P.Doc.Count() ? BlockById(*dynamic_cast<TBlock&>(P.Doc[0]).MyCell, u"t") : nullptr;
+    ASSERT_NE(B, nullptr) << C.Body;
+    const THoverLook* H = B->HoverLook();
+    EXPECT_EQ(H != nullptr, C.Looks) << C.Sheet;
+    if (H && C.Looks) {
+      EXPECT_EQ(H->Hover.Background, C.Background) << C.Sheet;
+      EXPECT_NE(H->Normal.Background, C.Background) << C.Sheet;
+    }
+  }
+  // Borders alone: the background stays as it was.
+  Page P("<style>.b { border: 2px solid blue; background: green } .b:hover { border-color: red }</style>"
+         "<div class=b id=t>x</div>");
+  const THoverLook* H = BlockById(*dynamic_cast<TBlock&>(P.Doc[0]).MyCell, u"t")->HoverLook();
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(H->Hover.Background, Green);
+  EXPECT_EQ(H->Hover.Borders, (std::array<TColor, 4>{Red, Red, Red, Red}));
+  EXPECT_EQ(H->Normal.Borders, (std::array<TColor, 4>{Blue, Blue, Blue, Blue}));
+}
