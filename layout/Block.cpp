@@ -191,7 +191,10 @@ void TBlock::CollapseAdjoiningMargins() {
   ConvVertMargins(MargArrayO, CD, MargArray);
   BottomAuto = CD.IsAutoParagraph[MarginBottom];
   const bool TopAuto = CD.IsAutoParagraph[MarginTop];
-  if (MargArray[PaddingTop] != 0 || MargArray[BorderTopWidth] != 0) return;
+  // The block's own padding and border lie inside its margin: a bordered box's margin meets its
+  // sibling's as any other does. A table block, whose margins its table sets up afterwards, keeps
+  // them when it has a border or padding.
+  if (IsTableBlock() && (MargArray[PaddingTop] != 0 || MargArray[BorderTopWidth] != 0)) return;
   if (FPositioning != posAbsolute) {
     if (IsFloating(*this) || FDisplay == pdNone) return;
     TSectionBase* Sibling = nullptr;
@@ -231,6 +234,11 @@ void TBlock::CollapseAdjoiningMargins() {
 void TBlock::CollapseNestedMargins() {
   if (FOwnerCell == static_cast<TCellBasic*>(FDocument)) return;
   if (MargArray[piHeight] != 0 || MargArray[piMinHeight] != 0) return;
+  // A box that lays its content out on its own (a float, a box placed absolutely, an inline-block,
+  // one that clips its overflow) keeps its children's margins inside.
+  if (IsFloating(*this) || FPositioning == posAbsolute || FPositioning == posFixed || HideOverflow ||
+      FDisplay == pdInlineBlock)
+    return;
   auto Skipped = [](TSectionBase& S) {
     if (S.FDisplay == pdNone) return true;
     auto* B = S.AsBlock();
@@ -238,11 +246,13 @@ void TBlock::CollapseNestedMargins() {
   };
   const int N = MyCell->Count();
   int First = 0;
-  if (MargArray[BorderTopWidth] == 0) {
+  // The child's margin meets the parent's where no border or padding of the parent lies between;
+  // the child's own padding is inside its margin and changes nothing.
+  if (MargArray[BorderTopWidth] == 0 && MargArray[PaddingTop] == 0) {
     while (First < N && Skipped((*MyCell)[First])) ++First;
     if (First < N) {
       auto* B = (*MyCell)[First].AsBlock();
-      if (B && B->FPositioning == posStatic && B->MargArray[PaddingTop] == 0) {
+      if (B && B->FPositioning == posStatic) {
         int M = B->MargArray[MarginTop];
         B->MargArray[MarginTop] = 0;
         MargArray[MarginTop] = CollapseMargins(MargArray[MarginTop], M);
@@ -251,12 +261,12 @@ void TBlock::CollapseNestedMargins() {
   } else {
     First = 0;
   }
-  if (MargArray[BorderBottomWidth] == 0) {
+  if (MargArray[BorderBottomWidth] == 0 && MargArray[PaddingBottom] == 0) {
     int Last = N - 1;
     while (Last >= First && Last >= 0 && Skipped((*MyCell)[Last])) --Last;
     if (Last >= 0 && Last >= First) {
       auto* B = (*MyCell)[Last].AsBlock();
-      if (B && B->FPositioning == posStatic && B->MargArray[PaddingBottom] == 0) {
+      if (B && B->FPositioning == posStatic) {
         int M = B->MargArray[MarginBottom];
         B->MargArray[MarginBottom] = 0;
         MargArray[MarginBottom] = CollapseMargins(MargArray[MarginBottom], M);
