@@ -211,6 +211,8 @@ void TBlock::CollapseAdjoiningMargins() {
       auto* SB = Sibling->AsBlock();
       if (SB && SB->IsTableBlock() && IsFloating(*SB) && TopAuto) {
         MargArray[MarginTop] = 0;
+      } else if (SB && IsFloating(*SB)) {
+        // A float's margins meet no other: both keep theirs.
       } else if (SB) {
         if (SB->FPositioning != posRelative && SB->FPositioning != posFixed) {
           int B = SB->MargArray[MarginBottom];
