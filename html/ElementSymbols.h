@@ -24,7 +24,9 @@
   X(InsEndSy) X(MarkEndSy) X(TimeEndSy) X(ASy) X(AEndSy) X(BodySy) \
   X(PSy) X(DivSy) X(CenterSy) X(BodyEndSy) X(PEndSy) X(DivEndSy) \
   X(CenterEndSy) X(ArticleSy) X(SectionSy) X(MainSy) X(NavSy) X(AsideSy) \
-  X(ArticleEndSy) X(SectionEndSy) X(MainEndSy) X(NavEndSy) X(AsideEndSy) X(H1Sy) \
+  X(FigureSy) X(FigCaptionSy) \
+  X(ArticleEndSy) X(SectionEndSy) X(MainEndSy) X(NavEndSy) X(AsideEndSy) X(FigureEndSy) \
+  X(FigCaptionEndSy) X(H1Sy) \
   X(H2Sy) X(H3Sy) X(H4Sy) X(H5Sy) X(H6Sy) X(H1EndSy) \
   X(H2EndSy) X(H3EndSy) X(H4EndSy) X(H5EndSy) X(H6EndSy) X(HGroupSy) \
   X(HeaderSy) X(FooterSy) X(AddressSy) X(BlockQuoteSy) X(PreSy) X(HGroupEndSy) \

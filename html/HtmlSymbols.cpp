@@ -92,6 +92,8 @@ const TResWord ElementDefinitions[] = {
     {u"NAV", NavSy, NavEndSy},
     {u"ARTICLE", ArticleSy, ArticleEndSy},
     {u"ASIDE", AsideSy, AsideEndSy},
+    {u"FIGURE", FigureSy, FigureEndSy},
+    {u"FIGCAPTION", FigCaptionSy, FigCaptionEndSy},
     {u"FOOTER", FooterSy, FooterEndSy},
     {u"HGROUP", HGroupSy, HGroupEndSy},
     {u"MARK", MarkSy, MarkEndSy},

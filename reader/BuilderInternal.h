@@ -40,7 +40,8 @@ inline const TElemSymbSet ControlSyms =
     Set({LabelSy, LabelEndSy, TextAreaSy, SelectSy, ButtonSy, ButtonEndSy, InputSy, TextAreaEndSy});
 
 inline const TElemSymbSet Headings = Range(H1Sy, H6Sy);
-inline const TElemSymbSet Sectioning = Range(ArticleSy, AsideSy) | Set({HGroupSy, HeaderSy, FooterSy});
+// The sectioning elements, and the figure and its caption, which are read the same way.
+inline const TElemSymbSet Sectioning = Range(ArticleSy, FigCaptionSy) | Set({HGroupSy, HeaderSy, FooterSy});
 inline const TElemSymbSet ListSyms = Set({OLSy, ULSy, DirSy, MenuSy, DLSy});
 inline const TElemSymbSet ListEnds = Set({OLEndSy, ULEndSy, DirEndSy, MenuEndSy, DLEndSy});
 

@@ -407,6 +407,8 @@ void THtmlBuilder::DoBody(TElemSymbSet TermSet) {
       case MainSy:
       case NavSy:
       case AsideSy:
+      case FigureSy:
+      case FigCaptionSy:
       case HGroupSy:
       case HeaderSy:
       case FooterSy:

@@ -367,6 +367,8 @@ void TDefaultSheet::AddBlocks() {
       {{ListStyleType, Str(u"none")}, {MarginTop, int32_t(0)}, {MarginBottom, int32_t(0)}, {MarginLeft, int32_t(0)}});
   Add(u"dd", {{MarginTop, int32_t(0)}, {MarginBottom, int32_t(0)}, {MarginLeft, int32_t(40)}});
   Add(u"blockquote", {{MarginTop, AP}, {MarginBottom, int32_t(14)}, {MarginLeft, int32_t(40)}});
+  // A figure is set in from both sides, as a quotation is from the left.
+  Add(u"figure", {{MarginTop, AP}, {MarginBottom, AP}, {MarginLeft, int32_t(40)}, {MarginRight, int32_t(40)}});
 }
 
 // Phrase elements and font changes; in standards mode also the table header's weight and the

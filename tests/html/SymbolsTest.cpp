@@ -8,7 +8,7 @@
 using namespace quillon;
 
 TEST(Symbols, ElementTable) {
-  EXPECT_EQ(ElemSymbCount, 196);
+  EXPECT_EQ(ElemSymbCount, 200);
   EXPECT_EQ(AttrSymbCount, 96);
   EXPECT_EQ(EndSymbToSymb(TableEndSy), TableSy);
   EXPECT_EQ(EndSymbToSymb(TableSy), TableSy);
@@ -26,6 +26,7 @@ TEST(Symbols, ElementTable) {
   EXPECT_EQ(FindElement(u"?XML")->Symbol, XmlSy);
   EXPECT_EQ(FindElement(u"blockquote"), nullptr) << "look-ups are on upper-case names";
   EXPECT_EQ(FindElement(u"BLINK"), nullptr);
+  EXPECT_EQ(FindElement(u"FIGCAPTION")->EndSym, FigCaptionEndSy);
   // Every named symbol is found again under its own name.
   int Named = 0;
   for (int S = 0; S < ElemSymbCount; ++S) {
@@ -37,7 +38,7 @@ TEST(Symbols, ElementTable) {
     EXPECT_TRUE(R->Symbol == S || R->EndSym == S) << ToUtf8(N);
     EXPECT_GE(ElementNamesIndex(TElemSymb(S)), 0);
   }
-  EXPECT_EQ(Named, 104 + 86);  // 104 elements, 86 of them with an end tag
+  EXPECT_EQ(Named, 106 + 88);  // 106 elements, 88 of them with an end tag
 }
 
 TEST(Symbols, AttributeTable) {
