@@ -329,6 +329,8 @@ int THtmlPaginator::Print(ThtDocument& Doc, ThtPrinter& Prn, int FromPage, int T
   Doc.SetYOffset(0);
   Doc.Printing = true;
   Doc.PrintBackground = Settings.PrintBackground;
+  // Printing every background prints the tables' too, and light text stays light on them.
+  if (Settings.PrintBackground) Doc.PrintTableBackground = true;
   Doc.NoOutput = NoOutput;
   Doc.SetBackground(0xFFFFFF);
   const double FirstMarginTop = CurrentMarginTop ? CurrentMarginTop() : Settings.MarginTop;

@@ -348,6 +348,26 @@ TEST(PaginatorTest, PageBackgroundsArePrintedWhenAskedFor) {
   EXPECT_EQ(Count(Without.Page(0), "#FFFFE0"), 0);
 }
 
+// Light text is greyed on paper that shows no backgrounds, so that it can be read there; printed
+// with every background (as on a dark header), it keeps its colour.
+TEST(PaginatorTest, LightTextKeepsItsColourWhenBackgroundsArePrinted) {
+  auto ColourOf = [](const TMetafile* M) {
+    for (const std::string& L : static_cast<const TFixedMetafile*>(M)->Lines())
+      if (L.rfind("text ", 0) == 0 && L.find("\"Title\"") != std::string::npos) return L.substr(L.rfind(' ') + 1);
+    return std::string("none");
+  };
+  const char* Html = "<div style='background: #1d3557; color: white'>Title</div>";
+  auto D1 = Read(Html);
+  TRun With;
+  With.P.Settings.PrintBackground = true;
+  With.Print(*D1);
+  EXPECT_EQ(ColourOf(With.Page(0)), "#FFFFFF");
+  auto D2 = Read(Html);
+  TRun Without;
+  Without.Print(*D2);
+  EXPECT_EQ(ColourOf(Without.Page(0)), "#A0A0A0");
+}
+
 TEST(PaginatorTest, PageBackgroundPicturesAreTiledFromThePageCorner) {
   // An 8 × 8 red BMP as the body's background: the printed tiles start at the page area's corner
   // and leave no gap at its left or top.
