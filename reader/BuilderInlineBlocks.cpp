@@ -31,6 +31,7 @@ void THtmlBuilder::EnterInlineBlock(TProperties& P, TInlineBlockReading& R) {
   Spend(int64_t(sizeof(TInlineBlockObj) + sizeof(TInlineBlock)) + BlockOverhead);
   auto Obj = std::make_unique<TInlineBlockObj>(SectionList, int(Section->BuffS.size()), &Attributes, &P);
   TInlineBlock& Block = Obj->Block();
+  if (TBoxStateColors Normal, Hover; HoverColors(&P, Normal, Hover)) Block.SetHoverLook(Normal, Hover);
   Section->AddImage(std::move(Obj), TagIndex);
   R.OuterList = SectionList;
   R.Outer = std::move(Section);

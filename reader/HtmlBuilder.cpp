@@ -257,10 +257,13 @@ TProperties& THtmlBuilder::PushNewProp(TElemSymb Sym, const ThtString& Pseudo) {
 }
 
 bool THtmlBuilder::HoverColors(const TProperties* MadeFrom, TBoxStateColors& Normal, TBoxStateColors& Hover) {
-  if (!FDocument->Styles.HasElementHover() || !MadeFrom) return false;
+  if (!MadeFrom) return false;
   TProperties& P = TopProp();
-  // Links have their hovered looks in their fonts.
-  if (P.PropSym == ASy || (MadeFrom != &P && !MadeFrom->SameAsCopy(P))) return false;
+  // A link's text has its hovered look in its fonts; a link laid out as a box (a block or an
+  // inline-block, as in menus) has a box look too.
+  const TStyleList& Styles = FDocument->Styles;
+  if (!(Styles.HasElementHover() || (P.PropSym == ASy && Styles.LinksActive()))) return false;
+  if (MadeFrom != &P && !MadeFrom->SameAsCopy(P)) return false;
   const std::optional<TBoxStateColors> InState =
       P.StateBoxColors(FDocument->Styles, PropStack().Count() - 1, ThtString(u"hover"));
   if (!InState) return false;

@@ -223,7 +223,8 @@ TEST_F(ViewerOnScreen, FindSelectsWhatItFindsAndF3GoesOn) {
 // Style sheets light up boxes, rows and cells under the pointer, not only links; whatever the
 // pointer leaves goes back to its own colours.
 TEST_F(ViewerOnScreen, BoxesRowsAndCellsWithHoverRulesLightUpUnderThePointer) {
-  constexpr TRgb Card{250, 240, 200}, CardHover{200, 120, 40}, RowHover{150, 200, 250}, CellHover{120, 220, 120};
+  constexpr TRgb Card{250, 240, 200}, CardHover{200, 120, 40}, RowHover{150, 200, 250}, CellHover{120, 220, 120},
+                 ButtonHover{90, 30, 120};
   {
     std::ofstream O(Dir / "hover.html");
     O << "<!DOCTYPE html><html><head><style>"
@@ -233,8 +234,11 @@ TEST_F(ViewerOnScreen, BoxesRowsAndCellsWithHoverRulesLightUpUnderThePointer) {
       << "td { width: 100px; height: 40px }"
       << "tr:hover { background: " << Hex(RowHover) << " }"
       << "td.own:hover { background: " << Hex(CellHover) << " }"
+      << "a.button { display: inline-block; width: 100px; height: 30px; padding: 10px }"
+      << "a.button:hover { background: " << Hex(ButtonHover) << " }"
       << "</style></head><body><div class=card></div>"
-      << "<table cellspacing=0><tr><td></td><td class=own></td></tr></table></body></html>";
+      << "<table cellspacing=0><tr><td></td><td class=own></td></tr></table>"
+      << "<p><a class=button href=x.html>Go</a></p></body></html>";
   }
   Open("hover.html", PageA);
   const int CardArea = X.LastShot.Count(Card);
@@ -252,10 +256,15 @@ TEST_F(ViewerOnScreen, BoxesRowsAndCellsWithHoverRulesLightUpUnderThePointer) {
   X.MoveTo(C.X + 60, C.Y + 30 + 10 + 20);
   ASSERT_TRUE(X.WaitFor([&](const TShot& S) { return S.Count(CellHover) >= 100 * 40 && S.Count(RowHover) >= 100 * 40; }))
       << "the cell did not light up";
+  // A link laid out as a button lights up as a whole, padding and all, not only behind its text.
+  X.MoveTo(C.X - 100 + 8 + 60, C.Y + 30 + 10 + 42 + 14 + 25);
+  ASSERT_TRUE(X.WaitFor([&](const TShot& S) { return S.Count(ButtonHover) >= 100 * 40; }))
+      << "the button did not light up";
   // Off everything: nothing stays lit.
   X.MoveTo(C.X + 400, C.Y);
   ASSERT_TRUE(X.WaitFor([&](const TShot& S) {
-    return S.Count(Card) == CardArea && S.Count(RowHover) == 0 && S.Count(CellHover) == 0;
+    return S.Count(Card) == CardArea && S.Count(RowHover) == 0 && S.Count(CellHover) == 0 &&
+           S.Count(ButtonHover) == 0;
   })) << "something stayed lit";
   Save("hover.ppm");
 }
