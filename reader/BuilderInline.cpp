@@ -110,6 +110,14 @@ void THtmlBuilder::DoInlineStart() {
       if (Sy == EndSym) Next();
       return;
     }
+    if (MakesBlockBox(P)) {
+      const TElemSymb EndSym = EndSymbFromSymb(Sym);
+      ReadBlockBox(EndSym, FBodyTerms);
+      PopAProp(Sym);
+      OpenSection();
+      if (Sy == EndSym) Next();
+      return;
+    }
     P.SetFontBG();
     if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
     if (Section) Section->ChangeFont(P);

@@ -75,4 +75,45 @@ void THtmlBuilder::ReadInlineBlock(TElemSymb EndSym, TElemSymbSet Ends) {
   LeaveInlineBlock(R);
 }
 
+bool THtmlBuilder::MakesBlockBox(const TProperties& P) const {
+  if (FBlockDepth >= MaxBlockDepth || OverBudget() || !SectionList) return false;
+  const ThtDisplayStyle D = P.GetDisplay();
+  if (D == pdNone) return false;
+  if (D == pdBlock || D == pdListItem) return true;
+  ThtAlignmentStyle F;
+  if (P.GetFloat(F) && (F == aLeft || F == aRight)) return true;
+  const ThtBoxPositionStyle Pos = P.GetPosition();
+  return Pos == posAbsolute || Pos == posFixed;
+}
+
+void THtmlBuilder::ReadBlockBox(TElemSymb EndSym, TElemSymbSet Ends) {
+  TDepthGuard Guard(FBlockDepth);
+  CloseSection();
+  TBlock* Block = EnterBlock(std::make_unique<TBlock>(SectionList, &Attributes, &TopProp()));
+  CheckForAlign();
+  OpenSection();
+  // As in an inline-block: a link begun inside ends with the box; one the box is in goes on.
+  const bool LinkOpen = InHref;
+  const int Depth = PropStack().Count();
+  const TElemSymb Sym = EndSymbToSymb(EndSym);
+  Next();
+  for (;;) {
+    DoBody(Ends | Set({EndSym}));
+    bool InnerOpen = false;
+    for (int I = PropStack().Count() - 1; I >= Depth && !InnerOpen; --I)
+      InnerOpen = PropStack().GetProp(I).PropSym == Sym;
+    if (Sy != EndSym || !InnerOpen) break;
+    if (Sym == ASy) {
+      DoAEnd();
+      Next();
+    } else {
+      DoInlineEnd();
+    }
+  }
+  if (InHref && !LinkOpen) DoAEnd();
+  CloseSection();
+  FinishBlockMargins(Block);
+  LeaveBlock(Block);
+}
+
 }  // namespace quillon

@@ -603,14 +603,22 @@ void THtmlBuilder::DoCommonInline() {
       break;
     case ASy:
       DoA();
-      if (IsXhtmlEndSy || TopProp().PropSym != ASy || !MakesInlineBlock(TopProp())) {
-        Next();
+      if (!IsXhtmlEndSy && TopProp().PropSym == ASy && MakesInlineBlock(TopProp())) {
+        // A link laid out as an inline-block: its content is the box's, up to its end tag.
+        ReadInlineBlock(AEndSy, FBodyTerms);
+        DoAEnd();
+        if (Sy == AEndSy) Next();
         break;
       }
-      // A link laid out as an inline-block: its content is the box's, up to its end tag.
-      ReadInlineBlock(AEndSy, FBodyTerms);
-      DoAEnd();
-      if (Sy == AEndSy) Next();
+      if (!IsXhtmlEndSy && TopProp().PropSym == ASy && MakesBlockBox(TopProp())) {
+        // A link laid out as a block: the same, in a block of its own.
+        ReadBlockBox(AEndSy, FBodyTerms);
+        DoAEnd();
+        OpenSection();
+        if (Sy == AEndSy) Next();
+        break;
+      }
+      Next();
       break;
     case AEndSy:
       DoAEnd();

@@ -160,6 +160,12 @@ class THtmlBuilder : public THtmlParser {
   // ends the construct it is in (Ends), into its block; the caller pops the element's set and
   // reads past its end tag.
   void ReadInlineBlock(TElemSymb EndSym, TElemSymbSet Ends);
+  // Whether an inline element (a span, a link, ...) whose set P has just been pushed is laid out
+  // as a block: displayed as one, floated, or placed absolutely.
+  bool MakesBlockBox(const TProperties& P) const;
+  // Such an element: its content is a block's, up to its end tag (left as the current token);
+  // what follows goes on in a new section.
+  void ReadBlockBox(TElemSymb EndSym, TElemSymbSet Ends);
 
   // ---- Reading
   void DoBody(TElemSymbSet TermSet);

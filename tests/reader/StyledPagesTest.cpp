@@ -278,3 +278,24 @@ TEST(StyledPages, HoveredLooksOfBoxesFollowTheCascade) {
   EXPECT_EQ(H->Hover.Borders, (std::array<TColor, 4>{Red, Red, Red, Red}));
   EXPECT_EQ(H->Normal.Borders, (std::array<TColor, 4>{Blue, Blue, Blue, Blue}));
 }
+
+// Inline elements displayed as blocks, floated or placed absolutely are laid out as blocks; a link
+// so displayed stays a link over all its text, and what follows it is no longer part of it.
+TEST(StyledPages, InlineElementsDisplayedAsBlocksAreBlocks) {
+  Page P("<div><a href=x.htm id=t style='display: block'>one <b>two</b></a>after"
+         "<span id=s style='float: right'>side</span></div>");
+  const TBlock* Body = dynamic_cast<const TBlock*>(&P.Doc[0]);
+  ASSERT_NE(Body, nullptr);
+  const TBlock* Link = BlockById(*Body->MyCell, u"t");
+  ASSERT_NE(Link, nullptr);
+  EXPECT_EQ(TextOf(*Link->MyCell), u"one two");
+  for (const char16_t* W : {u"one", u"two"}) {
+    const TFontObj& Run = RunOf(P, W);
+    EXPECT_TRUE(Run.IsLink()) << ToUtf8(W);
+    EXPECT_EQ(Run.UrlTarget().Url, u"x.htm");
+  }
+  EXPECT_FALSE(RunOf(P, u"after").IsLink());
+  const TBlock* Side = BlockById(*Body->MyCell, u"s");
+  ASSERT_NE(Side, nullptr);
+  EXPECT_EQ(Side->FFloating, aRight);
+}
