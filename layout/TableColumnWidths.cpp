@@ -219,8 +219,20 @@ void THtmlTable::IncreaseWidths(TWidthType WidthType, int MinWidth, int NewWidth
   const TIntArray Deltas = SubArray(MaxWidths, MinWidths);
   const int D = SumOfType(WidthType, ColumnSpecs, Deltas, 0, NumCols - 1);
   if (D != 0) {
-    IncreaseWidthsByMinMaxDelta(WidthType, Widths, 0, NumCols - 1, NewWidth - MinWidth, D, Count, Deltas);
-    return;
+    // Up to the columns' preferred widths, each grows by its share of the room between its
+    // narrowest and its preferred width; past them, the rest is shared as among columns that all
+    // have their preferred widths, in proportion to those, as browsers share it.
+    int64_t ToMax = 0;
+    for (int I = 0; I < NumCols; ++I)
+      if (ColumnSpecs[size_t(I)] == WidthType) ToMax += std::max(0, MaxWidths[size_t(I)] - Widths[size_t(I)]);
+    if (ToMax <= 0 || int64_t(NewWidth) - MinWidth < ToMax) {
+      IncreaseWidthsByMinMaxDelta(WidthType, Widths, 0, NumCols - 1, NewWidth - MinWidth, D, Count, Deltas);
+      return;
+    }
+    for (int I = 0; I < NumCols; ++I)
+      if (ColumnSpecs[size_t(I)] == WidthType) Widths[size_t(I)] = std::max(Widths[size_t(I)], MaxWidths[size_t(I)]);
+    MinWidth = SatInt(int64_t(MinWidth) + ToMax);
+    if (MinWidth >= NewWidth) return;
   }
   // Shared in proportion to the cells' boxes: the spacing each column holds takes no part in the
   // proportion, as in browsers.
