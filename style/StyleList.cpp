@@ -292,6 +292,16 @@ class TDefaultSheet {
     return List.AddObject(Key, std::move(P));
   }
 
+  // A rule written as a declaration block, read as a style attribute is.
+  TStyleRule& AddCss(const ThtString& Key, const ThtString& Declarations) {
+    TProperties Read(List.FUseQuirksMode);
+    Read.Props[ZIndex] = TPropValue();
+    ParsePropertyStr(Declarations, Read);
+    auto P = std::make_unique<TStyleRule>();
+    for (int I = 0; I < PropCount; ++I) P->Set(I, Read.Props[size_t(I)]);
+    return List.AddObject(Key, std::move(P));
+  }
+
   TStyleList& List;
   const ThtString& FontName;
   const ThtString& PreFontName;
@@ -404,6 +414,10 @@ void TDefaultSheet::AddControls() {
   Control(u"input", u"Arial Unicode MS, Arial");
   Control(u"select", u"Arial Unicode MS, Arial");
   Control(u"textarea", PreFontName);  // multi-line fields show fixed-pitch text here
+  // A button element is a box in the line, framed and filled as the desktop's buttons are.
+  AddCss(u"button",
+         u"display: inline-block; padding: 1px 6px; border: 1px solid #767676; background-color: #efefef; "
+         u"text-align: center");
 }
 
 void TDefaultSheet::AddRulesAndHeadings() {

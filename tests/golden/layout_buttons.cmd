@@ -1,0 +1,1 @@
+layout @FIXTURES@/layout/buttons.html --fixed
