@@ -106,9 +106,7 @@ class TBlock : public TSectionBase, public TImageRequester {
   }
   // The block's colours while hovered, for a block whose rules change them; nothing for the others.
   THoverLook* HoverLook() const { return FRare && FRare->Hover ? &*FRare->Hover : nullptr; }
-  void SetHoverLook(const TBoxStateColors& Normal, const TBoxStateColors& Hover) {
-    Rare().Hover = THoverLook{Normal, Hover};
-  }
+  void SetHoverLook(const THoverLook& Look) { Rare().Hover = Look; }
   bool InsertImage(ThtImage* Image, bool Error) override;
   int TopP = 0, LeftP = 0;
   std::vector<TSectionBase*> DrawList;  // the content in painting order, not owned

@@ -299,7 +299,7 @@ void ThtDocument::SetHoveredLooks(std::vector<THoverLook*> Looks) {
   std::sort(Looks.begin(), Looks.end());
   Looks.erase(std::unique(Looks.begin(), Looks.end()), Looks.end());
   if (Looks == HoveredLooks) return;
-  for (THoverLook* L : HoveredLooks) L->Hovered = false;
+  for (THoverLook* L : HoveredLooks) L->Hovered = L->Pressed = false;
   for (THoverLook* L : Looks) L->Hovered = true;
   HoveredLooks = std::move(Looks);
   if (OnInvalidate) OnInvalidate();
@@ -321,6 +321,14 @@ void ThtDocument::CancelActives() {
 void ThtDocument::LButtonDown(bool Down) {
   FLeftButtonDown = Down;
   if (ActiveImage) ActiveImage->SetHover(Down ? hvOverDown : hvOverUp);
+  // The boxes under the mouse are pressed while the button is down.
+  bool Changed = false;
+  for (THoverLook* L : HoveredLooks)
+    if (L->Pressed != Down) {
+      L->Pressed = Down;
+      Changed = Changed || !(L->Active == L->Hover);
+    }
+  if (Changed && OnInvalidate) OnInvalidate();
 }
 
 TSectionBase* ThtDocument::FindSectionAtPosition(int Pos, int& TopPos, int& Index) const {

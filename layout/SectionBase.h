@@ -25,16 +25,20 @@ class TSectionBase;
 // A box's colours while the mouse is over it, where rules for ":hover" change them: its colours as
 // laid out and hovered, whether it is hovered now, and where its border box was last painted (in
 // the layout pass Cycle, scrolled to YOff), which the hit test goes by.
+// Pressed (":active") is the same for a box pressed with the mouse while it is under it.
 struct THoverLook {
-  TBoxStateColors Normal, Hover;
-  bool Hovered = false;
+  TBoxStateColors Normal, Hover, Active;
+  bool Hovered = false, Pressed = false;
   int PaintedCycle = -1, PaintedYOff = 0;
-  // The colour to paint for one that is Laid out so: the hovered one where the rules change it.
+  // The colours in the state the box is in now.
+  const TBoxStateColors& Now() const { return Pressed ? Active : Hovered ? Hover : Normal; }
+  // The colour to paint for one that is Laid out so: the state's where the rules change it.
   TColor Pick(TColor Laid, TColor TBoxStateColors::*Which) const {
-    return Hovered && Normal.*Which != Hover.*Which ? Hover.*Which : Laid;
+    return Now().*Which != Normal.*Which ? Now().*Which : Laid;
   }
   TColor PickBorder(TColor Laid, int Side) const {
-    return Hovered && Normal.Borders[size_t(Side)] != Hover.Borders[size_t(Side)] ? Hover.Borders[size_t(Side)] : Laid;
+    const TColor C = Now().Borders[size_t(Side)];
+    return C != Normal.Borders[size_t(Side)] ? C : Laid;
   }
 };
 

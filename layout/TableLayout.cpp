@@ -544,10 +544,10 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
     const THoverLook* Own = FHover->Own ? &*FHover->Own : nullptr;
     const THoverLook* Row = FHover->Row;
     TColor Hovered = clNone;
-    if (Own && Own->Hovered && Own->Hover.Background != Own->Normal.Background)
-      Hovered = Own->Hover.Background;
-    else if (Row && Row->Hovered && !FHover->OwnBackground && Row->Hover.Background != Row->Normal.Background)
-      Hovered = Row->Hover.Background;
+    if (Own && Own->Now().Background != Own->Normal.Background)
+      Hovered = Own->Now().Background;
+    else if (Row && !FHover->OwnBackground && Row->Now().Background != Row->Normal.Background)
+      Hovered = Row->Now().Background;
     if (Hovered != clNone) {
       BkGnd = true;
       BkColor = Hovered;

@@ -31,7 +31,7 @@ void THtmlBuilder::EnterInlineBlock(TProperties& P, TInlineBlockReading& R) {
   Spend(int64_t(sizeof(TInlineBlockObj) + sizeof(TInlineBlock)) + BlockOverhead);
   auto Obj = std::make_unique<TInlineBlockObj>(SectionList, int(Section->BuffS.size()), &Attributes, &P);
   TInlineBlock& Block = Obj->Block();
-  if (TBoxStateColors Normal, Hover; HoverColors(&P, Normal, Hover)) Block.SetHoverLook(Normal, Hover);
+  if (THoverLook Look; HoverColors(&P, Look)) Block.SetHoverLook(Look);
   Section->AddImage(std::move(Obj), TagIndex);
   R.OuterList = SectionList;
   R.Outer = std::move(Section);

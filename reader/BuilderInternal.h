@@ -119,7 +119,7 @@ template <class TB>
 TB* THtmlBuilder::EnterBlock(std::unique_ptr<TB> Block) {
   TB* B = Block.get();
   Spend(int64_t(sizeof(TB)) + builder_internal::BlockOverhead);
-  if (TBoxStateColors Normal, Hover; HoverColors(B->Properties(), Normal, Hover)) B->SetHoverLook(Normal, Hover);
+  if (THoverLook Look; HoverColors(B->Properties(), Look)) B->SetHoverLook(Look);
   SectionList->Add(std::move(Block), TagIndex);
   SectionList = B->MyCell.get();
   return B;

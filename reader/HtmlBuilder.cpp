@@ -256,19 +256,32 @@ TProperties& THtmlBuilder::PushNewProp(TElemSymb Sym, const ThtString& Pseudo) {
   return PropStack().PushNewProp(Sym, StyleAttrOf(Attributes), &Attributes, Pseudo);
 }
 
-bool THtmlBuilder::HoverColors(const TProperties* MadeFrom, TBoxStateColors& Normal, TBoxStateColors& Hover) {
+bool THtmlBuilder::HoverColors(const TProperties* MadeFrom, THoverLook& Look) {
   if (!MadeFrom) return false;
   TProperties& P = TopProp();
   // A link's text has its hovered look in its fonts; a link laid out as a box (a block or an
   // inline-block, as in menus) has a box look too.
-  const TStyleList& Styles = FDocument->Styles;
-  if (!(Styles.HasElementHover() || (P.PropSym == ASy && Styles.LinksActive()))) return false;
+  TStyleList& Styles = FDocument->Styles;
+  const bool Link = P.PropSym == ASy && Styles.LinksActive();
+  const bool Hover = Styles.HasElementHover() || Link, Active = Styles.HasElementActive() || Link;
+  if (!Hover && !Active) return false;
   if (MadeFrom != &P && !MadeFrom->SameAsCopy(P)) return false;
-  const std::optional<TBoxStateColors> InState =
-      P.StateBoxColors(FDocument->Styles, PropStack().Count() - 1, ThtString(u"hover"));
-  if (!InState) return false;
-  Normal = P.BoxColors();
-  Hover = *InState;
+  const int Index = PropStack().Count() - 1;
+  const std::optional<TBoxStateColors> Hovered =
+      Hover ? P.StateBoxColors(Styles, Index, ThtString(u"hover")) : std::nullopt;
+  const std::optional<TBoxStateColors> Pressed =
+      Active ? P.StateBoxColors(Styles, Index, ThtString(u"active")) : std::nullopt;
+  if (!Hovered && !Pressed) return false;
+  Look = THoverLook{};
+  Look.Normal = P.BoxColors();
+  Look.Hover = Hovered ? *Hovered : Look.Normal;
+  // Pressed, a box is hovered too: what ":active" leaves alone stays as hovered.
+  Look.Active = Pressed ? *Pressed : Look.Hover;
+  if (Pressed && Hovered) {
+    if (Look.Active.Background == Look.Normal.Background) Look.Active.Background = Look.Hover.Background;
+    for (size_t S = 0; S < 4; ++S)
+      if (Look.Active.Borders[S] == Look.Normal.Borders[S]) Look.Active.Borders[S] = Look.Hover.Borders[S];
+  }
   return true;
 }
 

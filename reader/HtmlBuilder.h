@@ -111,8 +111,9 @@ class THtmlBuilder : public THtmlParser {
   }
   void PushHtmlPropsIfAny();
   // The colours of the element just opened, whose set is the innermost one and the one MadeFrom
-  // is or copies, and those it takes while hovered; false when no rule for ":hover" changes them.
-  bool HoverColors(const TProperties* MadeFrom, TBoxStateColors& Normal, TBoxStateColors& Hover);
+  // is or copies, and those it takes while hovered and while pressed; false when no rule for
+  // ":hover" or ":active" changes them.
+  bool HoverColors(const TProperties* MadeFrom, THoverLook& Look);
   ThtString FindAlignment() const;
   void CheckForAlign();
   void SetNoBreak(bool Value);

@@ -386,8 +386,7 @@ void THtmlBuilder::ReadTableRowTag(TTableReading& T) {
   CheckForAlign();
   T.Row = std::make_unique<TCellList>(&Attributes, &TopProp());
   Spend(int64_t(sizeof(TCellList)) + builder_internal::CellOverhead);
-  if (TBoxStateColors Normal, Hover; HoverColors(&TopProp(), Normal, Hover))
-    T.Row->HoverLook = std::make_unique<THoverLook>(THoverLook{Normal, Hover});
+  if (THoverLook Look; HoverColors(&TopProp(), Look)) T.Row->HoverLook = std::make_unique<THoverLook>(Look);
   T.RowVAlign = GetVAlign(Attributes, aMiddle);
   Next();
 }
@@ -413,7 +412,7 @@ void THtmlBuilder::ReadTableCell(TTableReading& T) {
   SetCellDefaults(T, P, CellSym, VAlign);
   T.Cell = std::make_unique<TCellObj>(T.Block, VAlign, &Attributes, &P);
   Spend(int64_t(sizeof(TCellObj)) + builder_internal::CellOverhead);
-  if (TBoxStateColors Normal, Hover; HoverColors(&P, Normal, Hover)) T.Cell->Hover().Own = THoverLook{Normal, Hover};
+  if (THoverLook Look; HoverColors(&P, Look)) T.Cell->Hover().Own = Look;
   SectionList = T.Cell->FCell.get();
   if (T.Cell->FSpecWd.VType == wtAbsolute && T.Cell->FSpecWd.Value != 0)
     SetNoBreak(false);

@@ -164,10 +164,10 @@ const TStyleList::TContextualSubject* TStyleList::ContextualSubject(ThtStringVie
 
 namespace {
 
-// Whether the subject of a selector (its last compound) is hovered and not written as a link: the
-// keys of rules list the subject first ("li:hover", "a:hover .x" is "a:hover" ...), selectors read
-// one by one ("\x01ul > li:hover") it last.
-bool HoversOtherThanLinks(ThtStringView Selector) {
+// Whether the subject of a selector (its last compound) is in State (":hover", ":active") and not
+// written as a link: the keys of rules list the subject first ("li:hover", "a:hover .x" is
+// "a:hover" ...), selectors read one by one ("\x01ul > li:hover") it last.
+bool StateOtherThanLinks(ThtStringView Selector, ThtStringView State) {
   ThtStringView Subject = Selector;
   if (!Subject.empty() && Subject.front() == ComplexKeyMarker) {
     const size_t Last = Subject.find_last_of(u" >+~");
@@ -176,7 +176,7 @@ bool HoversOtherThanLinks(ThtStringView Selector) {
   } else if (const size_t Space = Subject.find(u' '); Space != ThtStringView::npos) {
     Subject = Subject.substr(0, Space);
   }
-  if (Subject.find(u":hover") == ThtStringView::npos) return false;
+  if (Subject.find(State) == ThtStringView::npos) return false;
   const bool Link = Subject.size() >= 1 && (Subject[0] == u'a' || Subject[0] == u'A') &&
                     (Subject.size() == 1 || Subject[1] == u'.' || Subject[1] == u':' || Subject[1] == u'#' ||
                      Subject[1] == u'[');
@@ -226,8 +226,10 @@ void TStyleList::AddModifyProp(const ThtString& Selector, const ThtString& Prop,
   }
   if (Selector.find(u":hover") != ThtString::npos) {
     SetLinksActive(true);
-    if (!FElementHover) FElementHover = HoversOtherThanLinks(Selector);
+    if (!FElementHover) FElementHover = StateOtherThanLinks(Selector, u":hover");
   }
+  if (!FElementActive && Selector.find(u":active") != ThtString::npos)
+    FElementActive = StateOtherThanLinks(Selector, u":active");
   if (Selector == u"a") AddModifyProp(u"::link", Prop, Value, IsImportant);
   if (FUseQuirksMode && Selector == u"body" && Index == Color) FixupTableColor(*Entry);
 }

@@ -92,6 +92,8 @@ class TStyleList : public TStyleRuleSink {
   // Whether a rule's subject is hovered and may be an element other than a link ("li:hover",
   // ".card:hover"): only then are the hovered looks of boxes computed.
   bool HasElementHover() const { return FElementHover; }
+  // The same for ":active" (pressed): only then are the pressed looks of boxes computed.
+  bool HasElementActive() const { return FElementActive; }
 
   size_t Count() const { return FItems.size(); }
   const TEntries& Entries() const { return FItems; }
@@ -174,7 +176,7 @@ class TStyleList : public TStyleRuleSink {
   bool FAddingDefaults = false;  // the default sheet is being made
   int64_t SeqNo = 10;            // 64 bits: a sheet cannot run the numbers out
   bool FLinksActive = false;
-  bool FElementHover = false;
+  bool FElementHover = false, FElementActive = false;
   std::unordered_set<ThtString, TKeyHash, std::equal_to<>> FCompoundClassNames;
 };
 

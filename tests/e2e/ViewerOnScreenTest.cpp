@@ -220,17 +220,18 @@ TEST_F(ViewerOnScreen, FindSelectsWhatItFindsAndF3GoesOn) {
   EXPECT_NE(X.Selection("CLIPBOARD", "UTF8_STRING").find("para60"), std::string::npos);
 }
 
-// Style sheets light up boxes, rows and cells under the pointer, not only links; whatever the
-// pointer leaves goes back to its own colours.
-TEST_F(ViewerOnScreen, BoxesRowsAndCellsWithHoverRulesLightUpUnderThePointer) {
+// Style sheets light up boxes, rows and cells under the pointer and pressed, not only links;
+// whatever the pointer leaves goes back to its own colours.
+TEST_F(ViewerOnScreen, BoxesRowsAndCellsWithHoverAndActiveRulesLightUpUnderThePointer) {
   constexpr TRgb Card{250, 240, 200}, CardHover{200, 120, 40}, RowHover{150, 200, 250}, CellHover{120, 220, 120},
-                 ButtonHover{90, 30, 120};
+                 ButtonHover{90, 30, 120}, CardPressed{30, 120, 90};
   {
     std::ofstream O(Dir / "hover.html");
     O << "<!DOCTYPE html><html><head><style>"
       << "body { background: " << Hex(PageA) << " }"
       << ".card { background: " << Hex(Card) << "; width: 200px; height: 60px; margin: 10px }"
       << ".card:hover { background: " << Hex(CardHover) << " }"
+      << ".card:active { background: " << Hex(CardPressed) << " }"
       << "td { width: 100px; height: 40px }"
       << "tr:hover { background: " << Hex(RowHover) << " }"
       << "td.own:hover { background: " << Hex(CellHover) << " }"
@@ -247,6 +248,11 @@ TEST_F(ViewerOnScreen, BoxesRowsAndCellsWithHoverRulesLightUpUnderThePointer) {
   X.MoveTo(C.X, C.Y);
   ASSERT_TRUE(X.WaitFor([&](const TShot& S) { return S.Count(CardHover) == CardArea && S.Count(Card) == 0; }))
       << "the card did not light up";
+  // Pressed, it takes its :active colours until the button comes up.
+  X.Press(1);
+  ASSERT_TRUE(X.WaitFor([&](const TShot& S) { return S.Count(CardPressed) == CardArea; })) << "not pressed";
+  X.Release(1);
+  ASSERT_TRUE(X.WaitFor([&](const TShot& S) { return S.Count(CardHover) == CardArea; })) << "still pressed";
   // Down to the first cell: its row lights up, both cells, and the card goes back.
   X.MoveTo(C.X - 50, C.Y + 30 + 10 + 20);
   ASSERT_TRUE(X.WaitFor([&](const TShot& S) { return S.Count(RowHover) >= 2 * 100 * 40 && S.Count(Card) == CardArea; }))

@@ -269,6 +269,16 @@ TEST(StyledPages, HoveredLooksOfBoxesFollowTheCascade) {
       EXPECT_NE(H->Normal.Background, C.Background) << C.Sheet;
     }
   }
+  // Pressed: the :active rules over the hovered look, which stays where they say nothing.
+  {
+    Page P("<style>.b:hover { background: red; border-color: green } .b:active { background: blue } "
+           ".b { border: 1px solid black }</style><div class=b id=t>x</div>");
+    const THoverLook* H = BlockById(*dynamic_cast<TBlock&>(P.Doc[0]).MyCell, u"t")->HoverLook();
+    ASSERT_NE(H, nullptr);
+    EXPECT_EQ(H->Hover.Background, Red);
+    EXPECT_EQ(H->Active.Background, Blue);
+    EXPECT_EQ(H->Active.Borders[0], Green);
+  }
   // Borders alone: the background stays as it was.
   Page P("<style>.b { border: 2px solid blue; background: green } .b:hover { border-color: red }</style>"
          "<div class=b id=t>x</div>");
