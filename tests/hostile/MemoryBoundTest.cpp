@@ -124,6 +124,10 @@ TEST(HostileMemory, PeakStaysWithinThirtyTimesTheInputPlus64MB) {
          for (int I = 0; S.size() < 1048576; ++I) S += ".c" + std::to_string(I) + "{margin:1px 2px}";
          return S + "</style><p class=c7>x";
        }()},
+      {"a megabyte of blocks with hovered and pressed looks",
+       "<style>div:hover{background:red;border-color:blue} div:active{background:green}</style>" +
+           Repeat("<div>x</div>", 87382)},
+      {"a megabyte of spans displayed as blocks", Repeat("<span style=display:block>x</span>", 29127)},
       {"a very long word", "<p>" + std::string(2000000, 'x')},
       {"giant spans", Repeat("<table><tr><td colspan=65534 rowspan=65534>x<td colspan=9999999>y</table>", 50)},
       {"huge lengths",
