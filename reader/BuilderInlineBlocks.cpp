@@ -47,11 +47,7 @@ void THtmlBuilder::LeaveInlineBlock(TInlineBlockReading& R) {
   R.OuterList = nullptr;
 }
 
-void THtmlBuilder::ReadInlineBlock(TElemSymb EndSym, TElemSymbSet Ends) {
-  TDepthGuard Guard(FBlockDepth);
-  TInlineBlockReading R;
-  EnterInlineBlock(TopProp(), R);
-  CheckForAlign();
+void THtmlBuilder::ReadBoxContent(TElemSymb EndSym, TElemSymbSet Ends) {
   // A link begun inside ends with the box; one the box is in goes on after it.
   const bool LinkOpen = InHref;
   const int Depth = PropStack().Count();
@@ -72,6 +68,14 @@ void THtmlBuilder::ReadInlineBlock(TElemSymb EndSym, TElemSymbSet Ends) {
     }
   }
   if (InHref && !LinkOpen) DoAEnd();
+}
+
+void THtmlBuilder::ReadInlineBlock(TElemSymb EndSym, TElemSymbSet Ends) {
+  TDepthGuard Guard(FBlockDepth);
+  TInlineBlockReading R;
+  EnterInlineBlock(TopProp(), R);
+  CheckForAlign();
+  ReadBoxContent(EndSym, Ends);
   LeaveInlineBlock(R);
 }
 
@@ -92,25 +96,7 @@ void THtmlBuilder::ReadBlockBox(TElemSymb EndSym, TElemSymbSet Ends) {
   TBlock* Block = EnterBlock(std::make_unique<TBlock>(SectionList, &Attributes, &TopProp()));
   CheckForAlign();
   OpenSection();
-  // As in an inline-block: a link begun inside ends with the box; one the box is in goes on.
-  const bool LinkOpen = InHref;
-  const int Depth = PropStack().Count();
-  const TElemSymb Sym = EndSymbToSymb(EndSym);
-  Next();
-  for (;;) {
-    DoBody(Ends | Set({EndSym}));
-    bool InnerOpen = false;
-    for (int I = PropStack().Count() - 1; I >= Depth && !InnerOpen; --I)
-      InnerOpen = PropStack().GetProp(I).PropSym == Sym;
-    if (Sy != EndSym || !InnerOpen) break;
-    if (Sym == ASy) {
-      DoAEnd();
-      Next();
-    } else {
-      DoInlineEnd();
-    }
-  }
-  if (InHref && !LinkOpen) DoAEnd();
+  ReadBoxContent(EndSym, Ends);
   CloseSection();
   FinishBlockMargins(Block);
   LeaveBlock(Block);

@@ -161,6 +161,9 @@ class THtmlBuilder : public THtmlParser {
   // ends the construct it is in (Ends), into its block; the caller pops the element's set and
   // reads past its end tag.
   void ReadInlineBlock(TElemSymb EndSym, TElemSymbSet Ends);
+  // The content of an inline-block or of an inline element laid out as a block, from the token
+  // after its start tag up to its end tag (left as the current token).
+  void ReadBoxContent(TElemSymb EndSym, TElemSymbSet Ends);
   // Whether an inline element (a span, a link, ...) whose set P has just been pushed is laid out
   // as a block: displayed as one, floated, or placed absolutely.
   bool MakesBlockBox(const TProperties& P) const;
