@@ -267,21 +267,18 @@ bool THtmlBuilder::HoverColors(const TProperties* MadeFrom, THoverLook& Look) {
   if (!Hover && !Active) return false;
   if (MadeFrom != &P && !MadeFrom->SameAsCopy(P)) return false;
   const int Index = PropStack().Count() - 1;
-  const std::optional<TBoxStateColors> Hovered =
-      Hover ? P.StateBoxColors(Styles, Index, ThtString(u"hover")) : std::nullopt;
-  const std::optional<TBoxStateColors> Pressed =
-      Active ? P.StateBoxColors(Styles, Index, ThtString(u"active")) : std::nullopt;
-  if (!Hovered && !Pressed) return false;
+  const TBoxStateColors Normal = P.BoxColors();
+  const TBoxStateColors Hovered = Hover ? P.StateBoxColors(Styles, Index, ThtString(u"hover")) : Normal;
+  const TBoxStateColors Pressed = Active ? P.StateBoxColors(Styles, Index, ThtString(u"active")) : Normal;
+  if (Hovered == Normal && Pressed == Normal) return false;
   Look = THoverLook{};
-  Look.Normal = P.BoxColors();
-  Look.Hover = Hovered ? *Hovered : Look.Normal;
+  Look.Normal = Normal;
+  Look.Hover = Hovered;
   // Pressed, a box is hovered too: what ":active" leaves alone stays as hovered.
-  Look.Active = Pressed ? *Pressed : Look.Hover;
-  if (Pressed && Hovered) {
-    if (Look.Active.Background == Look.Normal.Background) Look.Active.Background = Look.Hover.Background;
-    for (size_t S = 0; S < 4; ++S)
-      if (Look.Active.Borders[S] == Look.Normal.Borders[S]) Look.Active.Borders[S] = Look.Hover.Borders[S];
-  }
+  Look.Active = Pressed;
+  if (Look.Active.Background == Normal.Background) Look.Active.Background = Hovered.Background;
+  for (size_t S = 0; S < 4; ++S)
+    if (Look.Active.Borders[S] == Normal.Borders[S]) Look.Active.Borders[S] = Hovered.Borders[S];
   return true;
 }
 
@@ -616,14 +613,18 @@ void THtmlBuilder::DoCommonInline() {
       break;
     case ASy:
       DoA();
-      if (!IsXhtmlEndSy && TopProp().PropSym == ASy && MakesInlineBlock(TopProp())) {
+      if (IsXhtmlEndSy || TopProp().PropSym != ASy) {
+        Next();
+        break;
+      }
+      if (MakesInlineBlock(TopProp())) {
         // A link laid out as an inline-block: its content is the box's, up to its end tag.
         ReadInlineBlock(AEndSy, FBodyTerms);
         DoAEnd();
         if (Sy == AEndSy) Next();
         break;
       }
-      if (!IsXhtmlEndSy && TopProp().PropSym == ASy && MakesBlockBox(TopProp())) {
+      if (MakesBlockBox(TopProp())) {
         // A link laid out as a block: the same, in a block of its own.
         ReadBlockBox(AEndSy, FBodyTerms);
         DoAEnd();

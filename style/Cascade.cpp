@@ -955,12 +955,11 @@ TBoxStateColors TProperties::BoxColors() const {
   TBoxStateColors R;
   R.Background = ColorAt(BackgroundColor);
   R.Borders = {ColorAt(BorderLeftColor), ColorAt(BorderTopColor), ColorAt(BorderRightColor), ColorAt(BorderBottomColor)};
-  R.Text = ColorOf(Props[Color], clNone);
   return R;
 }
 
-std::optional<TBoxStateColors> TProperties::StateBoxColors(TStyleList& Styles, int Index, const ThtString& Pseudo) {
-  if (!PropStack || Index < 1 || Index >= PropStack->Count() || &PropStack->GetProp(Index) != this) return std::nullopt;
+TBoxStateColors TProperties::StateBoxColors(TStyleList& Styles, int Index, const ThtString& Pseudo) {
+  if (!PropStack || Index < 1 || Index >= PropStack->Count() || &PropStack->GetProp(Index) != this) return BoxColors();
   // The element's own values, with the rules for the state merged over them in its place on the
   // stack, where rules with ancestors and siblings see what they see of the element itself.
   std::unique_ptr<TProperties> State = CreateCopy(*this);
@@ -980,9 +979,7 @@ std::optional<TBoxStateColors> TProperties::StateBoxColors(TStyleList& Styles, i
   S.FStateLook = true;
   S.CombineX(Styles, PropTag, PropClass, PropID, Pseudo, PropStyle.get(), nullptr, Index);
   S.FStateLook = false;
-  const TBoxStateColors InState = S.BoxColors();
-  if (InState == BoxColors()) return std::nullopt;
-  return InState;
+  return S.BoxColors();
 }
 
 }  // namespace quillon

@@ -4,7 +4,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -54,12 +53,11 @@ class TSharedVMarginArray {
  private:
   std::shared_ptr<ThtVMarginArray> FValues;
 };
-// The colours of a box that a state of its element (":hover") may change: the background, the
-// borders (left, top, right, bottom) and the text.
+// The colours of a box that a state of its element (":hover") may change: the background and the
+// borders (left, top, right, bottom).
 struct TBoxStateColors {
   TColor Background = clNone;
   std::array<TColor, 4> Borders{clNone, clNone, clNone, clNone};
-  TColor Text = clNone;
   bool operator==(const TBoxStateColors&) const = default;
 };
 
@@ -155,8 +153,8 @@ class TProperties : public TStylePropertySink {
   TBoxStateColors BoxColors() const;
   // The same colours in the state Pseudo ("hover"): the rules for that state merged over the
   // element's own values. This set is entry Index of its stack; a copy takes its place while the
-  // rules are matched. Nothing when no rule for the state changes them.
-  std::optional<TBoxStateColors> StateBoxColors(TStyleList& Styles, int Index, const ThtString& Pseudo);
+  // rules are matched. The element's own colours when it is not there.
+  TBoxStateColors StateBoxColors(TStyleList& Styles, int Index, const ThtString& Pseudo);
   void SetFontBG();
   bool GetBackgroundImage(ThtString& URL) const;
   void GetBackgroundPos(int EmSize, int ExSize, PtPositionRec& P) const;
