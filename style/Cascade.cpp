@@ -123,7 +123,7 @@ void ClassVariants(const ThtString& AClass, const TStyleList& Styles, std::vecto
 
 void TProperties::Combine(TStyleList& Styles, TElemSymb Sym, const ThtString& Tag, const ThtString& Pseudo,
                           std::shared_ptr<const TProperties> AProp, TAttributeList* Attr, int ParentIndexInPropStack) {
-  FSharedCopy.reset();
+  DropSharedCopy();
   ThtString AClass, AnID, ATitle;
   if (Attr) {
     AClass = Attr->TheClass();

@@ -13,6 +13,7 @@ void TPropStack::InitDefault(TStyleList& AStyles, bool AUseQuirksMode) {
   FItems.clear();
   FOpen.clear();
   MatchSteps = 0;
+  FAlikeSets = 0;
   auto P = std::make_unique<TProperties>(this, UseQuirksMode);
   if (Styles->FDefProp) P->CopyDefault(*Styles->FDefProp);
   P->FDefPointSize = Styles->FDefPointSize;
@@ -40,19 +41,117 @@ std::shared_ptr<const TProperties> TPropStack::Share(const TProperties& P) {
   return Found;
 }
 
+bool TPropStack::CanReuse(const ThtString& APseudo, const TProperties* StyleAttr, TAttributeList* Attributes) const {
+  if (!APseudo.empty() || StyleAttr || Styles->HasSiblingRules() || Styles->HasTypeRules() ||
+      !Styles->ComplexRules().empty())
+    return false;
+  return !Attributes || Attributes->TheID().empty();
+}
+
+namespace {
+
+void AttributesKey(const TAttributeList* Attributes, ThtString& Key) {
+  Key.clear();
+  if (!Attributes) return;
+  for (int K = 0; K < Attributes->Count(); ++K) {
+    const TAttribute& A = (*Attributes)[K];
+    Key += A.WhichName;
+    Key += u'=';
+    Key += A.Name;
+    Key += u'\0';
+  }
+}
+
+}  // namespace
+
 TProperties& TPropStack::OpenElement(TElemSymb Sym, std::shared_ptr<const TProperties> StyleAttr,
                                      TAttributeList* Attributes, const ThtString& APseudo) {
   const ThtString& Tag = SymbToStr(Sym);
+  const uint8_t Structure = NextStructure;
+  NextStructure = 0;
+  // A child alike opened before in a parent alike, with the rules unchanged.
+  const bool Reuse = CanReuse(APseudo, StyleAttr.get(), Attributes);
+  std::shared_ptr<TAlikeSet> Alike;
+  ThtString Key;
+  if (Reuse) {
+    AttributesKey(Attributes, Key);
+    const uint64_t Generation = Styles->Generation();
+    for (const TAlikeChild& C : ChildrenAlike().Children)
+      if (C.Sym == Sym && C.Structure == Structure && C.Generation == Generation && C.Attrs == Key) {
+        Alike = C.Set;
+        break;
+      }
+  }
+#ifdef NDEBUG
+  if (Alike) {
+    Add(TProperties::CreateElementCopy(*Alike->Set));
+    SetRecord(Tag, APseudo, Structure, Attributes);
+    FOpen.back().Alike = std::move(Alike);
+    FOpen.back().AlikeVersion = Last().Version();
+    return Last();
+  }
+#endif
   auto P = std::make_unique<TProperties>(this, UseQuirksMode);
   P->PropSym = Sym;
   P->Inherit(Tag, Last());
   TProperties& Ref = *P;
   Add(std::move(P));
+  SetRecord(Tag, APseudo, Structure, Attributes);
+  Ref.Combine(*Styles, Sym, Tag, APseudo, std::move(StyleAttr), Attributes, Count() - 1);
+  if (Alike) {
+    // Where assertions are on, a child alike goes through the cascade all the same, to check that
+    // the copy is what the cascade gives.
+    auto Copy = TProperties::CreateElementCopy(*Alike->Set);
+    assert(Copy->SameAsCopy(Ref) && Copy->Important == Ref.Important && Copy->PropStyle == Ref.PropStyle &&
+           "an element alike got other values from the cascade");
+    Exchange(Count() - 1, std::move(Copy));
+  } else if (Reuse && FAlikeSets < MaxAlikeSets) {
+    ++FAlikeSets;
+    Alike = std::make_shared<TAlikeSet>();
+    Alike->Set = TProperties::CreateElementCopy(Ref);
+    Share(*Alike->Set);  // the copies made from it start with the shared set found
+    TAlikeSet& Parent = *FOpen[size_t(Count() - 2)].Alike;  // ChildrenAlike made it
+    TAlikeChild C{Sym, Structure, Styles->Generation(), std::move(Key), Alike};
+    if (Parent.Children.size() < MaxAlike) {
+      Parent.Children.push_back(std::move(C));
+    } else {
+      Parent.Children[Parent.Next] = std::move(C);
+      Parent.Next = uint8_t((Parent.Next + 1) % MaxAlike);
+    }
+  }
+  FOpen.back().Alike = std::move(Alike);
+  FOpen.back().AlikeVersion = Last().Version();
+  return Last();
+}
+
+TPropStack::TAlikeSet& TPropStack::ChildrenAlike() {
+  TOpen& Parent = FOpen.back();
+  const uint64_t Version = Last().Version();
+  if (Parent.Alike && Parent.AlikeVersion == Version) return *Parent.Alike;
+  std::shared_ptr<TAlikeSet> Changed;
+  if (Parent.Alike && FAlikeSets < MaxAlikeSets) {
+    // Changed after the cascade: elements alike changed alike share their children.
+    std::shared_ptr<const TProperties> Shared = Share(Last());
+    auto& List = Parent.Alike->Changed;
+    for (const auto& [Set, Alike] : List)
+      if (Set == Shared) Changed = Alike;
+    if (!Changed && List.size() < MaxAlike) {
+      ++FAlikeSets;
+      Changed = std::make_shared<TAlikeSet>();
+      List.emplace_back(std::move(Shared), Changed);
+    }
+  }
+  Parent.Alike = Changed ? std::move(Changed) : std::make_shared<TAlikeSet>();
+  Parent.AlikeVersion = Version;
+  return *Parent.Alike;
+}
+
+void TPropStack::SetRecord(const ThtString& Tag, const ThtString& APseudo, uint8_t Structure,
+                           TAttributeList* Attributes) {
   TElementRecord& R = FOpen.back().Self;
   R.Tag = Tag;
   R.Pseudo = APseudo;
-  R.Structure = NextStructure;
-  NextStructure = 0;
+  R.Structure = Structure;
   if (Attributes) {
     R.Class = htTrim(Attributes->TheClass());
     R.ID = Attributes->TheID();
@@ -62,8 +161,6 @@ TProperties& TPropStack::OpenElement(TElemSymb Sym, std::shared_ptr<const TPrope
         R.Attrs.emplace_back(htLowerCase(A.WhichName), A.Name);
       }
   }
-  Ref.Combine(*Styles, Sym, Tag, APseudo, std::move(StyleAttr), Attributes, Count() - 1);
-  return Ref;
 }
 
 TProperties& TPropStack::PushNewProp(TElemSymb Sym, std::shared_ptr<const TProperties> StyleAttr,

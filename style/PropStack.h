@@ -51,6 +51,7 @@ class TPropStack {
     FItems.clear();
     FOpen.clear();
     FShared.clear();
+    FAlikeSets = 0;
   }
   int PropStackIndex() const { return Count() - 1; }
 
@@ -120,13 +121,50 @@ class TPropStack {
 
  private:
   std::vector<std::unique_ptr<TProperties>> FItems;
+  struct TAlikeSet;
   // Beside each set: its element, and what its children were.
   struct TOpen {
     TElementRecord Self;
     std::vector<TElementRecord> Children;
     int ChildCount = 0;
     std::vector<std::pair<ThtString, int>> TypeCounts;
+    // Where the sets of this element's children are remembered (see TAlikeSet), while the
+    // element's set is as it was when AlikeVersion was taken.
+    std::shared_ptr<TAlikeSet> Alike;
+    uint64_t AlikeVersion = 0;
   };
+  // What the cascade gave an element, and the same for the children opened in it: two elements
+  // alike (the same name, attributes and structure flags) in parents alike get the same values, and
+  // the second gets a copy of the first's set rather than going through the cascade again. Parents
+  // are alike when their own parents were alike, up to one open element, and none of their sets
+  // changed after the cascade: so every paragraph of a page shares what its bold and italic
+  // children get.
+  struct TAlikeChild {
+    TElemSymb Sym;
+    uint8_t Structure;
+    uint64_t Generation;  // of the rules
+    ThtString Attrs;      // each attribute's name and value
+    std::shared_ptr<TAlikeSet> Set;
+  };
+  struct TAlikeSet {
+    std::unique_ptr<TProperties> Set;  // none for a parent whose set changed after the cascade
+    std::vector<TAlikeChild> Children;  // the last few
+    uint8_t Next = 0;                   // the one replaced next when they are MaxAlike
+    // The same element with its set changed after the cascade, as readers change it (the
+    // alignment of a table cell), by the shared copy of the changed set: parents alike still.
+    std::vector<std::pair<std::shared_ptr<const TProperties>, std::shared_ptr<TAlikeSet>>> Changed;
+  };
+  // The set that remembers the children of the innermost open element.
+  TAlikeSet& ChildrenAlike();
+  // At most MaxAlike children are remembered per set, and MaxAlikeSets sets per document.
+  static constexpr size_t MaxAlike = 8, MaxAlikeSets = 2048;
+  size_t FAlikeSets = 0;
+  // Whether what the cascade gives an element depends only on its parent's values, its ancestors,
+  // its name, pseudo-class, attributes and structure flags: not with rules that count or look at
+  // siblings, nor for a link or an element with a style attribute or an ID.
+  bool CanReuse(const ThtString& APseudo, const TProperties* StyleAttr, TAttributeList* Attributes) const;
+  // Fills in the record of the element just added.
+  void SetRecord(const ThtString& Tag, const ThtString& APseudo, uint8_t Structure, TAttributeList* Attributes);
   std::vector<TOpen> FOpen;
   // The element at Index closes: it becomes a preceding sibling of what opens next in its parent.
   void Closed(int Index);

@@ -97,6 +97,35 @@ std::unique_ptr<TProperties> TProperties::CreateCopy(const TProperties& S) {
   return P;
 }
 
+// Every value is constructed as a copy at once: no empty values first, assigned after.
+TProperties::TProperties(const TProperties& S, TElementCopyTag)
+    : FDefPointSize(S.FDefPointSize),
+      PropStack(S.PropStack),
+      InLink(S.InLink),
+      DefFontname(S.DefFontname),
+      FUseQuirksMode(S.FUseQuirksMode),
+      PropSym(S.PropSym),
+      PropTag(S.PropTag),
+      PropClass(S.PropClass),
+      PropID(S.PropID),
+      PropPseudo(S.PropPseudo),
+      PropTitle(S.PropTitle),
+      PropStyle(S.PropStyle),
+      FontBG(S.FontBG),
+      FCharSet(S.FCharSet),
+      FCodePage(S.FCodePage),
+      Props(S.Props),
+      Originals(S.Originals),
+      Important(S.Important),
+      FIArray(S.FIArray ? std::make_unique<TFontInfoArray>(*S.FIArray) : nullptr),
+      ID(NextPropertiesID++),
+      TheFont(S.TheFont),
+      FSharedCopy(S.FSharedCopy) {}
+
+std::unique_ptr<TProperties> TProperties::CreateElementCopy(const TProperties& S) {
+  return std::unique_ptr<TProperties>(new TProperties(S, TElementCopyTag()));
+}
+
 namespace {
 
 // A string's length and three of its characters: enough to tell most values apart, and cheap,
@@ -169,7 +198,7 @@ void TProperties::AssignCodePage(int CP) {
 
 void TProperties::AssignCharSetAndCodePage(int CS, int CP) {
   if (FCharSet == CS && FCodePage == CP) return;
-  FSharedCopy.reset();
+  DropSharedCopy();
   if (CS != DEFAULT_CHARSET) {
     if (CS == 31) CS = 238;
     CS = TranslateCharset(CS);
@@ -308,7 +337,7 @@ TColor TProperties::GetOriginalForegroundColor() const {
 }
 
 void TProperties::SetFontBG() {
-  FSharedCopy.reset();
+  DropSharedCopy();
   TColor C = GetBackgroundColor();
   if (C != clNone) FontBG = C;
 }

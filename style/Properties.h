@@ -101,6 +101,9 @@ class TProperties : public TStylePropertySink {
   TProperties(TPropStack* APropStack, bool AUseQuirksMode);
   explicit TProperties(bool AUseQuirksMode);
   static std::unique_ptr<TProperties> CreateCopy(const TProperties& ASource);
+  // A copy of an element's set as the cascade left it (its style attribute and its font too), to
+  // open an element that the cascade would give the same values.
+  static std::unique_ptr<TProperties> CreateElementCopy(const TProperties& ASource);
   ~TProperties() override;
 
   // FDefPointSize and the values.
@@ -128,8 +131,10 @@ class TProperties : public TStylePropertySink {
   // To be called after writing Props directly.
   void ValuesChanged() {
     FSetListValid = false;
-    FSharedCopy.reset();
+    DropSharedCopy();
   }
+  // A number that changes with every change to the set; no two sets ever had the same.
+  uint64_t Version() const { return FVersion; }
 
   // Equal in everything a copy keeps (CreateCopy): a node may take either set.
   bool SameAsCopy(const TProperties& O) const;
@@ -215,6 +220,8 @@ class TProperties : public TStylePropertySink {
 
  private:
   friend class TStyleList;  // merges rules with ancestors ahead of the cascade
+  struct TElementCopyTag {};
+  TProperties(const TProperties& S, TElementCopyTag);
   void InitValues();
   void CombineX(TStyleList& Styles, const ThtString& Tag, const ThtString& AClass, const ThtString& AnID,
                 const ThtString& APseudo, const TProperties* AStyle, TAttributeList* Attr, int ParentIndexInPropStack);
@@ -248,6 +255,12 @@ class TProperties : public TStylePropertySink {
   // as the rest of making a node. Every operation that changes the set drops it.
   friend class TPropStack;
   mutable std::shared_ptr<const TProperties> FSharedCopy;
+  void DropSharedCopy() {
+    FSharedCopy.reset();
+    FVersion = ++FVersionCounter;
+  }
+  static inline uint64_t FVersionCounter = 0;
+  uint64_t FVersion = ++FVersionCounter;
   bool FFrozen = false;
   mutable std::shared_ptr<ThtVMarginArray> FVMargins;  // kept for a frozen set
   // The indices a rule sets, so that merging it visits only those; made when first merged and

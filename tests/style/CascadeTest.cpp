@@ -841,3 +841,40 @@ TEST(Imports, ReadBeforeTheSheetsOwnRules) {
       EXPECT_EQ(S.Asked, C.Asked) << C.Css;
   }
 }
+
+// Elements alike in parents alike get a copy of what the cascade gave the first of them; a parent
+// changed after the cascade, a parent of another class and a rule added later each make the
+// cascade run again, and the copies are what it gives.
+TEST(Cascade, ElementsAlikeGetWhatTheCascadeGivesAfterParentsAndRulesChange) {
+  TestDoc D("p b { font-style: italic } .x b { text-decoration: underline }");
+  D.Open(BodySy);
+  auto Bold = [&](const char* ParentClass, const char16_t* Align) {
+    TProperties& P = ParentClass ? D.Open(PSy, {ParentClass}) : D.Open(PSy);
+    if (Align) P.Assign(TPropString(Align), TextAlign);
+    TProperties& B = D.Open(BSy);
+    struct {
+      ThtString Style, Align, Decoration;
+    } R{VarStr(B.Props[FontStyle]), VarStr(B.Props[TextAlign]), VarStr(B.Props[TextDecoration])};
+    D.Stack.PopProp();
+    D.Stack.PopProp();
+    return R;
+  };
+  for (int Round = 0; Round < 2; ++Round) {
+    auto Plain = Bold(nullptr, nullptr);
+    EXPECT_EQ(Plain.Style, u"italic");
+    EXPECT_NE(Plain.Align, u"center");
+    EXPECT_NE(Plain.Decoration, u"underline");
+    auto Centred = Bold(nullptr, u"center");
+    EXPECT_EQ(Centred.Align, u"center") << "the parent was changed after the cascade";
+    EXPECT_EQ(Centred.Style, u"italic");
+    auto Right = Bold(nullptr, u"right");
+    EXPECT_EQ(Right.Align, u"right");
+    auto X = Bold("class=x", nullptr);
+    EXPECT_EQ(X.Decoration, u"underline");
+    EXPECT_NE(X.Align, u"center");
+  }
+  TBuffer Sheet(u"b { font-style: oblique !important }", u"late.css", CP_UTF16LE);
+  ThtChar C;
+  DoStyle(D.Styles, C, Sheet, u"", true, false, nullptr);
+  EXPECT_EQ(Bold(nullptr, nullptr).Style, u"oblique") << "a rule added later applies";
+}

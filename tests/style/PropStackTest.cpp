@@ -84,6 +84,7 @@ TEST(PropStack, NodesShareOneCopyOfEqualSetsAndKeepItWhenTheSetChanges) {
   E.Stack.PopProp();
   TProperties& Titled = E.Push(PSy);
   Titled.PropTitle = u"note";
+  Titled.ValuesChanged();
   EXPECT_NE(E.Stack.Share(Titled), First);
 }
 
