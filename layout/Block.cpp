@@ -68,7 +68,7 @@ int TBlockCell::ContentReach(int X) const {
     if (auto* T = dynamic_cast<const TSection*>(&S)) {
       // Text to its widest line.
       for (const auto& L : T->Lines)
-        if (L->Ln > 0) Reach = std::max(Reach, L->DrawXX + T->TextWidth - X);
+        if (L.Ln > 0) Reach = std::max(Reach, L.DrawXX + T->TextWidth - X);
       continue;
     }
     auto* B = dynamic_cast<const TBlock*>(&S);

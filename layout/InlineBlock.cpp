@@ -42,8 +42,8 @@ bool TInlineBlock::LastBaseline(const TCellBasic& Cell, int& Y) {
     if (S.FDisplay == pdNone || !S.IsInFlow()) continue;
     if (auto* T = dynamic_cast<const TSection*>(&S)) {
       for (auto It = T->Lines.rbegin(); It != T->Lines.rend(); ++It)
-        if ((*It)->Ln > 0) {
-          Y = (*It)->Baseline();
+        if (It->Ln > 0) {
+          Y = It->Baseline();
           return true;
         }
     } else if (TBlock* B = S.AsBlock(); B && !B->IsTableBlock() && B->FPositioning != posAbsolute) {

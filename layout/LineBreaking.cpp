@@ -351,17 +351,18 @@ int TSection::ChooseBreak(TCanvas&, int Start, int N, int /*Remaining*/) {
 }
 
 int TSection::AddEmptyLine(int Y, int Height) {
-  auto L = std::make_unique<ThtLineRec>();
-  L->DrawY = Y;
-  L->LineHt = L->LineImgHt = Height;
-  L->Start = Lines.empty() ? 0 : Lines.back()->Start + Lines.back()->Ln;
-  Lines.push_back(std::move(L));
+  ThtLineRec L;
+  L.DrawY = Y;
+  L.LineHt = L.LineImgHt = Height;
+  L.Start = Lines.empty() ? 0 : Lines.back().Start + Lines.back().Ln;
+  Lines.push_back(L);
   return Height;
 }
 
 int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstLine, bool LastLine,
                            TIndentManager& IMgr, int& DrawnWidth) {
-  auto L = std::make_unique<ThtLineRec>();
+  ThtLineRec Rec;
+  ThtLineRec* const L = &Rec;
   // The text's height: every run of the line but a closing forced break.
   int HEnd = Start + N;
   if (N > 1 && BuffS[size_t(HEnd - 1)] == BrkCh) --HEnd;
@@ -448,7 +449,7 @@ int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstL
   L->DrawWidth = RightX - LeftX;
   L->LineImgHt = SB + Ht + SA;
   int H = L->LineImgHt;
-  Lines.push_back(std::move(L));
+  Lines.push_back(Rec);
   return H;
 }
 
@@ -481,7 +482,7 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
     FirstLineIndent -= Marker->Width;
     if (Lines.size() > FirstTextLine) {
       Marker->Placed = true;
-      Marker->X = Lines[FirstTextLine]->DrawXX - Marker->Width;
+      Marker->X = Lines[FirstTextLine].DrawXX - Marker->Width;
     }
   }
   int Bottom = SetFloatRects(Y);
@@ -552,7 +553,7 @@ int TSection::BreakIntoLines(TCanvas& Canvas, int X, int Y, TIndentManager& IMgr
     bool LastLine = Start + N >= Len;
     int DrawnWidth;
     int H = LineComplete(Canvas, Start, N, Y, First, LastLine, IMgr, DrawnWidth);
-    const ThtLineRec& L = *Lines.back();
+    const ThtLineRec& L = Lines.back();
     // Measured from the section's own left: the blocks around it add their indents themselves.
     MaxWidth = std::max(MaxWidth, L.DrawXX - X + DrawnWidth);
     IMgr.AdjustY(FirstL, FirstR, Y, H);
@@ -600,9 +601,9 @@ int TSection::SetFloatRects(int Y) {
 
 void TSection::NoteFirstBaseline() {
   if (FDocument && FDocument->FirstLineHtPtr && *FDocument->FirstLineHtPtr == 0)
-    for (auto& L : Lines)
-      if (L->Ln > 0) {
-        *FDocument->FirstLineHtPtr = L->Baseline();
+    for (const ThtLineRec& L : Lines)
+      if (L.Ln > 0) {
+        *FDocument->FirstLineHtPtr = L.Baseline();
         break;
       }
 }

@@ -190,7 +190,7 @@ class TSection : public TSectionBase {
   std::vector<ThtTextWrap> Brk;
   TFontList Fonts;
   TFloatingObjList Images, FormControls;
-  std::vector<std::unique_ptr<ThtLineRec>> Lines;
+  std::vector<ThtLineRec> Lines;
   ThtJustify Justify = Left;
   ThtWhiteSpaceStyle WhiteSpaceStyle = wsNormal;
   bool BreakWord = false;

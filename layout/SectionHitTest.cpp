@@ -12,18 +12,18 @@
 namespace quillon {
 
 const ThtLineRec* TSection::LineAtY(int Y) const {
-  for (auto& L : Lines)
-    if (Y >= L->DrawY && Y < L->DrawY + L->LineImgHt) return L.get();
+  for (const ThtLineRec& L : Lines)
+    if (Y >= L.DrawY && Y < L.DrawY + L.LineImgHt) return &L;
   return nullptr;
 }
 
 const ThtLineRec* TSection::LineOfPos(int I) const {
   auto It = std::upper_bound(Lines.begin(), Lines.end(), I,
-                             [](int P, const std::unique_ptr<ThtLineRec>& L) { return P < L->Start; });
+                             [](int P, const ThtLineRec& L) { return P < L.Start; });
   while (It != Lines.begin()) {
     --It;
-    if ((*It)->Ln > 0 && I < (*It)->Start + (*It)->Ln) return It->get();
-    if ((*It)->Ln > 0) return nullptr;
+    if (It->Ln > 0 && I < It->Start + It->Ln) return &*It;
+    if (It->Ln > 0) return nullptr;
   }
   return nullptr;
 }

@@ -244,8 +244,7 @@ int TSection::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, i
   int Result = YDraw + SectionHeight;
   if (Len == 0) return Result;
   int YOffset = FDocument ? FDocument->YOff : 0;
-  for (auto& LP : Lines) {
-    const ThtLineRec& L = *LP;
+  for (const ThtLineRec& L : Lines) {
     if (L.Ln == 0) continue;
     int Top = L.DrawY - YOffset;
     int Bot = Top + std::max(L.LineImgHt, L.SpaceBefore + L.LineHt);

@@ -400,9 +400,9 @@ TEST(ImageObjects, PicturesInLinesStandOnTheBaseline) {
     ASSERT_EQ(S.Lines.size(), 1u);
     const TRect R = S.ObjectBox(D.P.ScreenCanvas(), I, false);
     if (C.OnBaseline)
-      EXPECT_EQ(R.Bottom, S.Lines[0]->Baseline()) << C.Attrs;
+      EXPECT_EQ(R.Bottom, S.Lines[0].Baseline()) << C.Attrs;
     else
-      EXPECT_EQ(R.Top, S.Lines[0]->DrawY) << C.Attrs;
+      EXPECT_EQ(R.Top, S.Lines[0].DrawY) << C.Attrs;
     EXPECT_EQ(R.Height(), 30);
   }
 }

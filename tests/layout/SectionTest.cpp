@@ -95,7 +95,7 @@ int Baseline(const TSection& S) {
   return LineHt(S) - TmHeight / 5;
 }
 std::u16string LineText(const TSection& S, int I) {
-  const ThtLineRec& L = *S.Lines[size_t(I)];
+  const ThtLineRec& L = S.Lines[size_t(I)];
   return S.BuffS.substr(size_t(L.Start), size_t(L.Ln));
 }
 
@@ -155,7 +155,7 @@ TEST(Section, ForcedBreaksMakeLinesAndTwoMakeAnEmptyOne) {
   EXPECT_EQ(LineText(R, 2), u"\b");
   EXPECT_EQ(LineText(R, 3), u"three ");
   int LH = LineHt(R);
-  for (int I = 0; I < 4; ++I) EXPECT_EQ(R.Lines[size_t(I)]->DrawY, I * LH);
+  for (int I = 0; I < 4; ++I) EXPECT_EQ(R.Lines[size_t(I)].DrawY, I * LH);
   EXPECT_EQ(H, 4 * LH);
 }
 
@@ -172,7 +172,7 @@ TEST(Section, SoftHyphenBreaksWithAHyphen) {
   F.Layout(W);
   ASSERT_EQ(Probe.Lines.size(), 2u);
   EXPECT_EQ(LineText(Probe, 0), u"aaaa");
-  EXPECT_TRUE(Probe.Lines[0]->Shy);
+  EXPECT_TRUE(Probe.Lines[0].Shy);
   EXPECT_EQ(Probe.TextWidth, Width(Probe, u"aaaa-"));
 
   auto& Rec = dynamic_cast<TFixedCanvas&>(F.Canvas);
@@ -214,7 +214,7 @@ TEST(Section, JustifySpreadsTheRestOverSpacesButNotOnTheLastLine) {
   TSection& S = F.Make(Text, "text-align: justify", W);
   ASSERT_GE(S.Lines.size(), 3u);
   for (size_t I = 0; I < S.Lines.size(); ++I) {
-    const ThtLineRec& L = *S.Lines[I];
+    const ThtLineRec& L = S.Lines[I];
     std::u16string T = LineText(S, int(I));
     while (!T.empty() && T.back() == u' ') T.pop_back();
     int Spaces = int(std::count(T.begin(), T.end(), u' '));
@@ -244,7 +244,7 @@ TEST(Section, AlignmentPlacesTheLine) {
     Fixture F;
     TSection& S = F.Make(u"Hello world", C.Style, 301);
     ASSERT_EQ(S.Lines.size(), 1u);
-    EXPECT_EQ(S.Lines[0]->DrawXX, C.X(301, Width(S, u"Hello world"))) << C.Style;
+    EXPECT_EQ(S.Lines[0].DrawXX, C.X(301, Width(S, u"Hello world"))) << C.Style;
   }
 }
 
@@ -260,9 +260,9 @@ TEST(Section, LeftFloatShiftsTheFirstLines) {
   EXPECT_EQ(R.BuffS[1], u'a') << "the space after a float goes";
   int LH = LineHt(R);
   ASSERT_GE(R.Lines.size(), 3u);
-  for (auto& L : R.Lines) EXPECT_EQ(L->DrawXX, L->DrawY < 30 ? 50 : 0) << "line at " << L->DrawY;
-  EXPECT_EQ(R.Lines[0]->DrawY, 0);
-  EXPECT_EQ(R.Lines[2]->DrawY, 2 * LH);
+  for (auto& L : R.Lines) EXPECT_EQ(L.DrawXX, L.DrawY < 30 ? 50 : 0) << "line at " << L.DrawY;
+  EXPECT_EQ(R.Lines[0].DrawY, 0);
+  EXPECT_EQ(R.Lines[2].DrawY, 2 * LH);
   EXPECT_EQ(R.Images[0].DrawXX, 0);
   EXPECT_EQ(R.Images[0].DrawYY, 0);
 }

@@ -142,8 +142,8 @@ void DumpSection(const TSectionBase& S, int Depth, std::ostream& Out, TPoint D =
   Out << '\n';
   if (auto* Sec = dynamic_cast<const TSection*>(&S)) {
     for (const auto& L : Sec->Lines) {
-      Out << Indent << "  line at (" << L->DrawXX + D.X << ',' << L->DrawY + D.Y << ") height " << L->LineImgHt << ' '
-          << Quote(ThtStringView(Sec->BuffS).substr(size_t(L->Start), size_t(L->Ln))) << '\n';
+      Out << Indent << "  line at (" << L.DrawXX + D.X << ',' << L.DrawY + D.Y << ") height " << L.LineImgHt << ' '
+          << Quote(ThtStringView(Sec->BuffS).substr(size_t(L.Start), size_t(L.Ln))) << '\n';
     }
     ForEachInlineBlock(*Sec, [&](const TInlineBlock& B) { DumpSection(B, Depth + 1, Out, D); });
   } else if (auto* F = dynamic_cast<const TFieldsetBlock*>(&S)) {
@@ -237,8 +237,7 @@ void UnitePieces(TCanvas& Canvas, const TCellBasic& Cell, int From, int To, std:
     if (!T) continue;
     ForEachInlineBlock(*T, [&](const TInlineBlock& B) { UnitePieces(Canvas, *B.MyCell, From, To, R, Inside(B, D)); });
     if (T->StartCurs >= To || T->StartCurs + T->Len <= From) continue;
-    for (const auto& LP : T->Lines) {
-      const ThtLineRec& L = *LP;
+    for (const ThtLineRec& L : T->Lines) {
       const int LineStart = T->StartCurs + L.Start;
       int A = std::max(From, LineStart), E = std::min(To, LineStart + L.Ln);
       // Blanks where a line breaks are not part of any box.
