@@ -53,7 +53,8 @@ struct TRecentFont {
 }  // namespace
 
 std::shared_ptr<const ThtFont> TProperties::SharedFont() const {
-  if (TheFont) return TheFont;
+  if (TheFont && FFontGeneration == PlatformGeneration()) return TheFont;
+  FFontGeneration = PlatformGeneration();
   static std::array<TRecentFont, 4> Recent;
   static size_t NextRecent = 0;
   [[maybe_unused]] static const bool Registered = RegisterMemo([] { Recent = {}; });

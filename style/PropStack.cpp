@@ -109,7 +109,9 @@ TProperties& TPropStack::OpenElement(TElemSymb Sym, std::shared_ptr<const TPrope
     ++FAlikeSets;
     Alike = std::make_shared<TAlikeSet>();
     Alike->Set = TProperties::CreateElementCopy(Ref);
-    Share(*Alike->Set);  // the copies made from it start with the shared set found
+    // The copies made from it start with the shared set found and the font made.
+    Share(*Alike->Set);
+    Alike->Set->SharedFont();
     TAlikeSet& Parent = *FOpen[size_t(Count() - 2)].Alike;  // ChildrenAlike made it
     TAlikeChild C{Sym, Structure, Styles->Generation(), std::move(Key), Alike};
     if (Parent.Children.size() < MaxAlike) {

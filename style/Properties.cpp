@@ -94,6 +94,7 @@ std::unique_ptr<TProperties> TProperties::CreateCopy(const TProperties& S) {
   P->Originals = S.Originals;
   if (S.FIArray) P->FIArray = std::make_unique<TFontInfoArray>(*S.FIArray);
   P->TheFont = S.TheFont;
+  P->FFontGeneration = S.FFontGeneration;
   return P;
 }
 
@@ -120,6 +121,7 @@ TProperties::TProperties(const TProperties& S, TElementCopyTag)
       FIArray(S.FIArray ? std::make_unique<TFontInfoArray>(*S.FIArray) : nullptr),
       ID(NextPropertiesID++),
       TheFont(S.TheFont),
+      FFontGeneration(S.FFontGeneration),
       FSharedCopy(S.FSharedCopy) {}
 
 std::unique_ptr<TProperties> TProperties::CreateElementCopy(const TProperties& S) {

@@ -250,6 +250,7 @@ class TProperties : public TStylePropertySink {
   int GetBorderSpacing(ThtPropertyIndex Index) const;
   void UpdateLinkFonts(int Index, const TPropValue& Value);
   mutable std::shared_ptr<const ThtFont> TheFont;
+  mutable int FFontGeneration = -1;  // the platform TheFont was made for
   // The shared copy (TPropStack::Share) equal to this set as it is now: an element's block and
   // its sections are made from one set, and comparing the set with the copies again costs as much
   // as the rest of making a node. Every operation that changes the set drops it.
