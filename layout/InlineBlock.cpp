@@ -145,6 +145,17 @@ void TInlineBlockObj::DrawInline(TCanvas& Canvas, int X, int, int, TFontObj*) {
   const int Left = X - HSpaceL;
   FIMgr.Reset(Left - FLayoutX);
   constexpr int Far = INT_MAX / 4;
+  // Printed, the block goes on the page with its line, which the page's end was found for: the
+  // lines inside it do not end the page again (counting pages, which paints no lines, never sees
+  // them).
+  struct TKeepPageEnd {
+    ThtDocument* D;
+    int PageBottom;
+    ~TKeepPageEnd() {
+      if (D) D->PageBottom = PageBottom;
+    }
+  } Keep{FDocument && FDocument->Printing ? FDocument : nullptr, FDocument ? FDocument->PageBottom : 0};
+  if (Keep.D) Keep.D->PageBottom = Far;
   FBlock->Draw1(Canvas, TRect{-Far, -Far, Far, Far}, FIMgr, Left, 0, 0);
 }
 
