@@ -207,8 +207,12 @@ void TPropStack::PopAProp(TElemSymb Sym) {
   if (OnClosed) OnClosed(GetProp(K), SIndex);
   Closed(K);
   Delete(K);
-  // Entry 0 is a parent like any other: "<b><i></b>" without a body tag re-inherits too.
-  for (int I = K; I < Count(); ++I) GetProp(I).Update(GetProp(I - 1), *Styles, I);
+  // Entry 0 is a parent like any other: "<b><i></b>" without a body tag re-inherits too. The
+  // elements above have other ancestors now: what was remembered for their children no longer holds.
+  for (int I = K; I < Count(); ++I) {
+    GetProp(I).Update(GetProp(I - 1), *Styles, I);
+    FOpen[size_t(I)].Alike.reset();
+  }
 }
 
 }  // namespace quillon
