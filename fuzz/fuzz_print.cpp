@@ -1,9 +1,9 @@
-#include <cstdio>
 // Reads arbitrary bytes as an HTML document and prints it with the paginator on a small recorded
 // page chosen by the first byte (size, scale, several sheets per page), counting the pages first
 // and then recording them: neither may crash or run away, and both must agree.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "layout/Document.h"
@@ -51,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1 || Size > 20000) return 0;
   const int Counted = Run(Data + 1, Size - 1, Data[0], ppNoOutput);
   const int Recorded = Run(Data + 1, Size - 1, Data[0], ppPreview);
-  if (Counted != Recorded) { fprintf(stderr, "counted %d recorded %d\n", Counted, Recorded); std::abort(); }
+  if (Counted != Recorded) {
+    fprintf(stderr, "counted %d recorded %d\n", Counted, Recorded);
+    std::abort();
+  }
   return 0;
 }

@@ -652,8 +652,8 @@ ThtguResultType TBlock::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTar
   const bool InBox = X >= MyRect.Left && X < MyRect.Right && YW >= MyRect.Top && YW < MyRect.Bottom;
   // A box with a hovered look is under the mouse when it is where it was last painted, in this
   // layout and at this scroll position.
-  if (THoverLook* H = HoverLook(); H && FDocument && InBox && H->PaintedCycle == FDocument->CycleNumber &&
-                                   H->PaintedYOff == FDocument->YOff)
+  if (THoverLook* H = HoverLook();
+      H && FDocument && InBox && H->PaintedCycle == FDocument->CycleNumber && H->PaintedYOff == FDocument->YOff)
     FDocument->HoverHits.push_back(H);
   if (!(R & guTitle) && !BlockTitle().empty() && InBox) {
     ATitle = BlockTitle();

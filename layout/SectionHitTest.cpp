@@ -18,8 +18,7 @@ const ThtLineRec* TSection::LineAtY(int Y) const {
 }
 
 const ThtLineRec* TSection::LineOfPos(int I) const {
-  auto It = std::upper_bound(Lines.begin(), Lines.end(), I,
-                             [](int P, const ThtLineRec& L) { return P < L.Start; });
+  auto It = std::upper_bound(Lines.begin(), Lines.end(), I, [](int P, const ThtLineRec& L) { return P < L.Start; });
   while (It != Lines.begin()) {
     --It;
     if (It->Ln > 0 && I < It->Start + It->Ln) return &*It;

@@ -147,7 +147,7 @@ class TPropStack {
     std::shared_ptr<TAlikeSet> Set;
   };
   struct TAlikeSet {
-    std::unique_ptr<TProperties> Set;  // none for a parent whose set changed after the cascade
+    std::unique_ptr<TProperties> Set;   // none for a parent whose set changed after the cascade
     std::vector<TAlikeChild> Children;  // the last few
     uint8_t Next = 0;                   // the one replaced next when they are MaxAlike
     // The same element with its set changed after the cascade, as readers change it (the
