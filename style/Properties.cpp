@@ -76,28 +76,6 @@ void TProperties::InitValues() {
   Props[ZIndex] = int32_t(0);
 }
 
-std::unique_ptr<TProperties> TProperties::CreateCopy(const TProperties& S) {
-  auto P = std::make_unique<TProperties>(S.PropStack, S.FUseQuirksMode);
-  P->FDefPointSize = S.FDefPointSize;
-  P->InLink = S.InLink;
-  P->DefFontname = S.DefFontname;
-  P->PropSym = S.PropSym;
-  P->PropTag = S.PropTag;
-  P->PropClass = S.PropClass;
-  P->PropID = S.PropID;
-  P->PropPseudo = S.PropPseudo;
-  P->PropTitle = S.PropTitle;
-  P->FontBG = S.FontBG;
-  P->FCharSet = S.FCharSet;
-  P->FCodePage = S.FCodePage;
-  P->Props = S.Props;
-  P->Originals = S.Originals;
-  if (S.FIArray) P->FIArray = std::make_unique<TFontInfoArray>(*S.FIArray);
-  P->TheFont = S.TheFont;
-  P->FFontGeneration = S.FFontGeneration;
-  return P;
-}
-
 // Every value is constructed as a copy at once: no empty values first, assigned after.
 TProperties::TProperties(const TProperties& S, TElementCopyTag)
     : FDefPointSize(S.FDefPointSize),
@@ -126,6 +104,15 @@ TProperties::TProperties(const TProperties& S, TElementCopyTag)
 
 std::unique_ptr<TProperties> TProperties::CreateElementCopy(const TProperties& S) {
   return std::unique_ptr<TProperties>(new TProperties(S, TElementCopyTag()));
+}
+
+std::unique_ptr<TProperties> TProperties::CreateCopy(const TProperties& S) {
+  // What an element's copy keeps, but for what only an element that is combined again needs.
+  std::unique_ptr<TProperties> P = CreateElementCopy(S);
+  P->PropStyle.reset();
+  P->Important = {};
+  P->FSharedCopy.reset();
+  return P;
 }
 
 namespace {
