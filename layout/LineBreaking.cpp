@@ -56,7 +56,7 @@ void TSection::Advances(TCanvas& Canvas, int Start, int Count, std::vector<int>&
       Canvas, Start, Count, [&](int I, int Width) { Adv[size_t(I - Start)] = Width; },
       [&](int I, int J, const TFontObj& FO) {
         Canvas.CharAdvances(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)), Adv.data() + (I - Start));
-        Adv[size_t(J - 1 - Start)] += FO.Overhang;
+        Adv[size_t(J - 1 - Start)] += FO.Overhang();
       });
 }
 
@@ -66,7 +66,7 @@ int TSection::FindTextWidth(TCanvas& Canvas, int Start, int Count) const {
   ForEachPiece(
       Canvas, Start, Count, [&](int, int Width) { W += Width; },
       [&](int I, int J, const TFontObj& FO) {
-        W += int64_t(Canvas.TextWidth(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)))) + FO.Overhang;
+        W += int64_t(Canvas.TextWidth(ThtStringView(BuffS).substr(size_t(I), size_t(J - I)))) + FO.Overhang();
       });
   return int(std::min<int64_t>(W, INT_MAX));
 }
@@ -230,7 +230,7 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
     int Left = IMgr.LeftIndent(Y) + (FirstLine ? FirstLineIndent : 0);
     int Avail = NoLimit ? INT_MAX / 2 : IMgr.RightSide(Y) - Left;
     if (Start == 0 && Images.Empty() && FormControls.Empty() && Fonts.Count() == 1 &&
-        int64_t(Max) * (Fonts[0].tmMaxCharWidth + Fonts[0].TheFont->CharExtra) <= Avail)
+        int64_t(Max) * (Fonts[0].tmMaxCharWidth() + Fonts[0].TheFont->CharExtra) <= Avail)
       return {Max, HasBr};
     int Used = 0, I = Start;
     if (ResumeAt >= 0 && ResumeUsed <= Avail) {
@@ -296,7 +296,7 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
         Used += Ext[size_t(Chunk - 1)];
         I += Chunk;
       }
-      if (!Full) Used += FO->Overhang;
+      if (!Full) Used += FO->Overhang();
     }
     if (Restart) continue;
     KeepSmall(Ext);
@@ -369,9 +369,9 @@ int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstL
   int Ht = 0, Desc = 0;
   int I0 = Fonts.IndexAt(Start);
   for (int I = I0; I < Fonts.Count() && (I == I0 || Fonts[I].Pos < HEnd); ++I) {
-    Ht = std::max(Ht, Fonts[I].FontHeight);
-    Desc = std::max(Desc, Fonts[I].Descent);
-    Fonts[I].FYValue = Y;
+    Ht = std::max(Ht, Fonts[I].FontHeight());
+    Desc = std::max(Desc, Fonts[I].Descent());
+    Fonts[I].SetYValue(Y);
   }
   int SB = 0, SA = 0;
   if (LineHeight >= 0) {

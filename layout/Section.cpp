@@ -42,24 +42,40 @@ bool AnyDropped(const std::vector<char>& Drop) { return std::find(Drop.begin(), 
 // ---- Font runs
 
 TFontObj::TFontObj(TSection* ASection, std::shared_ptr<const ThtFont> AFont, int Position)
-    : FSection(ASection), Pos(Position), TheFont(std::move(AFont)) {
-  FontChanged();
+    : FSection(ASection), TheFont(std::move(AFont)), Pos(Position) {}
+
+TFontObj::TExtra& TFontObj::Extra() {
+  if (!FExtra) FExtra = std::make_unique<TExtra>();
+  return *FExtra;
 }
 
 const ThtString& TFontObj::Title() const {
   static const ThtString None;
-  return FTitle ? *FTitle : None;
+  return FExtra ? FExtra->Title : None;
+}
+
+void TFontObj::SetTitle(const ThtString& T) {
+  if (!T.empty() || FExtra) Extra().Title = T;
 }
 
 const TUrlTarget& TFontObj::UrlTarget() const {
   static const TUrlTarget None;
-  return FUrl ? *FUrl : None;
+  return FExtra && FExtra->Url ? *FExtra->Url : None;
+}
+
+void TFontObj::SetUrlTarget(std::shared_ptr<const TUrlTarget> Url) {
+  if (Url || FExtra) Extra().Url = std::move(Url);
+}
+
+void TFontObj::SetLinkFonts(std::shared_ptr<const TFontInfoArray> Fonts) {
+  if (Fonts || FExtra) Extra().LinkFonts = std::move(Fonts);
 }
 
 void TFontObj::CreateTabControl() {
   ThtDocument* Doc = FSection ? FSection->FDocument : nullptr;
   // Print copies and documents without a window have no keyboard focus to give.
   if (!Doc || Doc->IsCopy || !Doc->PPanel || Doc->StopTab || !IsLink()) return;
+  auto& TabControl = Extra().TabControl;
   TabControl = CurrentPlatform().CreateControl(ctButton, Doc->PPanel);
   TabControl->SetBounds(TRect{TControl::ParkedX, 0, TControl::ParkedX + 1, 1});
   TabControl->SetVisible(true);
@@ -67,10 +83,11 @@ void TFontObj::CreateTabControl() {
 }
 
 void TFontObj::HookTabControl(ThtDocument& Doc) {
+  TControl* TabControl = FExtra->TabControl.get();
   TabControl->FOnEnter = [this, &Doc] {
     Active = true;
     SetAllHovers(Doc.LinkList, true);
-    if (Doc.FormEvents.LinkEnter) Doc.FormEvents.LinkEnter(FYValue);
+    if (Doc.FormEvents.LinkEnter) Doc.FormEvents.LinkEnter(YValue());
     if (Doc.FormEvents.Invalidate) Doc.FormEvents.Invalidate();
   };
   TabControl->FOnExit = [this, &Doc] {
@@ -91,12 +108,13 @@ void TFontObj::HookTabControl(ThtDocument& Doc) {
 
 void TFontObj::AdoptTabControl(TFontObj& From) {
   ThtDocument* Doc = FSection ? FSection->FDocument : nullptr;
-  if (!Doc || TabControl || !From.TabControl || UrlTarget().ID != From.UrlTarget().ID) return;
-  TabControl = std::move(From.TabControl);
+  if (!Doc || TabControl() || !From.TabControl() || UrlTarget().ID != From.UrlTarget().ID) return;
+  Extra().TabControl = std::move(From.FExtra->TabControl);
   HookTabControl(*Doc);
 }
 
 void TFontObj::DetachTabControl() {
+  TControl* TabControl = this->TabControl();
   if (!TabControl) return;
   TabControl->FOnEnter = TabControl->FOnExit = nullptr;
   TabControl->FOnKeyDown = nullptr;
@@ -112,20 +130,12 @@ TFontObj::~TFontObj() {
   if (Doc->ActiveLink == this) Doc->ActiveLink = nullptr;
 }
 
-void TFontObj::FontChanged() {
-  tmHeight = TheFont->tmHeight;
-  FontHeight = TheFont->tmHeight + TheFont->tmExternalLeading;
-  tmMaxCharWidth = TheFont->tmMaxCharWidth;
-  Descent = TheFont->tmDescent;
-  Overhang = (TheFont->Style & fsItalic) ? TheFont->tmHeight / 10 : 0;
-}
-
 void TFontObj::SelectStateFont() {
-  if (!FIArray) return;
+  const TFontInfoArray* Fonts = LinkFonts();
+  if (!Fonts) return;
   FIIndex I = FVisited ? (FHover ? HVFont : VFont) : (FHover ? HLFont : LFont);
-  ThtFontInfo Info = (*FIArray)[I];
+  ThtFontInfo Info = (*Fonts)[I];
   TheFont = AllMyFonts().GetFontLike(Info);
-  FontChanged();
 }
 
 void TFontObj::SetVisited(bool Value) {
@@ -173,7 +183,7 @@ TFontObj* TFontList::GetFontObjAt(int Posn, int& Count) const {
 const ThtFont* TFontList::GetFontAt(int Posn, int& OHang) const {
   int Count;
   TFontObj* F = GetFontObjAt(Posn, Count);
-  OHang = F ? F->Overhang : 0;
+  OHang = F ? F->Overhang() : 0;
   return F ? F->TheFont.get() : nullptr;
 }
 
@@ -218,7 +228,7 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attributes, TProper
   }
   if (AnURL && AnURL->IsUrl()) {
     FO->SetUrlTarget(std::make_shared<const TUrlTarget>(*AnURL));
-    if (Prop) FO->FIArray = Prop->SharedLinkFonts();
+    if (Prop) FO->SetLinkFonts(Prop->SharedLinkFonts());
   }
   StartRun(std::move(FO));
   if (Prop) {
@@ -288,7 +298,7 @@ void TSection::StartRun(std::unique_ptr<TFontObj> F) {
   if (Run->IsLink() && FDocument) FDocument->LinkList.push_back(Run);
   // One tab stop per link and section: at its first run.
   const int N = Fonts.Count();
-  if (Run->IsLink() && !Run->TabControl && (N == 1 || Fonts[N - 2].UrlTarget().ID != Run->UrlTarget().ID))
+  if (Run->IsLink() && !Run->TabControl() && (N == 1 || Fonts[N - 2].UrlTarget().ID != Run->UrlTarget().ID))
     Run->CreateTabControl();
 }
 
@@ -358,7 +368,7 @@ void TSection::ChangeFont(TProperties& Prop) {
   if (Prop.GetVertAlign(VA) && (VA == aSub || VA == aSuper)) F->SScript = VA;
   if (Fonts.Count() > 0 && Fonts.Last().IsLink()) {
     F->SetUrlTarget(Fonts.Last().SharedUrlTarget());
-    F->FIArray = Prop.SharedLinkFonts();
+    F->SetLinkFonts(Prop.SharedLinkFonts());
   }
   StartRun(std::move(F));
 }
@@ -370,7 +380,7 @@ void TSection::HRef(bool IsHRef, const TUrlTarget& AnURL, TProperties& Prop) {
   if (Prop.GetVertAlign(VA) && (VA == aSub || VA == aSuper)) F->SScript = VA;
   if (IsHRef && AnURL.IsUrl()) {
     F->SetUrlTarget(std::make_shared<const TUrlTarget>(AnURL));
-    F->FIArray = Prop.SharedLinkFonts();
+    F->SetLinkFonts(Prop.SharedLinkFonts());
   }
   StartRun(std::move(F));
 }

@@ -54,6 +54,8 @@ struct ThtLineRec {
 };
 
 // One font run of a section; a link run carries its target and the fonts of its states.
+// A page has tens of thousands of runs, few of them links or titled: what only those need is kept
+// apart, and the measured values are read from the font.
 class TFontObj {
  public:
   TFontObj(TSection* ASection, std::shared_ptr<const ThtFont> AFont, int Position);
@@ -65,28 +67,38 @@ class TFontObj {
   bool Hover() const { return FHover; }
   // SetHover for every run of the document's link list that belongs to this link.
   void SetAllHovers(std::vector<TFontObj*>& List, bool Value);
-  bool IsLink() const { return FUrl && FUrl->IsUrl(); }
+  bool IsLink() const { return FExtra && FExtra->Url && FExtra->Url->IsUrl(); }
   // Where the run links to, empty for text that is no link. The runs of one link share it.
   const TUrlTarget& UrlTarget() const;
-  const std::shared_ptr<const TUrlTarget>& SharedUrlTarget() const { return FUrl; }
-  void SetUrlTarget(std::shared_ptr<const TUrlTarget> Url) { FUrl = std::move(Url); }
-  // The measured values follow TheFont.
-  void FontChanged();
+  std::shared_ptr<const TUrlTarget> SharedUrlTarget() const { return FExtra ? FExtra->Url : nullptr; }
+  void SetUrlTarget(std::shared_ptr<const TUrlTarget> Url);
+  // Link runs: the fonts of the states normal, visited, hover and both.
+  const TFontInfoArray* LinkFonts() const { return FExtra ? FExtra->LinkFonts.get() : nullptr; }
+  void SetLinkFonts(std::shared_ptr<const TFontInfoArray> Fonts);
 
   TSection* FSection;
+  std::shared_ptr<const ThtFont> TheFont;  // shared with the property set it came from
   int Pos;
-  // The TITLE of the element the run is in; few runs have one, so it is kept only when given.
-  const ThtString& Title() const;
-  void SetTitle(const ThtString& T) { FTitle = T.empty() ? nullptr : std::make_unique<ThtString>(T); }
-  std::shared_ptr<const ThtFont> TheFont;         // shared with the property set it came from
-  std::shared_ptr<const TFontInfoArray> FIArray;  // link runs: normal, visited, hover, both
+  ThtAlignmentStyle SScript : 8 = aNone;
   bool Active = false;
-  int FYValue = 0;  // y of the last line the run was laid out on
-  int FontHeight = 0, tmHeight = 0, tmMaxCharWidth = 0, Overhang = 0, Descent = 0;
-  ThtAlignmentStyle SScript = aNone;
+  // The TITLE of the element the run is in.
+  const ThtString& Title() const;
+  void SetTitle(const ThtString& T);
+  // Measured values of TheFont.
+  int tmHeight() const { return TheFont->tmHeight; }
+  int FontHeight() const { return TheFont->tmHeight + TheFont->tmExternalLeading; }
+  int tmMaxCharWidth() const { return TheFont->tmMaxCharWidth; }
+  int Descent() const { return TheFont->tmDescent; }
+  int Overhang() const { return (TheFont->Style & fsItalic) ? TheFont->tmHeight / 10 : 0; }
+  // The y of the last line a link run was laid out on, where the view goes when the link gets the
+  // keyboard focus; other runs keep none.
+  int YValue() const { return FExtra ? FExtra->YValue : 0; }
+  void SetYValue(int Y) {
+    if (FExtra) FExtra->YValue = Y;
+  }
   // The first run of a link in a section has an invisible control, parked off screen, that gives
   // the link the keyboard focus: Tab reaches it, Enter follows the link.
-  std::unique_ptr<TControl> TabControl;
+  TControl* TabControl() const { return FExtra ? FExtra->TabControl.get() : nullptr; }
   void CreateTabControl();
   // Takes over the tab control of a run of the same link that goes away.
   void AdoptTabControl(TFontObj& From);
@@ -94,11 +106,18 @@ class TFontObj {
   void DetachTabControl();
 
  private:
+  struct TExtra {
+    std::shared_ptr<const TUrlTarget> Url;
+    std::shared_ptr<const TFontInfoArray> LinkFonts;
+    std::unique_ptr<TControl> TabControl;
+    ThtString Title;
+    int YValue = 0;
+  };
+  TExtra& Extra();
   void SelectStateFont();
   void HookTabControl(ThtDocument& Doc);
-  std::shared_ptr<const TUrlTarget> FUrl;
-  std::unique_ptr<ThtString> FTitle;
   bool FVisited = false, FHover = false;
+  std::unique_ptr<TExtra> FExtra;
 };
 
 // The font runs of a section, owned, ordered by Pos; the first starts at 0.

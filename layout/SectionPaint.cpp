@@ -125,8 +125,8 @@ void TSection::DrawInlineBorders(TCanvas& Canvas, const ThtLineRec& L, int XLine
       int Count;
       TFontObj* FO = Fonts.GetFontObjAt(P, Count);
       if (!FO) break;
-      Top = std::min(Top, Baseline - (FO->tmHeight - FO->Descent) + 1);
-      Bottom = std::max(Bottom, Baseline + FO->Descent);
+      Top = std::min(Top, Baseline - (FO->tmHeight() - FO->Descent()) + 1);
+      Bottom = std::max(Bottom, Baseline + FO->Descent());
       P += std::max(Count, 1);
     }
     R.BRect = TRect{X1, Top, X2, Bottom};
@@ -201,19 +201,19 @@ void TSection::DrawLine(TCanvas& Canvas, const ThtLineRec& L, int XLine, int YOf
     Canvas.SetFontColor(FC);
     int Y = Baseline;
     if (FO->SScript == aSuper)
-      Y -= FO->FontHeight / 3;
+      Y -= FO->FontHeight() / 3;
     else if (FO->SScript == aSub)
-      Y += FO->Descent / 2 + 1;
+      Y += FO->Descent() / 2 + 1;
     int W = Canvas.TextWidth(Piece);  // before drawing: it sees the justification drawing uses up
     Canvas.TextOut(X, Y, Piece);
     if (FO->IsLink() && Doc) {
-      const int Bottom = Baseline + FO->Descent;
-      const TRect Box{X, Bottom - FO->FontHeight, X + W + 1, Bottom};
+      const int Bottom = Baseline + FO->Descent();
+      const TRect Box{X, Bottom - FO->FontHeight(), X + W + 1, Bottom};
       // The link that has the keyboard is framed, unless the viewer keeps focus frames off.
       if (FO->Active && Doc->FormEvents.ShowFocusRect && !Doc->Printing) Canvas.DrawFocusRect(Box);
       if (Doc->LinkDrawnEvent) Doc->LinkDrawnEvent(Doc->LinkPage, FO->UrlTarget().Url, FO->UrlTarget().Target, Box);
     }
-    X += W + (J == SegEnd ? FO->Overhang : 0);
+    X += W + (J == SegEnd ? FO->Overhang() : 0);
     I = J;
   }
   Canvas.SetTextJustification(0, 0);

@@ -696,7 +696,7 @@ TEST(Forms, LinksTakeTheKeyboardFocus) {
   Page P("<p><a href=a.htm>one <b>bold</b> two</a> text <a href=b.htm target=t>b</a>");
   std::vector<TFontObj*>& Links = P.Doc.LinkList;
   ASSERT_EQ(Links.size(), 4u);
-  EXPECT_TRUE(Links[0]->TabControl && !Links[1]->TabControl && !Links[2]->TabControl && Links[3]->TabControl)
+  EXPECT_TRUE(Links[0]->TabControl() && !Links[1]->TabControl() && !Links[2]->TabControl() && Links[3]->TabControl())
       << "one tab stop per link";
   int EnteredY = -1, Keys = 0;
   ThtString Followed, Target;
@@ -706,29 +706,29 @@ TEST(Forms, LinksTakeTheKeyboardFocus) {
     Target = L.Target;
   };
   P.Doc.FormEvents.KeyDown = [&](int, unsigned) { ++Keys; };
-  auto& Tab = static_cast<TFixedControl&>(*Links[0]->TabControl);
+  auto& Tab = static_cast<TFixedControl&>(*Links[0]->TabControl());
   EXPECT_EQ(Tab.Bounds().Left, TControl::ParkedX);
   EXPECT_TRUE(Tab.Visible() && Tab.TabStop());
   Tab.SetFocus();
-  EXPECT_EQ(EnteredY, Links[0]->FYValue);
+  EXPECT_EQ(EnteredY, Links[0]->YValue());
   EXPECT_TRUE(Links[0]->Hover() && Links[1]->Hover() && Links[2]->Hover() && !Links[3]->Hover());
   EXPECT_FALSE(Tab.PressKey(34));
   EXPECT_EQ(Keys, 1) << "other keys scroll the viewer";
   EXPECT_TRUE(Followed.empty());
   Tab.PressKey(13);
   EXPECT_EQ(Followed, u"a.htm");
-  static_cast<TFixedControl&>(*Links[3]->TabControl).SetFocus();
+  static_cast<TFixedControl&>(*Links[3]->TabControl()).SetFocus();
   EXPECT_FALSE(Links[1]->Hover());
-  static_cast<TFixedControl&>(*Links[3]->TabControl).PressKey(13);
+  static_cast<TFixedControl&>(*Links[3]->TabControl()).PressKey(13);
   EXPECT_EQ(Followed, u"b.htm");
   EXPECT_EQ(Target, u"t");
   // A copy, and a document with more links than get tab stops, make none.
   Page Copy("<a href=a.htm>one</a>", true);
-  EXPECT_FALSE(Copy.Doc.LinkList.at(0)->TabControl);
+  EXPECT_FALSE(Copy.Doc.LinkList.at(0)->TabControl());
   std::string Many;
   for (int I = 0; I < 450; ++I) Many += "<a href=x.htm>x</a> ";
   Page Crowded(Many);
-  EXPECT_FALSE(Crowded.Doc.LinkList.at(0)->TabControl);
+  EXPECT_FALSE(Crowded.Doc.LinkList.at(0)->TabControl());
   // The focus leaving a document being emptied raises nothing.
   Tab.SetFocus();
   EnteredY = -1;

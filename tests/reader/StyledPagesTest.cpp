@@ -118,10 +118,10 @@ TEST(StyledPages, LinkStatesApplyToLinksWithSeveralClasses) {
       "<style>.nav:hover { color: red } .nav:visited { color: green } a.nav { color: blue }</style>"
       "<a class=\"nav active\" href=\"x.htm\">word</a>");
   const TFontObj& Run = RunOf(P, u"word");
-  ASSERT_TRUE(Run.FIArray);
-  EXPECT_EQ((*Run.FIArray)[LFont].iColor, Blue);
-  EXPECT_EQ((*Run.FIArray)[VFont].iColor, Green);
-  EXPECT_EQ((*Run.FIArray)[HLFont].iColor, Red);
+  ASSERT_TRUE(Run.LinkFonts());
+  EXPECT_EQ((*Run.LinkFonts())[LFont].iColor, Blue);
+  EXPECT_EQ((*Run.LinkFonts())[VFont].iColor, Green);
+  EXPECT_EQ((*Run.LinkFonts())[HLFont].iColor, Red);
 }
 
 TEST(StyledPages, AtRulesAreSkippedWholeAndTheNextRuleApplies) {

@@ -90,7 +90,7 @@ TEST_F(FormsViewerTest, EnterOnAFocusedLinkFollowsIt) {
   V->LoadFromFile(FromQString(A));
   Settle();
   ASSERT_EQ(V->SectionList().LinkList.size(), 1u);
-  TControl* Tab = V->SectionList().LinkList[0]->TabControl.get();
+  TControl* Tab = V->SectionList().LinkList[0]->TabControl();
   ASSERT_NE(Tab, nullptr);
   QWidget* W = static_cast<TQtControl*>(Tab)->Widget();
   EXPECT_EQ(W->parentWidget(), V->PaintPanel());
