@@ -14,9 +14,10 @@ TFloatingObj::TFloatingObj(TCellBasic* Parent, int Position, const TAttributeLis
     : TBlockBase(Parent, Attributes, Prop, Position) {}
 
 int TFloatingObjList::IndexAtOrAfter(int Posn) const {
-  auto It = std::lower_bound(FItems.begin(), FItems.end(), Posn,
+  const TItems& L = Items();
+  auto It = std::lower_bound(L.begin(), L.end(), Posn,
                              [](const std::unique_ptr<TFloatingObj>& O, int P) { return O->StartCurs < P; });
-  return int(It - FItems.begin());
+  return int(It - L.begin());
 }
 
 int TFloatingObjList::GetObjectAt(int Posn, TFloatingObj*& Obj) const {
@@ -25,7 +26,7 @@ int TFloatingObjList::GetObjectAt(int Posn, TFloatingObj*& Obj) const {
     Obj = nullptr;
     return 99999999;
   }
-  Obj = FItems[size_t(I)].get();
+  Obj = (*FItems)[size_t(I)].get();
   return Obj->StartCurs - Posn;
 }
 
@@ -35,17 +36,17 @@ TFloatingObj* TFloatingObjList::FindObject(int Posn) const {
 }
 
 void TFloatingObjList::Remap(const std::vector<int>& Removed) {
-  for (auto& O : FItems)
+  for (auto& O : Items())
     if (O->StartCurs >= 0 && O->StartCurs < int(Removed.size())) O->StartCurs -= Removed[size_t(O->StartCurs)];
 }
 
 void TFloatingObjList::RemapOne(int At, int OldSize) {
-  for (auto& O : FItems)
+  for (auto& O : Items())
     if (O->StartCurs > At && O->StartCurs <= OldSize) --O->StartCurs;
 }
 
 bool TFloatingObjList::PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) const {
-  for (auto& O : FItems)
+  for (auto& O : Items())
     if (O->PtInDrawRect(X, Y, IX, IY)) {
       Obj = O.get();
       return true;

@@ -63,11 +63,14 @@ class TFloatingObj : public TBlockBase {
 // The objects of one section, owned, in the order of their positions (StartCurs).
 class TFloatingObjList {
  public:
-  int Count() const { return int(FItems.size()); }
-  bool Empty() const { return FItems.empty(); }
-  TFloatingObj& operator[](int I) const { return *FItems[size_t(I)]; }
-  void Add(std::unique_ptr<TFloatingObj> Obj) { FItems.push_back(std::move(Obj)); }
-  void Clear() { FItems.clear(); }
+  int Count() const { return FItems ? int(FItems->size()) : 0; }
+  bool Empty() const { return Count() == 0; }
+  TFloatingObj& operator[](int I) const { return *(*FItems)[size_t(I)]; }
+  void Add(std::unique_ptr<TFloatingObj> Obj) {
+    if (!FItems) FItems = std::make_unique<TItems>();
+    FItems->push_back(std::move(Obj));
+  }
+  void Clear() { FItems.reset(); }
 
   // The first object at or after Posn and its distance from Posn; 99999999 and null when none.
   int GetObjectAt(int Posn, TFloatingObj*& Obj) const;
@@ -83,7 +86,13 @@ class TFloatingObjList {
   bool PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) const;
 
  private:
-  std::vector<std::unique_ptr<TFloatingObj>> FItems;
+  // Every text section has two lists and most have nothing in them: an empty list is one pointer.
+  using TItems = std::vector<std::unique_ptr<TFloatingObj>>;
+  const TItems& Items() const {
+    static const TItems None;
+    return FItems ? *FItems : None;
+  }
+  std::unique_ptr<TItems> FItems;
 };
 
 }  // namespace quillon

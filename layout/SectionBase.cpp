@@ -315,10 +315,7 @@ ThtDisplayStyle TCellBasic::CalcDisplayExtern() const {
   return pdInline;
 }
 
-TCell::TCell(ThtDocument* Document, TBlock* OwnerBlock)
-    : TCellBasic(Document, OwnerBlock), FOwnIMgr(std::make_unique<TIndentManager>()) {
-  IMgr = FOwnIMgr.get();
-}
+TCell::TCell(ThtDocument* Document, TBlock* OwnerBlock) : TCellBasic(Document, OwnerBlock) { IMgr = &FOwnIMgr; }
 
 int TCell::DoLogic(TCanvas& Canvas, int Y, int Width, int AHeight, int BlHt, int& ScrollWidth, int& Curs) {
   IMgr->Init(0, Width);

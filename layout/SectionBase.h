@@ -202,7 +202,8 @@ class TCell : public TCellBasic {
   int DrawYY = 0;
 
  protected:
-  std::unique_ptr<TIndentManager> FOwnIMgr;
+  // Kept in the cell: every table cell has one.
+  TIndentManager FOwnIMgr;
 };
 
 // A named place in the text that is not an element: the target of an anchor name.
