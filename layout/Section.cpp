@@ -511,15 +511,17 @@ void TSection::ProcessText(int TagIndex) {
 void TSection::Finish() {
   Len = int(BuffS.size());
   Brk.push_back(twYes);
-  SIndexList.clear();
+  auto StartsStretch = [&](int I) { return I == 0 || XP[size_t(I)] != XP[size_t(I) - 1] + 1; };
+  size_t Stretches = 0;
+  for (int I = 0; I < Len; ++I) Stretches += StartsStretch(I);
+  ThtIndexObj* E = SIndexList.Reset(Stretches);
   for (int I = 0; I < Len; ++I)
-    if (I == 0 || XP[size_t(I)] != XP[size_t(I) - 1] + 1) SIndexList.push_back({I, XP[size_t(I)]});
+    if (StartsStretch(I)) *E++ = {I, XP[size_t(I)]};
   XP.clear();
   XP.shrink_to_fit();
   // The text is complete: what was reserved for more goes back.
   BuffS.shrink_to_fit();
   Brk.shrink_to_fit();
-  SIndexList.shrink_to_fit();
   if (FDocument) SectionNumber = FDocument->NextSectionNumber();
   FFinished = true;
 }

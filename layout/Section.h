@@ -36,6 +36,29 @@ struct ThtIndexObj {
   int Index;
 };
 
+// Where a section's characters came from: an entry for each stretch of consecutive source
+// positions, in text order. Most sections, a table cell's text above all, come from one stretch,
+// which is kept in place.
+class TIndexList {
+ public:
+  bool empty() const { return FCount == 0; }
+  size_t size() const { return FCount; }
+  const ThtIndexObj* begin() const { return FCount > 1 ? FMany.get() : &FOne; }
+  const ThtIndexObj* end() const { return begin() + FCount; }
+  const ThtIndexObj& operator[](size_t I) const { return begin()[I]; }
+  // Room for N entries, to be filled in through the pointer.
+  ThtIndexObj* Reset(size_t N) {
+    FCount = uint32_t(N);
+    FMany.reset(N > 1 ? new ThtIndexObj[N] : nullptr);
+    return N > 1 ? FMany.get() : &FOne;
+  }
+
+ private:
+  ThtIndexObj FOne{0, 0};
+  std::unique_ptr<ThtIndexObj[]> FMany;
+  uint32_t FCount = 0;
+};
+
 // One laid-out line.
 struct ThtLineRec {
   int Start = 0;  // first character, relative to the section
@@ -205,7 +228,7 @@ class TSection : public TSectionBase {
 
   ThtString BuffS;
   std::vector<int> XP;  // source index per character, while building
-  std::vector<ThtIndexObj> SIndexList;
+  TIndexList SIndexList;
   std::vector<ThtTextWrap> Brk;
   TFontList Fonts;
   TFloatingObjList Images, FormControls;
