@@ -518,8 +518,8 @@ int TBlock::PlaceBox(TIndentManager& IMgr, const TRect& Box, int LeftExtra, int 
   int YY;
   if (FPositioning == posStatic || FPositioning == posRelative) {
     if (FPositioning == posRelative) {
-      if (FPositions[0] != Auto) LeftP += FPositions[0];
-      if (FPositions[1] != Auto) TopP += FPositions[1];
+      if (Positions()[0] != Auto) LeftP += Positions()[0];
+      if (Positions()[1] != Auto) TopP += Positions()[1];
     }
     if (FFloating == aLeft) {
       YY = Y;

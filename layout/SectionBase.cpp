@@ -42,25 +42,35 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
       ThtConvData CD = ConvData(100, 100, FEmSize, FExSize, 0);
       ThtMarginArray M;
       for (int I : {piLeft, piTop, piRight, piBottom}) ConvMargProp(I, VM, CD, M);
-      FPositions = {M[piLeft], M[piTop], M[piRight], M[piBottom]};
+      Rare().Positions = {M[piLeft], M[piTop], M[piRight], M[piBottom]};
     }
     FProperties = std::move(P);
   }
   THtmlNode::TryGetClear(FClearing);
   if (FAttributes) {
     if (const TAttribute* A = FAttributes->Find(IDSy))
-      if (ThtString Id = htTrim(A->Name); !Id.empty()) FHtmlId = std::make_unique<ThtString>(std::move(Id));
+      if (ThtString Id = htTrim(A->Name); !Id.empty()) Rare().Id = std::move(Id);
   }
-  if (FHtmlId && FDocument) FDocument->IDNameList.AddObject(*FHtmlId, this);
+  if (FRare && !FRare->Id.empty() && FDocument) FDocument->IDNameList.AddObject(FRare->Id, this);
 }
 
 THtmlNode::~THtmlNode() {
-  if (FHtmlId && FDocument) FDocument->IDNameList.RemoveObject(this);
+  if (FRare && !FRare->Id.empty() && FDocument) FDocument->IDNameList.RemoveObject(this);
 }
 
 const ThtString& THtmlNode::HtmlId() const {
   static const ThtString None;
-  return FHtmlId ? *FHtmlId : None;
+  return FRare ? FRare->Id : None;
+}
+
+const std::array<int, 4>& THtmlNode::Positions() const {
+  static const std::array<int, 4> None{Auto, Auto, Auto, Auto};
+  return FRare ? FRare->Positions : None;
+}
+
+THtmlNode::TRare& THtmlNode::Rare() {
+  if (!FRare) FRare = std::make_unique<TRare>();
+  return *FRare;
 }
 
 TBlock* THtmlNode::GetContainingBlock() const {

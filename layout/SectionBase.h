@@ -78,13 +78,16 @@ class THtmlNode : public TIDObject {
   ThtDisplayStyle FDisplay = pdUnassigned;
   int FEmSize = 0, FExSize = 0;
   ThtBoxPositionStyle FPositioning = posStatic;
-  std::array<int, 4> FPositions{Auto, Auto, Auto, Auto};  // left, top, right, bottom offsets
   ThtAlignmentStyle FFloating = aNone;
   ThtClearStyle FClearing = clrNone;
   int FIndent = 0;
-  // The element's ID; few elements have one, so it is kept only when given.
+  // The offsets left, top, right and bottom of a positioned box; Auto for the others.
+  const std::array<int, 4>& Positions() const;
+  // The element's ID.
   const ThtString& HtmlId() const;
-  void ClearHtmlId() { FHtmlId.reset(); }
+  void ClearHtmlId() {
+    if (FRare) FRare->Id.clear();
+  }
 
  protected:
   // A copy, shared with the other nodes of equal sets: the reader's property stack drops its sets
@@ -92,7 +95,13 @@ class THtmlNode : public TIDObject {
   std::shared_ptr<const TProperties> FProperties;
 
  private:
-  std::unique_ptr<ThtString> FHtmlId;
+  // What few elements have: positioning offsets and an ID.
+  struct TRare {
+    std::array<int, 4> Positions{Auto, Auto, Auto, Auto};
+    ThtString Id;
+  };
+  TRare& Rare();
+  std::unique_ptr<TRare> FRare;
 };
 
 // Anything that takes part in layout. Document positions run from StartCurs for Len characters;

@@ -14,7 +14,7 @@ namespace {
 // How far a relative offset moves an object from its place in the line, which keeps its room.
 TPoint RelativeOffset(const TFloatingObj& O) {
   if (O.FPositioning != posRelative) return TPoint{};
-  const std::array<int, 4>& P = O.FPositions;
+  const std::array<int, 4>& P = O.Positions();
   return TPoint{P[0] != Auto ? P[0] : (P[2] != Auto ? -P[2] : 0), P[1] != Auto ? P[1] : (P[3] != Auto ? -P[3] : 0)};
 }
 
@@ -47,7 +47,7 @@ TPoint TSection::OutOfLinePlace(const TFloatingObj& O, int StaticX, int StaticY)
     if (TBlock* C = O.GetContainingBlock())
       Box = TRect{C->FContentLeft, C->ContentTop, C->FContentLeft + C->ContentWidth, C->ContentBot};
   const int W = O.GetClientWidth(), H = O.GetClientHeight();
-  const std::array<int, 4>& P = O.FPositions;
+  const std::array<int, 4>& P = O.Positions();
   int X = StaticX + O.HSpaceL, Y = StaticY + O.VSpaceT;
   if (P[0] != Auto)
     X = Box.Left + P[0] + O.HSpaceL;
