@@ -511,12 +511,15 @@ void TSection::ProcessText(int TagIndex) {
 void TSection::Finish() {
   Len = int(BuffS.size());
   Brk.push_back(twYes);
-  auto StartsStretch = [&](int I) { return I == 0 || XP[size_t(I)] != XP[size_t(I) - 1] + 1; };
-  size_t Stretches = 0;
-  for (int I = 0; I < Len; ++I) Stretches += StartsStretch(I);
-  ThtIndexObj* E = SIndexList.Reset(Stretches);
-  for (int I = 0; I < Len; ++I)
-    if (StartsStretch(I)) *E++ = {I, XP[size_t(I)]};
+  // The stretches are counted first, so that the table is made once and at its size.
+  const int32_t* X = XP.data();
+  size_t Stretches = Len > 0;
+  for (int I = 1; I < Len; ++I) Stretches += X[I] != X[I - 1] + 1;
+  if (ThtIndexObj* E = SIndexList.Reset(Stretches); Len > 0) {
+    *E++ = {0, X[0]};
+    for (int I = 1; I < Len; ++I)
+      if (X[I] != X[I - 1] + 1) *E++ = {I, X[I]};
+  }
   XP.clear();
   XP.shrink_to_fit();
   // The text is complete: what was reserved for more goes back.
