@@ -5,6 +5,35 @@
 
 namespace quillon {
 
+void TIndentRecs::push_back(const TIndentRec& Rec) {
+  if (FCount == 0 && (!FMore || FMore->empty())) {
+    FOne = Rec;
+  } else {
+    if (!FMore) FMore = std::make_unique<std::vector<TIndentRec>>();
+    if (FMore->empty()) FMore->push_back(FOne);
+    FMore->push_back(Rec);
+  }
+  ++FCount;
+}
+
+void TIndentRecs::EraseAt(size_t I) {
+  if (I >= FCount) return;
+  if (FMore && !FMore->empty()) {
+    FMore->erase(FMore->begin() + std::ptrdiff_t(I));
+    // One left goes back in place.
+    if (FMore->size() == 1) {
+      FOne = FMore->front();
+      FMore->clear();
+    }
+  }
+  --FCount;
+}
+
+void TIndentRecs::clear() {
+  if (FMore) FMore->clear();
+  FCount = 0;
+}
+
 void TIndentManager::Init(int Lf, int Wd) {
   LfEdge = Lf;
   Width = Wd;
@@ -61,11 +90,11 @@ int TIndentManager::SetRightIndent(int XRight, int Y) {
 }
 
 void TIndentManager::FreeLeftIndentRec(int I) {
-  if (I >= 0 && I < int(L.size())) L.erase(L.begin() + I);
+  if (I >= 0) L.EraseAt(size_t(I));
 }
 
 void TIndentManager::FreeRightIndentRec(int I) {
-  if (I >= 0 && I < int(R.size())) R.erase(R.begin() + I);
+  if (I >= 0) R.EraseAt(size_t(I));
 }
 
 int TIndentManager::ImageBottom() const {
@@ -93,7 +122,7 @@ int TIndentManager::GetNextWiderY(int Y) const {
 }
 
 void TIndentManager::AdjustY(int FirstLeftIndex, int FirstRightIndex, int Y, int Height) {
-  auto Shift = [&](std::vector<TIndentRec>& List, int First) {
+  auto Shift = [&](TIndentRecs& List, int First) {
     int S = 0;
     for (int I = std::max(First, 0); I < int(List.size()); ++I) {
       TIndentRec& Rec = List[size_t(I)];
@@ -126,7 +155,7 @@ int TIndentManager::Align(int& Y, int W, bool Left) {
   int OwnRight = Width;
   bool HaveOwnRight = false;
   // One side's scan: from the last record back to the current block's own indent.
-  auto Scan = [&](const std::vector<TIndentRec>& List, bool LeftSide, int& CandY, int& CandX) {
+  auto Scan = [&](const TIndentRecs& List, bool LeftSide, int& CandY, int& CandX) {
     CandY = INT_MAX;
     for (auto It = List.rbegin(); It != List.rend(); ++It) {
       if (It->ID == CurrentID && CurrentID) {

@@ -2,6 +2,8 @@
 // stretch of layout, and where a line or a float may go at a given height.
 #pragma once
 
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace quillon {
@@ -10,6 +12,31 @@ struct TIndentRec {
   int X;           // the edge, relative to the manager's LfEdge
   int YT, YB;      // vertical extent, YT inclusive, YB exclusive
   const void* ID;  // the block that set this edge; nullptr for a float's edge
+};
+
+// The records of one side, in the order they were made. A table cell's layout makes one on each
+// side and most cells have no floats: the first record is kept in place, so that the thousands of
+// cells of a long table take no allocations for them.
+class TIndentRecs {
+ public:
+  size_t size() const { return FCount; }
+  bool empty() const { return FCount == 0; }
+  TIndentRec* begin() { return FMore && !FMore->empty() ? FMore->data() : &FOne; }
+  TIndentRec* end() { return begin() + FCount; }
+  const TIndentRec* begin() const { return FMore && !FMore->empty() ? FMore->data() : &FOne; }
+  const TIndentRec* end() const { return begin() + FCount; }
+  std::reverse_iterator<const TIndentRec*> rbegin() const { return std::reverse_iterator(end()); }
+  std::reverse_iterator<const TIndentRec*> rend() const { return std::reverse_iterator(begin()); }
+  TIndentRec& operator[](size_t I) { return begin()[I]; }
+  const TIndentRec& operator[](size_t I) const { return begin()[I]; }
+  void push_back(const TIndentRec& Rec);
+  void EraseAt(size_t I);
+  void clear();
+
+ private:
+  TIndentRec FOne{};
+  std::unique_ptr<std::vector<TIndentRec>> FMore;  // all the records once there are two
+  size_t FCount = 0;
 };
 
 class TIndentManager {
@@ -52,7 +79,7 @@ class TIndentManager {
 
   int LfEdge = 0;
   int Width = 0;
-  std::vector<TIndentRec> L, R;
+  TIndentRecs L, R;
   const void* CurrentID = nullptr;
   int LTopMin = 0, RTopMin = 0;
 

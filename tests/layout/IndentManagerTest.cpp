@@ -83,12 +83,42 @@ TEST(IndentManager, RightFloatsAndTheHighestFittingBottom) {
 TEST(IndentManager, AdjustYMovesFloatsOfTheLineBelowIt) {
   TIndentManager M;
   M.Init(0, 400);
-  M.AddLeft(0, 30, 50);    // above the line: stays
-  M.AddLeft(25, 45, 50);   // starts inside the line at 20..40: moves to 40
-  M.AddLeft(50, 60, 50);   // after a moved one: moves by the same shift
+  M.AddLeft(0, 30, 50);   // above the line: stays
+  M.AddLeft(25, 45, 50);  // starts inside the line at 20..40: moves to 40
+  M.AddLeft(50, 60, 50);  // after a moved one: moves by the same shift
   M.AdjustY(0, 0, 20, 20);
   EXPECT_EQ(M.L[0].YT, 0);
   EXPECT_EQ(M.L[1].YT, 40);
   EXPECT_EQ(M.L[1].YB, 60);
   EXPECT_EQ(M.L[2].YT, 65);
+}
+
+TEST(IndentManager, RecordsKeepTheirOrderAsTheyGoFromInPlaceToTheHeapAndBack) {
+  TIndentRecs Recs;
+  auto Xs = [&] {
+    std::vector<int> V;
+    for (const TIndentRec& R : Recs) V.push_back(R.X);
+    return V;
+  };
+  Recs.push_back({1, 0, 10, nullptr});
+  EXPECT_EQ(Xs(), std::vector<int>({1}));
+  Recs.push_back({2, 0, 10, nullptr});
+  Recs.push_back({3, 0, 10, nullptr});
+  EXPECT_EQ(Xs(), std::vector<int>({1, 2, 3}));
+  Recs.EraseAt(0);
+  EXPECT_EQ(Xs(), std::vector<int>({2, 3}));
+  Recs.EraseAt(1);
+  EXPECT_EQ(Xs(), std::vector<int>({2})) << "the one left is kept in place";
+  Recs.EraseAt(5);  // beyond the end: nothing
+  Recs.push_back({4, 0, 10, nullptr});
+  EXPECT_EQ(Xs(), std::vector<int>({2, 4}));
+  EXPECT_EQ(Recs.rbegin()->X, 4);
+  Recs.EraseAt(1);
+  Recs.EraseAt(0);
+  EXPECT_TRUE(Recs.empty());
+  Recs.push_back({5, 0, 10, nullptr});
+  Recs.push_back({6, 0, 10, nullptr});
+  Recs.clear();
+  Recs.push_back({7, 0, 10, nullptr});
+  EXPECT_EQ(Xs(), std::vector<int>({7}));
 }
