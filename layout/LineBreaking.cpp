@@ -361,8 +361,7 @@ int TSection::AddEmptyLine(int Y, int Height) {
 
 int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstLine, bool LastLine,
                            TIndentManager& IMgr, int& DrawnWidth) {
-  ThtLineRec Rec;
-  ThtLineRec* const L = &Rec;
+  ThtLineRec L;
   // The text's height: every run of the line but a closing forced break.
   int HEnd = Start + N;
   if (N > 1 && BuffS[size_t(HEnd - 1)] == BrkCh) --HEnd;
@@ -413,17 +412,17 @@ int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstL
     O->DrawYY = Y;
   }
   SA = std::max(SA, TopHung - SB - Ht);
-  L->Start = Start;
-  L->Ln = N;
-  L->LineHt = Ht;
-  L->Descent = Desc;
-  L->SpaceBefore = SB;
-  L->SpaceAfter = SA;
-  L->DrawY = Y;
-  L->Shy = Brk[size_t(Start + N - 1)] == twSoft;
-  int D = DrawnCount(*L);
+  L.Start = Start;
+  L.Ln = N;
+  L.LineHt = Ht;
+  L.Descent = Desc;
+  L.SpaceBefore = SB;
+  L.SpaceAfter = SA;
+  L.DrawY = Y;
+  L.Shy = Brk[size_t(Start + N - 1)] == twSoft;
+  int D = DrawnCount(L);
   DrawnWidth = FindTextWidth(Canvas, Start, D);
-  int Width = DrawnWidth + (L->Shy ? HyphenWidth(Canvas, Start + N - 1) : 0);
+  int Width = DrawnWidth + (L.Shy ? HyphenWidth(Canvas, Start + N - 1) : 0);
   TextWidth = std::max(TextWidth, Width);
   int LeftX = IMgr.LeftIndent(Y) + (FirstLine ? FirstLineIndent : 0);
   int RightX = IMgr.RightSide(Y);
@@ -440,16 +439,16 @@ int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstL
       if (IsJustifySpace(BuffS[size_t(I)])) ++Spaces;
     int Extra = RightX - LeftX - Width;
     if (Spaces > 0 && Extra > 0) {
-      L->Spaces = Spaces;
-      L->Extra = Extra;
+      L.Spaces = Spaces;
+      L.Extra = Extra;
     }
   }
-  L->DrawXX = X;
-  L->LineIndent = X - IMgr.LfEdge;
-  L->DrawWidth = RightX - LeftX;
-  L->LineImgHt = SB + Ht + SA;
-  int H = L->LineImgHt;
-  Lines.push_back(Rec);
+  L.DrawXX = X;
+  L.LineIndent = X - IMgr.LfEdge;
+  L.DrawWidth = RightX - LeftX;
+  L.LineImgHt = SB + Ht + SA;
+  int H = L.LineImgHt;
+  Lines.push_back(L);
   return H;
 }
 
