@@ -191,7 +191,7 @@ void TSection::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
     if (BreakWord)
       EndPiece(0);
     else if (BreakAfter(I))
-      EndPiece(Brk[size_t(I)] == twSoft ? HyphenWidth(Canvas, I) : 0);
+      EndPiece(WrapAt(I) == twSoft ? HyphenWidth(Canvas, I) : 0);
   }
   EndPiece(0);
   EndLine();
@@ -287,7 +287,7 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
         Ext.resize(size_t(Chunk));
         int Fit = Canvas.TextFit(ThtStringView(BuffS).substr(size_t(I), size_t(Chunk)), Room, Ext.data());
         if (Fit < Chunk) {
-          if (Fit > 0 && Brk[size_t(I + Fit - 1)] == twSoft && Ext[size_t(Fit - 1)] + Canvas.TextWidth(u"-") > Room)
+          if (Fit > 0 && WrapAt(I + Fit - 1) == twSoft && Ext[size_t(Fit - 1)] + Canvas.TextWidth(u"-") > Room)
             --Fit;
           I += Fit;
           Full = true;
@@ -310,7 +310,7 @@ int TSection::ForwardBreak(int From, int /*Remaining*/) const {
   int End = Len;
   for (int I = From; I < Len; ++I) {
     ThtChar C = BuffS[size_t(I)];
-    ThtTextWrap B = Brk[size_t(I)];
+    ThtTextWrap B = WrapAt(I);
     if (C == BrkCh) {
       End = I;
       break;
@@ -341,7 +341,7 @@ int TSection::ChooseBreak(TCanvas&, int Start, int N, int /*Remaining*/) {
   };
   int Last = Start + N - 1, Next = Start + N;
   ThtChar LC = BuffS[size_t(Last)];
-  bool LastBreaks = Brk[size_t(Last)] != twNo;
+  bool LastBreaks = WrapAt(Last) != twNo;
   if (LC == BrkCh || (LastBreaks && (LC == u' ' || IsObjectChar(LC) || WrapChar(LC)))) return TakeSpaces(Next);
   if (BuffS[size_t(Next)] == u' ' && LastBreaks) return TakeSpaces(Next);
   for (int I = Last; I >= Start; --I)
@@ -419,7 +419,7 @@ int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstL
   L.SpaceBefore = SB;
   L.SpaceAfter = SA;
   L.DrawY = Y;
-  L.Shy = Brk[size_t(Start + N - 1)] == twSoft;
+  L.Shy = WrapAt(Start + N - 1) == twSoft;
   int D = DrawnCount(L);
   DrawnWidth = FindTextWidth(Canvas, Start, D);
   int Width = DrawnWidth + (L.Shy ? HyphenWidth(Canvas, Start + N - 1) : 0);

@@ -255,15 +255,16 @@ ThtTextWrap TSection::NewCharWrap() const {
 void TSection::AppendText(ThtStringView S, const int32_t* Indices, ThtTextWrap W) {
   // Text comes a word or a run at a time; room for a few lines at once spares the small steps
   // of growing (Finish gives back what is left over).
-  if (XP.capacity() == 0) {
+  std::vector<int>& Xs = XP();
+  if (Xs.capacity() == 0) {
     const size_t Room = std::max<size_t>(S.size(), 256);
     BuffS.reserve(Room);
-    XP.reserve(Room);
+    Xs.reserve(Room);
     Brk.reserve(Room + 1);
   }
   if (S.find_first_of(std::u16string_view(u"\t\b", 2)) == ThtStringView::npos) {
     BuffS.append(S);
-    XP.insert(XP.end(), Indices, Indices + S.size());
+    Xs.insert(Xs.end(), Indices, Indices + S.size());
     Brk.insert(Brk.end(), S.size(), W);
     return;
   }
@@ -276,12 +277,12 @@ void TSection::AppendText(ThtStringView S, const int32_t* Indices, ThtTextWrap W
       const size_t Column = BuffS.size() - (LineStart == ThtString::npos ? 0 : LineStart + 1);
       const size_t N = 8 - Column % 8;
       BuffS.append(N, u' ');
-      XP.insert(XP.end(), N, Indices[I]);
+      Xs.insert(Xs.end(), N, Indices[I]);
       Brk.insert(Brk.end(), N, W);
       continue;
     }
     BuffS += C;
-    XP.push_back(Indices[I]);
+    Xs.push_back(Indices[I]);
     Brk.push_back(C == BrkCh ? twYes : W);
   }
 }
@@ -401,17 +402,18 @@ void TSection::AddFormControl(std::unique_ptr<TFloatingObj> Obj, int Index) {
 void TSection::RemoveChars(const std::vector<char>& Drop) {
   if (!AnyDropped(Drop)) return;  // the usual case: each pass looks for what is rarely there
   std::vector<int> Removed = RemovedBelow(Drop);
+  std::vector<int>& Xs = XP();
   size_t K = 0;
   for (size_t I = 0; I < BuffS.size(); ++I) {
     if (Drop[I]) continue;
     BuffS[K] = BuffS[I];
     Brk[K] = Brk[I];
-    XP[K] = XP[I];
+    Xs[K] = Xs[I];
     ++K;
   }
   BuffS.resize(K);
   Brk.resize(K);
-  XP.resize(K);
+  Xs.resize(K);
   Fonts.Remap(Removed);
   Images.Remap(Removed);
   FormControls.Remap(Removed);
@@ -421,9 +423,10 @@ void TSection::RemoveChar(int I) {
   // As RemoveChars with only I marked, without going through every character to find it.
   const size_t At = size_t(I);
   const int OldSize = int(BuffS.size());
+  std::vector<int>& Xs = XP();
   BuffS.erase(At, 1);
   Brk.erase(Brk.begin() + long(At));
-  XP.erase(XP.begin() + long(At));
+  Xs.erase(Xs.begin() + long(At));
   Fonts.RemapOne(I);
   Images.RemapOne(I, OldSize);
   FormControls.RemapOne(I, OldSize);
@@ -432,7 +435,7 @@ void TSection::RemoveChar(int I) {
 void TSection::ProcessText(int TagIndex) {
   if (FFinished) return;
   if (WhiteSpaceStyle == wsPre) {
-    AddChar(u' ', XP.empty() ? TagIndex : XP.back() + 1);
+    AddChar(u' ', XP().empty() ? TagIndex : XP().back() + 1);
     Finish();
     return;
   }
@@ -512,7 +515,7 @@ void TSection::Finish() {
   Len = int(BuffS.size());
   Brk.push_back(twYes);
   // The stretches are counted first, so that the table is made once and at its size.
-  const int32_t* X = XP.data();
+  const int32_t* X = XP().data();
   size_t Stretches = Len > 0;
   for (int I = 1; I < Len; ++I) Stretches += X[I] != X[I - 1] + 1;
   if (ThtIndexObj* E = SIndexList.Reset(Stretches); Len > 0) {
@@ -520,11 +523,16 @@ void TSection::Finish() {
     for (int I = 1; I < Len; ++I)
       if (X[I] != X[I - 1] + 1) *E++ = {I, X[I]};
   }
-  XP.clear();
-  XP.shrink_to_fit();
+  FBuilding.reset();
   // The text is complete: what was reserved for more goes back.
   BuffS.shrink_to_fit();
-  Brk.shrink_to_fit();
+  const ThtTextWrap First = Brk.front();
+  if (std::all_of(Brk.begin(), Brk.begin() + Len, [First](ThtTextWrap W) { return W == First; })) {
+    FAllWrap = Len > 0 ? First : twYes;
+    std::vector<ThtTextWrap>().swap(Brk);
+  } else {
+    Brk.shrink_to_fit();
+  }
   if (FDocument) SectionNumber = FDocument->NextSectionNumber();
   FFinished = true;
 }

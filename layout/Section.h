@@ -227,14 +227,17 @@ class TSection : public TSectionBase {
   }
 
   ThtString BuffS;
-  std::vector<int> XP;  // source index per character, while building
   TIndexList SIndexList;
+  // Whether a line may break after each character, the end included (Len + 1 marks) while the
+  // text is built. Once it is complete the marks of most sections are all alike; those keep one
+  // mark for all (FAllWrap) and no list. WrapAt reads either way.
   std::vector<ThtTextWrap> Brk;
+  ThtTextWrap WrapAt(int I) const { return Brk.empty() ? (I < Len ? FAllWrap : twYes) : Brk[size_t(I)]; }
   TFontList Fonts;
   TFloatingObjList Images, FormControls;
   std::vector<ThtLineRec> Lines;
-  ThtJustify Justify = Left;
-  ThtWhiteSpaceStyle WhiteSpaceStyle = wsNormal;
+  ThtJustify Justify : 8 = Left;
+  ThtWhiteSpaceStyle WhiteSpaceStyle : 8 = wsNormal;
   bool BreakWord = false;
   bool HoldsAnchor = false;  // an A with a NAME starts in it: kept when it has no text
   int LineHeight = -1;       // -1: normal
@@ -271,7 +274,7 @@ class TSection : public TSectionBase {
   int HyphenWidth(TCanvas& Canvas, int At) const;
   // Asked of every character while measuring: kept in line.
   bool BreakAfter(int I) const {
-    ThtTextWrap B = Brk[size_t(I)];
+    ThtTextWrap B = WrapAt(I);
     if (B == twSoft || B == twOptional) return true;
     if (B != twYes) return false;
     return CanWrap(BuffS[size_t(I)]) || (I + 1 < Len && WrapChar(BuffS[size_t(I) + 1]));
@@ -338,7 +341,17 @@ class TSection : public TSectionBase {
   int OwnDocPos(int SourcePos, bool Prev);
   void CopyOwnText();
 
+  // The source index of each character, while the text is built.
+  struct TBuilding {
+    std::vector<int> XP;
+  };
+  std::vector<int>& XP() {
+    if (!FBuilding) FBuilding = std::make_unique<TBuilding>();
+    return FBuilding->XP;
+  }
+  std::unique_ptr<TBuilding> FBuilding;
   bool FFinished = false;
+  ThtTextWrap FAllWrap = twYes;
   int FEndCurs = 0;
   int FLayoutLf = 0;  // the indent manager's origin at layout, for floats painted elsewhere
 };

@@ -106,19 +106,22 @@ TEST(Section, WhiteSpaceIsCollapsedExceptInPre) {
     const char16_t* Text;
     const char* Style;
     const char16_t* Expected;
+    ThtTextWrap Mark;  // after every character but the last
   } Cases[] = {
-      {u"a  b", nullptr, u"a b "},
-      {u"   lead  and trail  ", nullptr, u"lead and trail "},
-      {u"a  b", "white-space: nowrap", u"a b "},
-      {u"a  b", "white-space: pre", u"a  b "},
-      {u"  a  b", "white-space: pre-wrap", u"  a  b"},
+      {u"a  b", nullptr, u"a b ", twYes},
+      {u"   lead  and trail  ", nullptr, u"lead and trail ", twYes},
+      {u"a  b", "white-space: nowrap", u"a b ", twNo},
+      {u"a  b", "white-space: pre", u"a  b ", twNo},
+      {u"  a  b", "white-space: pre-wrap", u"  a  b", twYes},
   };
   for (const Case& C : Cases) {
     Fixture F;
     TSection& S = F.Make(C.Text, C.Style);
     EXPECT_EQ(S.BuffS, C.Expected) << C.Style;
     EXPECT_EQ(S.Len, int(S.BuffS.size()));
-    EXPECT_EQ(S.Brk.size(), S.BuffS.size() + 1);
+    // The marks read alike whether the section keeps one for all or one each.
+    for (int I = 0; I + 1 < S.Len; ++I) EXPECT_EQ(S.WrapAt(I), C.Mark) << C.Style << " at " << I;
+    EXPECT_EQ(S.WrapAt(S.Len), twYes) << C.Style;
   }
 }
 
@@ -166,7 +169,7 @@ TEST(Section, SoftHyphenBreaksWithAHyphen) {
   TSection& Probe = *S;
   F.Add(std::move(S));
   EXPECT_EQ(Probe.BuffS, u"aaaabbbb ");
-  EXPECT_EQ(Probe.Brk[3], twSoft);
+  EXPECT_EQ(Probe.WrapAt(3), twSoft);
   // Room for "aaaa-" but not for the whole word.
   int W = Width(Probe, u"aaaa-") + 2;
   F.Layout(W);
