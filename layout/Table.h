@@ -97,7 +97,8 @@ class TCellObj : public TCellObjBase, public TImageRequester {
   TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttributeList* Attr, const TProperties* Prop);
   ~TCellObj() override;
   bool InsertImage(ThtImage* Image, bool Error) override;
-  TCellObjCell* GetCell() const override { return FCell.get(); }
+  // The content is the cell's own, not part of what a const look at the table may not change.
+  TCellObjCell* GetCell() const override { return const_cast<TCellObjCell*>(&FCell); }
 
   // Fills in what the table decides: default padding, the border the table's BORDER implies, and
   // the row's background picture.
@@ -113,7 +114,7 @@ class TCellObj : public TCellObjBase, public TImageRequester {
   int FEmSize = 0, FExSize = 0;
   TRect FPad, FBrd;  // padding and border widths by side
   bool FHideOverflow = false, FHasBorderStyle = false, FShowEmptyCells = false;
-  std::unique_ptr<TCellObjCell> FCell;
+  TCellObjCell FCell;
   // The background picture (BACKGROUND, background-image, or the row's): its name, its place, and
   // one use of the picture once fetched. Kept only for the cells that have one.
   struct TBackground {

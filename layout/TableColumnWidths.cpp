@@ -297,7 +297,7 @@ void THtmlTable::GetMinMaxWidths(TCanvas& Canvas, int /*TheWidth*/) {
     for (auto [J, I] : Places) {
       auto& Cell = static_cast<TCellObj&>(*(*Rows[size_t(J)])[I]);
       int CellMin = 0, CellMax = 0;
-      Cell.FCell->MinMaxWidth(Canvas, CellMin, CellMax);
+      Cell.FCell.MinMaxWidth(Canvas, CellMin, CellMax);
       const TWidthType CellSpec = Cell.FSpecWd.VType;
       int CellPercent = 0, CellRel = 0;
       switch (CellSpec) {

@@ -300,7 +300,7 @@ int TCellList::DrawLogicA(TCanvas& Canvas, const TIntArray& Widths, int Span, in
         GuessHt = Trunc((long double)AHeight * Cell.FSpecHt.Value / 1000);
       if (GuessHt == 0 && Rows == 1) GuessHt = AHeight;
       int Dummy = 0, ScrollWidth = 0;
-      Cell.FVSize = Cell.FCell->DoLogic(Canvas, 0, std::max(0, Cell.FWd - Cell.FHzSpace - CellSpacingHorz),
+      Cell.FVSize = Cell.FCell.DoLogic(Canvas, 0, std::max(0, Cell.FWd - Cell.FHzSpace - CellSpacingHorz),
                                         std::max(0, GuessHt - Cell.FVrSpace), 0, ScrollWidth, Dummy);
       Result = std::max(Result, SatAdd(Cell.FVSize, Cell.FVrSpace));
       if (Cell.FSpecHt.VType == wtAbsolute) {
@@ -319,7 +319,7 @@ int TCellList::DrawLogicA(TCanvas& Canvas, const TIntArray& Widths, int Span, in
 }
 
 void TCellObj::DrawLogic2(TCanvas& Canvas, int Y, int CellSpacingHorz, int CellSpacingVert, int& Curs) {
-  if (!FCell || FCell->Count() == 0) return;
+  if (FCell.Count() == 0) return;
   const int Free = FHt - FVSize - (FVrSpace + CellSpacingVert);
   switch (FVAlign) {
     case aTop: FYIndent = 0; break;
@@ -329,11 +329,11 @@ void TCellObj::DrawLogic2(TCanvas& Canvas, int Y, int CellSpacingHorz, int CellS
     default: break;
   }
   int ScrollWidth = 0;
-  FCell->DoLogic(Canvas, SatAdd(Y, CellSpacingVert + FPad.Top + FBrd.Top + FYIndent),
+  FCell.DoLogic(Canvas, SatAdd(Y, CellSpacingVert + FPad.Top + FBrd.Top + FYIndent),
                  std::max(0, FWd - (FHzSpace + CellSpacingHorz)), std::max(0, FHt - FVrSpace - CellSpacingVert), 0,
                  ScrollWidth, Curs);
   // The background picture is fetched at the first layout.
-  ThtDocument* D = FCell->FDocument;
+  ThtDocument* D = FCell.FDocument;
   TBackground* B = FBackground.get();
   if (B && !B->Image && !B->Name.empty() && D && D->ShowImages && !D->IsMissing(B->Name)) {
     ThtImageTransparency Tr = itrNone;
@@ -522,13 +522,13 @@ int TCellList::Draw(TCanvas& Canvas, ThtDocument& Document, const TRect& ARect, 
 
 void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellSpacingHorz, int CellSpacingVert,
                     bool Border) {
-  ThtDocument* D = FCell->FDocument;
+  ThtDocument* D = FCell.FDocument;
   if (!D) return;
   const int YO = Y - D->YOff;
   const TRect BorderBox{X + CellSpacingHorz, YO + CellSpacingVert, X + FWd, YO + FHt};
   const TRect Padding{BorderBox.Left + FBrd.Left, BorderBox.Top + FBrd.Top, BorderBox.Right - FBrd.Right,
                       BorderBox.Bottom - FBrd.Bottom};
-  FCell->MyRect = BorderBox;
+  FCell.MyRect = BorderBox;
   if (BorderBox.Top > ARect.Bottom) return;
 
   const int FT = std::max(Padding.Top, ARect.Top - 2);
@@ -537,8 +537,8 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
   const bool Backgrounds = !D->Printing || D->PrintTableBackground;
   const bool UseImage = BGImage() && D->ShowImages && Backgrounds;
   // Hovered, the cell takes its own hovered colours, else the row's background when it has none.
-  bool BkGnd = FCell->BkGnd;
-  TColor BkColor = FCell->BkColor;
+  bool BkGnd = FCell.BkGnd;
+  TColor BkColor = FCell.BkColor;
   ThtColorArray BorderColors = FBorderColors;
   if (FHover && !D->Printing) {
     const THoverLook* Own = FHover->Own ? &*FHover->Own : nullptr;
@@ -583,7 +583,7 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
   }
 
   const bool Near = YO < ARect.Bottom + 200 && YO + FHt >= -199;
-  const bool HasContent = FCell->Count() > 0;
+  const bool HasContent = FCell.Count() > 0;
   if (Near && HasContent) {
     std::optional<TRegion> SavedClip;
     if (FHideOverflow) {
@@ -599,13 +599,13 @@ void TCellObj::Draw(TCanvas& Canvas, const TRect& ARect, int X, int Y, int CellS
       }
     } Restore{Canvas, FHideOverflow, SavedClip};
     try {
-      FCell->Draw(Canvas, ARect, FWd - FHzSpace - CellSpacingHorz, X + CellSpacingHorz + FBrd.Left + FPad.Left, Y, 0,
+      FCell.Draw(Canvas, ARect, FWd - FHzSpace - CellSpacingHorz, X + CellSpacingHorz + FBrd.Left + FPad.Left, Y, 0,
                   0);
     } catch (const EhtException&) {
       // A cell that fails to paint leaves the rest of the table painted.
     }
   }
-  FCell->DrawYY = Y;
+  FCell.DrawYY = Y;
   if (Near && (HasContent || FShowEmptyCells) && !D->NoOutput) {
     const ThtBorderStyleArray S =
         htStyles(ThtBorderStyle(FBorderStyles[0]), ThtBorderStyle(FBorderStyles[1]), ThtBorderStyle(FBorderStyles[2]),
@@ -620,7 +620,7 @@ TCellObj* THtmlTable::CellAt(int X, int Y, int& ContentLeft) const {
   if (Y < ContentTop || Y >= ContentBot || X < DrawX || X > DrawX + TableWidth) return nullptr;
   TCellObj* Found = nullptr;
   ForEachCellWithLeft([&](TCellObj& Cell, int64_t XX) {
-    const int Top = Cell.FCell->DrawYY;
+    const int Top = Cell.FCell.DrawYY;
     if (!(X >= XX && X < XX + Cell.FWd && Y >= Top && Y < int64_t(Top) + Cell.FHt)) return false;
     ContentLeft = ContentLeftOf(Cell, XX);
     Found = &Cell;
@@ -634,7 +634,7 @@ ThtguResultType THtmlTable::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& Ur
   int Left = 0;
   TCellObj* Cell = CellAt(X, Y, Left);
   if (!Cell) return 0;
-  TCellObjCell& C = *Cell->FCell;
+  TCellObjCell& C = Cell->FCell;
   ThtguResultType R = C.GetURL(Canvas, X - Left, Y, UrlTarg, FormControl, ATitle);
   if (Cell->FHover && FDocument) {
     if (Cell->FHover->Own) FDocument->HoverHits.push_back(&*Cell->FHover->Own);
@@ -659,7 +659,7 @@ ThtguResultType THtmlTable::GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& Ur
 
 bool THtmlTable::PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) {
   int Left = 0;
-  if (TCellObj* Cell = CellAt(X, Y, Left)) return Cell->FCell->PtInObject(X - Left, Y, Obj, IX, IY);
+  if (TCellObj* Cell = CellAt(X, Y, Left)) return Cell->FCell.PtInObject(X - Left, Y, Obj, IX, IY);
   return TSectionBase::PtInObject(X, Y, Obj, IX, IY);
 }
 
@@ -667,7 +667,7 @@ int THtmlTable::FindCursor(TCanvas& Canvas, int X, int Y, int& XR, int& YR, int&
   int Left = 0;
   TCellObj* Cell = CellAt(X, Y, Left);
   if (!Cell) return -1;
-  const int P = Cell->FCell->FindCursor(Canvas, X - Left, Y, XR, YR, CaretHt, Intext);
+  const int P = Cell->FCell.FindCursor(Canvas, X - Left, Y, XR, YR, CaretHt, Intext);
   if (P >= 0) XR += Left;
   return P;
 }
@@ -675,7 +675,7 @@ int THtmlTable::FindCursor(TCanvas& Canvas, int X, int Y, int& XR, int& YR, int&
 bool THtmlTable::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
   if (Cursor < StartCurs || Cursor >= StartCurs + Len) return false;
   return ForEachCellWithLeft([&](TCellObj& Cell, int64_t XX) {
-    if (!Cell.FCell->CursorToXY(Canvas, Cursor, X, Y)) return false;
+    if (!Cell.FCell.CursorToXY(Canvas, Cursor, X, Y)) return false;
     X += ContentLeftOf(Cell, XX);
     return true;
   });
@@ -683,7 +683,7 @@ bool THtmlTable::CursorToXY(TCanvas& Canvas, int Cursor, int& X, int& Y) {
 
 int THtmlTable::FindString(int From, const ThtString& ToFind, bool MatchCase) {
   int Found = -1;
-  ForEachCellUntil([&](TCellObj& C) { return (Found = C.FCell->FindString(From, ToFind, MatchCase)) >= 0; });
+  ForEachCellUntil([&](TCellObj& C) { return (Found = C.FCell.FindString(From, ToFind, MatchCase)) >= 0; });
   return Found;
 }
 
@@ -704,13 +704,13 @@ int THtmlTable::FindDocPos(int SourcePos, bool Prev) {
     return -1;
   }
   int Found = -1;
-  ForEachCellUntil([&](TCellObj& C) { return (Found = C.FCell->FindDocPos(SourcePos, false)) >= 0; });
+  ForEachCellUntil([&](TCellObj& C) { return (Found = C.FCell.FindDocPos(SourcePos, false)) >= 0; });
   return Found;
 }
 
 int THtmlTable::FindSourcePos(int DocPos) {
   int Found = -1;
-  ForEachCellUntil([&](TCellObj& C) { return (Found = C.FCell->FindSourcePos(DocPos)) >= 0; });
+  ForEachCellUntil([&](TCellObj& C) { return (Found = C.FCell.FindSourcePos(DocPos)) >= 0; });
   return Found;
 }
 
@@ -719,17 +719,17 @@ bool THtmlTable::GetChAtPos(int Pos, ThtChar& Ch, TSectionBase*& Obj) {
   Obj = nullptr;
   if (Pos < StartCurs || Pos >= StartCurs + Len) return false;
   bool Found = false;
-  ForEachCellUntil([&](TCellObj& C) { return Found = C.FCell->GetChAtPos(Pos, Ch, Obj); });
+  ForEachCellUntil([&](TCellObj& C) { return Found = C.FCell.GetChAtPos(Pos, Ch, Obj); });
   return Found;
 }
 
 void THtmlTable::CopyToClipboard() {
-  ForEachCell([](TCellObj& C) { C.FCell->CopyToClipboard(); });
+  ForEachCell([](TCellObj& C) { C.FCell.CopyToClipboard(); });
 }
 
 void THtmlTable::AddSectionsToList() {
   TSectionBase::AddSectionsToList();
-  ForEachCell([](TCellObj& C) { C.FCell->AddSectionsToList(); });
+  ForEachCell([](TCellObj& C) { C.FCell.AddSectionsToList(); });
 }
 
 }  // namespace quillon

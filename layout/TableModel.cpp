@@ -42,13 +42,12 @@ bool TryStrToTableRules(ThtStringView Text, TTableRules& Rules) {
 // ---- Cells
 
 TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttributeList* Attr, const TProperties* Prop)
-    : FVAlign(AVAlign) {
-  ThtDocument* Doc = Parent ? Parent->FDocument : nullptr;
-  FCell = std::make_unique<TCellObjCell>(Doc, Parent);
+    : FVAlign(AVAlign), FCell(Parent ? Parent->FDocument : nullptr, Parent) {
+  ThtDocument* Doc = FCell.FDocument;
   FPad = TRect{-1, -1, -1, -1};
   FHeader = Prop && Prop->PropSym == THSy;
   if (Attr) {
-    FCell->SetTitle(Attr->TheTitle());
+    FCell.SetTitle(Attr->TheTitle());
     if (const TAttribute* A = Attr->Find(IDSy))
       if (ThtString Id = htTrim(A->Name); !Id.empty()) FHtmlId = std::make_unique<ThtString>(std::move(Id));
     for (int I = 0; I < Attr->Count(); ++I) {
@@ -60,8 +59,8 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
           break;
         case BGColorSy:
           if (TryStrToColor(A.Name, false, C)) {
-            FCell->BkGnd = true;
-            FCell->BkColor = C;
+            FCell.BkGnd = true;
+            FCell.BkColor = C;
           }
           break;
         case ColSpanSy:
@@ -76,8 +75,8 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
         case WidthSy:
           if (A.Value >= 0) FSpecWd = ToSpecWidth(A.Value, A.Name);
           break;
-        case HrefSy: FCell->SetUrl(A.Name); break;
-        case TargetSy: FCell->SetTarget(A.Name); break;
+        case HrefSy: FCell.SetUrl(A.Name); break;
+        case TargetSy: FCell.SetTarget(A.Name); break;
         default: break;
       }
     }
@@ -114,8 +113,8 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
 
   const TColor Bg = P.GetBackgroundColor();
   if (Bg != clNone) {
-    FCell->BkGnd = true;
-    FCell->BkColor = Bg;
+    FCell.BkGnd = true;
+    FCell.BkColor = Bg;
   }
   ThtString Url;
   if (P.GetBackgroundImage(Url)) {
@@ -143,7 +142,7 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
 }
 
 TCellObj::~TCellObj() {
-  if (FCell && FCell->FDocument) FCell->FDocument->RemoveMissing(this);
+  if (FCell.FDocument) FCell.FDocument->RemoveMissing(this);
   if (BGImage()) BGImage()->EndUse();
 }
 
@@ -183,7 +182,7 @@ bool TCellObj::InsertImage(ThtImage* Image, bool Error) {
     if (Image) Image->EndUse();
     B.Name.clear();
   }
-  if (FCell && FCell->FDocument && FCell->FDocument->OnInvalidate) FCell->FDocument->OnInvalidate();
+  if (FCell.FDocument && FCell.FDocument->OnInvalidate) FCell.FDocument->OnInvalidate();
   return false;
 }
 
@@ -406,9 +405,9 @@ std::vector<THtmlTable::TCellPlace> THtmlTable::PlaceCells(std::vector<int>& Row
 
 void THtmlTable::InitializeCell(TCellObj& Cell, const TCellList& Row) {
   Cell.Initialize(CellPadding, Row.BkImage, Row.APRec, BorderWidth > 0);
-  if (BkGnd && !Cell.FCell->BkGnd) {
-    Cell.FCell->BkGnd = true;
-    Cell.FCell->BkColor = BkColor;
+  if (BkGnd && !Cell.FCell.BkGnd) {
+    Cell.FCell.BkGnd = true;
+    Cell.FCell.BkColor = BkColor;
   }
 }
 

@@ -233,7 +233,7 @@ void THtmlBuilder::DoTable() {
       // The open section goes where it was being read (a block in a cell, the caption); the open
       // cell then ends as at a cell's end tag.
       CloseSection();
-      SectionList = T.Cell ? T.Cell->FCell.get() : nullptr;
+      SectionList = T.Cell ? &T.Cell->FCell : nullptr;
       FinishTable(T);
       UnwindGuard.Done = true;
     }
@@ -277,7 +277,7 @@ void THtmlBuilder::StartTable(TTableReading& T) {
 
 bool THtmlBuilder::ReadTablePart(TTableReading& T) {
   // Past the budget, rows and cells are no longer made: their content joins the open cell's.
-  if (OverBudget() && T.Cell && SectionList == T.Cell->FCell.get()) {
+  if (OverBudget() && T.Cell && SectionList == &T.Cell->FCell) {
     switch (Sy) {
       case TRSy:
       case TDSy:
@@ -413,7 +413,7 @@ void THtmlBuilder::ReadTableCell(TTableReading& T) {
   T.Cell = std::make_unique<TCellObj>(T.Block, VAlign, &Attributes, &P);
   Spend(int64_t(sizeof(TCellObj)) + builder_internal::CellOverhead);
   if (THoverLook Look; HoverColors(&P, Look)) T.Cell->Hover().Own = Look;
-  SectionList = T.Cell->FCell.get();
+  SectionList = &T.Cell->FCell;
   if (T.Cell->FSpecWd.VType == wtAbsolute && T.Cell->FSpecWd.Value != 0)
     SetNoBreak(false);
   else if (Attributes.Find(NoWrapSy))
@@ -466,8 +466,8 @@ void THtmlBuilder::SetCellDefaults(TTableReading& T, TProperties& P, TElemSymb C
 void THtmlBuilder::EndTableCell(TTableReading& T) {
   if (SectionList) {
     CloseSection();  // an empty section goes away as it is added
-    if (T.Cell && SectionList == T.Cell->FCell.get()) {
-      CheckLastBottomMargin(*T.Cell->FCell);
+    if (T.Cell && SectionList == &T.Cell->FCell) {
+      CheckLastBottomMargin(T.Cell->FCell);
       if (T.Row) {
         int RowIndex;
         if (TCellManager* M = T.Manager(RowIndex)) M->AddCell(RowIndex, *T.Cell);

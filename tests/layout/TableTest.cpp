@@ -146,9 +146,9 @@ TEST(TableModel, GridNormalisation) {
 TEST(TableModel, RowAndTableBackgroundsFillCellsWithoutTheirOwn) {
   TableDoc D("<table bgcolor=#0000ff><tr bgcolor=#ff0000><td>a<td bgcolor=#00ff00>b<tr><td>c</table>");
   D.Table().Initialize();
-  EXPECT_EQ(D.Cell(0, 0).FCell->BkColor, TColor(0x0000FF)) << "the row's colour";
-  EXPECT_EQ(D.Cell(0, 1).FCell->BkColor, TColor(0x00FF00)) << "the cell's own";
-  EXPECT_EQ(D.Cell(1, 0).FCell->BkColor, TColor(0xFF0000)) << "the table's";
+  EXPECT_EQ(D.Cell(0, 0).FCell.BkColor, TColor(0x0000FF)) << "the row's colour";
+  EXPECT_EQ(D.Cell(0, 1).FCell.BkColor, TColor(0x00FF00)) << "the cell's own";
+  EXPECT_EQ(D.Cell(1, 0).FCell.BkColor, TColor(0xFF0000)) << "the table's";
 }
 
 // Markup of a few kilobytes must not make a grid of millions of positions or columns.
@@ -285,7 +285,7 @@ TEST(TableRowHeights, VerticalAlignmentInTheRow) {
   EXPECT_EQ(D.Cell(0, 3).FYIndent, 21) << "baseline as bottom";
   EXPECT_EQ(D.Cell(0, 4).FYIndent, 0);
   // The content is laid out where the alignment puts it.
-  EXPECT_EQ((*D.Cell(0, 2).FCell)[0].DrawTop, D.Table().YDraw + 21);
+  EXPECT_EQ(D.Cell(0, 2).FCell[0].DrawTop, D.Table().YDraw + 21);
 }
 
 TEST(TableCells, LinksAndTitlesCoverTheCell) {
@@ -296,7 +296,7 @@ TEST(TableCells, LinksAndTitlesCoverTheCell) {
   TCanvas& Canvas = CurrentPlatform().ScreenCanvas();
   D.Doc.Draw(Canvas, TRect{0, 0, 600, 400}, 600, 0, 0, 0, 0);
   TCellObj& Linked = D.Cell(0, 0);
-  const TRect Box = Linked.FCell->MyRect;
+  const TRect Box = Linked.FCell.MyRect;
   TUrlTarget Url;
   TFormControlObj* Control = nullptr;
   ThtString Title;
@@ -306,7 +306,7 @@ TEST(TableCells, LinksAndTitlesCoverTheCell) {
   EXPECT_EQ(Url.Url, u"next.html");
   EXPECT_TRUE(R & guTitle);
   EXPECT_EQ(Title, u"Tip");
-  const TRect Plain = D.Cell(0, 1).FCell->MyRect;
+  const TRect Plain = D.Cell(0, 1).FCell.MyRect;
   Url.Clear();
   EXPECT_FALSE(D.Doc.GetURL(Canvas, Plain.Left + 2, Plain.Top + 2, Url, Control, Title) & guUrl);
 }
@@ -323,7 +323,7 @@ TEST(TableCells, EmptyCellsShowTheirBackgroundAndNoBorder) {
     D.Doc.Draw(B.Canvas(), TRect{0, 0, 200, 60}, 200, 0, 0, 0, 0);
     TColor Red;
     ASSERT_TRUE(TryStrToColor(u"red", false, Red));
-    const TRect Empty = D.Cell(0, 1).FCell->MyRect, Shown = D.Cell(0, 2).FCell->MyRect;
+    const TRect Empty = D.Cell(0, 1).FCell.MyRect, Shown = D.Cell(0, 2).FCell.MyRect;
     ASSERT_GT(Empty.Width(), 4);
     EXPECT_EQ(B.Pixel(Empty.Left + 3, Empty.Top + 3), Red);
     EXPECT_EQ(B.Pixel(Empty.Left, Empty.Top + 3), Red) << "no border over the background";
@@ -337,7 +337,7 @@ TEST(TableCells, TextPositionsInCellsAreInDocumentCoordinates) {
   TableDoc D("<!DOCTYPE html><table cellspacing=4 cellpadding=3><tr><td>aaa<td>bbb</table>");
   D.Layout(600);
   const THtmlTable& T = D.Table();
-  const int Pos = D.Cell(0, 1).FCell->StartCurs;
+  const int Pos = D.Cell(0, 1).FCell.StartCurs;
   int X = 0, Y = 0;
   ASSERT_TRUE(D.Doc.CursorToXY(CurrentPlatform().ScreenCanvas(), Pos, X, Y));
   EXPECT_EQ(X, T.DrawX + T.Widths[0] + 4 + 3) << "the second column's content, past spacing and padding";
@@ -383,7 +383,7 @@ TEST(TableCells, CellsNeverOverlapAndFillTheirFrame) {
     const THtmlTable& T = D.Table();
     EXPECT_EQ(D.Block().MargArray[piWidth], T.TableWidth) << Html;
     std::vector<TRect> Boxes;
-    T.ForEachCell([&](TCellObj& C) { Boxes.push_back(C.FCell->MyRect); });
+    T.ForEachCell([&](TCellObj& C) { Boxes.push_back(C.FCell.MyRect); });
     int Right = INT32_MIN;
     for (size_t I = 0; I < Boxes.size(); ++I) {
       const TRect& B = Boxes[I];

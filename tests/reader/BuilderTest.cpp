@@ -207,7 +207,7 @@ std::vector<std::vector<TCellObj*>> CellsOf(const TCellBasic& Body) {
   return R;
 }
 ThtString AlignOf(const TCellObj& C) {
-  return VarStr(dynamic_cast<const TSection&>((*C.FCell)[0]).Properties()->Props[TextAlign]);
+  return VarStr(dynamic_cast<const TSection&>((C.FCell)[0]).Properties()->Props[TextAlign]);
 }
 }  // namespace
 
@@ -246,7 +246,7 @@ TEST(Builder, TableCellsTakeColumnRowAndTableDefaults) {
     // NOWRAP keeps a cell on one line unless the cell has a width of its own.
     Built B("<table><tr><td nowrap width=100>a b<td nowrap>c d<td>e f</table>");
     auto Cells = CellsOf(B.BodyCell()).at(0);
-    auto WS = [](const TCellObj* C) { return dynamic_cast<const TSection&>((*C->FCell)[0]).WhiteSpaceStyle; };
+    auto WS = [](const TCellObj* C) { return dynamic_cast<const TSection&>((C->FCell)[0]).WhiteSpaceStyle; };
     EXPECT_NE(WS(Cells.at(0)), wsNoWrap);
     EXPECT_EQ(WS(Cells.at(1)), wsNoWrap);
     EXPECT_NE(WS(Cells.at(2)), wsNoWrap);

@@ -162,7 +162,7 @@ void DumpSection(const TSectionBase& S, int Depth, std::ostream& Out, TPoint D =
       Out << Indent << "    TCellObj " << ToUtf8(C.TagName());
       if (!C.HtmlId().empty()) Out << '#' << ToUtf8(C.HtmlId());
       Out << " at (" << Box.Left << ',' << Box.Top << ") size " << Box.Width() << 'x' << Box.Height() << '\n';
-      DumpCell(*C.FCell, Depth + 3, Out, TPoint{ContentX, D.Y});
+      DumpCell(C.FCell, Depth + 3, Out, TPoint{ContentX, D.Y});
     });
   }
 }
@@ -201,7 +201,7 @@ void CollectIds(TCanvas& Canvas, const TCellBasic& Cell, std::map<std::string, T
     if (auto* T = dynamic_cast<const THtmlTable*>(S.get()))
       ForEachPlacedCell(*T, D, [&](int, const TCellObj& C, const TRect& Box, int ContentX) {
         if (!C.HtmlId().empty()) Boxes.emplace(ToUtf8(C.HtmlId()), Box);
-        CollectIds(Canvas, *C.FCell, Boxes, TPoint{ContentX, D.Y});
+        CollectIds(Canvas, C.FCell, Boxes, TPoint{ContentX, D.Y});
       });
   }
 }
@@ -229,7 +229,7 @@ void UnitePieces(TCanvas& Canvas, const TCellBasic& Cell, int From, int To, std:
     }
     if (auto* Tb = dynamic_cast<const THtmlTable*>(S.get())) {
       ForEachPlacedCell(*Tb, D, [&](int, const TCellObj& C, const TRect&, int ContentX) {
-        UnitePieces(Canvas, *C.FCell, From, To, R, TPoint{ContentX, D.Y});
+        UnitePieces(Canvas, C.FCell, From, To, R, TPoint{ContentX, D.Y});
       });
       continue;
     }
