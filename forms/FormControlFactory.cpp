@@ -57,10 +57,10 @@ TFormControlObj* AddFormControl(TElemSymb Which, ThtDocument& Document, const TA
     auto* Edit = Place(Section, std::make_unique<TEditFormControlObj>(Parent, Pos, &Attributes, &Prop), Index);
     Edit->SetValue(ThtString());
     Edit->SetText(ThtString());
-    Section.Brk.back() = twNo;
+    Section.SetLastWrap(twNo);
     auto* Button = Place(Section, std::make_unique<TButtonFormControlObj>(Parent, Pos + 1, &Attributes, &Prop), Index);
     Button->MyEdit = Edit;
-    Section.Brk.back() = twNo;
+    Section.SetLastWrap(twNo);
     // The ID names the edit, not the button made from the same attributes.
     Document.IDNameList.RemoveObject(Button);
     Button->ClearHtmlId();

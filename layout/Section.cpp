@@ -255,7 +255,9 @@ ThtTextWrap TSection::NewCharWrap() const {
 void TSection::AppendText(ThtStringView S, const int32_t* Indices, ThtTextWrap W) {
   // Text comes a word or a run at a time; room for a few lines at once spares the small steps
   // of growing (Finish gives back what is left over).
-  std::vector<int>& Xs = XP();
+  TBuilding& B = Building();
+  std::vector<int>& Xs = B.XP;
+  std::vector<ThtTextWrap>& Brk = B.Brk;
   if (Xs.capacity() == 0) {
     const size_t Room = std::max<size_t>(S.size(), 256);
     BuffS.reserve(Room);
@@ -359,7 +361,7 @@ void TSection::AddBr(int Index) {
 }
 
 void TSection::AddOpBrk() {
-  if (!Brk.empty()) Brk.back() = twOptional;
+  SetLastWrap(twOptional);
 }
 
 void TSection::ChangeFont(TProperties& Prop) {
@@ -402,7 +404,9 @@ void TSection::AddFormControl(std::unique_ptr<TFloatingObj> Obj, int Index) {
 void TSection::RemoveChars(const std::vector<char>& Drop) {
   if (!AnyDropped(Drop)) return;  // the usual case: each pass looks for what is rarely there
   std::vector<int> Removed = RemovedBelow(Drop);
-  std::vector<int>& Xs = XP();
+  TBuilding& B = Building();
+  std::vector<int>& Xs = B.XP;
+  std::vector<ThtTextWrap>& Brk = B.Brk;
   size_t K = 0;
   for (size_t I = 0; I < BuffS.size(); ++I) {
     if (Drop[I]) continue;
@@ -423,7 +427,9 @@ void TSection::RemoveChar(int I) {
   // As RemoveChars with only I marked, without going through every character to find it.
   const size_t At = size_t(I);
   const int OldSize = int(BuffS.size());
-  std::vector<int>& Xs = XP();
+  TBuilding& B = Building();
+  std::vector<int>& Xs = B.XP;
+  std::vector<ThtTextWrap>& Brk = B.Brk;
   BuffS.erase(At, 1);
   Brk.erase(Brk.begin() + long(At));
   Xs.erase(Xs.begin() + long(At));
@@ -435,7 +441,8 @@ void TSection::RemoveChar(int I) {
 void TSection::ProcessText(int TagIndex) {
   if (FFinished) return;
   if (WhiteSpaceStyle == wsPre) {
-    AddChar(u' ', XP().empty() ? TagIndex : XP().back() + 1);
+    const std::vector<int>& Xs = Building().XP;
+    AddChar(u' ', Xs.empty() ? TagIndex : Xs.back() + 1);
     Finish();
     return;
   }
@@ -445,6 +452,7 @@ void TSection::ProcessText(int TagIndex) {
     return;
   }
   size_t N = BuffS.size();
+  std::vector<ThtTextWrap>& Brk = Building().Brk;
   thread_local std::vector<char> Drop;  // nothing below comes back here
   Drop.assign(N, 0);
   // Leading spaces, and soft hyphens, which become break chances of the character before them.
@@ -513,9 +521,9 @@ void TSection::ProcessText(int TagIndex) {
 
 void TSection::Finish() {
   Len = int(BuffS.size());
-  Brk.push_back(twYes);
+  TBuilding& B = Building();
   // The stretches are counted first, so that the table is made once and at its size.
-  const int32_t* X = XP().data();
+  const int32_t* X = B.XP.data();
   size_t Stretches = Len > 0;
   for (int I = 1; I < Len; ++I) Stretches += X[I] != X[I - 1] + 1;
   if (ThtIndexObj* E = SIndexList.Reset(Stretches); Len > 0) {
@@ -523,16 +531,18 @@ void TSection::Finish() {
     for (int I = 1; I < Len; ++I)
       if (X[I] != X[I - 1] + 1) *E++ = {I, X[I]};
   }
+  const std::vector<ThtTextWrap>& Brk = B.Brk;
+  const ThtTextWrap First = Len > 0 ? Brk[0] : twYes;
+  if (std::all_of(Brk.begin(), Brk.begin() + Len, [First](ThtTextWrap W) { return W == First; })) {
+    FAllWrap = First;
+  } else {
+    FMarks = std::make_unique_for_overwrite<ThtTextWrap[]>(size_t(Len) + 1);
+    std::copy_n(Brk.begin(), Len, FMarks.get());
+    FMarks[size_t(Len)] = twYes;
+  }
   FBuilding.reset();
   // The text is complete: what was reserved for more goes back.
   BuffS.shrink_to_fit();
-  const ThtTextWrap First = Brk.front();
-  if (std::all_of(Brk.begin(), Brk.begin() + Len, [First](ThtTextWrap W) { return W == First; })) {
-    FAllWrap = Len > 0 ? First : twYes;
-    std::vector<ThtTextWrap>().swap(Brk);
-  } else {
-    Brk.shrink_to_fit();
-  }
   if (FDocument) SectionNumber = FDocument->NextSectionNumber();
   FFinished = true;
 }

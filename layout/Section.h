@@ -228,11 +228,12 @@ class TSection : public TSectionBase {
 
   ThtString BuffS;
   TIndexList SIndexList;
-  // Whether a line may break after each character, the end included (Len + 1 marks) while the
-  // text is built. Once it is complete the marks of most sections are all alike; those keep one
-  // mark for all (FAllWrap) and no list. WrapAt reads either way.
-  std::vector<ThtTextWrap> Brk;
-  ThtTextWrap WrapAt(int I) const { return Brk.empty() ? (I < Len ? FAllWrap : twYes) : Brk[size_t(I)]; }
+  // Whether a line may break after character I, for I up to Len (the end breaks).
+  ThtTextWrap WrapAt(int I) const { return FMarks ? FMarks[size_t(I)] : I < Len ? FAllWrap : twYes; }
+  // Sets the mark after the last character so far, while the text is built.
+  void SetLastWrap(ThtTextWrap W) {
+    if (std::vector<ThtTextWrap>& M = Building().Brk; !M.empty()) M.back() = W;
+  }
   TFontList Fonts;
   TFloatingObjList Images, FormControls;
   std::vector<ThtLineRec> Lines;
@@ -341,15 +342,19 @@ class TSection : public TSectionBase {
   int OwnDocPos(int SourcePos, bool Prev);
   void CopyOwnText();
 
-  // The source index of each character, while the text is built.
+  // While the text is built: the source index of each character and the break mark after it.
   struct TBuilding {
     std::vector<int> XP;
+    std::vector<ThtTextWrap> Brk;
   };
-  std::vector<int>& XP() {
+  TBuilding& Building() {
     if (!FBuilding) FBuilding = std::make_unique<TBuilding>();
-    return FBuilding->XP;
+    return *FBuilding;
   }
   std::unique_ptr<TBuilding> FBuilding;
+  // The break marks once the text is complete: most sections' marks are all alike, and those keep
+  // the one mark (FAllWrap) and no list.
+  std::unique_ptr<ThtTextWrap[]> FMarks;
   bool FFinished = false;
   ThtTextWrap FAllWrap = twYes;
   int FEndCurs = 0;

@@ -46,7 +46,9 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
     }
     FProperties = std::move(P);
   }
-  THtmlNode::TryGetClear(FClearing);
+  ThtClearStyle Clr;
+  THtmlNode::TryGetClear(Clr);
+  FClearing = Clr;
   if (FAttributes) {
     if (const TAttribute* A = FAttributes->Find(IDSy))
       if (ThtString Id = htTrim(A->Name); !Id.empty()) Rare().Id = std::move(Id);
@@ -368,7 +370,9 @@ int TPage::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int 
 
 TLineBreak::TLineBreak(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop)
     : TSectionBase(Parent, Attributes, Prop) {
-  TLineBreak::TryGetClear(FClearing);
+  ThtClearStyle Clr;
+  TLineBreak::TryGetClear(Clr);
+  FClearing = Clr;
 }
 
 bool TLineBreak::TryGetClear(ThtClearStyle& Clr) const {

@@ -75,11 +75,12 @@ class THtmlNode : public TIDObject {
   TBlock* FOwnerBlock = nullptr;
   TCellBasic* FOwnerCell = nullptr;
   std::unique_ptr<TAttributeList> FAttributes;
-  ThtDisplayStyle FDisplay = pdUnassigned;
+  // A byte each: every node has them.
+  ThtDisplayStyle FDisplay : 8 = pdUnassigned;
+  ThtBoxPositionStyle FPositioning : 8 = posStatic;
+  ThtAlignmentStyle FFloating : 8 = aNone;
+  ThtClearStyle FClearing : 8 = clrNone;
   int FEmSize = 0, FExSize = 0;
-  ThtBoxPositionStyle FPositioning = posStatic;
-  ThtAlignmentStyle FFloating = aNone;
-  ThtClearStyle FClearing = clrNone;
   int FIndent = 0;
   // The offsets left, top, right and bottom of a positioned box; Auto for the others.
   const std::array<int, 4>& Positions() const;
