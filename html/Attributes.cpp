@@ -5,33 +5,71 @@
 
 namespace quillon {
 
-TAttribute::TAttribute(TAttrSymb ASym, double AValue, ThtStringView NameStr, ThtStringView ValueStr, int ACodePage)
-    : Which(ASym), WhichName(NameStr), DblValue(AValue), Name(ValueStr), CodePage(ACodePage) {
+namespace {
+
+int32_t Truncated(double AValue) {
   double T = std::trunc(AValue);
-  Value = T >= 2147483647.0 ? 2147483647 : (T <= -2147483648.0 ? int32_t(-2147483647 - 1) : int32_t(T));
+  return T >= 2147483647.0 ? 2147483647 : (T <= -2147483648.0 ? int32_t(-2147483647 - 1) : int32_t(T));
+}
+
+}  // namespace
+
+TAttribute::TAttribute(TAttrSymb ASym, double AValue, ThtStringView NameStr, ThtStringView ValueStr, int ACodePage)
+    : Which(ASym),
+      WhichName(NameStr),
+      Value(Truncated(AValue)),
+      DblValue(AValue),
+      Name(ValueStr),
+      CodePage(ACodePage) {}
+
+void TAttribute::Assign(TAttrSymb ASym, double AValue, ThtStringView NameStr, int ACodePage) {
+  Which = ASym;
+  // Tags of a kind repeat their attributes in the same order.
+  if (WhichName != NameStr) WhichName.assign(NameStr);
+  Value = Truncated(AValue);
+  DblValue = AValue;
+  Name.clear();
+  CodePage = ACodePage;
 }
 
 std::unique_ptr<TAttributeList> TAttributeList::CreateCopy(const TAttributeList& ASource) {
   auto L = std::make_unique<TAttributeList>();
-  for (const auto& A : ASource.FItems) L->Add(A->CreateCopy());
+  L->FItems.reserve(ASource.FCount);
+  for (size_t I = 0; I < ASource.FCount; ++I) L->Add(ASource.FItems[I]->CreateCopy());
   return L;
 }
 
+void TAttributeList::Add(std::unique_ptr<TAttribute> A) {
+  if (FCount < FItems.size())
+    FItems[FCount] = std::move(A);
+  else
+    FItems.push_back(std::move(A));
+  ++FCount;
+}
+
+void TAttributeList::Add(TAttrSymb Sym, double Value, ThtStringView NameStr, ThtString& ValueStr, int CodePage) {
+  if (FCount < FItems.size())
+    FItems[FCount]->Assign(Sym, Value, NameStr, CodePage);
+  else
+    FItems.push_back(std::make_unique<TAttribute>(Sym, Value, NameStr, ThtStringView(), CodePage));
+  FItems[FCount++]->Name.swap(ValueStr);
+}
+
 void TAttributeList::Clear() {
-  FItems.clear();
+  FCount = 0;
   SaveID.clear();
   FIDSaved = false;
 }
 
 TAttribute* TAttributeList::Find(TAttrSymb Sy) const {
-  for (const auto& A : FItems)
-    if (A->Which == Sy) return A.get();
+  for (size_t I = 0; I < FCount; ++I)
+    if (FItems[I]->Which == Sy) return FItems[I].get();
   return nullptr;
 }
 
 TAttribute* TAttributeList::Find(ThtStringView Name) const {
-  for (const auto& A : FItems)
-    if (A->WhichName == Name) return A.get();
+  for (size_t I = 0; I < FCount; ++I)
+    if (FItems[I]->WhichName == Name) return FItems[I].get();
   return nullptr;
 }
 
@@ -74,7 +112,7 @@ ThtString TAttributeList::TheTitle() const {
 
 std::vector<ThtString> TAttributeList::CreateStringList() const {
   std::vector<ThtString> L;
-  for (const auto& A : FItems) L.push_back(A->WhichName + u"=" + A->Name);
+  for (size_t I = 0; I < FCount; ++I) L.push_back(FItems[I]->WhichName + u"=" + FItems[I]->Name);
   return L;
 }
 

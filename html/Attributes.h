@@ -11,6 +11,8 @@ namespace quillon {
 class TAttribute {
  public:
   TAttribute(TAttrSymb ASym, double AValue, ThtStringView NameStr, ThtStringView ValueStr, int ACodePage);
+  // The same as constructing anew with an empty value, in the room the strings already have.
+  void Assign(TAttrSymb ASym, double AValue, ThtStringView NameStr, int ACodePage);
   std::unique_ptr<TAttribute> CreateCopy() const { return std::make_unique<TAttribute>(*this); }
 
   TAttrSymb Which;
@@ -28,9 +30,13 @@ class TAttributeList {
   TAttributeList& operator=(const TAttributeList&) = delete;
 
   static std::unique_ptr<TAttributeList> CreateCopy(const TAttributeList& ASource);
-  void Add(std::unique_ptr<TAttribute> A) { FItems.push_back(std::move(A)); }
+  void Add(std::unique_ptr<TAttribute> A);
+  // The same as Add(std::make_unique<TAttribute>(...)), but the value text is taken from ValueStr,
+  // which is left empty, and an attribute that Clear left is filled again where there is one: the
+  // tokenizer fills one list for every tag, and so reuses the strings' room.
+  void Add(TAttrSymb Sym, double Value, ThtStringView NameStr, ThtString& ValueStr, int CodePage);
   void Clear();
-  int Count() const { return int(FItems.size()); }
+  int Count() const { return int(FCount); }
   TAttribute& Attribute(int Index) const { return *FItems[size_t(Index)]; }
   TAttribute& operator[](int Index) const { return Attribute(Index); }
 
@@ -48,7 +54,9 @@ class TAttributeList {
   std::vector<ThtString> CreateStringList() const;
 
  private:
+  // The first FCount are the list; those after them are kept for Add to fill again.
   std::vector<std::unique_ptr<TAttribute>> FItems;
+  size_t FCount = 0;
   ThtString SaveID;
   bool FIDSaved = false;
 };

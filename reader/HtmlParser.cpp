@@ -620,7 +620,7 @@ bool THtmlParser::GetTag() {
       AddIDPosition(Value, SIndex);
       C.Resume();
     }
-    Attributes.Add(std::make_unique<TAttribute>(Sym, Val, AttrName.View(), Value, PropCodePage()));
+    Attributes.Add(Sym, Val, AttrName.View(), Value, PropCodePage());
   }
   while (C.Cur() != GreaterChar && C.Cur() != 0) {
     if (C.Cur() == u'/') IsXhtmlEndSy = true;

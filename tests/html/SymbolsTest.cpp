@@ -99,6 +99,43 @@ TEST(AttributeList, IdClassTitleAndCopies) {
   EXPECT_EQ(One.TheClass(), u"a.b");
 }
 
+// The tokenizer fills one list for every tag: a cleared list takes new attributes in the room of
+// the old ones, and nothing of those shows.
+TEST(AttributeList, AClearedListIsFilledAgain) {
+  TAttributeList L;
+  ThtString V = u"a value longer than a string holds in itself";
+  L.Add(TitleSy, 0, u"TITLE", V, 1252);
+  EXPECT_TRUE(V.empty()) << "the value is taken, not copied";
+  V = u"2.5";
+  L.Add(WidthSy, 2.5, u"WIDTH", V, 1252);
+  V = u"X";
+  L.Add(IDSy, 0, u"ID", V, 1252);
+  EXPECT_EQ(L.TheID(), u"x");
+  L.Clear();
+  V = u"y";
+  L.Add(OtherAttribute, -1.5, u"DATA-Y", V, 65001);
+  ASSERT_EQ(L.Count(), 1);
+  EXPECT_EQ(L[0].Which, OtherAttribute);
+  EXPECT_EQ(L[0].WhichName, u"DATA-Y");
+  EXPECT_EQ(L[0].Name, u"y");
+  EXPECT_EQ(L[0].Value, -1);
+  EXPECT_EQ(L[0].DblValue, -1.5);
+  EXPECT_EQ(L[0].CodePage, 65001);
+  EXPECT_EQ(L.Find(TitleSy), nullptr);
+  EXPECT_EQ(L.Find(u"WIDTH"), nullptr);
+  EXPECT_EQ(L.TheID(), u"");
+  EXPECT_EQ(L.CreateStringList(), std::vector<ThtString>{u"DATA-Y=y"});
+  EXPECT_EQ(TAttributeList::CreateCopy(L)->Count(), 1);
+  // An attribute made elsewhere takes the place of one left, and the value taken there is empty.
+  L.Add(std::make_unique<TAttribute>(ClassSy, 0, u"CLASS", u"c", 0));
+  V = u"t";
+  L.Add(TitleSy, 0, u"TITLE", V, 0);
+  ASSERT_EQ(L.Count(), 3);
+  EXPECT_EQ(L.TheClass(), u"c");
+  EXPECT_EQ(L.Find(TitleSy)->Name, u"t");
+  EXPECT_TRUE(V.empty());
+}
+
 TEST(TokenObj, CollectsCharactersWithPositions) {
   TTokenObj T;
   T.AddUnicodeChar(u'x', 1);

@@ -258,6 +258,27 @@ TEST(Tokenizer, ATagKeepsTheFirstOfEachAttributeAndOnlySoMany) {
   EXPECT_EQ(R.P.LCToken.S(), u"x") << "the text after the tag is read as ever";
 }
 
+// The tokenizer fills one attribute list for every tag: nothing of an earlier tag is seen again,
+// whether as an attribute, as a name already given, as a number or as the ID.
+TEST(Tokenizer, EachTagHasOnlyItsOwnAttributes) {
+  EXPECT_EQ(Tokens("<p id=a title=t class=c><b><p class=d ID=e>"
+                   "<td title=\"a value longer than a string holds in itself\" x=1><td x=2 title=u>"),
+            (Lines{"tag PSy ID=a TITLE=t CLASS=c", "tag BSy", "tag PSy CLASS=d ID=e",
+                   "tag TDSy TITLE=a value longer than a string holds in itself X=1", "tag TDSy X=2 TITLE=u", "eof"}));
+  Reader R("<td width=50 id=A><td width=x><td id=B>");
+  R.P.GetCh();
+  R.P.Next();
+  EXPECT_EQ(R.P.Attributes.TheID(), u"a");
+  R.P.Next();
+  ASSERT_EQ(R.P.Attributes.Count(), 1);
+  EXPECT_EQ(R.P.Attributes[0].Value, 0);
+  EXPECT_EQ(R.P.Attributes.Find(IDSy), nullptr);
+  EXPECT_EQ(R.P.Attributes.TheID(), u"");
+  R.P.Next();
+  EXPECT_EQ(R.P.Attributes.Find(WidthSy), nullptr);
+  EXPECT_EQ(R.P.Attributes.TheID(), u"b");
+}
+
 TEST(Tokenizer, TextRunsAndPositions) {
   Reader R("<p>a  \n b&amp;c</p>");
   R.P.GetCh();
