@@ -233,18 +233,16 @@ class THtmlParser::TCursor {
     else
       AppendUpperWhile(Dest, IsTagNameChar);
   }
-  // At "&": a reference "&name;" of a known entity (Value gives its value, -1 for an unknown
-  // name, and is told whether eight units may be read from the name's start), read and its text
-  // appended, as DecodeCharReference would. False, nothing read, for anything else.
+  // At "&": a reference that ScanCharReference reads (EntityValue as there) read and its text
+  // appended. False, nothing read, for anything else.
   template <class F>
-  bool AppendNamedReference(ThtString& Dest, int CodePage, F Value) {
-    size_t L = 0;
-    while (L < 11 && K + L < Run.size() && (IsAsciiLetter(Run[K + L]) || IsDigit(Run[K + L]))) ++L;
-    if (L == 0 || K + L >= Run.size() || Run[K + L] != u';') return false;
-    const int V = Value(Run.substr(K, L), Run.size() - K >= 8);
-    if (V < 0) return false;
-    Dest += ConvertReferenceValue(uint32_t(V), false, CodePage);
-    K += L + 1;
+  bool AppendScannedReference(ThtString& Dest, int CodePage, F EntityValue) {
+    ThtChar Units[2];
+    size_t Count = 0;
+    const size_t L = ScanCharReference(Run.substr(K), CodePage, EntityValue, Units, Count);
+    if (L == 0) return false;
+    Dest.append(Units, Count);
+    K += L;
     Advance();
     return true;
   }
@@ -499,7 +497,7 @@ ThtString THtmlParser::GetEntityStr(int CodePage, bool InAttribute) {
 }
 
 void THtmlParser::AppendReference(TCursor& C, ThtString& Dest, int CodePage, bool InAttribute) {
-  if (C.AppendNamedReference(Dest, CodePage, [this](ThtStringView Name, bool Padded) {
+  if (C.AppendScannedReference(Dest, CodePage, [this](ThtStringView Name, bool Padded) {
         return FEntityCache.Find(Name, Padded, &EntityValue);
       }))
     return;
@@ -709,9 +707,7 @@ void THtmlParser::CollectNormalText(TTokenObj& Buf) {
     ThtChar C = LCh;
     if (C <= 8 || C == LessChar) return;
     if (C == AmperChar) {
-      int32_t Pos = SIndex;
-      ThtString S = GetEntityStr(PropCodePage());
-      if (!LinkSearch) Buf.Add(S, Pos);
+      TakeReference(Buf);
       continue;
     }
     // A run of white space is one space.
@@ -737,14 +733,37 @@ bool THtmlParser::TakeNormalText(TTokenObj& Buf, bool Space) {
   return Space;
 }
 
+// Most references are read from the units ahead (ScanCharReference), the rest as GetEntityStr.
+void THtmlParser::TakeReference(TTokenObj& Buf) {
+  const int32_t Pos = SIndex;
+  const int CodePage = PropCodePage();
+  const ThtStringView A = Lookahead();
+  ThtChar Units[2];
+  size_t Count = 0;
+  const auto Value = [this](ThtStringView Name, bool Padded) { return FEntityCache.Find(Name, Padded, &EntityValue); };
+  const size_t L = ScanCharReference(A, CodePage, Value, Units, Count);
+  if (L == 0) {
+    const ThtString S = GetEntityStr(CodePage);
+    if (!LinkSearch) Buf.Add(S, Pos);
+    return;
+  }
+  // Read first: an unterminated comment after the reference throws, and the text it ends goes
+  // without it.
+  ReadAfterAhead(A, L);
+  if (!LinkSearch) {
+    if (Count == 1)
+      Buf.Add(Units[0], Pos);
+    else
+      Buf.Add(ThtStringView(Units, Count), Pos);
+  }
+}
+
 void THtmlParser::CollectPreText(TTokenObj& Buf) {
   for (;;) {
     ThtChar C = LCh;
     if (C <= 8 || C == LessChar || C == CrChar) return;
     if (C == AmperChar) {
-      int32_t Pos = SIndex;
-      ThtString S = GetEntityStr(PropCodePage());
-      if (!LinkSearch) Buf.Add(S, Pos);
+      TakeReference(Buf);
     } else {
       // A TAB is kept: the text puts it to the next tab stop.
       if (!LinkSearch) Buf.Add(C == SpcChar && FWasTab ? TabChar : C, SIndex);

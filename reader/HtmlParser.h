@@ -201,6 +201,8 @@ class THtmlParser {
   void GetQuotedStr(TCursor& C, ThtString& S, bool CrLfBreaks);
   // Appends the text of the reference at C ("&").
   void AppendReference(TCursor& C, ThtString& Dest, int CodePage, bool InAttribute);
+  // Reads the reference at LCh ("&") and keeps its text in Buf, at the position of the "&".
+  void TakeReference(TTokenObj& Buf);
   void CollectText();
   void CollectNormalText(TTokenObj& Buf);
   void CollectPreText(TTokenObj& Buf);

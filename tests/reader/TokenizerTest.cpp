@@ -207,6 +207,10 @@ TEST(Tokenizer, CharacterReferences) {
       {"&#128512;", u"\U0001F600"},
       {"&#99999999999999999999;", u"\uFFFD"},
       {"&#65;B", u"AB"},
+      {"&#x41;&#X62;&#x1f600;", u"Ab\U0001F600"},
+      // A name with its ";" that no entity has: its longest known prefix, and the rest as written.
+      {"&ampx;", u"&x;"},
+      {"&bogus;", u"&bogus;"},
   };
   for (auto& C : Cases) {
     Reader R(C.In, C.CodePage);
@@ -232,6 +236,7 @@ TEST(Tokenizer, ReferencesWithoutSemicolonInAttributesKeepUrlsWhole) {
       {"<img alt=\"&copy 2024 &amp; &reg;&lt\">", "tag ImageSy ALT=\u00A9 2024 & \u00AE<"},
       {"<img alt=\"&copy;right\">", "tag ImageSy ALT=\u00A9right"},
       {"<img alt=&copy>", "tag ImageSy ALT=\u00A9"},
+      {"<img alt='&#65;&#x1F600;&ampx;'>", "tag ImageSy ALT=A\U0001F600&ampx;"},
   };
   for (const Case& C : Cases) {
     Lines Got = Tokens(C.Tag, 65001);
@@ -489,6 +494,12 @@ TEST(Tokenizer, ReadingAheadGivesTheSameTokens) {
                           "&copyx",
                           "&#8212;",
                           "&#x41",
+                          "&#X1f600;",
+                          "&#;",
+                          "&#9;",
+                          "&#99999999999;",
+                          "&lt;&gt;",
+                          "&ampx;",
                           "&bogus;",
                           "  ",
                           "\r\n",
@@ -503,6 +514,7 @@ TEST(Tokenizer, ReadingAheadGivesTheSameTokens) {
                           "<!DOCTYPE x>",
                           "<% s %>",
                           "<x y=\"&lt;z&gt;\" Y=2>",
+                          "<img alt='&#65;&#x1F600;&ampx;' title=\"&#38;&amp\">",
                           "< p>",
                           "<3",
                           "a<b",
