@@ -360,9 +360,7 @@ void TSection::AddBr(int Index) {
   AppendText(ThtStringView(&C, 1), &Ix, twYes);
 }
 
-void TSection::AddOpBrk() {
-  SetLastWrap(twOptional);
-}
+void TSection::AddOpBrk() { SetLastWrap(twOptional); }
 
 void TSection::ChangeFont(TProperties& Prop) {
   auto F = std::make_unique<TFontObj>(this, Prop.SharedFont(), int(BuffS.size()));

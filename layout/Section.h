@@ -10,6 +10,7 @@
 #include "html/TokenObj.h"
 #include "layout/Borders.h"
 #include "layout/FloatingObj.h"
+#include "layout/ObjectPool.h"
 #include "platform/Controls.h"
 
 namespace quillon {
@@ -79,7 +80,7 @@ struct ThtLineRec {
 // One font run of a section; a link run carries its target and the fonts of its states.
 // A page has tens of thousands of runs, few of them links or titled: what only those need is kept
 // apart, and the measured values are read from the font.
-class TFontObj {
+class TFontObj : public TPooled<TFontObj> {
  public:
   TFontObj(TSection* ASection, std::shared_ptr<const ThtFont> AFont, int Position);
   ~TFontObj();
@@ -167,7 +168,7 @@ class TFontList {
   std::vector<std::unique_ptr<TFontObj>> FItems;
 };
 
-class TSection : public TSectionBase {
+class TSection : public TSectionBase, public TPooled<TSection> {
  public:
   // Prop is the element's computed set (the innermost open element). FirstItem: the section
   // starts its block, so the text indent applies.
@@ -342,6 +343,7 @@ class TSection : public TSectionBase {
   int OwnDocPos(int SourcePos, bool Prev);
   void CopyOwnText();
 
+  int FEndCurs = 0;
   // While the text is built: the source index of each character and the break mark after it.
   struct TBuilding {
     std::vector<int> XP;
@@ -357,7 +359,6 @@ class TSection : public TSectionBase {
   std::unique_ptr<ThtTextWrap[]> FMarks;
   bool FFinished = false;
   ThtTextWrap FAllWrap = twYes;
-  int FEndCurs = 0;
   int FLayoutLf = 0;  // the indent manager's origin at layout, for floats painted elsewhere
 };
 

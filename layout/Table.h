@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layout/Block.h"
+#include "layout/ObjectPool.h"
 
 namespace quillon {
 
@@ -92,7 +93,7 @@ class TCellObjCell : public TCell {
 };
 
 // A TD or TH.
-class TCellObj : public TCellObjBase, public TImageRequester {
+class TCellObj : public TCellObjBase, public TImageRequester, public TPooled<TCellObj> {
  public:
   TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttributeList* Attr, const TProperties* Prop);
   ~TCellObj() override;
@@ -114,6 +115,7 @@ class TCellObj : public TCellObjBase, public TImageRequester {
   int FEmSize = 0, FExSize = 0;
   TRect FPad, FBrd;  // padding and border widths by side
   bool FHideOverflow = false, FHasBorderStyle = false, FShowEmptyCells = false;
+  bool FHeader = false;  // a TH
   TCellObjCell FCell;
   // The background picture (BACKGROUND, background-image, or the row's): its name, its place, and
   // one use of the picture once fetched. Kept only for the cells that have one.
@@ -142,7 +144,6 @@ class TCellObj : public TCellObjBase, public TImageRequester {
   std::array<TColor, 4> FBorderColors{clNone, clNone, clNone, clNone};
   std::array<uint8_t, 4> FBorderStyles{};
   uint8_t FBorderWidthSides = 0;
-  bool FHeader = false;  // a TH
   bool BreakBefore = false, BreakAfter = false, KeepIntact = false;
   const char16_t* TagName() const { return FHeader ? u"th" : u"td"; }
   // The element's id; few cells have one.
