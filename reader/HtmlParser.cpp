@@ -267,10 +267,10 @@ class THtmlParser::TCursor {
     Run = ThtStringView();
     K = 0;
   }
-  void Sync() {
-    if (K > 0) {
-      P.ReadAfterAhead(P.Lookahead(), K - 1);
-    }
+  // Run is still what Lookahead gives: it is taken anew after every GetCh, and only Sync moves
+  // the parser.
+  [[gnu::always_inline]] void Sync() {
+    if (K > 0) P.ReadAfterAhead(Run, K - 1);
     Run = ThtStringView();
     K = 0;
   }
@@ -394,6 +394,12 @@ void THtmlParser::DoDashDash() {
       if (LCh == GreaterChar) break;
       continue;
     }
+    // The text of the comment up to the next dash, line end or control character, as that many
+    // calls of GetChBasic would read it.
+    const ThtStringView A = Lookahead();
+    size_t N = 0;
+    while (N < A.size() && A[N] > CrChar && A[N] != MinusChar) ++N;
+    SkipAhead(N);
     GetChBasic();
   }
   InComment = false;
@@ -575,6 +581,11 @@ T THtmlParser::TNameCache<T>::Find(ThtStringView Name, [[maybe_unused]] bool Pad
   return S.Value;
 }
 
+THtmlParser::TElementSymbols THtmlParser::ElementSymbols(ThtStringView Name) {
+  const TResWord* R = FindElement(Name);
+  return R ? TElementSymbols{R->Symbol, R->EndSym} : TElementSymbols();
+}
+
 bool THtmlParser::GetTag() {
   TagIndex = SIndex;
   TCursor C(*this);
@@ -597,9 +608,10 @@ bool THtmlParser::GetTag() {
     C.Advance();
   }
   while (IsTagNameChar(C.Cur())) C.AppendName(Name, false);
-  if (!Name.Empty())
-    if (const TResWord* R = FElementCache.Find(Name.View(), Name.Padded(), &FindElement))
-      Sy = EndTag ? R->EndSym : R->Symbol;
+  if (!Name.Empty()) {
+    const TElementSymbols E = FElementCache.Find(Name.View(), Name.Padded(), &ElementSymbols);
+    Sy = EndTag ? E.EndSym : E.Symbol;
+  }
   C.SkipWhiteSpace();
   Attributes.Clear();
   ThtString& Value = FAttrValue;
@@ -790,6 +802,11 @@ void THtmlParser::TakePreText(TTokenObj& Buf) {
 }
 
 bool StrToInteger(ThtStringView S, int32_t& Value) {
+  // Most values are no number, and their first character says so: one that is no white space to
+  // trim and can start neither a number nor "*".
+  if (S.empty()) return false;
+  if (const ThtChar F = S[0]; F > SpcChar && !(IsDigit(F) || F == u'+' || F == u'-' || F == u'.' || F == StarChar))
+    return false;
   // Without the characters at or below the space at either end (htTrim), as a view: most values
   // are no number, and are known for it without a copy.
   size_t B = 0, E = S.size();

@@ -231,7 +231,12 @@ class THtmlParser {
     // Padded: eight units may be read from the start of Name, whatever its length.
     T Find(ThtStringView Name, bool Padded, T (*Lookup)(ThtStringView));
   };
-  TNameCache<const TResWord*> FElementCache;
+  // An element's start and end symbols, CommandSy for names of no element.
+  struct TElementSymbols {
+    TElemSymb Symbol = CommandSy, EndSym = CommandSy;
+  };
+  static TElementSymbols ElementSymbols(ThtStringView Name);
+  TNameCache<TElementSymbols> FElementCache;
   TNameCache<TAttrSymb> FAttributeCache;
   TNameCache<int> FEntityCache;  // the values of entities (FindEntity), -1 for none
 };

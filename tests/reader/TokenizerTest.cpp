@@ -177,6 +177,14 @@ TEST(Tokenizer, StrToInteger) {
   EXPECT_EQ(V, 7);
   EXPECT_TRUE(StrToInteger(u"-1e999", V));
   EXPECT_EQ(V, -2147483647);
+  // Most values are known to be no number by their first character; white space before a number
+  // and a lone "*" are not turned away by it.
+  EXPECT_TRUE(StrToInteger(u"\t+12 ", V));
+  EXPECT_EQ(V, 12);
+  EXPECT_TRUE(StrToInteger(u"*", V));
+  EXPECT_EQ(V, 1);
+  EXPECT_FALSE(StrToInteger(u"%5", V));
+  EXPECT_FALSE(StrToInteger(u"x1", V));
 }
 
 TEST(Tokenizer, CharacterReferences) {
@@ -511,11 +519,14 @@ TEST(Tokenizer, ReadingAheadGivesTheSameTokens) {
                           "<br/>",
                           "<td align=center width=\"80%\" border>",
                           "<!-- c -->",
+                          "<!-- a - b -- c\r\n -- >",
+                          "<!--\tlonger comment text, in words-->",
                           "<!DOCTYPE x>",
                           "<% s %>",
                           "<x y=\"&lt;z&gt;\" Y=2>",
                           "<img alt='&#65;&#x1F600;&ampx;' title=\"&#38;&amp\">",
                           "< p>",
+                          "<<<x",
                           "<3",
                           "a<b",
                           "longwordwithoutanyspaces",
