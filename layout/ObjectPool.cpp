@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUILLON_POOL_ASAN 1
@@ -41,33 +40,6 @@ struct TObjectPool::TSlab {
 namespace {
 constexpr size_t RoundUp(size_t N, size_t To) { return (N + To - 1) / To * To; }
 constexpr size_t HeaderBytes = RoundUp(sizeof(void*) * 7, 16);
-}  // namespace
-
-TObjectPool::TObjectPool(size_t BlockSize)
-    : FBlockSize(RoundUp(std::max(BlockSize, sizeof(void*)), alignof(void*))),
-      FPerSlab((SlabBytes - HeaderBytes) / FBlockSize) {
-  static_assert(sizeof(TSlab) <= HeaderBytes);
-  assert(FPerSlab > 0);
-}
-
-TObjectPool::~TObjectPool() {
-  // Only an empty pool is destroyed (the pools of the classes live as long as the program): what
-  // is left are slabs with room and spare ones.
-  auto Unmap = [](TSlab* S) {
-    POOL_UNPOISON(S, SlabBytes);
-    munmap(S, SlabBytes);
-  };
-  while (TSlab* S = FRoom) {
-    Unlink(S);
-    Unmap(S);
-  }
-  while (TSlab* S = FSpare) {
-    FSpare = S->Next;
-    Unmap(S);
-  }
-}
-
-namespace {
 
 // A slab straight from the system, aligned to its size: twice the size is mapped and what lies
 // outside the aligned half is unmapped again. Pages are taken up only as blocks are first used.
@@ -82,7 +54,32 @@ void* MapSlab(size_t Bytes) {
   return reinterpret_cast<void*>(Aligned);
 }
 
+void UnmapSlab(void* S) {
+  POOL_UNPOISON(S, TObjectPool::SlabBytes);
+  munmap(S, TObjectPool::SlabBytes);
+}
+
 }  // namespace
+
+TObjectPool::TObjectPool(size_t BlockSize)
+    : FBlockSize(RoundUp(std::max(BlockSize, sizeof(void*)), alignof(void*))),
+      FPerSlab((SlabBytes - HeaderBytes) / FBlockSize) {
+  static_assert(sizeof(TSlab) <= HeaderBytes);
+  assert(FPerSlab > 0);
+}
+
+TObjectPool::~TObjectPool() {
+  // Only an empty pool is destroyed (the pools of the classes live as long as the program): what
+  // is left are slabs with room and spare ones.
+  while (TSlab* S = FRoom) {
+    Unlink(S);
+    UnmapSlab(S);
+  }
+  while (TSlab* S = FSpare) {
+    FSpare = S->Next;
+    UnmapSlab(S);
+  }
+}
 
 TObjectPool::TSlab* TObjectPool::NewSlab() {
   if (TSlab* S = FSpare) {
@@ -158,8 +155,7 @@ void TObjectPool::Free(void* P) {
       FSpare = S;
       ++FSpareCount;
     } else {
-      POOL_UNPOISON(S, SlabBytes);
-      munmap(S, SlabBytes);
+      UnmapSlab(S);
       --FSlabs;
     }
     return;
