@@ -163,21 +163,58 @@ void TFontObj::SetAllHovers(std::vector<TFontObj*>& List, bool Value) {
   for (auto K = First; K != List.end() && (*K)->UrlTarget().ID == ID; ++K) (*K)->SetHover(Value);
 }
 
+TFontList::~TFontList() {
+  TFontObj** P = Items();
+  for (uint32_t I = 0; I < FCount; ++I) delete P[I];
+  if (FCapacity > 0) delete[] FMany;
+}
+
+void TFontList::Add(std::unique_ptr<TFontObj> F) {
+  if (FCapacity == 0 && FCount == 0) {
+    FOne = F.release();
+    FCount = 1;
+    return;
+  }
+  if (FCount >= FCapacity) {
+    const uint32_t NewCapacity = std::max<uint32_t>(4, FCapacity * 2);
+    TFontObj** A = new TFontObj*[NewCapacity];
+    std::copy_n(Items(), FCount, A);
+    if (FCapacity > 0) delete[] FMany;
+    FMany = A;
+    FCapacity = NewCapacity;
+  }
+  FMany[FCount++] = F.release();
+}
+
+void TFontList::ReplaceLast(std::unique_ptr<TFontObj> F) {
+  TFontObj*& P = Items()[FCount - 1];
+  delete P;
+  P = F.release();
+}
+
+void TFontList::Erase(int I) {
+  TFontObj** P = Items();
+  delete P[I];
+  std::copy(P + I + 1, P + FCount, P + I);
+  --FCount;
+}
+
 int TFontList::IndexAt(int Posn) const {
-  auto It = std::upper_bound(FItems.begin(), FItems.end(), Posn,
-                             [](int P, const std::unique_ptr<TFontObj>& F) { return P < F->Pos; });
-  return std::max(int(It - FItems.begin()) - 1, 0);
+  TFontObj* const* P = Items();
+  auto It = std::upper_bound(P, P + FCount, Posn, [](int Pos, const TFontObj* F) { return Pos < F->Pos; });
+  return std::max(int(It - P) - 1, 0);
 }
 
 TFontObj* TFontList::GetFontObjAt(int Posn, int& Count) const {
-  if (FItems.empty()) {
+  if (FCount == 0) {
     Count = 0;
     return nullptr;
   }
+  TFontObj* const* P = Items();
   int I = IndexAt(Posn);
-  int End = I + 1 < int(FItems.size()) ? FItems[size_t(I) + 1]->Pos : int(FItems[0]->FSection->BuffS.size());
+  int End = I + 1 < int(FCount) ? P[I + 1]->Pos : int(P[0]->FSection->BuffS.size());
   Count = std::max(End - Posn, 0);
-  return FItems[size_t(I)].get();
+  return P[I];
 }
 
 const ThtFont* TFontList::GetFontAt(int Posn, int& OHang) const {
@@ -189,27 +226,30 @@ const ThtFont* TFontList::GetFontAt(int Posn, int& OHang) const {
 
 void TFontList::Remap(const std::vector<int>& Removed) {
   int Last = int(Removed.size()) - 1;
-  for (auto& F : FItems) F->Pos -= Removed[size_t(std::clamp(F->Pos, 0, Last))];
+  TFontObj** P = Items();
+  for (uint32_t I = 0; I < FCount; ++I) P[I]->Pos -= Removed[size_t(std::clamp(P[I]->Pos, 0, Last))];
   DropEmptyRuns();
 }
 
 void TFontList::RemapOne(int At) {
-  for (auto& F : FItems)
-    if (F->Pos > At) --F->Pos;
+  TFontObj** P = Items();
+  for (uint32_t I = 0; I < FCount; ++I)
+    if (P[I]->Pos > At) --P[I]->Pos;
   DropEmptyRuns();
 }
 
 void TFontList::DropEmptyRuns() {
   // A run whose characters all went away starts where the next one does; the next run of the
   // same link keeps its tab control.
-  for (size_t I = 0; I + 1 < FItems.size();) {
-    if (FItems[I]->Pos >= FItems[I + 1]->Pos) {
-      FItems[I + 1]->AdoptTabControl(*FItems[I]);
-      FItems.erase(FItems.begin() + long(I));
+  for (int I = 0; I + 1 < int(FCount);) {
+    TFontObj** P = Items();
+    if (P[I]->Pos >= P[I + 1]->Pos) {
+      P[I + 1]->AdoptTabControl(*P[I]);
+      Erase(I);
     } else
       ++I;
   }
-  if (!FItems.empty()) FItems[0]->Pos = 0;
+  if (FCount > 0) Items()[0]->Pos = 0;
 }
 
 // ---- Building
@@ -517,6 +557,50 @@ void TSection::ProcessText(int TagIndex) {
   Finish();
 }
 
+namespace {
+
+// What finished sections built with, for the next ones: a few, for sections built at once (a
+// section is finished after the sections of the cells and blocks inside it are made), none that
+// grew very large.
+constexpr size_t MaxSpareBuildings = 4;
+constexpr size_t MaxSpareRoom = size_t(1) << 16;  // characters
+
+}  // namespace
+
+std::vector<std::unique_ptr<TSection::TBuilding>>& TSection::SpareBuildings() {
+  thread_local std::vector<std::unique_ptr<TSection::TBuilding>> Spare;
+  return Spare;
+}
+
+std::unique_ptr<TSection::TBuilding> TSection::TakeBuilding() {
+  auto& Spare = SpareBuildings();
+  if (Spare.empty()) return std::make_unique<TBuilding>();
+  std::unique_ptr<TBuilding> B = std::move(Spare.back());
+  Spare.pop_back();
+  return B;
+}
+
+void TSection::GiveBackBuilding(std::unique_ptr<TBuilding> B) {
+  auto& Spare = SpareBuildings();
+  if (!B || Spare.size() >= MaxSpareBuildings || B->XP.capacity() > MaxSpareRoom ||
+      B->Room.capacity() > MaxSpareRoom)
+    return;
+  B->XP.clear();
+  B->Brk.clear();
+  B->Room.clear();
+  Spare.push_back(std::move(B));
+}
+
+void TSection::StartBuilding() {
+  FBuilding = TakeBuilding();
+  // The text built so far (none, as a rule) moves into the room kept.
+  if (FBuilding->Room.capacity() > BuffS.capacity()) {
+    FBuilding->Room.assign(BuffS);
+    BuffS.swap(FBuilding->Room);
+    FBuilding->Room.clear();
+  }
+}
+
 void TSection::Finish() {
   Len = int(BuffS.size());
   TBuilding& B = Building();
@@ -538,9 +622,14 @@ void TSection::Finish() {
     std::copy_n(Brk.begin(), Len, FMarks.get());
     FMarks[size_t(Len)] = twYes;
   }
-  FBuilding.reset();
-  // The text is complete: what was reserved for more goes back.
-  BuffS.shrink_to_fit();
+  // The text is complete: the section keeps a copy at its size, and the room it was built in goes
+  // to the next section.
+  if (BuffS.capacity() > BuffS.size()) {
+    ThtString Exact(BuffS);
+    BuffS.swap(Exact);
+    B.Room = std::move(Exact);
+  }
+  GiveBackBuilding(std::move(FBuilding));
   if (FDocument) SectionNumber = FDocument->NextSectionNumber();
   FFinished = true;
 }

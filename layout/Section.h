@@ -147,11 +147,17 @@ class TFontObj : public TPooled<TFontObj> {
 // The font runs of a section, owned, ordered by Pos; the first starts at 0.
 class TFontList {
  public:
-  int Count() const { return int(FItems.size()); }
-  TFontObj& operator[](int I) const { return *FItems[size_t(I)]; }
-  TFontObj& Last() const { return *FItems.back(); }
-  void Add(std::unique_ptr<TFontObj> F) { FItems.push_back(std::move(F)); }
-  void ReplaceLast(std::unique_ptr<TFontObj> F) { FItems.back() = std::move(F); }
+  TFontList() = default;
+  ~TFontList();
+  TFontList(const TFontList&) = delete;
+  TFontList& operator=(const TFontList&) = delete;
+
+  int Count() const { return int(FCount); }
+  TFontObj& operator[](int I) const { return *Items()[I]; }
+  TFontObj& Last() const { return *Items()[FCount - 1]; }
+  void Add(std::unique_ptr<TFontObj> F);
+  // There is a run.
+  void ReplaceLast(std::unique_ptr<TFontObj> F);
   // The run holding Posn and how many of its characters lie from Posn on; for a position beyond
   // the text, the last run and 0.
   TFontObj* GetFontObjAt(int Posn, int& Count) const;
@@ -165,7 +171,16 @@ class TFontList {
 
  private:
   void DropEmptyRuns();
-  std::vector<std::unique_ptr<TFontObj>> FItems;
+  void Erase(int I);
+  // Most sections have one run: it is held in place, and an array is made for a second.
+  TFontObj* const* Items() const { return FCapacity > 0 ? FMany : &FOne; }
+  TFontObj** Items() { return FCapacity > 0 ? FMany : &FOne; }
+  union {
+    TFontObj* FOne = nullptr;
+    TFontObj** FMany;
+  };
+  uint32_t FCount = 0;
+  uint32_t FCapacity = 0;  // of FMany; none while FOne holds the one run
 };
 
 class TSection : public TSectionBase, public TPooled<TSection> {
@@ -344,15 +359,23 @@ class TSection : public TSectionBase, public TPooled<TSection> {
   void CopyOwnText();
 
   int FEndCurs = 0;
-  // While the text is built: the source index of each character and the break mark after it.
+  // While the text is built: the source index of each character and the break mark after it, and
+  // room for the text itself. A document is read one section after another, so what a finished
+  // section built with is handed to the next (TakeBuilding, GiveBackBuilding) with the room it
+  // grew: a table of thousands of small cells does not reserve and give back room for each.
   struct TBuilding {
     std::vector<int> XP;
     std::vector<ThtTextWrap> Brk;
+    ThtString Room;  // BuffS's buffer while the text is built; empty
   };
   TBuilding& Building() {
-    if (!FBuilding) FBuilding = std::make_unique<TBuilding>();
+    if (!FBuilding) StartBuilding();
     return *FBuilding;
   }
+  void StartBuilding();
+  static std::unique_ptr<TBuilding> TakeBuilding();
+  static void GiveBackBuilding(std::unique_ptr<TBuilding> B);
+  static std::vector<std::unique_ptr<TBuilding>>& SpareBuildings();
   std::unique_ptr<TBuilding> FBuilding;
   // The break marks once the text is complete: most sections' marks are all alike, and those keep
   // the one mark (FAllWrap) and no list.
