@@ -20,6 +20,48 @@ void KeepSmall(std::vector<int>& V) {
   if (V.capacity() > (1u << 16)) std::vector<int>().swap(V);
 }
 
+// The running widths of the line being broken. Finding how much of a line fits measures its
+// characters from the line's start; the width of what the line then takes is read from those
+// widths rather than measured again. Kept only while its section breaks its text into lines, and
+// only while the line holds nothing but text in runs without overhang.
+struct TLineWidths {
+  const TSection* Owner = nullptr;
+  int Start = -1;
+  int Known = 0;  // characters from Start whose running widths W holds
+  bool Usable = false;
+  std::vector<int> W;
+
+  void Begin(const TSection* S, int AStart) {
+    if (Owner != S) return;
+    Start = AStart;
+    Known = 0;
+    Usable = true;
+  }
+};
+thread_local TLineWidths LineWidths;
+
+// Lends the line widths to a section for the time it breaks its text into lines. A section broken
+// into lines meanwhile takes them over; the first gets them back empty.
+class TLineWidthsLoan {
+ public:
+  explicit TLineWidthsLoan(const TSection* S) : FPrevious(LineWidths.Owner) {
+    LineWidths.Owner = S;
+    LineWidths.Start = -1;
+    LineWidths.Known = 0;
+  }
+  ~TLineWidthsLoan() {
+    LineWidths.Owner = FPrevious;
+    LineWidths.Start = -1;
+    LineWidths.Known = 0;
+    KeepSmall(LineWidths.W);
+  }
+  TLineWidthsLoan(const TLineWidthsLoan&) = delete;
+  TLineWidthsLoan& operator=(const TLineWidthsLoan&) = delete;
+
+ private:
+  const TSection* FPrevious;
+};
+
 }  // namespace
 
 // ---- Measuring
@@ -62,6 +104,9 @@ void TSection::Advances(TCanvas& Canvas, int Start, int Count, std::vector<int>&
 
 // The sum of what Advances gives, run by run, without the characters' own widths.
 int TSection::FindTextWidth(TCanvas& Canvas, int Start, int Count) const {
+  const TLineWidths& LW = LineWidths;
+  if (LW.Owner == this && LW.Usable && LW.Start == Start && Count > 0 && Count <= LW.Known)
+    return LW.W[size_t(Count - 1)];
   int64_t W = 0;
   ForEachPiece(
       Canvas, Start, Count, [&](int, int Width) { W += Width; },
@@ -215,11 +260,15 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
                                             TIndentManager& IMgr, int& NextBr, int& FloatsPlaced) {
   if (BuffS[size_t(Start)] == BrkCh) return {1, false};
   if (NextBr < Start) {
-    size_t P = BuffS.find(BrkCh, size_t(Start));
+    size_t P = FFinished && !FHasBreaks ? ThtString::npos : BuffS.find(BrkCh, size_t(Start));
     NextBr = P == ThtString::npos ? Len : int(P);
   }
   int Max = NextBr - Start;
   bool HasBr = NextBr < Len;
+  TLineWidths& LW = LineWidths;
+  LW.Begin(this, Start);
+  // Without objects, no character of the text stands for one.
+  const bool NoObjects = Images.Empty() && FormControls.Empty();
   // One buffer for every line.
   thread_local std::vector<int> Ext;
   // Where the scan stood when a float narrowed the line: what lies before it still fits when it
@@ -229,7 +278,7 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
   for (;;) {  // again whenever a float narrows the line
     int Left = IMgr.LeftIndent(Y) + (FirstLine ? FirstLineIndent : 0);
     int Avail = NoLimit ? INT_MAX / 2 : IMgr.RightSide(Y) - Left;
-    if (Start == 0 && Images.Empty() && FormControls.Empty() && Fonts.Count() == 1 &&
+    if (Start == 0 && NoObjects && Fonts.Count() == 1 &&
         int64_t(Max) * (Fonts[0].tmMaxCharWidth() + Fonts[0].TheFont->CharExtra) <= Avail)
       return {Max, HasBr};
     int Used = 0, I = Start;
@@ -241,6 +290,7 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
     while (I < Start + Max && !Full && !Restart) {
       ThtChar C = BuffS[size_t(I)];
       if (IsObjectChar(C)) {
+        LW.Usable = false;
         TFloatingObj* O = (C == ImgPan ? Images : FormControls).FindObject(I);
         if (O && O->IsFloating()) {
           if (I > FloatsPlaced) {
@@ -274,6 +324,7 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
       int RunCount;
       TFontObj* FO = Fonts.GetFontObjAt(I, RunCount);
       const int Lim = std::min(Start + Max, I + std::max(RunCount, 1));
+      if (FO->Overhang() != 0) LW.Usable = false;
       FO->TheFont->AssignToCanvas(Canvas);
       // The text up to the next object or the end of the run, measured a line's worth at a time:
       // every character is at least a pixel wide, so a long run costs no more than the room there
@@ -283,17 +334,44 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
         int Room = Avail - Used;
         const int Most = int(std::min<int64_t>(Lim - I, int64_t(std::max(Room, 0)) + 2));
         int Chunk = 1;
-        while (Chunk < Most && !IsObjectChar(BuffS[size_t(I + Chunk)])) ++Chunk;
-        Ext.resize(size_t(Chunk));
-        int Fit = Canvas.TextFit(ThtStringView(BuffS).substr(size_t(I), size_t(Chunk)), Room, Ext.data());
+        if (NoObjects)
+          Chunk = std::max(Most, 1);
+        else
+          while (Chunk < Most && !IsObjectChar(BuffS[size_t(I + Chunk)])) ++Chunk;
+        // The running widths go straight to the line's when they continue them.
+        const bool Record = LW.Owner == this && LW.Usable && I - Start == LW.Known;
+        int* E;
+        if (Record) {
+          if (LW.W.size() < size_t(LW.Known + Chunk)) LW.W.resize(size_t(LW.Known + Chunk));
+          E = LW.W.data() + LW.Known;
+        } else {
+          Ext.resize(size_t(Chunk));
+          E = Ext.data();
+        }
+        int Fit = Canvas.TextFit(ThtStringView(BuffS).substr(size_t(I), size_t(Chunk)), Room, E);
+        const int FitWidth = Fit > 0 ? E[Fit - 1] : 0, ChunkWidth = E[Chunk - 1];
+        if (Record) {
+          // From the chunk's start to the line's, while the widths stay far from overflowing.
+          const int Base = LW.Known > 0 ? LW.W[size_t(LW.Known - 1)] : 0;
+          int Lo = Base, Hi = Base;
+          for (int K = 0; K < Chunk; ++K) {
+            Lo = std::min(Lo, E[K]);
+            Hi = std::max(Hi, E[K]);
+          }
+          if (Lo >= -INT_MAX / 4 && Hi <= INT_MAX / 4) {
+            for (int K = 0; K < Chunk; ++K) E[K] += Base;
+            LW.Known += Chunk;
+          } else {
+            LW.Usable = false;
+          }
+        }
         if (Fit < Chunk) {
-          if (Fit > 0 && WrapAt(I + Fit - 1) == twSoft && Ext[size_t(Fit - 1)] + Canvas.TextWidth(u"-") > Room)
-            --Fit;
+          if (Fit > 0 && WrapAt(I + Fit - 1) == twSoft && FitWidth + Canvas.TextWidth(u"-") > Room) --Fit;
           I += Fit;
           Full = true;
           break;
         }
-        Used += Ext[size_t(Chunk - 1)];
+        Used += ChunkWidth;
         I += Chunk;
       }
       if (!Full) Used += FO->Overhang();
@@ -518,6 +596,7 @@ void TSection::FitObjectsToWidth(TCanvas& Canvas, int W, int& MaxWidth) {
 }
 
 int TSection::BreakIntoLines(TCanvas& Canvas, int X, int Y, TIndentManager& IMgr, int& MaxWidth) {
+  TLineWidthsLoan Loan(this);
   bool Wrap = WhiteSpaceStyle == wsNormal || WhiteSpaceStyle == wsPreWrap || WhiteSpaceStyle == wsPreLine || BreakWord;
   int Start = 0, NextBr = -1, FloatsPlaced = -1;
   bool First = true;

@@ -630,6 +630,9 @@ void TSection::Finish() {
     B.Room = std::move(Exact);
   }
   GiveBackBuilding(std::move(FBuilding));
+  bool Breaks = false;
+  for (const ThtChar C : BuffS) Breaks |= C == BrkCh;
+  FHasBreaks = Breaks;
   if (FDocument) SectionNumber = FDocument->NextSectionNumber();
   FFinished = true;
 }

@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "input/HtmlMath.h"
 
@@ -102,20 +103,31 @@ TSize TCanvas::TextExtent(ThtStringView Text) {
   return TSize{ClampToInt(W), GetTextMetrics().tmHeight};
 }
 
+namespace {
+
+int SaturatedInt(int64_t V) { return V > INT32_MAX ? INT32_MAX : (V < INT32_MIN ? INT32_MIN : int(V)); }
+
+}  // namespace
+
 int TCanvas::TextFit(ThtStringView Text, int MaxWidth, int* Extents) {
   // The advances go where their running sums will: each is read before its place is written.
   int* Adv = Extents ? Extents : Scratch(Text.size());
   Advances(Text, Adv, false);
+  const size_t N = Text.size();
   int64_t W = 0;
-  int Count = 0;
-  bool Fits = true;
-  for (size_t I = 0; I < Text.size(); ++I) {
+  size_t I = 0;
+  // What fits, then the rest: once a running width is too wide, no later one counts.
+  for (; I < N; ++I) {
+    const int64_t Next = W + Adv[I];
+    if (Next > MaxWidth) break;
+    W = Next;
+    Adv[I] = SaturatedInt(W);
+  }
+  const int Count = int(I);
+  if (!Extents) return Count;
+  for (; I < N; ++I) {
     W += Adv[I];
-    if (Fits && W <= MaxWidth)
-      Count = int(I) + 1;
-    else
-      Fits = false;
-    if (Extents) Extents[I] = ClampToInt(W);
+    Adv[I] = SaturatedInt(W);
   }
   return Count;
 }

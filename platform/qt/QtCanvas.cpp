@@ -148,10 +148,30 @@ int TQtFont::CharAdvance(char16_t C) const {
   return int(std::lround(QFontMetricsF(FFont).horizontalAdvance(QString(QChar(C)))));
 }
 
+namespace {
+
+// The advances of the Latin characters already measured from Text[I] on, to the first other
+// character; where that one is. A loop of its own, without calls, keeps its values in registers.
+size_t KnownLatinAdvances(const char16_t* Text, size_t I, size_t N, const int* Latin, int* Out) {
+  for (; I < N; ++I) {
+    const char16_t C = Text[I];
+    if (C >= 256) break;
+    const int A = Latin[C];
+    if (A < 0) break;
+    Out[I] = A;
+  }
+  return I;
+}
+
+}  // namespace
+
 void TQtFont::Advances(ThtStringView Text, int* Out) const {
-  for (size_t I = 0; I < Text.size(); ++I) {
-    char16_t C = Text[I];
-    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
+  const size_t N = Text.size();
+  // Most text is Latin characters already measured: one look-up each.
+  for (size_t I = KnownLatinAdvances(Text.data(), 0, N, FLatin.data(), Out); I < N;
+       I = KnownLatinAdvances(Text.data(), I + 1, N, FLatin.data(), Out)) {
+    const char16_t C = Text[I];
+    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < N && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
       QString Pair = QString::fromUtf16(Text.data() + I, 2);
       Out[I] = int(std::lround(QFontMetricsF(FFont).horizontalAdvance(Pair)));
       Out[++I] = 0;

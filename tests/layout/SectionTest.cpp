@@ -249,6 +249,28 @@ TEST(Section, AlignmentPlacesTheLine) {
     ASSERT_EQ(S.Lines.size(), 1u);
     EXPECT_EQ(S.Lines[0].DrawXX, C.X(301, Width(S, u"Hello world"))) << C.Style;
   }
+  // Lines that wrap, in runs that start and end inside them (spans in the same font): each line
+  // is placed by the width of what it draws, its spaces at the end left out.
+  for (const Case& C : Cases) {
+    Fixture F;
+    auto Made = F.NewSection(C.Style);
+    TSection& S = *Made;
+    const char16_t* Pieces[] = {u"Hello world and ", u"all the words that ", u"do not fit on ",
+                                u"one line of it, nor on two lines either, ", u"so they go on"};
+    for (const char16_t* Piece : Pieces) {
+      S.ChangeFont(F.Open(SpanSy));
+      F.Text(S, Piece);
+    }
+    F.Add(std::move(Made));
+    F.Layout(301);
+    ASSERT_GE(S.Lines.size(), 3u) << C.Style;
+    ASSERT_GE(S.Fonts.Count(), 5) << C.Style;
+    for (size_t I = 0; I < S.Lines.size(); ++I) {
+      std::u16string T = LineText(S, int(I));
+      while (!T.empty() && T.back() == u' ') T.pop_back();
+      EXPECT_EQ(S.Lines[I].DrawXX, C.X(301, Width(S, T))) << C.Style << ", line " << I;
+    }
+  }
 }
 
 TEST(Section, LeftFloatShiftsTheFirstLines) {
