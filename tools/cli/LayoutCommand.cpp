@@ -396,12 +396,20 @@ int RunBench(const std::vector<std::string>& Args) {
   auto Platform = UsePlatform(O.Fixed);
   std::vector<double> Times;
   for (int I = 0; I < O.Runs; ++I) {
-    std::vector<uint8_t> Copy = *Bytes;  // the file is read once; each run starts from its bytes
+    // Each run reads the file before the clock starts and hands its bytes over, as the viewer
+    // does: no second copy is held beside the document's.
+    if (!Bytes) Bytes = ReadInputFile(O.File);
+    if (!Bytes) break;
     auto T0 = std::chrono::steady_clock::now();
-    TLoadedDocument L = LoadDocument(std::move(Copy), O.File, O.Width, O.Text);
+    TLoadedDocument L = LoadDocument(std::move(*Bytes), O.File, O.Width, O.Text);
     auto T1 = std::chrono::steady_clock::now();
+    Bytes.reset();
     Times.push_back(std::chrono::duration<double, std::milli>(T1 - T0).count());
     std::cout << "run " << I + 1 << " ms=" << Times.back() << " height=" << L.Height << '\n';
+  }
+  if (Times.size() < size_t(O.Runs)) {
+    SetCurrentPlatform(nullptr);
+    return ExitUnreadable;
   }
   std::sort(Times.begin(), Times.end());
   const double Median =
