@@ -176,7 +176,10 @@ void TSection::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
     return;
   }
   if (!NoObjects) SizeObjects(Canvas, 0, true);
-  std::vector<int> Adv;
+  // Without objects nothing measured below comes back here, and one buffer serves every section.
+  thread_local std::vector<int> Kept;
+  std::vector<int> Own;
+  std::vector<int>& Adv = NoObjects ? Kept : Own;
   Advances(Canvas, 0, Len, Adv);
   int64_t LineW = 0, LineSpaces = 0, Piece = 0, PieceSpaces = 0, Floats = 0, MaxW = 0, MinW = 0;
   bool First = true;
@@ -191,7 +194,29 @@ void TSection::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
     MinW = std::max(MinW, Piece + Extra);
     Piece = PieceSpaces = 0;
   };
-  for (int I = 0; I < Len; ++I) {
+  // Plain text that may break wherever its characters allow, as most is: a space ends a piece
+  // (and the spaces before a piece never join it), so does a character that may break after
+  // itself or before a wide one.
+  const bool Plain = NoObjects && !FHasBreaks && !BreakWord && !FMarks && FAllWrap == twYes;
+  const ThtChar* T = BuffS.data();
+  for (int I = 0; Plain && I < Len; ++I) {
+    const ThtChar C = T[I];
+    const int64_t A = Adv[size_t(I)];
+    if (C == u' ') {
+      LineSpaces += A;
+      MinW = std::max(MinW, Piece);
+      Piece = 0;
+      continue;
+    }
+    LineW += LineSpaces + A;
+    LineSpaces = 0;
+    Piece += A;
+    if (CanWrap(C) || (I + 1 < Len && WrapChar(T[I + 1]))) {
+      MinW = std::max(MinW, Piece);
+      Piece = 0;
+    }
+  }
+  for (int I = 0; !Plain && I < Len; ++I) {
     ThtChar C = BuffS[size_t(I)];
     int64_t A = Adv[size_t(I)];
     if (!NoObjects && IsObjectChar(C)) {
@@ -260,7 +285,7 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
                                             TIndentManager& IMgr, int& NextBr, int& FloatsPlaced) {
   if (BuffS[size_t(Start)] == BrkCh) return {1, false};
   if (NextBr < Start) {
-    size_t P = FFinished && !FHasBreaks ? ThtString::npos : BuffS.find(BrkCh, size_t(Start));
+    size_t P = FHasBreaks ? BuffS.find(BrkCh, size_t(Start)) : ThtString::npos;
     NextBr = P == ThtString::npos ? Len : int(P);
   }
   int Max = NextBr - Start;

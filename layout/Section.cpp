@@ -326,6 +326,7 @@ void TSection::AppendText(ThtStringView S, const int32_t* Indices, ThtTextWrap W
     BuffS += C;
     Xs.push_back(Indices[I]);
     Brk.push_back(C == BrkCh ? twYes : W);
+    FHasBreaks = FHasBreaks || C == BrkCh;
   }
 }
 
@@ -539,7 +540,7 @@ void TSection::ProcessText(int TagIndex) {
     }
 
     // Spaces around forced breaks.
-    if (BuffS.find(BrkCh) != ThtString::npos) {
+    if (FHasBreaks && BuffS.find(BrkCh) != ThtString::npos) {
       N = BuffS.size();
       Drop.assign(N, 0);
       for (size_t I = 0; I < N; ++I) {
@@ -630,9 +631,6 @@ void TSection::Finish() {
     B.Room = std::move(Exact);
   }
   GiveBackBuilding(std::move(FBuilding));
-  bool Breaks = false;
-  for (const ThtChar C : BuffS) Breaks |= C == BrkCh;
-  FHasBreaks = Breaks;
   if (FDocument) SectionNumber = FDocument->NextSectionNumber();
   FFinished = true;
 }

@@ -382,7 +382,7 @@ class TSection : public TSectionBase, public TPooled<TSection> {
   std::unique_ptr<ThtTextWrap[]> FMarks;
   bool FFinished = false;
   ThtTextWrap FAllWrap = twYes;
-  bool FHasBreaks = true;  // a forced break is among the characters; known once finished
+  bool FHasBreaks = false;  // a forced break was added (it may have been removed since)
   int FLayoutLf = 0;  // the indent manager's origin at layout, for floats painted elsewhere
 };
 

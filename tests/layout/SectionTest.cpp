@@ -368,6 +368,25 @@ TEST(Section, MinMaxWidthFollowsWrapping) {
     EXPECT_EQ(Mx, Width(S, u"aa bbbb c")) << C.Style;
     EXPECT_EQ(Mn, C.Wraps ? Width(S, u"bbbb") : Mx) << C.Style;
   }
+  // The smallest width is the widest piece between break chances: spaces, after a hyphen, slash or
+  // question mark, and on either side of a wide (CJK) character.
+  struct Pieces {
+    const char16_t* Text;
+    std::vector<std::u16string> Pieces;
+  } Texts[] = {
+      {u"well-known ab", {u"well-", u"known", u"ab"}},
+      {u"path/to/file why?not", {u"path/", u"to/", u"file", u"why?", u"not"}},
+      {u"ab\u6F22\u5B57cdef", {u"ab", u"\u6F22", u"\u5B57", u"cdef"}},
+  };
+  for (const Pieces& T : Texts) {
+    Fixture F;
+    TSection& S = F.Make(T.Text);
+    int Mn, Mx, Widest = 0;
+    S.MinMaxWidth(F.Canvas, Mn, Mx);
+    for (const std::u16string& P : T.Pieces) Widest = std::max(Widest, Width(S, P));
+    EXPECT_EQ(Mx, Width(S, T.Text)) << ToUtf8(T.Text);
+    EXPECT_EQ(Mn, Widest) << ToUtf8(T.Text);
+  }
   // The widest line between forced breaks, and the text indent on the first line.
   Fixture F;
   auto S = F.NewSection("text-indent: 10px");
