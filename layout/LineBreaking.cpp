@@ -483,7 +483,8 @@ int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstL
     SA = D - SB;
   }
   int TopHung = 0;
-  for (int I = Start; I < Start + N; ++I) {
+  const bool NoObjects = Images.Empty() && FormControls.Empty();
+  for (int I = Start; !NoObjects && I < Start + N; ++I) {
     ThtChar C = BuffS[size_t(I)];
     if (!IsObjectChar(C)) continue;
     TFloatingObj* O = (C == ImgPan ? Images : FormControls).FindObject(I);
