@@ -275,6 +275,10 @@ class THtmlTable : public TSectionBase {
   TIntArray Percents, Multis, MaxWidths, MinWidths;
   TWidthTypeArray ColumnSpecs;
   int CycleNumber = -1;
+  // The layout pass whose column minimums and maximums the arrays hold, until the cells are laid
+  // out: the enclosing block asks for them, then the table's own layout, and the cells are walked
+  // once.
+  int FMinMaxCycle = -1;
   std::vector<std::unique_ptr<TCellList>> Rows;
   bool Initialized = false;
   int BorderWidth = 0, brdWidthAttr = 0;

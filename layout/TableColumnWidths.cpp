@@ -7,6 +7,7 @@
 #include <map>
 
 #include "input/HtmlMath.h"
+#include "layout/Document.h"
 #include "layout/Table.h"
 
 namespace quillon {
@@ -256,6 +257,9 @@ void THtmlTable::IncreaseWidths(TWidthType WidthType, int MinWidth, int NewWidth
 
 void THtmlTable::GetMinMaxWidths(TCanvas& Canvas, int /*TheWidth*/) {
   Initialize();
+  const bool InPass = FDocument && FDocument->InDoLogic;
+  if (InPass && FMinMaxCycle == FDocument->CycleNumber) return;
+  FMinMaxCycle = InPass ? FDocument->CycleNumber : -1;
   int MultiCount = 0;
   // A column holds the spacing to its left even where only spanning cells cross it, as browsers
   // keep it, so no column is narrower than that.

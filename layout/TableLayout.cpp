@@ -94,6 +94,9 @@ int THtmlTable::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int, int AHe
     int* FirstLine = D && D->FirstLineHtPtr && *D->FirstLineHtPtr == 0 ? D->FirstLineHtPtr : nullptr;
     TableWidth = FindTableWidth(Canvas, IMgr, Y);
     SectionHeight = FindTableHeight(Canvas, AHeight, Curs);
+    // Laid out, a cell's objects may have taken other sizes: asked again, the cells are measured
+    // again.
+    FMinMaxCycle = -1;
     Len = Curs - StartCurs;
     DrawHeight = SectionHeight;
     ContentBot = DrawBot = SatAdd(Y, SatAdd(SectionHeight, Overlap));
