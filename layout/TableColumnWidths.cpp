@@ -259,7 +259,6 @@ void THtmlTable::GetMinMaxWidths(TCanvas& Canvas, int /*TheWidth*/) {
   Initialize();
   const bool InPass = FDocument && FDocument->InDoLogic;
   if (InPass && FMinMaxCycle == FDocument->CycleNumber) return;
-  FMinMaxCycle = InPass ? FDocument->CycleNumber : -1;
   int MultiCount = 0;
   // A column holds the spacing to its left even where only spanning cells cross it, as browsers
   // keep it, so no column is narrower than that.
@@ -330,6 +329,7 @@ void THtmlTable::GetMinMaxWidths(TCanvas& Canvas, int /*TheWidth*/) {
     UpdateRelativeWidths(MinWidths, 0, NumCols - 1);
     UpdateRelativeWidths(MaxWidths, 0, NumCols - 1);
   }
+  FMinMaxCycle = InPass ? FDocument->CycleNumber : -1;
 }
 
 void THtmlTable::DistributeSpanningCell(int I, int EndIndex, int CellMin, int CellMax, int CellPercent) {
