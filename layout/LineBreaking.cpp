@@ -159,7 +159,7 @@ void TSection::LineAdvances(TCanvas& Canvas, const ThtLineRec& L, std::vector<in
 void TSection::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
   Min = Max = 0;
   if (Len == 0) return;
-  bool NoObjects = Images.Empty() && FormControls.Empty();
+  const bool NoObjects = !HasObjects();
   if ((WhiteSpaceStyle == wsNoWrap || WhiteSpaceStyle == wsPre) && !BreakWord) {
     if (StoredMax < 0 || !NoObjects) {
       int D = Len;
@@ -293,7 +293,7 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
   TLineWidths& LW = LineWidths;
   LW.Begin(this, Start);
   // Without objects, no character of the text stands for one.
-  const bool NoObjects = Images.Empty() && FormControls.Empty();
+  const bool NoObjects = !HasObjects();
   // One buffer for every line.
   thread_local std::vector<int> Ext;
   // Where the scan stood when a float narrowed the line: what lies before it still fits when it
@@ -483,7 +483,7 @@ int TSection::LineComplete(TCanvas& Canvas, int Start, int N, int Y, bool FirstL
     SA = D - SB;
   }
   int TopHung = 0;
-  const bool NoObjects = Images.Empty() && FormControls.Empty();
+  const bool NoObjects = !HasObjects();
   for (int I = Start; !NoObjects && I < Start + N; ++I) {
     ThtChar C = BuffS[size_t(I)];
     if (!IsObjectChar(C)) continue;
@@ -565,7 +565,7 @@ int TSection::DrawLogic1(TCanvas& Canvas, int X, int Y, int, int, int AWidth, in
   if (FLPercent != 0) FirstLineIndent = MulDiv(FLPercent, AWidth, 100) + FLFixed;
   int W = std::min(IMgr.RightEdge(Y) - IMgr.LeftEdge(Y), AWidth);
   MaxWidth = W;
-  if (!Images.Empty() || !FormControls.Empty()) FitObjectsToWidth(Canvas, W, MaxWidth);
+  if (HasObjects()) FitObjectsToWidth(Canvas, W, MaxWidth);
   int Y0 = Y;
   YDraw = Y0;
   if (int Clear = GetClearSpace(IMgr, Y); Clear > 0) Y += AddEmptyLine(Y, Clear);

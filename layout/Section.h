@@ -289,6 +289,8 @@ class TSection : public TSectionBase, public TPooled<TSection> {
   template <typename TOnObject, typename TOnText>
   void ForEachPiece(TCanvas& Canvas, int Start, int Count, TOnObject OnObject, TOnText OnText) const;
   int HyphenWidth(TCanvas& Canvas, int At) const;
+  // Pictures, panels or form controls stand among the characters.
+  bool HasObjects() const { return !Images.Empty() || !FormControls.Empty(); }
   // Asked of every character while measuring: kept in line.
   bool BreakAfter(int I) const {
     ThtTextWrap B = WrapAt(I);
