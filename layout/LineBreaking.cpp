@@ -354,10 +354,14 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
       // The text up to the next object or the end of the run, measured a line's worth at a time:
       // every character is at least a pixel wide, so a long run costs no more than the room there
       // is. Nothing looks further ahead than that, or a paragraph of many lines would be read to
-      // its end once per line.
+      // its end once per line. A chunk holds a little over the characters of average width that
+      // the room takes, since what is measured past the line's end is measured again for the next
+      // line; a chunk that fits whole is followed by the next.
+      const int Ave = std::max(FO->TheFont->tmAveCharWidth + FO->TheFont->CharExtra, 1);
       while (I < Lim && !IsObjectChar(BuffS[size_t(I)])) {
         int Room = Avail - Used;
-        const int Most = int(std::min<int64_t>(Lim - I, int64_t(std::max(Room, 0)) + 2));
+        const int64_t Guess = int64_t(std::max(Room, 0)) * 5 / (4 * int64_t(Ave)) + 8;
+        const int Most = int(std::min<int64_t>({Lim - I, int64_t(std::max(Room, 0)) + 2, Guess}));
         int Chunk = 1;
         if (NoObjects)
           Chunk = std::max(Most, 1);
