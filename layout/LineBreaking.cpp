@@ -377,15 +377,21 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
           Ext.resize(size_t(Chunk));
           E = Ext.data();
         }
-        int Fit = Canvas.TextFit(ThtStringView(BuffS).substr(size_t(I), size_t(Chunk)), Room, E);
+        bool Small;
+        int Fit = Canvas.TextFit(ThtStringView(BuffS).substr(size_t(I), size_t(Chunk)), Room, E, &Small);
         const int FitWidth = Fit > 0 ? E[Fit - 1] : 0, ChunkWidth = E[Chunk - 1];
         if (Record) {
           // From the chunk's start to the line's, while the widths stay far from overflowing.
           const int Base = LW.Known > 0 ? LW.W[size_t(LW.Known - 1)] : 0;
           int Lo = Base, Hi = Base;
-          for (int K = 0; K < Chunk; ++K) {
-            Lo = std::min(Lo, E[K]);
-            Hi = std::max(Hi, E[K]);
+          if (Small) {
+            // Rising from at least 0: the last is the widest.
+            Hi = std::max(Hi, Base + ChunkWidth);
+          } else {
+            for (int K = 0; K < Chunk; ++K) {
+              Lo = std::min(Lo, E[K]);
+              Hi = std::max(Hi, E[K]);
+            }
           }
           if (Lo >= -INT_MAX / 4 && Hi <= INT_MAX / 4) {
             for (int K = 0; K < Chunk; ++K) E[K] += Base;

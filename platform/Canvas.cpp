@@ -49,6 +49,18 @@ void TCanvas::SetFont(const ThtString& Name, int Height, TFontStyles Style, int 
   FFont.Color = Color;
 }
 
+bool TPlatformFont::RunningWidths(ThtStringView Text, int* Out) const {
+  Advances(Text, Out);
+  int64_t W = 0;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    if (Out[I] < 0) return false;
+    W += Out[I];
+    if (W > SmallWidthLimit) return false;
+    Out[I] = int(W);
+  }
+  return true;
+}
+
 const TPlatformFont& TCanvas::PlatformFont() {
   if (FPlatformFont) return *FPlatformFont;
   for (const auto& [Desc, Font] : FRecentFonts)
@@ -109,11 +121,17 @@ int SaturatedInt(int64_t V) { return V > INT32_MAX ? INT32_MAX : (V < INT32_MIN 
 
 }  // namespace
 
-int TCanvas::TextFit(ThtStringView Text, int MaxWidth, int* Extents) {
-  // The advances go where their running sums will: each is read before its place is written.
-  int* Adv = Extents ? Extents : Scratch(Text.size());
-  Advances(Text, Adv, false);
+int TCanvas::TextFit(ThtStringView Text, int MaxWidth, int* Extents, bool* Small) {
   const size_t N = Text.size();
+  // Widths that only rise: those that fit are the ones up to the first too wide.
+  if (Extents && FCharExtra == 0 && FJustCount == 0 && PlatformFont().RunningWidths(Text, Extents)) {
+    if (Small) *Small = true;
+    return int(std::upper_bound(Extents, Extents + N, MaxWidth) - Extents);
+  }
+  if (Small) *Small = false;
+  // The advances go where their running sums will: each is read before its place is written.
+  int* Adv = Extents ? Extents : Scratch(N);
+  Advances(Text, Adv, false);
   int64_t W = 0;
   size_t I = 0;
   // What fits, then the rest: once a running width is too wide, no later one counts.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,11 @@ class TPlatformFont {
   // One whole-pixel advance per UTF-16 unit of Text into Out[0..Text.size()). The second unit of a
   // surrogate pair gets 0. No kerning: the advance of a character never depends on its neighbours.
   virtual void Advances(ThtStringView Text, int* Out) const = 0;
+  // The running widths of Text into Out[0..Text.size()): Out[I] is the sum of the advances of
+  // Text[0..I]. True when every advance is at least 0 and no width passes SmallWidthLimit; false,
+  // with Out left undefined, otherwise. Fonts may answer it in one pass of their own.
+  virtual bool RunningWidths(ThtStringView Text, int* Out) const;
+  static constexpr int SmallWidthLimit = INT32_MAX / 4;
 };
 
 // Text alignment flags: horizontal (left, right, centre) or'ed with vertical (top, bottom, baseline).
@@ -100,7 +106,9 @@ class TCanvas {
   int TextWidth(ThtStringView Text) { return TextExtent(Text).cx; }
   // How many leading characters fit in MaxWidth. Extents, when given, must hold Text.size() values
   // and receives the running width after each character (of all of them, not only those that fit).
-  int TextFit(ThtStringView Text, int MaxWidth, int* Extents = nullptr);
+  // Small, when given, says whether every advance was at least 0 and no running width passed
+  // TPlatformFont::SmallWidthLimit: the widths then rise to the last, each of them exact.
+  int TextFit(ThtStringView Text, int MaxWidth, int* Extents = nullptr, bool* Small = nullptr);
   // Each character's advance, the steps of TextFit's running widths; Adv holds Text.size() values.
   void CharAdvances(ThtStringView Text, int* Adv) { Advances(Text, Adv, false); }
   // Draws at (X, Y) as the text alignment says, with a filled background when the mode is opaque.

@@ -81,6 +81,19 @@ void TFixedFont::Advances(ThtStringView Text, int* Out) const {
   }
 }
 
+bool TFixedFont::RunningWidths(ThtStringView Text, int* Out) const {
+  int64_t W = 0;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    const ThtChar C = Text[I];
+    const int A = C < FLow.size() ? FLow[C] : fixedmetrics::Advance(C, FEm, FBold, FMono, FBox);
+    if (A < 0) return false;
+    W += A;
+    if (W > SmallWidthLimit) return false;
+    Out[I] = int(W);
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------- TFixedCanvas
 
 TFixedCanvas::TFixedCanvas(TFixedPlatform& Platform, int Width, int Height, int PixelsPerInch, TFixedBitmap* Target)

@@ -23,6 +23,7 @@ class TFixedFont : public TPlatformFont {
   explicit TFixedFont(const TFontDesc& F);
   const TTextMetric& Metrics() const override { return FMetrics; }
   void Advances(ThtStringView Text, int* Out) const override;
+  bool RunningWidths(ThtStringView Text, int* Out) const override;
 
  private:
   TTextMetric FMetrics;

@@ -186,6 +186,36 @@ void TQtFont::Advances(ThtStringView Text, int* Out) const {
   }
 }
 
+bool TQtFont::RunningWidths(ThtStringView Text, int* Out) const {
+  const size_t N = Text.size();
+  const char16_t* T = Text.data();
+  const int* Latin = FLatin.data();
+  int64_t W = 0;
+  for (size_t I = 0;;) {
+    // The Latin characters already measured, summed as they are looked up.
+    for (; I < N; ++I) {
+      const char16_t C = T[I];
+      if (C >= 256) break;
+      const int A = Latin[C];
+      if (A < 0) break;
+      W += A;
+      if (W > SmallWidthLimit) return false;
+      Out[I] = int(W);
+    }
+    if (I == N) return true;
+    // Any other character (a surrogate pair as one) as Advances measures it.
+    const size_t K = I + 1 < N && T[I] >= 0xD800 && T[I] <= 0xDBFF && T[I + 1] >= 0xDC00 && T[I + 1] <= 0xDFFF ? 2 : 1;
+    int A[2];
+    Advances(Text.substr(I, K), A);
+    for (size_t J = 0; J < K; ++J, ++I) {
+      if (A[J] < 0) return false;
+      W += A[J];
+      if (W > SmallWidthLimit) return false;
+      Out[I] = int(W);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- TQtCanvas
 
 TQtCanvas::TQtCanvas(TQtPlatform& Platform, QPainter& Painter)

@@ -23,6 +23,7 @@ class TQtFont : public TPlatformFont {
   explicit TQtFont(const TFontDesc& F);
   const TTextMetric& Metrics() const override { return FMetrics; }
   void Advances(ThtStringView Text, int* Out) const override;
+  bool RunningWidths(ThtStringView Text, int* Out) const override;
   const QFont& Font() const { return FFont; }
   const QRawFont& Raw() const { return FRaw; }
   // Whether the font's own face has a glyph for C (others come from fallback faces).

@@ -3,6 +3,7 @@
 
 #include "platform/Platform.h"
 #include "platform/fixed/FixedPlatform.h"
+#include "tests/platform/FittingCheck.h"
 
 namespace quillon {
 namespace {
@@ -95,6 +96,18 @@ TEST_F(FixedCanvasTest, FittingReportsRunningExtents) {
   EXPECT_EQ(C.TextFit(u"Hello", 10), 0);
   EXPECT_EQ(C.TextFit(u"Hello", 1000), 5);
   EXPECT_EQ(C.TextFit(u"", 10), 0);
+}
+
+TEST_F(FixedCanvasTest, FittingAgreesWithTheAdvancesWhateverTheText) {
+  for (const ThtString& T : FittingTexts()) {
+    SCOPED_TRACE(ToUtf8(T));
+    auto& C = Canvas({u"Arial", -16, fsBold});
+    ExpectFitAgreesWithAdvances(C, T, true);
+    // Letters drawn closer than they are wide step back: measured the general way.
+    C.SetTextCharacterExtra(-12);
+    ExpectFitAgreesWithAdvances(C, T, false);
+    C.SetTextCharacterExtra(0);
+  }
 }
 
 TEST_F(FixedCanvasTest, CharacterExtraIsMeasuredAndDrawn) {

@@ -15,6 +15,7 @@
 #include "platform/HtBitmap.h"
 #include "platform/qt/QtPlatform.h"
 #include "style/HtmlFonts.h"
+#include "tests/platform/FittingCheck.h"
 
 namespace quillon {
 namespace {
@@ -89,6 +90,21 @@ TEST_F(QtBackendTest, RunsAddUpToTheirConcatenationPixelForPixel) {
       for (auto& R : Runs) Sum += C.TextWidth(R);
       EXPECT_EQ(Sum, C.TextWidth(Whole));
       EXPECT_TRUE(Render(F, Runs) == Render(F, {Whole})) << "drawn run by run differs from drawn at once";
+    }
+  }
+}
+
+TEST_F(QtBackendTest, FittingAgreesWithTheAdvancesWhateverTheText) {
+  TCanvas& C = P.ScreenCanvas();
+  for (int Size : {-13, -17, -23}) {
+    // A size not met before: its first texts meet Latin characters not yet measured.
+    C.SetFont(TFontDesc{u"DejaVu Sans", Size});
+    for (const ThtString& T : FittingTexts()) {
+      SCOPED_TRACE(ToUtf8(T) + " at " + std::to_string(Size));
+      ExpectFitAgreesWithAdvances(C, T, true);
+      C.SetTextCharacterExtra(-40);
+      ExpectFitAgreesWithAdvances(C, T, false);
+      C.SetTextCharacterExtra(0);
     }
   }
 }
