@@ -34,13 +34,13 @@ TCanvas::TCanvas() = default;
 TCanvas::~TCanvas() = default;
 
 void TCanvas::SetFont(const TFontDesc& F) {
-  if (!FFont.SameFace(F)) FPlatformFont.reset();
+  if (!FFont.SameFace(F)) FPlatformFont = nullptr;
   FFont = F;
 }
 
 void TCanvas::SetFont(const ThtString& Name, int Height, TFontStyles Style, int CharSet, TColor Color) {
   if (Height != FFont.Height || Style != FFont.Style || CharSet != FFont.CharSet || Name != FFont.Name) {
-    FPlatformFont.reset();
+    FPlatformFont = nullptr;
     FFont.Name = Name;
     FFont.Height = Height;
     FFont.Style = Style;
@@ -66,14 +66,14 @@ const TPlatformFont& TCanvas::PlatformFont() {
   for (const auto& [Desc, Font] : FRecentFonts)
     if (Font && Desc.Height == FFont.Height && Desc.Style == FFont.Style && Desc.CharSet == FFont.CharSet &&
         htSameText(Desc.Name, FFont.Name)) {
-      FPlatformFont = Font;
+      FPlatformFont = Font.get();
       return *FPlatformFont;
     }
   // The places are taken in turn.
   auto& Slot = FRecentFonts[FNextRecent];
   FNextRecent = (FNextRecent + 1) % FRecentFonts.size();
   Slot = {FFont, ResolveFont(FFont)};
-  FPlatformFont = Slot.second;
+  FPlatformFont = Slot.second.get();
   return *FPlatformFont;
 }
 

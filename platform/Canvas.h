@@ -217,7 +217,8 @@ class TCanvas {
   void SetClip(std::optional<TRegion> R);
 
   TFontDesc FFont;
-  std::shared_ptr<const TPlatformFont> FPlatformFont;
+  // The face of FFont, once resolved: one held by FRecentFonts, no count of its own to keep.
+  const TPlatformFont* FPlatformFont = nullptr;
   // The faces resolved last: text goes back and forth between a few fonts, and the backend finds a
   // font by its name.
   std::array<std::pair<TFontDesc, std::shared_ptr<const TPlatformFont>>, 4> FRecentFonts;
