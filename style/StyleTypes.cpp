@@ -25,31 +25,32 @@ const char16_t* const PropWords[PropWordCount] = {
 
 namespace {
 
+// The words are views, their lengths known: a word of another length is passed over at once.
 template <class E, size_t N>
-bool Match(ThtStringView S, const char16_t* const (&Words)[N], E& V) {
+bool Match(ThtStringView S, const ThtStringView (&Words)[N], E& V) {
   // An unset value, the common case, is only a word of a list that has the empty one first.
   if (S.empty()) {
-    if (Words[0][0] != 0) return false;
+    if (!Words[0].empty()) return false;
     V = E(0);
     return true;
   }
   for (size_t I = 0; I < N; ++I)
-    if (S == Words[I]) {
+    if (htSameText(S, Words[I])) {
       V = E(I);
       return true;
     }
   return false;
 }
 
-const char16_t* const AlignWords[] = {u"none", u"top",   u"middle",  u"baseline", u"bottom",
+constexpr ThtStringView AlignWords[] = {u"none", u"top",   u"middle",  u"baseline", u"bottom",
                                       u"left", u"right", u"justify", u"sub",      u"super"};
-const char16_t* const BoxSizingWords[] = {u"content-box", u"border-box"};
-const char16_t* const WhiteSpaceWords[] = {u"normal", u"nowrap", u"pre", u"pre-wrap", u"pre-line"};
-const char16_t* const BorderStyleWords[] = {u"none",  u"solid",  u"inset",  u"outset", u"groove",
+constexpr ThtStringView BoxSizingWords[] = {u"content-box", u"border-box"};
+constexpr ThtStringView WhiteSpaceWords[] = {u"normal", u"nowrap", u"pre", u"pre-wrap", u"pre-line"};
+constexpr ThtStringView BorderStyleWords[] = {u"none",  u"solid",  u"inset",  u"outset", u"groove",
                                             u"ridge", u"dashed", u"dotted", u"double"};
-const char16_t* const BulletWords[] = {u"blank",       u"circle", u"decimal", u"disc",        u"lower-alpha",
+constexpr ThtStringView BulletWords[] = {u"blank",       u"circle", u"decimal", u"disc",        u"lower-alpha",
                                        u"lower-roman", u"none",   u"square",  u"upper-alpha", u"upper-roman"};
-const char16_t* const DisplayWords[] = {u"",
+constexpr ThtStringView DisplayWords[] = {u"",
                                         u"inline",
                                         u"block",
                                         u"inline-block",
@@ -67,7 +68,7 @@ const char16_t* const DisplayWords[] = {u"",
                                         u"table-cell",
                                         u"table-caption",
                                         u"none"};
-const char16_t* const ClearWords[] = {u"none", u"left", u"right", u"both"};
+constexpr ThtStringView ClearWords[] = {u"none", u"left", u"right", u"both"};
 
 }  // namespace
 
