@@ -96,6 +96,15 @@ bool MayBeNegative(int I) {
 
 namespace {
 void ConvMargPropRaw(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M);
+
+// Whether S is "auto" in any case, without a lower-case copy of it.
+bool IsAutoWord(ThtStringView S) {
+  constexpr ThtChar Word[] = u"auto";
+  if (S.size() != 4) return false;
+  for (size_t I = 0; I < 4; ++I)
+    if ((S[I] | 0x20) != Word[I]) return false;
+  return true;
+}
 }
 
 void ConvMargProp(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M) {
@@ -169,7 +178,7 @@ void ConvMargPropRaw(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMargi
       return;
     case MarginRight:
     case MarginLeft:
-      if (Str && htLowerCase(VarStr(V)) == u"auto") {
+      if (Str && IsAutoWord(VarStr(V))) {
         M[I] = Auto;
         ++CD.AutoCount;
       } else if (Str)
@@ -374,7 +383,7 @@ int VMargToMarg(const TPropValue& V, bool Relative, int Base, int EmSize, int Ex
 
 bool IsAuto(const TPropValue& V) {
   if (VarIsInt(V)) return std::get<int32_t>(V) == Auto;
-  return htLowerCase(VarStr(V)) == u"auto";
+  return IsAutoWord(VarStr(V));
 }
 
 void ApplyBoxSettings(ThtMarginArray& M, bool UseQuirksMode) {
