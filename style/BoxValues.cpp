@@ -257,7 +257,9 @@ void ConvMargArray(const TSharedVMarginArray& VM, int BaseWidth, int BaseHeight,
     int BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth, AutoCount;
     ThtMarginArray M;
   };
-  constexpr int SlotBits = 6;
+  // A block is converted several times in a layout pass (its widths, its box, its lines), and a
+  // table's cells each bring a set of their own: the slots hold some hundreds of them.
+  constexpr int SlotBits = 9;
   static std::array<TKept, 1 << SlotBits> Kept{};
   [[maybe_unused]] static const bool Registered = RegisterMemo([] { Kept = {}; });
   const std::shared_ptr<ThtVMarginArray>& Values = VM.Values();
