@@ -221,7 +221,7 @@ class TCanvas {
   const TPlatformFont* FPlatformFont = nullptr;
   // The faces resolved last: text goes back and forth between a few fonts, and the backend finds a
   // font by its name.
-  std::array<std::pair<TFontDesc, std::shared_ptr<const TPlatformFont>>, 4> FRecentFonts;
+  std::array<std::pair<TFontDesc, std::shared_ptr<const TPlatformFont>>, 8> FRecentFonts;
   size_t FNextRecent = 0;
   std::vector<int> FScratch;
   int FTextAlign = TA_LEFT | TA_TOP;
