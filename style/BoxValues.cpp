@@ -257,8 +257,9 @@ void ConvMargArray(const TSharedVMarginArray& VM, int BaseWidth, int BaseHeight,
     int BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth, AutoCount;
     ThtMarginArray M;
   };
-  // A block is converted several times in a layout pass (its widths, its box, its lines), and a
-  // table's cells each bring a set of their own: the slots hold some hundreds of them.
+  // A block is converted several times in a layout pass (its widths, its box, its lines) for the
+  // width it is laid out in; a large page has some hundreds of such conversions in use at once,
+  // and fewer slots let them push each other out.
   constexpr int SlotBits = 9;
   static std::array<TKept, 1 << SlotBits> Kept{};
   [[maybe_unused]] static const bool Registered = RegisterMemo([] { Kept = {}; });
