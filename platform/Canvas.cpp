@@ -52,12 +52,8 @@ void TCanvas::SetFont(const ThtString& Name, int Height, TFontStyles Style, int 
 bool TPlatformFont::RunningWidths(ThtStringView Text, int* Out) const {
   Advances(Text, Out);
   int64_t W = 0;
-  for (size_t I = 0; I < Text.size(); ++I) {
-    if (Out[I] < 0) return false;
-    W += Out[I];
-    if (W > SmallWidthLimit) return false;
-    Out[I] = int(W);
-  }
+  for (size_t I = 0; I < Text.size(); ++I)
+    if (!AddRunning(Out[I], W, Out[I])) return false;
   return true;
 }
 

@@ -32,6 +32,17 @@ class TPlatformFont {
   // with Out left undefined, otherwise. Fonts may answer it in one pass of their own.
   virtual bool RunningWidths(ThtStringView Text, int* Out) const;
   static constexpr int SmallWidthLimit = INT32_MAX / 4;
+
+ protected:
+  // One step of RunningWidths: advance A added to the running width W, which goes to Out; false
+  // where A is below 0 or W passes SmallWidthLimit.
+  static bool AddRunning(int A, int64_t& W, int& Out) {
+    if (A < 0) return false;
+    W += A;
+    if (W > SmallWidthLimit) return false;
+    Out = int(W);
+    return true;
+  }
 };
 
 // Text alignment flags: horizontal (left, right, centre) or'ed with vertical (top, bottom, baseline).

@@ -96,15 +96,6 @@ bool MayBeNegative(int I) {
 
 namespace {
 void ConvMargPropRaw(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M);
-
-// Whether S is "auto" in any case, without a lower-case copy of it.
-bool IsAutoWord(ThtStringView S) {
-  constexpr ThtChar Word[] = u"auto";
-  if (S.size() != 4) return false;
-  for (size_t I = 0; I < 4; ++I)
-    if ((S[I] | 0x20) != Word[I]) return false;
-  return true;
-}
 }
 
 void ConvMargProp(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMarginArray& M) {
@@ -178,7 +169,7 @@ void ConvMargPropRaw(int I, const ThtVMarginArray& VM, ThtConvData& CD, ThtMargi
       return;
     case MarginRight:
     case MarginLeft:
-      if (Str && IsAutoWord(VarStr(V))) {
+      if (Str && IsKeyword(VarStr(V), u"auto")) {
         M[I] = Auto;
         ++CD.AutoCount;
       } else if (Str)
@@ -386,7 +377,7 @@ int VMargToMarg(const TPropValue& V, bool Relative, int Base, int EmSize, int Ex
 
 bool IsAuto(const TPropValue& V) {
   if (VarIsInt(V)) return std::get<int32_t>(V) == Auto;
-  return IsAutoWord(VarStr(V));
+  return IsKeyword(VarStr(V), u"auto");
 }
 
 void ApplyBoxSettings(ThtMarginArray& M, bool UseQuirksMode) {

@@ -236,15 +236,14 @@ TPropString SharedValue(const ThtString& Value) {
   return *R;
 }
 
-// Whether Value is the keyword Lower, in any case.
-bool IsKeyword(const ThtString& Value, ThtStringView Lower) {
+}  // namespace
+
+bool properties_internal::IsKeyword(ThtStringView Value, ThtStringView Lower) {
   if (Value.size() != Lower.size()) return false;
   for (size_t I = 0; I < Value.size(); ++I)
     if (htLowerChar(Value[I]) != Lower[I]) return false;
   return true;
 }
-
-}  // namespace
 
 void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const ThtString& Value, bool IsImportant) {
   ValuesChanged();

@@ -24,6 +24,8 @@ inline bool NumberOf(const TPropValue& V, double& D) {
 }
 
 bool IntegerOf(const TPropValue& V, int& I);
+// Whether Value is the keyword Lower, in any case; no lower-case copy is made.
+bool IsKeyword(ThtStringView Value, ThtStringView Lower);
 bool IsBoldWeight(const TPropValue& V);
 
 inline TColor ColorOf(const TPropValue& V, TColor Default) {

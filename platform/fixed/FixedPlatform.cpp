@@ -75,22 +75,13 @@ TFixedFont::TFixedFont(const TFontDesc& F)
 }
 
 void TFixedFont::Advances(ThtStringView Text, int* Out) const {
-  for (size_t I = 0; I < Text.size(); ++I) {
-    const ThtChar C = Text[I];
-    Out[I] = C < FLow.size() ? FLow[C] : fixedmetrics::Advance(C, FEm, FBold, FMono, FBox);
-  }
+  for (size_t I = 0; I < Text.size(); ++I) Out[I] = Advance(Text[I]);
 }
 
 bool TFixedFont::RunningWidths(ThtStringView Text, int* Out) const {
   int64_t W = 0;
-  for (size_t I = 0; I < Text.size(); ++I) {
-    const ThtChar C = Text[I];
-    const int A = C < FLow.size() ? FLow[C] : fixedmetrics::Advance(C, FEm, FBold, FMono, FBox);
-    if (A < 0) return false;
-    W += A;
-    if (W > SmallWidthLimit) return false;
-    Out[I] = int(W);
-  }
+  for (size_t I = 0; I < Text.size(); ++I)
+    if (!AddRunning(Advance(Text[I]), W, Out[I])) return false;
   return true;
 }
 

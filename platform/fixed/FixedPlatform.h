@@ -26,6 +26,7 @@ class TFixedFont : public TPlatformFont {
   bool RunningWidths(ThtStringView Text, int* Out) const override;
 
  private:
+  int Advance(ThtChar C) const { return C < FLow.size() ? FLow[C] : fixedmetrics::Advance(C, FEm, FBold, FMono, FBox); }
   TTextMetric FMetrics;
   int FEm;
   bool FBold, FMono, FBox;

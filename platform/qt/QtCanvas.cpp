@@ -198,6 +198,7 @@ bool TQtFont::RunningWidths(ThtStringView Text, int* Out) const {
       if (C >= 256) break;
       const int A = Latin[C];
       if (A < 0) break;
+      // A is at least 0 here: only the limit is left to check.
       W += A;
       if (W > SmallWidthLimit) return false;
       Out[I] = int(W);
@@ -207,12 +208,8 @@ bool TQtFont::RunningWidths(ThtStringView Text, int* Out) const {
     const size_t K = I + 1 < N && T[I] >= 0xD800 && T[I] <= 0xDBFF && T[I + 1] >= 0xDC00 && T[I + 1] <= 0xDFFF ? 2 : 1;
     int A[2];
     Advances(Text.substr(I, K), A);
-    for (size_t J = 0; J < K; ++J, ++I) {
-      if (A[J] < 0) return false;
-      W += A[J];
-      if (W > SmallWidthLimit) return false;
-      Out[I] = int(W);
-    }
+    for (size_t J = 0; J < K; ++J, ++I)
+      if (!AddRunning(A[J], W, Out[I])) return false;
   }
 }
 
