@@ -148,40 +148,35 @@ int TQtFont::CharAdvance(char16_t C) const {
   return int(std::lround(QFontMetricsF(FFont).horizontalAdvance(QString(QChar(C)))));
 }
 
-namespace {
-
-// The advances of the Latin characters already measured from Text[I] on, to the first other
-// character; where that one is. A loop of its own, without calls, keeps its values in registers.
-size_t KnownLatinAdvances(const char16_t* Text, size_t I, size_t N, const int* Latin, int* Out) {
-  for (; I < N; ++I) {
-    const char16_t C = Text[I];
-    if (C >= 256) break;
-    const int A = Latin[C];
-    if (A < 0) break;
-    Out[I] = A;
+int TQtFont::MeasureAndKeep(char16_t C) const {
+  const int A = CharAdvance(C);
+  if (C < 256) {
+    FLatin[C] = A;
+  } else {
+    std::unique_ptr<TAdvancePage>& Page = FPages[C >> 8];
+    if (!Page) {
+      Page = std::make_unique<TAdvancePage>();
+      Page->fill(-1);
+    }
+    (*Page)[C & 255] = A;
   }
-  return I;
+  return A;
 }
-
-}  // namespace
 
 void TQtFont::Advances(ThtStringView Text, int* Out) const {
   const size_t N = Text.size();
-  // Most text is Latin characters already measured: one look-up each.
-  for (size_t I = KnownLatinAdvances(Text.data(), 0, N, FLatin.data(), Out); I < N;
-       I = KnownLatinAdvances(Text.data(), I + 1, N, FLatin.data(), Out)) {
-    const char16_t C = Text[I];
-    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < N && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
-      QString Pair = QString::fromUtf16(Text.data() + I, 2);
+  const char16_t* T = Text.data();
+  for (size_t I = 0; I < N; ++I) {
+    // Most text is characters already measured: one look-up each.
+    const char16_t C = T[I];
+    if (const int A = KnownAdvance(C); A >= 0) {
+      Out[I] = A;
+    } else if (C >= 0xD800 && C <= 0xDBFF && I + 1 < N && T[I + 1] >= 0xDC00 && T[I + 1] <= 0xDFFF) {
+      QString Pair = QString::fromUtf16(T + I, 2);
       Out[I] = int(std::lround(QFontMetricsF(FFont).horizontalAdvance(Pair)));
       Out[++I] = 0;
-    } else if (C < 256) {
-      if (FLatin[C] < 0) FLatin[C] = CharAdvance(C);
-      Out[I] = FLatin[C];
     } else {
-      auto It = FOthers.find(C);
-      if (It == FOthers.end()) It = FOthers.emplace(C, CharAdvance(C)).first;
-      Out[I] = It->second;
+      Out[I] = IsSurrogate(C) ? CharAdvance(C) : MeasureAndKeep(C);
     }
   }
 }
@@ -189,14 +184,11 @@ void TQtFont::Advances(ThtStringView Text, int* Out) const {
 bool TQtFont::RunningWidths(ThtStringView Text, int* Out) const {
   const size_t N = Text.size();
   const char16_t* T = Text.data();
-  const int* Latin = FLatin.data();
   int64_t W = 0;
   for (size_t I = 0;;) {
-    // The Latin characters already measured, summed as they are looked up.
+    // The characters already measured, summed as they are looked up.
     for (; I < N; ++I) {
-      const char16_t C = T[I];
-      if (C >= 256) break;
-      const int A = Latin[C];
+      const int A = KnownAdvance(T[I]);
       if (A < 0) break;
       // A is at least 0 here: only the limit is left to check.
       W += A;

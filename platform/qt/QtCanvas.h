@@ -8,7 +8,6 @@
 #include <QTransform>
 #include <array>
 #include <memory>
-#include <unordered_map>
 
 #include "platform/Canvas.h"
 
@@ -31,11 +30,22 @@ class TQtFont : public TPlatformFont {
 
  private:
   int CharAdvance(char16_t C) const;
+  // The advance of C as measured before, or -1: Latin in FLatin, the rest of the Basic
+  // Multilingual Plane in pages of 256 made as they are first needed. Surrogates have none, so
+  // that a pair is never read as two characters.
+  using TAdvancePage = std::array<int, 256>;
+  int KnownAdvance(char16_t C) const {
+    if (C < 256) return FLatin[C];
+    const TAdvancePage* Page = FPages[C >> 8].get();
+    return Page ? (*Page)[C & 255] : -1;
+  }
+  // Measures C (not a surrogate) once and keeps it.
+  int MeasureAndKeep(char16_t C) const;
   QFont FFont;
   QRawFont FRaw;
   TTextMetric FMetrics;
   mutable std::array<int, 256> FLatin;
-  mutable std::unordered_map<char16_t, int> FOthers;
+  mutable std::array<std::unique_ptr<TAdvancePage>, 256> FPages;
 };
 
 class TQtCanvas : public TCanvas {
