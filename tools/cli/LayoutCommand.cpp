@@ -1,4 +1,4 @@
-// quillon-cli layout FILE [--width N] [--fixed] [--json]: the laid-out document, one line per block
+// quillon-cli layout FILE [--width N] [--resized-from N,...] [--fixed] [--json]: the laid-out document, one line per block
 // and section, indented by depth, with its class, tag#id, border box in document coordinates and
 // its lines of text:
 //
@@ -6,6 +6,9 @@
 //     TBlock p#intro at (10,5) size 780x20
 //       TSection at (10,5) size 780x20
 //         line at (10,5) height 20 "Hello, world"
+//
+// With --resized-from W1,W2,... it is laid out at those widths in turn first, as a window resized
+// to --width at last is: what a later layout keeps from an earlier one must not change it.
 //
 // With --json instead: {"ID": {"x": X, "y": Y, "width": W, "height": H}} for every element with an
 // id whose box the layout knows.
@@ -271,6 +274,7 @@ struct TOptions {
   std::string File, Output;
   int Width = 800, Height = 0, Runs = 10, Scroll = 0;
   bool Fixed = false, Json = false, Text = false;
+  std::vector<int> ResizedFrom;  // layout: widths laid out at before Width
 };
 
 // Parses the options a command allows; false (with the message given) on wrong usage.
@@ -287,7 +291,15 @@ bool ParseOptions(const std::vector<std::string>& Args, const std::string& Usage
       Ok = Number(O.Height, 1, 100000);
     else if (A == "--scroll" && AllowOutput)
       Ok = Number(O.Scroll, 0, 100000000);
-    else if (A == "--runs")
+    else if (A == "--resized-from" && Usage.find("--resized-from") != std::string::npos && I + 1 < Args.size()) {
+      std::istringstream List(Args[++I]);
+      for (std::string W; Ok && std::getline(List, W, ',');) {
+        int V = 0;
+        Ok = ParseIntOption(W, 1, 100000, V) && O.ResizedFrom.size() < 16;
+        O.ResizedFrom.push_back(V);
+      }
+      Ok = Ok && !O.ResizedFrom.empty();
+    } else if (A == "--runs")
       Ok = Number(O.Runs, 1, 100000);
     else if (A == "--fixed")
       O.Fixed = true;
@@ -317,15 +329,24 @@ bool ParseOptions(const std::vector<std::string>& Args, const std::string& Usage
 
 int RunLayout(const std::vector<std::string>& Args) {
   TOptions O;
-  if (!ParseOptions(Args, "quillon-cli layout FILE [--width N] [--fixed] [--json] [--text]", false, O))
+  if (!ParseOptions(Args, "quillon-cli layout FILE [--width N] [--resized-from N,...] [--fixed] [--json] [--text]",
+                    false, O))
     return ExitUsage;
   auto Bytes = ReadInputFile(O.File);
   if (!Bytes) return ExitUnreadable;
   auto Platform = UsePlatform(O.Fixed);
   std::vector<TInlineSpan> Spans;
-  TLoadedDocument L = LoadDocument(std::move(*Bytes), O.File, O.Width, O.Text, [&](ThtDocument& D) {
+  std::vector<int> Widths = O.ResizedFrom;
+  Widths.push_back(O.Width);
+  TLoadedDocument L = LoadDocument(std::move(*Bytes), O.File, Widths[0], O.Text, [&](ThtDocument& D) {
     if (O.Json) WatchInlineIds(D, Spans);
   });
+  for (size_t I = 1; I < Widths.size(); ++I) {
+    int Curs = 0;
+    L.ScrollWidth = 0;
+    L.Document->FViewPort = TRect{0, 0, Widths[I], 600};
+    L.Height = L.Document->DoLogic(CurrentPlatform().ScreenCanvas(), 0, Widths[I], 600, 0, L.ScrollWidth, Curs);
+  }
   L.Document->FPropStack.OnClosed = nullptr;
   std::ostringstream Out;
   if (O.Json) {

@@ -25,7 +25,7 @@ const char* const Usage =
     "commands:\n"
     "  tokens FILE [--codepage N]   the token stream the tokenizer produces\n"
     "  styles FILE                  the computed property set of every element\n"
-    "  layout FILE [--width N] [--fixed] [--json] [--text]\n"
+    "  layout FILE [--width N] [--resized-from N,...] [--fixed] [--json] [--text]\n"
     "                               the laid-out document, one line per block and section\n"
     "  render FILE -o OUT.png [--width N] [--height N] [--scroll Y] [--text]\n"
     "                               the document painted into a PNG\n"
