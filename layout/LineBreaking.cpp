@@ -107,6 +107,7 @@ int TSection::FindTextWidth(TCanvas& Canvas, int Start, int Count) const {
   const TLineWidths& LW = LineWidths;
   if (LW.Owner == this && LW.Usable && LW.Start == Start && Count > 0 && Count <= LW.Known)
     return LW.W[size_t(Count - 1)];
+  if (Start == 0 && FOneLineDrawn >= 0 && Count == OneLineDrawnCount()) return FOneLineDrawn;
   int64_t W = 0;
   ForEachPiece(
       Canvas, Start, Count, [&](int, int Width) { W += Width; },
@@ -122,6 +123,34 @@ int TSection::HyphenWidth(TCanvas& Canvas, int At) const {
   if (!FO) return 0;
   FO->TheFont->AssignToCanvas(Canvas);
   return Canvas.TextWidth(u"-");
+}
+
+int TSection::OneLineDrawnCount() const {
+  int D = Len;
+  while (D > 0 && BuffS[size_t(D - 1)] == u' ') --D;
+  return D;
+}
+
+// From the advances of all the text (Adv), or else from the line widths of a line that took it all.
+void TSection::NoteOneLineWidths(const int* Adv) {
+  if (Len == 0 || HasObjects() || FHasBreaks) return;
+  for (int I = 0; I < Fonts.Count(); ++I)
+    if (Fonts[I].Overhang() != 0) return;
+  const int D = OneLineDrawnCount();
+  int64_t Width = 0, Drawn = 0;
+  if (Adv) {
+    for (int I = 0; I < Len; ++I) {
+      if (Adv[I] < 0) return;
+      Width += Adv[I];
+      if (I + 1 == D) Drawn = Width;
+    }
+  } else {
+    Width = LineWidths.W[size_t(Len - 1)];
+    Drawn = D > 0 ? LineWidths.W[size_t(D - 1)] : 0;
+  }
+  if (Width > INT_MAX / 4) return;
+  FOneLineWidth = int(Width);
+  FOneLineDrawn = int(Drawn);
 }
 
 void TSection::SizeObjects(TCanvas& Canvas, int AvailableWidth, bool ForMinMax) {
@@ -199,6 +228,7 @@ void TSection::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
   // itself or before a wide one.
   const bool Plain = NoObjects && !FHasBreaks && !BreakWord && !FMarks && FAllWrap == twYes;
   const ThtChar* T = BuffS.data();
+  if (Plain) NoteOneLineWidths(Adv.data());
   for (int I = 0; Plain && I < Len; ++I) {
     const ThtChar C = T[I];
     const int64_t A = Adv[size_t(I)];
@@ -300,9 +330,13 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
   // takes no more than the narrower room, and the scan goes on from there; else it starts again.
   // A line of many floats is then not read again from its start for each of them.
   int ResumeAt = -1, ResumeUsed = 0;
+  // Whether every running width measured rose from the one before.
+  bool Rising = true;
   for (;;) {  // again whenever a float narrows the line
     int Left = IMgr.LeftIndent(Y) + (FirstLine ? FirstLineIndent : 0);
     int Avail = NoLimit ? INT_MAX / 2 : IMgr.RightSide(Y) - Left;
+    // All of it on one line, as measured before (the widths rise, so no part is wider).
+    if (Start == 0 && FOneLineWidth >= 0 && FOneLineWidth <= Avail) return {Max, HasBr};
     if (Start == 0 && NoObjects && Fonts.Count() == 1 &&
         int64_t(Max) * (Fonts[0].tmMaxCharWidth() + Fonts[0].TheFont->CharExtra) <= Avail)
       return {Max, HasBr};
@@ -379,6 +413,7 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
         }
         bool Small;
         int Fit = Canvas.TextFit(ThtStringView(BuffS).substr(size_t(I), size_t(Chunk)), Room, E, &Small);
+        Rising = Rising && Small;
         const int FitWidth = Fit > 0 ? E[Fit - 1] : 0, ChunkWidth = E[Chunk - 1];
         if (Record) {
           // From the chunk's start to the line's, while the widths stay far from overflowing.
@@ -413,6 +448,9 @@ TSection::TFit TSection::FindCountThatFits1(TCanvas& Canvas, int Start, int Y, b
     }
     if (Restart) continue;
     KeepSmall(Ext);
+    // The whole text measured on one line, from its start: kept for the next layout.
+    if (Start == 0 && !Full && I == Len && Rising && LW.Owner == this && LW.Usable && LW.Known >= Len)
+      NoteOneLineWidths(nullptr);
     return {I - Start, !Full && HasBr};
   }
 }

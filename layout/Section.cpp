@@ -135,7 +135,12 @@ void TFontObj::SelectStateFont() {
   if (!Fonts) return;
   FIIndex I = FVisited ? (FHover ? HVFont : VFont) : (FHover ? HLFont : LFont);
   ThtFontInfo Info = (*Fonts)[I];
-  TheFont = AllMyFonts().GetFontLike(Info);
+  std::shared_ptr<const ThtFont> Font = AllMyFonts().GetFontLike(Info);
+  if (Font == TheFont) return;
+  TheFont = std::move(Font);
+  // A visited or hovered link may be bolder or larger: what was measured in the old font is
+  // measured again at the next layout.
+  if (FSection) FSection->ForgetMeasuredWidths();
 }
 
 void TFontObj::SetVisited(bool Value) {

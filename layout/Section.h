@@ -264,9 +264,19 @@ class TSection : public TSectionBase, public TPooled<TSection> {
   int TextWidth = 0;
   int StoredMin = -1, StoredMax = -1;
   int SectionNumber = 0;
+  // The width of all the text on one line, and of the part of it that is drawn (without the
+  // spaces at its end), once measured: a layout in which the text fits whole on its first line
+  // then measures nothing. -1 until then, and for text whose widths could not be summed so (with
+  // objects, forced breaks, overhanging italics, or characters narrower than nothing).
+  int FOneLineWidth = -1, FOneLineDrawn = -1;
 
   // Width of the characters [Start, Start + Count), relative to the section, as they are drawn.
   int FindTextWidth(TCanvas& Canvas, int Start, int Count) const;
+  // After a change of font: the widths kept from measuring are measured again when next needed.
+  void ForgetMeasuredWidths() { StoredMin = StoredMax = FOneLineWidth = FOneLineDrawn = -1; }
+  // The characters a line of all the text draws: without the spaces at its end.
+  int OneLineDrawnCount() const;
+  void NoteOneLineWidths(const int* Adv);
   // The box an object of this section takes (inside its margins), in layout coordinates; empty
   // when it is in no line.
   TRect ObjectBox(TCanvas& Canvas, const TFloatingObj& O, bool IsControl) const;

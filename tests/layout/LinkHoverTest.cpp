@@ -95,3 +95,42 @@ TEST(CopiedText, ParagraphsAreSeparatedByAnEmptyLine) {
   Doc.SelE = 3;
   EXPECT_EQ(ToUtf8(Doc.GetSelText()), "alp");
 }
+
+// A link's visited font may be larger: the next layout measures its text in that font, as a page
+// laid out with the link visited from the start does, not with the widths kept from before.
+TEST(LinkHover, AVisitedLinkInALargerFontIsMeasuredAgain) {
+  const std::string Html =
+      "<style>a:visited { font-size: 30px }</style>"
+      "<table><tr><td>some words <a href=\"x.html\">a link of several words</a></td></tr></table>"
+      "<p><a href=\"x.html\">another link</a> and text after it</p>";
+  struct TLaidOut {
+    int Height = 0, Width = 0;
+  };
+  auto LayOut = [&](bool VisitedFirst, bool VisitLater) {
+    TBuffer Buf(std::vector<uint8_t>(Html.begin(), Html.end()), u"t.html");
+    THtmlBuilder Reader(&Buf);
+    ThtDocument Doc(false);
+    Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false,
+                 true, Buf.CodePage(), 1, 5, 10);
+    Reader.ParseHtml(Doc);
+    auto Visit = [&] {
+      for (TFontObj* F : Doc.LinkList) F->SetVisited(true);
+    };
+    TCanvas& C = CurrentPlatform().ScreenCanvas();
+    if (VisitedFirst) Visit();
+    TLaidOut R;
+    int Curs = 0;
+    R.Height = Doc.DoLogic(C, 0, 260, 600, 0, R.Width, Curs);
+    if (VisitLater) {
+      Visit();
+      Curs = 0;
+      R.Width = 0;
+      R.Height = Doc.DoLogic(C, 0, 260, 600, 0, R.Width, Curs);
+    }
+    return R;
+  };
+  const TLaidOut Plain = LayOut(false, false), Visited = LayOut(true, false), Later = LayOut(false, true);
+  ASSERT_GT(Visited.Height, Plain.Height) << "the visited font is larger";
+  EXPECT_EQ(Later.Height, Visited.Height);
+  EXPECT_EQ(Later.Width, Visited.Width);
+}
