@@ -48,21 +48,23 @@ void TIndentManager::Reset(int Lf) {
   CurrentID = nullptr;
 }
 
+// Only the floats' records and the current block's own count; the rest belong to the blocks
+// around it. One pass finds both the nearest edge at Y and, for heights outside every record, the
+// current block's own indent.
 int TIndentManager::LeftEdge(int Y) const {
-  int Result = INT_MIN;
-  for (const auto& Rec : L)
-    if (Rec.YT <= Y && Y < Rec.YB && Counts(Rec)) Result = std::max(Result, Rec.X);
-  if (Result != INT_MIN) return Result;
-  // Outside every record: the current block's own indent, wherever it starts.
-  for (auto It = L.rbegin(); It != L.rend(); ++It)
-    if (It->ID == CurrentID && CurrentID) return It->X;
-  return 0;
+  int Result = INT_MIN, Own = 0;
+  for (const TIndentRec *P = L.begin(), *E = P + L.size(); P != E; ++P) {
+    if (P->ID != nullptr && P->ID != CurrentID) continue;
+    if (P->YT <= Y && Y < P->YB) Result = std::max(Result, P->X);
+    if (P->ID) Own = P->X;  // the last of them
+  }
+  return Result != INT_MIN ? Result : Own;
 }
 
 int TIndentManager::RightEdge(int Y) const {
   int Result = INT_MAX;
-  for (const auto& Rec : R)
-    if (Rec.YT <= Y && Y < Rec.YB && Counts(Rec)) Result = std::min(Result, Rec.X);
+  for (const TIndentRec *P = R.begin(), *E = P + R.size(); P != E; ++P)
+    if ((P->ID == nullptr || P->ID == CurrentID) && P->YT <= Y && Y < P->YB) Result = std::min(Result, P->X);
   if (Result != INT_MAX) return Result;
   for (auto It = L.rbegin(); It != L.rend(); ++It)
     if (It->ID == CurrentID && CurrentID) return Width + It->X;
