@@ -1,4 +1,6 @@
 // Shift_JIS (Windows-932) and EUC-JP.
+#include <array>
+
 #include "input/BuffConverters.h"
 #include "input/tables/CodePageTables.h"
 
@@ -22,10 +24,31 @@ ThtChar TBuffConvShiftJis932::NextChar() {
   return ThtChar(B);  // a trail beyond ASCII stays consumed
 }
 
+namespace {
+
+// PairChar for every lead row (row 0: a byte that leads nothing) and every trail byte, laid out once:
+// a pair is then one look-up, without the tests of its trail.
+struct TSjisPairs {
+  std::array<ThtChar, 61 * 256> Char{};
+};
+
+const ThtChar* SjisPairTable() {
+  static const TSjisPairs Pairs = [] {
+    TSjisPairs R;
+    for (uint32_t Lead = 1; Lead <= 60; ++Lead)
+      for (uint32_t Trail = 0; Trail < 256; ++Trail) R.Char[Lead * 256 + Trail] = TBuffConvShiftJis932::PairChar(Lead, Trail);
+    return R;
+  }();
+  return Pairs.Char.data();
+}
+
+}  // namespace
+
 // Byte by byte, as DecodeRunOf does, but with the tests in the order of how often text has them:
-// ASCII, a pair, half-width katakana.
+// ASCII, a pair (one look-up; where it gives nothing, the rules of NextChar), half-width katakana.
 size_t TBuffConvShiftJis932::DecodeRun(ThtChar* Out, uint32_t* Off, size_t Max) {
   if (UnitSize() != 1) return DecodeRunOf(*this, Out, Off, Max);
+  const ThtChar* const Pairs = SjisPairTable();
   const uint8_t* const Start = FPos;
   const uint8_t* const E = FEnd;
   const uint8_t* P = Start;
@@ -38,14 +61,15 @@ size_t TBuffConvShiftJis932::DecodeRun(ThtChar* Out, uint32_t* Off, size_t Max) 
       P += K;
       continue;
     }
-    if (const uint32_t Lead = SjisLeadRow[B]; Lead != 0 && E - P >= 2) {
-      if (const ThtChar D = PairChar(Lead, P[1])) {
+    if (E - P >= 2) {
+      if (const ThtChar D = Pairs[SjisLeadRow[B] * 256u + P[1]]) {
         Out[N] = D;
         Off[N++] = uint32_t(P - Start);
         P += 2;
         continue;
       }
-    } else if (B - 0xA1 < 0x3F) {
+    }
+    if (B - 0xA1 < 0x3F) {
       Out[N] = ThtChar(B + 0xFEC0);
       Off[N++] = uint32_t(P - Start);
       ++P;

@@ -291,6 +291,27 @@ TEST(BufferRuns, DecodeAheadAsOneUnitAtATime) {
       }
 }
 
+// Every pair of bytes in Shift_JIS, after ASCII and before it: the units decoded ahead are those
+// of one unit at a time, whether the pair is a character, a lead the trail does not complete, or
+// no pair at all.
+TEST(BufferRuns, EveryShiftJisBytePairAsOneUnitAtATime) {
+  std::string S;
+  for (int Lead = 0; Lead < 256; ++Lead)
+    for (int Trail = 0; Trail < 256; ++Trail) {
+      S += 'a';
+      S += char(Lead);
+      S += char(Trail);
+    }
+  S += "\x88";  // a lead the end cuts off
+  const auto Expected = OneByOne(S, 932);
+  TBuffer B(Bytes(S), 932, u"t");
+  for (size_t I = 0; I + 1 < Expected.size(); ++I) {
+    ASSERT_EQ(B.Position(), Expected[I].second) << I;
+    ASSERT_EQ(B.NextChar(), Expected[I].first) << I;
+  }
+  EXPECT_EQ(B.NextChar(), 0);
+}
+
 // A code page switched, and a position set back, while units are decoded ahead: the units after
 // it are those of the new code page from the read position, and of the old from the one set.
 TEST(BufferRuns, SwitchAndRewindInsideWhatIsDecodedAhead) {
