@@ -90,8 +90,32 @@ void TBuffer::AddTerminator(int StorageCodePage) {
   FBuffer.push_back(0);
 }
 
-TBuffer::TBuffer(std::istream& Stream, ThtStringView Name)
-    : TBuffer(std::vector<uint8_t>(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>()), Name) {}
+std::vector<uint8_t> ReadRestOfStream(std::istream& Stream) {
+  std::vector<uint8_t> Bytes;
+  std::streambuf* Buf = Stream.rdbuf();
+  if (!Buf) return Bytes;
+  // A stream that tells how much is left (a file) is read in one block, one byte larger so that
+  // the read sees the end; others in blocks that double up to a limit.
+  size_t Block = 64 * 1024;
+  const std::streampos Here = Buf->pubseekoff(0, std::ios::cur, std::ios::in);
+  if (Here != std::streampos(-1)) {
+    const std::streampos End = Buf->pubseekoff(0, std::ios::end, std::ios::in);
+    Buf->pubseekpos(Here, std::ios::in);
+    if (End != std::streampos(-1) && End > Here) Block = size_t(End - Here) + 1;
+  }
+  for (;;) {
+    const size_t Had = Bytes.size();
+    Bytes.resize(Had + Block);
+    const std::streamsize Got = Buf->sgetn(reinterpret_cast<char*>(Bytes.data() + Had), std::streamsize(Block));
+    Bytes.resize(Had + size_t(std::max<std::streamsize>(Got, 0)));
+    if (Got < std::streamsize(Block)) break;
+    Block = std::min<size_t>(Block * 2, 16 * 1024 * 1024);
+  }
+  if (Bytes.capacity() - Bytes.size() > Bytes.size() / 8) Bytes.shrink_to_fit();
+  return Bytes;
+}
+
+TBuffer::TBuffer(std::istream& Stream, ThtStringView Name) : TBuffer(ReadRestOfStream(Stream), Name) {}
 
 TBuffer::TBuffer(std::vector<uint8_t> Bytes, int CodePage, ThtStringView Name)
     : FBuffer(std::move(Bytes)), FName(Name) {

@@ -15,6 +15,10 @@ namespace quillon {
 // Bytes that are well-formed UTF-8 (no overlong forms, no surrogates) and hold more than ASCII.
 bool LooksLikeUtf8(const uint8_t* P, size_t N);
 
+// The rest of a stream from its current position, read in blocks; the stream's state flags are
+// left as they were.
+std::vector<uint8_t> ReadRestOfStream(std::istream& Stream);
+
 enum TBufferStateFlag : uint32_t { bsFixedCodePage = 1 };
 using TBufferState = uint32_t;
 

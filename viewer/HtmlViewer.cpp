@@ -151,7 +151,7 @@ void THtmlViewer::ConnectImageRequests() {
     if (FImageStream) {
       FImageStream->clear();
       FImageStream->seekg(0);
-      Data.assign(std::istreambuf_iterator<char>(*FImageStream), std::istreambuf_iterator<char>());
+      Data = ReadRestOfStream(*FImageStream);
       return raGiven;
     }
     return OnImageRequest ? OnImageRequest(this, Src, Data) : raNotHandled;

@@ -73,6 +73,27 @@ TEST(BufferDetection, FromTheRestOfAStream) {
   EXPECT_EQ(B.AsString(), u"ok");
 }
 
+// The rest of a stream, read in blocks: from a stream that tells its length and from one that
+// cannot (a pipe), around the sizes where a block ends.
+TEST(BufferDetection, ReadsTheWholeRestOfAStreamThatCanSeekOrNot) {
+  // A stream buffer over a string that cannot seek, as a pipe's.
+  struct TPipeBuf : std::streambuf {
+    explicit TPipeBuf(std::string& S) { setg(S.data(), S.data(), S.data() + S.size()); }
+  };
+  for (size_t Size : {0, 1, 65535, 65536, 65537, 300000}) {
+    std::string S(Size + 3, '\0');
+    for (size_t I = 0; I < S.size(); ++I) S[I] = char('a' + I % 23);
+    const std::vector<uint8_t> Rest(S.begin() + 3, S.end());
+    std::istringstream File(S);
+    File.seekg(3);
+    EXPECT_EQ(ReadRestOfStream(File), Rest) << Size;
+    TPipeBuf Pipe(S);
+    std::istream Piped(&Pipe);
+    Piped.ignore(3);
+    EXPECT_EQ(ReadRestOfStream(Piped), Rest) << Size;
+  }
+}
+
 TEST(BufferDetection, Iso2022JpEscapesFixTheCodePage) {
   // Designation of JIS X 0208, and later a return to a single-byte set.
   TBuffer B(Bytes({'a', 0x1B, 0x24, 0x42, 0x24, 0x22, 0x1B, 0x28, 0x42}), u"t");
