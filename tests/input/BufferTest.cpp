@@ -94,6 +94,30 @@ TEST(BufferDetection, ReadsTheWholeRestOfAStreamThatCanSeekOrNot) {
   }
 }
 
+// UTF-8 is told by its sequences wherever they stand among ASCII, which is looked over sixteen
+// bytes at a time: a sequence across such a step, or at the very end, counts as much as any other.
+TEST(BufferDetection, Utf8SequencesAreCheckedWhereverTheyStand) {
+  struct Case {
+    std::string Unit;
+    bool Utf8;
+  } Cases[] = {
+      {"", false},                 // only ASCII
+      {"\xC3\xA9", true},          // two bytes
+      {"\xF0\x9F\x98\x80", true},  // four
+      {"\xC3", false},              // cut short by what follows or the end
+      {"\xE0\x80\x80", false},      // overlong
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xE9", false},              // Latin-1
+  };
+  for (const Case& C : Cases)
+    for (size_t Before = 0; Before < 40; ++Before)
+      for (size_t After : {0, 1, 15, 16, 17, 33}) {
+        const std::string S = std::string(Before, 'a') + C.Unit + std::string(After, 'b');
+        EXPECT_EQ(LooksLikeUtf8(reinterpret_cast<const uint8_t*>(S.data()), S.size()), C.Utf8)
+            << testing::PrintToString(C.Unit) << " after " << Before << " before " << After;
+      }
+}
+
 TEST(BufferDetection, Iso2022JpEscapesFixTheCodePage) {
   // Designation of JIS X 0208, and later a return to a single-byte set.
   TBuffer B(Bytes({'a', 0x1B, 0x24, 0x42, 0x24, 0x22, 0x1B, 0x28, 0x42}), u"t");
