@@ -36,7 +36,8 @@ const ThtChar* SjisPairTable() {
   static const TSjisPairs Pairs = [] {
     TSjisPairs R;
     for (uint32_t Lead = 1; Lead <= 60; ++Lead)
-      for (uint32_t Trail = 0; Trail < 256; ++Trail) R.Char[Lead * 256 + Trail] = TBuffConvShiftJis932::PairChar(Lead, Trail);
+      for (uint32_t Trail = 0; Trail < 256; ++Trail)
+        R.Char[Lead * 256 + Trail] = TBuffConvShiftJis932::PairChar(Lead, Trail);
     return R;
   }();
   return Pairs.Char.data();

@@ -43,8 +43,7 @@ bool LooksLikeUtf8(const uint8_t* P, size_t N) {
 #if defined(__SSE2__)
       // Most of a page is ASCII: sixteen bytes at a time up to the next byte that is not.
       while (N - I >= 16) {
-        const unsigned High =
-            unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I))));
+        const unsigned High = unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I))));
         if (High) {
           I += size_t(__builtin_ctz(High));
           break;

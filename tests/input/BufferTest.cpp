@@ -104,10 +104,10 @@ TEST(BufferDetection, Utf8SequencesAreCheckedWhereverTheyStand) {
       {"", false},                 // only ASCII
       {"\xC3\xA9", true},          // two bytes
       {"\xF0\x9F\x98\x80", true},  // four
-      {"\xC3", false},              // cut short by what follows or the end
-      {"\xE0\x80\x80", false},      // overlong
-      {"\xED\xA0\x80", false},      // a surrogate
-      {"\xE9", false},              // Latin-1
+      {"\xC3", false},             // cut short by what follows or the end
+      {"\xE0\x80\x80", false},     // overlong
+      {"\xED\xA0\x80", false},     // a surrogate
+      {"\xE9", false},             // Latin-1
   };
   for (const Case& C : Cases)
     for (size_t Before = 0; Before < 40; ++Before)

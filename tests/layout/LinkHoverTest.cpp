@@ -110,8 +110,8 @@ TEST(LinkHover, AVisitedLinkInALargerFontIsMeasuredAgain) {
     TBuffer Buf(std::vector<uint8_t>(Html.begin(), Html.end()), u"t.html");
     THtmlBuilder Reader(&Buf);
     ThtDocument Doc(false);
-    Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false,
-                 true, Buf.CodePage(), 1, 5, 10);
+    Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
+                 Buf.CodePage(), 1, 5, 10);
     Reader.ParseHtml(Doc);
     auto Visit = [&] {
       for (TFontObj* F : Doc.LinkList) F->SetVisited(true);

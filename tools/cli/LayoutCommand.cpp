@@ -1,6 +1,6 @@
-// quillon-cli layout FILE [--width N] [--resized-from N,...] [--fixed] [--json]: the laid-out document, one line per block
-// and section, indented by depth, with its class, tag#id, border box in document coordinates and
-// its lines of text:
+// quillon-cli layout FILE [--width N] [--resized-from N,...] [--fixed] [--json]: the laid-out
+// document, one line per block and section, indented by depth, with its class, tag#id, border box
+// in document coordinates and its lines of text:
 //
 //   TBodyBlock body at (10,5) size 780x44
 //     TBlock p#intro at (10,5) size 780x20
