@@ -107,7 +107,7 @@ int TSection::FindTextWidth(TCanvas& Canvas, int Start, int Count) const {
   const TLineWidths& LW = LineWidths;
   if (LW.Owner == this && LW.Usable && LW.Start == Start && Count > 0 && Count <= LW.Known)
     return LW.W[size_t(Count - 1)];
-  if (Start == 0 && FOneLineDrawn >= 0 && Count == OneLineDrawnCount()) return FOneLineDrawn;
+  if (Start == 0 && FOneLineDrawn >= 0 && Count == DrawnCount(0, Len)) return FOneLineDrawn;
   int64_t W = 0;
   ForEachPiece(
       Canvas, Start, Count, [&](int, int Width) { W += Width; },
@@ -125,18 +125,12 @@ int TSection::HyphenWidth(TCanvas& Canvas, int At) const {
   return Canvas.TextWidth(u"-");
 }
 
-int TSection::OneLineDrawnCount() const {
-  int D = Len;
-  while (D > 0 && BuffS[size_t(D - 1)] == u' ') --D;
-  return D;
-}
-
 // From the advances of all the text (Adv), or else from the line widths of a line that took it all.
 void TSection::NoteOneLineWidths(const int* Adv) {
   if (Len == 0 || HasObjects() || FHasBreaks) return;
   for (int I = 0; I < Fonts.Count(); ++I)
     if (Fonts[I].Overhang() != 0) return;
-  const int D = OneLineDrawnCount();
+  const int D = DrawnCount(0, Len);
   int64_t Width = 0, Drawn = 0;
   if (Adv) {
     for (int I = 0; I < Len; ++I) {
@@ -165,9 +159,9 @@ void TSection::SizeObjects(TCanvas& Canvas, int AvailableWidth, bool ForMinMax) 
 }
 
 // The drawn characters of a line: without its trailing spaces and forced break.
-int TSection::DrawnCount(const ThtLineRec& L) const {
-  int D = L.Ln;
-  while (D > 0 && (BuffS[size_t(L.Start + D - 1)] == u' ' || BuffS[size_t(L.Start + D - 1)] == BrkCh)) --D;
+int TSection::DrawnCount(int Start, int Ln) const {
+  int D = Ln;
+  while (D > 0 && (BuffS[size_t(Start + D - 1)] == u' ' || BuffS[size_t(Start + D - 1)] == BrkCh)) --D;
   return D;
 }
 
@@ -190,11 +184,7 @@ void TSection::MinMaxWidth(TCanvas& Canvas, int& Min, int& Max) {
   if (Len == 0) return;
   const bool NoObjects = !HasObjects();
   if ((WhiteSpaceStyle == wsNoWrap || WhiteSpaceStyle == wsPre) && !BreakWord) {
-    if (StoredMax < 0 || !NoObjects) {
-      int D = Len;
-      while (D > 0 && (BuffS[size_t(D - 1)] == u' ' || BuffS[size_t(D - 1)] == BrkCh)) --D;
-      StoredMax = FindTextWidth(Canvas, 0, D);
-    }
+    if (StoredMax < 0 || !NoObjects) StoredMax = FindTextWidth(Canvas, 0, DrawnCount(0, Len));
     Max = StoredMax;
     Min = std::min(StoredMax, 100000);
     return;

@@ -274,8 +274,6 @@ class TSection : public TSectionBase, public TPooled<TSection> {
   int FindTextWidth(TCanvas& Canvas, int Start, int Count) const;
   // After a change of font: the widths kept from measuring are measured again when next needed.
   void ForgetMeasuredWidths() { StoredMin = StoredMax = FOneLineWidth = FOneLineDrawn = -1; }
-  // The characters a line of all the text draws: without the spaces at its end.
-  int OneLineDrawnCount() const;
   void NoteOneLineWidths(const int* Adv);
   // The box an object of this section takes (inside its margins), in layout coordinates; empty
   // when it is in no line.
@@ -350,7 +348,9 @@ class TSection : public TSectionBase, public TPooled<TSection> {
   const ThtLineRec* LineOfPos(int I) const;
   // Justified advances of a line's drawn characters.
   void LineAdvances(TCanvas& Canvas, const ThtLineRec& L, std::vector<int>& Adv) const;
-  int DrawnCount(const ThtLineRec& L) const;
+  int DrawnCount(const ThtLineRec& L) const { return DrawnCount(L.Start, L.Ln); }
+  // The same for Ln characters from Start.
+  int DrawnCount(int Start, int Ln) const;
   void DrawInlineBorders(TCanvas& Canvas, const ThtLineRec& L, int XLine, int YOffset);
 
   // The inline-blocks in the section's lines, in order, until Fn answers true; whether it did.

@@ -8,14 +8,25 @@
 
 using namespace quillon;
 
-TEST(LinkHover, AllRunsOfTheLinkUnderTheMouseLightUp) {
-  const std::string Html = "<p>before <a href=\"x.html\">one <b>two</b></a> after</p>";
+namespace {
+
+// Html read into a document with the viewer's fonts and colours, not laid out yet.
+std::unique_ptr<ThtDocument> Parsed(const std::string& Html, bool LinksActive) {
   TBuffer Buf(std::vector<uint8_t>(Html.begin(), Html.end()), u"t.html");
   THtmlBuilder Reader(&Buf);
-  ThtDocument Doc(false);
-  Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite,
-               /*LnksActive*/ true, true, Buf.CodePage(), 1, 5, 10);
-  Reader.ParseHtml(Doc);
+  auto Doc = std::make_unique<ThtDocument>(false);
+  Doc->SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, LinksActive,
+                true, Buf.CodePage(), 1, 5, 10);
+  Reader.ParseHtml(*Doc);
+  return Doc;
+}
+
+}  // namespace
+
+TEST(LinkHover, AllRunsOfTheLinkUnderTheMouseLightUp) {
+  const std::string Html = "<p>before <a href=\"x.html\">one <b>two</b></a> after</p>";
+  const auto Parse = Parsed(Html, /*LinksActive*/ true);
+  ThtDocument& Doc = *Parse;
   TCanvas& C = CurrentPlatform().ScreenCanvas();
   int Scroll = 0, Curs = 0;
   Doc.DoLogic(C, 0, 600, 600, 0, Scroll, Curs);
@@ -43,12 +54,8 @@ TEST(LinkHover, AllRunsOfTheLinkUnderTheMouseLightUp) {
 
 TEST(LinkHover, TheLinkWithTheKeyboardIsFramed) {
   const std::string Html = "<p>before <a href=\"x.html\">one</a> after</p>";
-  TBuffer Buf(std::vector<uint8_t>(Html.begin(), Html.end()), u"t.html");
-  THtmlBuilder Reader(&Buf);
-  ThtDocument Doc(false);
-  Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
-               Buf.CodePage(), 1, 5, 10);
-  Reader.ParseHtml(Doc);
+  const auto Parse = Parsed(Html, false);
+  ThtDocument& Doc = *Parse;
   TCanvas& C = CurrentPlatform().ScreenCanvas();
   int Scroll = 0, Curs = 0;
   Doc.DoLogic(C, 0, 600, 600, 0, Scroll, Curs);
@@ -78,12 +85,8 @@ TEST(LinkHover, TheLinkWithTheKeyboardIsFramed) {
 
 TEST(CopiedText, ParagraphsAreSeparatedByAnEmptyLine) {
   const std::string Html = "<p>alpha<br>beta</p><p>gamma</p><div>delta</div>end";
-  TBuffer Buf(std::vector<uint8_t>(Html.begin(), Html.end()), u"t.html");
-  THtmlBuilder Reader(&Buf);
-  ThtDocument Doc(false);
-  Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
-               Buf.CodePage(), 1, 5, 10);
-  Reader.ParseHtml(Doc);
+  const auto Parse = Parsed(Html, false);
+  ThtDocument& Doc = *Parse;
   int Scroll = 0, Curs = 0;
   Doc.DoLogic(CurrentPlatform().ScreenCanvas(), 0, 600, 600, 0, Scroll, Curs);
   Doc.SelB = 0;
@@ -107,12 +110,8 @@ TEST(LinkHover, AVisitedLinkInALargerFontIsMeasuredAgain) {
     int Height = 0, Width = 0;
   };
   auto LayOut = [&](bool VisitedFirst, bool VisitLater) {
-    TBuffer Buf(std::vector<uint8_t>(Html.begin(), Html.end()), u"t.html");
-    THtmlBuilder Reader(&Buf);
-    ThtDocument Doc(false);
-    Doc.SetFonts(u"Times New Roman", u"Courier New", 12, clBlack, 0xFF0000, 0x800080, 0xFF0000, clWhite, false, true,
-                 Buf.CodePage(), 1, 5, 10);
-    Reader.ParseHtml(Doc);
+    const auto Parse = Parsed(Html, false);
+    ThtDocument& Doc = *Parse;
     auto Visit = [&] {
       for (TFontObj* F : Doc.LinkList) F->SetVisited(true);
     };

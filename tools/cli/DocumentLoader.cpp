@@ -75,9 +75,15 @@ TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name
     else
       Reader.ParseHtml(D);
   }
-  int Curs = 0;
-  L.Height = L.Document->DoLogic(CurrentPlatform().ScreenCanvas(), 0, Width, 600, 0, L.ScrollWidth, Curs);
+  LayOut(L, Width);
   return L;
+}
+
+void LayOut(TLoadedDocument& L, int Width) {
+  int Curs = 0;
+  L.ScrollWidth = 0;
+  L.Document->FViewPort = TRect{0, 0, Width, 600};
+  L.Height = L.Document->DoLogic(CurrentPlatform().ScreenCanvas(), 0, Width, 600, 0, L.ScrollWidth, Curs);
 }
 
 }  // namespace quillon::cli

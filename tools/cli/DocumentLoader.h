@@ -27,6 +27,9 @@ struct TLoadedDocument {
 TLoadedDocument LoadDocument(std::vector<uint8_t> Bytes, const std::string& Name, int Width, bool Text = false,
                              const std::function<void(ThtDocument&)>& BeforeParse = nullptr);
 
+// Lays L's document out again for Width pixels, as a window resized to that width does.
+void LayOut(TLoadedDocument& L, int Width);
+
 // The viewer's default fonts and colours: its fonts, black text on white, blue links, purple
 // visited ones, and margins of 10 and 5 pixels.
 void SetDefaultFonts(ThtDocument& D, int CodePage);

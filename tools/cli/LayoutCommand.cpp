@@ -341,12 +341,7 @@ int RunLayout(const std::vector<std::string>& Args) {
   TLoadedDocument L = LoadDocument(std::move(*Bytes), O.File, Widths[0], O.Text, [&](ThtDocument& D) {
     if (O.Json) WatchInlineIds(D, Spans);
   });
-  for (size_t I = 1; I < Widths.size(); ++I) {
-    int Curs = 0;
-    L.ScrollWidth = 0;
-    L.Document->FViewPort = TRect{0, 0, Widths[I], 600};
-    L.Height = L.Document->DoLogic(CurrentPlatform().ScreenCanvas(), 0, Widths[I], 600, 0, L.ScrollWidth, Curs);
-  }
+  for (size_t I = 1; I < Widths.size(); ++I) LayOut(L, Widths[I]);
   L.Document->FPropStack.OnClosed = nullptr;
   std::ostringstream Out;
   if (O.Json) {
