@@ -19,7 +19,7 @@ T* Place(TSection& Section, std::unique_ptr<T> Obj, int Index) {
 }  // namespace
 
 TFormControlObj* AddFormControl(TElemSymb Which, ThtDocument& Document, const TAttributeList& Attributes,
-                                TCellBasic* Parent, TSection& Section, int Index, TProperties& Prop) {
+                                TCellBasic* Parent, TSection& Section, int Index, const TProperties& Prop) {
   const int Pos = int(Section.BuffS.size());
   if (Which == SelectSy) {
     const TAttribute* Size = Attributes.Find(SizeSy);

@@ -234,6 +234,6 @@ class TComboFormControlObj : public TOptionsFormControlObj {
 // at its end: an image input as a picture linked to its control, a file input as an edit and
 // its browse button. Returns the control that takes the element's content and style.
 TFormControlObj* AddFormControl(TElemSymb Which, ThtDocument& Document, const TAttributeList& Attributes,
-                                TCellBasic* Parent, TSection& Section, int Index, TProperties& Prop);
+                                TCellBasic* Parent, TSection& Section, int Index, const TProperties& Prop);
 
 }  // namespace quillon

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Attrs.Add(std::make_unique<TAttribute>(ClassSy, 0, u"CLASS", u"a b", 0));
   Attrs.Add(std::make_unique<TAttribute>(IDSy, 0, u"ID", u"x", 0));
   for (TElemSymb Sy : {DivSy, ULSy, LISy, ASy, PSy, TDSy, SpanSy, BSy}) {
-    TProperties& P = Stack.PushNewProp(Sy, StyleAttr, &Attrs, Sy == ASy ? u"link" : u"");
+    const TProperties& P = Stack.PushNewProp(Sy, StyleAttr, &Attrs, Sy == ASy ? u"link" : u"");
     ThtVMarginArray VM;
     P.GetVMarginArray(VM);
     ThtMarginArray M;

@@ -360,7 +360,7 @@ void ThtDocument::AddChPosObjectToIDNameList(const ThtString& S, int Pos) {
   IDNameList.AddObject(S, std::make_unique<TChPosObj>(this, Pos));
 }
 
-void ThtDocument::ProcessInlines(int SIndex, TProperties& Prop, bool Start) {
+void ThtDocument::ProcessInlines(int SIndex, const TProperties& Prop, bool Start) {
   if (Start) {
     ThtInlineRec R;
     R.StartBDoc = SIndex;

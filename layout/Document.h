@@ -181,7 +181,7 @@ class ThtDocument : public TCell, public TImageRequester {
   TRect GetViewPort() const { return Printing ? FPageArea : FViewPort; }
   int NextSectionNumber() { return ++SectionCount; }
   // An inline element with a border style starts (Start) or ends at source position SIndex.
-  void ProcessInlines(int SIndex, TProperties& Prop, bool Start);
+  void ProcessInlines(int SIndex, const TProperties& Prop, bool Start);
 
   // Mode and owner
   bool FUseQuirksMode;

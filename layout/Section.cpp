@@ -259,8 +259,8 @@ void TFontList::DropEmptyRuns() {
 
 // ---- Building
 
-TSection::TSection(TCellBasic* Parent, const TAttributeList* Attributes, TProperties* Prop, const TUrlTarget* AnURL,
-                   bool FirstItem)
+TSection::TSection(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop,
+                   const TUrlTarget* AnURL, bool FirstItem)
     : TSectionBase(Parent, Attributes, Prop) {
   std::unique_ptr<TFontObj> FO;
   if (Prop) {
@@ -353,7 +353,7 @@ void TSection::StartRun(std::unique_ptr<TFontObj> F) {
 
 void TSection::AddTokenObj(const TTokenObj& T) {
   if (T.Count() == 0) return;
-  TProperties* Cur = (FDocument && FDocument->FPropStack.Count() > 0) ? &FDocument->FPropStack.Last() : nullptr;
+  const TProperties* Cur = (FDocument && FDocument->FPropStack.Count() > 0) ? &FDocument->FPropStack.Last() : nullptr;
   if (Cur && Cur->GetDisplay() == pdNone && IsInlineTextElement(Cur->PropSym)) return;
   // The token's own text unless it is transformed: most text is appended as it was read.
   ThtString Transformed;
@@ -408,7 +408,7 @@ void TSection::AddBr(int Index) {
 
 void TSection::AddOpBrk() { SetLastWrap(twOptional); }
 
-void TSection::ChangeFont(TProperties& Prop) {
+void TSection::ChangeFont(const TProperties& Prop) {
   auto F = std::make_unique<TFontObj>(this, Prop.SharedFont(), int(BuffS.size()));
   F->SetTitle(Prop.PropTitle);
   ThtAlignmentStyle VA;
@@ -420,7 +420,7 @@ void TSection::ChangeFont(TProperties& Prop) {
   StartRun(std::move(F));
 }
 
-void TSection::HRef(bool IsHRef, const TUrlTarget& AnURL, TProperties& Prop) {
+void TSection::HRef(bool IsHRef, const TUrlTarget& AnURL, const TProperties& Prop) {
   auto F = std::make_unique<TFontObj>(this, Prop.SharedFont(), int(BuffS.size()));
   F->SetTitle(Prop.PropTitle);
   ThtAlignmentStyle VA;
@@ -588,8 +588,7 @@ std::unique_ptr<TSection::TBuilding> TSection::TakeBuilding() {
 
 void TSection::GiveBackBuilding(std::unique_ptr<TBuilding> B) {
   auto& Spare = SpareBuildings();
-  if (!B || Spare.size() >= MaxSpareBuildings || B->XP.capacity() > MaxSpareRoom ||
-      B->Room.capacity() > MaxSpareRoom)
+  if (!B || Spare.size() >= MaxSpareBuildings || B->XP.capacity() > MaxSpareRoom || B->Room.capacity() > MaxSpareRoom)
     return;
   B->XP.clear();
   B->Brk.clear();

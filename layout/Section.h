@@ -187,7 +187,7 @@ class TSection : public TSectionBase, public TPooled<TSection> {
  public:
   // Prop is the element's computed set (the innermost open element). FirstItem: the section
   // starts its block, so the text indent applies.
-  TSection(TCellBasic* Parent, const TAttributeList* Attributes, TProperties* Prop, const TUrlTarget* AnURL,
+  TSection(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, const TUrlTarget* AnURL,
            bool FirstItem);
   ~TSection() override;
 
@@ -199,9 +199,9 @@ class TSection : public TSectionBase, public TPooled<TSection> {
   // The last character may break (WBR).
   void AddOpBrk();
   // Later text goes in Prop's font, keeping the current link.
-  void ChangeFont(TProperties& Prop);
+  void ChangeFont(const TProperties& Prop);
   // Later text is, or stops being, a link to AnURL.
-  void HRef(bool IsHRef, const TUrlTarget& AnURL, TProperties& Prop);
+  void HRef(bool IsHRef, const TUrlTarget& AnURL, const TProperties& Prop);
   // Takes an object placed at the current end: an image-like object (placeholder 4) or a form
   // control (placeholder 2).
   void AddImage(std::unique_ptr<TFloatingObj> Obj, int Index);
@@ -395,7 +395,7 @@ class TSection : public TSectionBase, public TPooled<TSection> {
   bool FFinished = false;
   ThtTextWrap FAllWrap = twYes;
   bool FHasBreaks = false;  // a forced break was added (it may have been removed since)
-  int FLayoutLf = 0;  // the indent manager's origin at layout, for floats painted elsewhere
+  int FLayoutLf = 0;        // the indent manager's origin at layout, for floats painted elsewhere
 };
 
 }  // namespace quillon

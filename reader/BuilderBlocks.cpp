@@ -19,13 +19,13 @@ void THtmlBuilder::DoHeading() {
   const TElemSymb Sym = Sy;
   const TElemSymb EndSym = EndSymbFromSymb(Sym);
   CloseSection();
-  TProperties& P = PushNewProp(Sym);
+  const TProperties& P = PushNewProp(Sym);
   CheckForAlign();
   auto HAttributes = TAttributeList::CreateCopy(Attributes);
   SkipWhiteSpace();
   Next();
   if (Sy == CenterSy) {
-    P.Assign(TPropString(u"center"), TextAlign);
+    OwnTopProp().Assign(TPropString(u"center"), TextAlign);
     Next();
   }
   TBlock* Block = EnterBlock(std::make_unique<TBlock>(SectionList, HAttributes.get(), &P));
@@ -174,7 +174,7 @@ bool THtmlBuilder::DoPreTag(TPreReading& R) {
 
 void THtmlBuilder::DoPreBr(TPreReading& R) {
   EndPreLine(R);
-  TProperties& P = PushNewProp(BRSy);
+  const TProperties& P = PushNewProp(BRSy);
   bool Before, After, Intact;
   P.GetPageBreaks(Before, After, Intact);
   PropStack().PopProp();
@@ -197,8 +197,8 @@ void THtmlBuilder::DoPreParagraph(TPreReading& R) {
 void THtmlBuilder::DoPreInline() {
   if (In(InlineStarts, Sy) || Sy == ButtonSy) {
     if (PropStack().Count() < MaxPropDepth) {
-      TProperties& P = PushNewProp(Sy);
-      P.SetFontBG();
+      const TProperties& P = PushNewProp(Sy);
+      SetTopFontBG();
       if (Section) Section->ChangeFont(P);
     }
   } else if (In(InlineEnds, Sy) || Sy == ButtonEndSy) {
@@ -253,7 +253,7 @@ void THtmlBuilder::DoP(TElemSymbSet TermSet) {
   // Past the budget the paragraph's tag is passed over as a construct's is.
   if (OverBudget() && !EnterConstruct()) return;
   CloseSection();
-  TProperties& P = PushNewProp(PSy);
+  const TProperties& P = PushNewProp(PSy);
   TBlock* Block = EnterBlock(std::make_unique<TBlock>(SectionList, &Attributes, &P));
   SkipWhiteSpace();
   Next();
@@ -292,7 +292,7 @@ void THtmlBuilder::DoDiv(TElemSymb Sym, TElemSymbSet TermSet) {
   if (!EnterConstruct()) return;
   TDepthGuard Guard(FBlockDepth);
   const TElemSymb EndSym = EndSymbFromSymb(Sym);
-  TProperties& P = PushNewProp(Sym);
+  const TProperties& P = PushNewProp(Sym);
   if (MakesInlineBlock(P)) {
     ReadInlineBlock(EndSym, TermSet);
     PopAProp(Sym);
@@ -335,7 +335,7 @@ void THtmlBuilder::DoForms(TElemSymbSet TermSet) {
   // Forms do not nest: a FORM inside one ends it and starts the next.
   do {
     CloseSection();
-    TProperties& P = PushNewProp(FormSy);
+    const TProperties& P = PushNewProp(FormSy);
     TBlock* Block = EnterBlock(std::make_unique<TBlock>(SectionList, &Attributes, &P));
     ThtDocumentForms& Forms = DocumentForms(*FDocument);
     Forms.htmlFormList.push_back(std::make_unique<ThtmlForm>(*FDocument, &Attributes));

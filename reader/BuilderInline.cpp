@@ -24,7 +24,7 @@ void THtmlBuilder::AddImage() {
     return;
   }
   Spend(int64_t(sizeof(TImageObj)) + ControlOverhead);
-  TProperties& P = PushNewProp(ImageSy);
+  const TProperties& P = PushNewProp(ImageSy);
   if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
   Section->AddImage(std::make_unique<TImageObj>(SectionList, int(Section->BuffS.size()), &Attributes, &P), TagIndex);
   PopAProp(ImageSy);
@@ -33,7 +33,7 @@ void THtmlBuilder::AddImage() {
 void THtmlBuilder::AddControlObj() {
   const TElemSymb Which = Sy;
   if (!Section) OpenSection();
-  TProperties& P = PushNewProp(Which);
+  const TProperties& P = PushNewProp(Which);
   if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
   const int Pos = int(Section->BuffS.size());
   std::unique_ptr<TControlObj> Obj;
@@ -60,7 +60,7 @@ bool THtmlBuilder::DoObjectTag(bool InPre) {
   for (int I = 0; I < Attributes.Count(); ++I) AttrLines.push_back(Attributes[I].WhichName + u"=" + Attributes[I].Name);
   if (!Section) OpenSection();
   const int32_t StartIndex = SIndex;
-  TProperties& P = PushNewProp(ObjectSy);
+  const TProperties& P = PushNewProp(ObjectSy);
   auto Obj = std::make_unique<TPanelObj>(SectionList, int(Section->BuffS.size()), &Attributes, &P, true);
   Obj->TakeProperties(P);
   const int ObjTagIndex = TagIndex;
@@ -101,7 +101,7 @@ bool THtmlBuilder::DoObjectTag(bool InPre) {
 void THtmlBuilder::DoInlineStart() {
   if (PropStack().Count() < MaxPropDepth) {
     const TElemSymb Sym = Sy;
-    TProperties& P = PushNewProp(Sym);
+    const TProperties& P = PushNewProp(Sym);
     if (MakesInlineBlock(P)) {
       const TElemSymb EndSym = EndSymbFromSymb(Sym);
       ReadInlineBlock(EndSym, FBodyTerms);
@@ -118,7 +118,7 @@ void THtmlBuilder::DoInlineStart() {
       if (Sy == EndSym) Next();
       return;
     }
-    P.SetFontBG();
+    SetTopFontBG();
     if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
     if (Section) Section->ChangeFont(P);
   }
@@ -160,7 +160,8 @@ void THtmlBuilder::ChangeTheFont(TElemSymb Sym, bool Pre) {
     }
   }
   if (PropStack().Count() >= MaxPropDepth) return;
-  TProperties& P = PushNewProp(FontSy);
+  PushNewProp(FontSy);
+  TProperties& P = OwnTopProp();
   P.SetFontBG();
   if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
   if (HaveColor) P.Assign(int32_t(Col | PalRelative), Color);
@@ -212,9 +213,9 @@ void THtmlBuilder::DoA() {
     CurrentURLTarget.Attr = Attributes.CreateStringList();
     Pseudo = u"link";
   }
-  TProperties& P = PushNewProp(ASy, Pseudo);
+  const TProperties& P = PushNewProp(ASy, Pseudo);
   // An inline-block paints its own background.
-  if (P.GetDisplay() != pdInlineBlock) P.SetFontBG();
+  if (P.GetDisplay() != pdInlineBlock) SetTopFontBG();
   // A new section starts in the link's font, and as a link when there is one.
   if (!Section)
     OpenSection();
@@ -246,7 +247,7 @@ void THtmlBuilder::DoAEnd() {
 
 void THtmlBuilder::DoBr(TElemSymbSet TermSet) {
   if (In(TermSet, BRSy)) return;
-  TProperties& P = PushNewProp(BRSy);
+  const TProperties& P = PushNewProp(BRSy);
   ThtClearStyle Cl = clrNone;
   const bool Clearing = Attributes.Find(ClearSy) || (P.GetClear(Cl) && Cl != clrNone);
   bool Before, After, Intact;
@@ -277,7 +278,8 @@ void THtmlBuilder::DoBr(TElemSymbSet TermSet) {
 
 void THtmlBuilder::DoHR() {
   CloseSection();
-  TProperties& P = PushNewProp(HRSy);
+  PushNewProp(HRSy);
+  TProperties& P = OwnTopProp();
   THorzLine::AdjustProperties(P, &Attributes);
   auto Block = std::make_unique<THRBlock>(SectionList, &Attributes, &P);
   auto Line = std::make_unique<THorzLine>(Block->MyCell.get(), &Attributes, &P);
@@ -306,7 +308,7 @@ bool THtmlBuilder::DoFormControl(bool InPre) {
     if (!InPre) Next();
     return true;
   }
-  TProperties& P = PushNewProp(Which);
+  const TProperties& P = PushNewProp(Which);
   if (P.HasBorderStyle()) FDocument->ProcessInlines(SIndex, P, true);
   TFormControlObj* Control = AddFormControl(Which, *FDocument, Attributes, SectionList, *Section, TagIndex, P);
   bool ReadOn = true;

@@ -24,7 +24,7 @@ THtmlBuilder::TInlineBlockReading::~TInlineBlockReading() {
   if (OuterList) Builder->LeaveInlineBlock(*this);
 }
 
-void THtmlBuilder::EnterInlineBlock(TProperties& P, TInlineBlockReading& R) {
+void THtmlBuilder::EnterInlineBlock(const TProperties& P, TInlineBlockReading& R) {
   ++FInlineBlockDepth;
   R.Builder = this;
   if (!Section) OpenSection();

@@ -26,7 +26,7 @@ void THtmlBuilder::DoLists(TElemSymb Sym, TElemSymbSet TermSet) {
     Index = Type == u"disc" ? u'd' : Type == u"circle" ? u'c' : Type == u"square" ? u's' : u'1';
   }
   CloseSection();
-  TProperties& P = PushNewProp(Sym);
+  const TProperties& P = PushNewProp(Sym);
   TListBlock* Block = EnterBlock(std::make_unique<TListBlock>(SectionList, &Attributes, &P));
   Next();
   if (Sy == BlockQuoteEndSy || In(ListEnds, Sy)) {
@@ -69,7 +69,7 @@ void THtmlBuilder::DoListItem(TElemSymb BlockType, TElemSymb Sym, int LineCount,
   if (!EnterConstruct()) return;
   TDepthGuard Guard(FBlockDepth);
   const bool InList = In(ListSyms, BlockType);
-  TProperties& P = PushNewProp(Sym);
+  const TProperties& P = PushNewProp(Sym);
   // An item laid out as an inline-block has no marker and stands in the list's lines.
   TInlineBlockReading IB;
   const bool Inline = MakesInlineBlock(P);

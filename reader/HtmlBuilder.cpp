@@ -71,7 +71,9 @@ void THtmlBuilder::ParseInit(ThtDocument& Document) {
   FUseQuirksMode = Document.FUseQuirksMode;
   TPropStack& PS = Document.FPropStack;
   PS.InitDefault(Document.Styles, FUseQuirksMode);
-  PS.OnBorderedClose = [&Document](TProperties& Closed, int32_t At) { Document.ProcessInlines(At, Closed, false); };
+  PS.OnBorderedClose = [&Document](const TProperties& Closed, int32_t At) {
+    Document.ProcessInlines(At, Closed, false);
+  };
   PS.SIndex = -1;
   auto Body = std::make_unique<TBodyBlock>(SectionList, nullptr, &PS.Last());
   BodyBlock = Body.get();
@@ -250,7 +252,7 @@ std::shared_ptr<const TProperties> THtmlBuilder::StyleAttrOf(const TAttributeLis
   return StyleAttr;
 }
 
-TProperties& THtmlBuilder::PushNewProp(TElemSymb Sym, const ThtString& Pseudo) {
+const TProperties& THtmlBuilder::PushNewProp(TElemSymb Sym, const ThtString& Pseudo) {
   // The element of the tag being read: what the pass before building learnt of it.
   if (Sym == Sy) PropStack().NextStructure = FStructure.At(TagIndex);
   return PropStack().PushNewProp(Sym, StyleAttrOf(Attributes), &Attributes, Pseudo);
@@ -258,7 +260,7 @@ TProperties& THtmlBuilder::PushNewProp(TElemSymb Sym, const ThtString& Pseudo) {
 
 bool THtmlBuilder::HoverColors(const TProperties* MadeFrom, THoverLook& Look) {
   if (!MadeFrom) return false;
-  TProperties& P = TopProp();
+  const TProperties& P = TopProp();
   // A link's text has its hovered look in its fonts; a link laid out as a box (a block or an
   // inline-block, as in menus) has a box look too.
   TStyleList& Styles = FDocument->Styles;
@@ -285,7 +287,7 @@ bool THtmlBuilder::HoverColors(const TProperties* MadeFrom, THoverLook& Look) {
 void THtmlBuilder::PushHtmlPropsIfAny() {
   if (!FHtmlAttributes) return;
   std::unique_ptr<TAttributeList> HtmlAttrs = std::move(FHtmlAttributes);
-  TProperties& P = PropStack().PushNewProp(HtmlSy, StyleAttrOf(*HtmlAttrs), HtmlAttrs.get(), ThtString());
+  const TProperties& P = PropStack().PushNewProp(HtmlSy, StyleAttrOf(*HtmlAttrs), HtmlAttrs.get(), ThtString());
   if (const double* Points = std::get_if<double>(&P.Props[FontSize]); Points && *Points > 0) {
     FDocument->RootPoints = *Points;
     TRelativeBasesScope::SetRootPoints(*Points);
@@ -311,7 +313,7 @@ ThtString THtmlBuilder::FindAlignment() const {
 
 void THtmlBuilder::CheckForAlign() {
   ThtString S = FindAlignment();
-  if (!S.empty()) TopProp().Assign(TPropString(S), TextAlign);
+  if (!S.empty()) OwnTopProp().Assign(TPropString(S), TextAlign);
 }
 
 void THtmlBuilder::SetNoBreak(bool Value) {
@@ -477,7 +479,8 @@ void THtmlBuilder::DoBodyTag() {
   // Nothing built is thrown away here, so the document's lists hold nothing stale: names, maps and
   // style rules read before the body stay, and the blank section's own entries go with it.
   DiscardSection();
-  TProperties& P = PushNewProp(BodySy);
+  PushNewProp(BodySy);
+  TProperties& P = OwnTopProp();
   int WidthMargin = MarginWidth, HeightMargin = MarginHeight;
   for (int I = 0; I < Attributes.Count(); ++I) {
     const TAttribute& A = Attributes[I];

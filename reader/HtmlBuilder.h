@@ -91,7 +91,13 @@ class THtmlBuilder : public THtmlParser {
 
  private:
   TPropStack& PropStack() const { return FDocument->FPropStack; }
-  TProperties& TopProp() const { return FDocument->FPropStack.Last(); }
+  const TProperties& TopProp() const { return FDocument->FPropStack.Last(); }
+  // The innermost set, to change: the element's own from then on (TPropStack::Own).
+  TProperties& OwnTopProp() const { return FDocument->FPropStack.OwnLast(); }
+  // The innermost set's text takes its background colour (TProperties::SetFontBG).
+  void SetTopFontBG() const {
+    if (TopProp().ChangesFontBG()) OwnTopProp().SetFontBG();
+  }
 
   void ParseInit(ThtDocument& Document);
   // The pass before building: counts the links and follows the elements for FStructure.
@@ -103,7 +109,7 @@ class THtmlBuilder : public THtmlParser {
   // The properties of the style attribute in Attrs, or nullptr.
   std::shared_ptr<const TProperties> StyleAttrOf(const TAttributeList& Attrs) const;
   // Pushes Sym with the current tag's attributes; a STYLE attribute that does not parse adds nothing.
-  TProperties& PushNewProp(TElemSymb Sym, const ThtString& Pseudo = ThtString());
+  const TProperties& PushNewProp(TElemSymb Sym, const ThtString& Pseudo = ThtString());
   // The stack learns where the element ends: a bordered inline box ends there.
   void PopAProp(TElemSymb Sym) {
     PropStack().SIndex = SIndex;
@@ -154,7 +160,7 @@ class THtmlBuilder : public THtmlParser {
     ~TInlineBlockReading();
   };
   // Places the object and makes its block's content the receiving list; the open section waits.
-  void EnterInlineBlock(TProperties& P, TInlineBlockReading& R);
+  void EnterInlineBlock(const TProperties& P, TInlineBlockReading& R);
   // Back to the section the object stands in.
   void LeaveInlineBlock(TInlineBlockReading& R);
   // The content of the inline-block element at the current tag up to its end tag EndSym or what

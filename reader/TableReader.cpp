@@ -253,7 +253,7 @@ void THtmlBuilder::StartTable(TTableReading& T) {
   const ThtString& OuterAlign = VarStr(TopProp().Props[TextAlign]);
   const ThtJustify DefaultJustify = OuterAlign == u"center" ? Centered : (OuterAlign == u"right" ? Right : NoJustify);
 
-  TProperties& TableProp = PushNewProp(TableSy);
+  const TProperties& TableProp = PushNewProp(TableSy);
   auto TablePtr = std::make_unique<THtmlTable>(SaveSectionList, &Attributes, &TableProp);
   THtmlTable& Table = *TablePtr;
   auto TableBlockPtr =
@@ -343,7 +343,7 @@ void THtmlBuilder::ReadTableCaption(TTableReading& T) {
   RestoreTableStyle();
   EndTableCell(T);
   if (const TAttribute* A = Attributes.Find(AlignSy)) T.TopCaption = htLowerCase(htTrim(A->Name)) != u"bottom";
-  TProperties& P = PushNewProp(CaptionSy);
+  const TProperties& P = PushNewProp(CaptionSy);
   if (!T.Caption) T.Caption = std::make_unique<TBlock>(T.SaveSectionList, &Attributes, &P);
   SectionList = T.Caption->MyCell.get();
   OpenSection();
@@ -381,7 +381,7 @@ void THtmlBuilder::ReadRowGroupTag(TTableReading& T) {
 void THtmlBuilder::ReadTableRowTag(TTableReading& T) {
   EndTableRow(T);
   T.RowDepth = PropStack().Count();
-  TProperties& P = PushNewProp(TRSy);
+  const TProperties& P = PushNewProp(TRSy);
   T.RowDisplay = P.GetDisplay();
   CheckForAlign();
   T.Row = std::make_unique<TCellList>(&Attributes, &TopProp());
@@ -407,7 +407,8 @@ void THtmlBuilder::ReadTableCell(TTableReading& T) {
     T.RowDisplay = pdUnassigned;
     T.Row = std::make_unique<TCellList>(nullptr, &TopProp());
   }
-  TProperties& P = PushNewProp(CellSym);
+  PushNewProp(CellSym);
+  TProperties& P = OwnTopProp();
   ThtAlignmentStyle VAlign = GetVAlign(Attributes, T.RowVAlign);
   SetCellDefaults(T, P, CellSym, VAlign);
   T.Cell = std::make_unique<TCellObj>(T.Block, VAlign, &Attributes, &P);

@@ -954,11 +954,12 @@ TBoxStateColors TProperties::BoxColors() const {
   };
   TBoxStateColors R;
   R.Background = ColorAt(BackgroundColor);
-  R.Borders = {ColorAt(BorderLeftColor), ColorAt(BorderTopColor), ColorAt(BorderRightColor), ColorAt(BorderBottomColor)};
+  R.Borders = {ColorAt(BorderLeftColor), ColorAt(BorderTopColor), ColorAt(BorderRightColor),
+               ColorAt(BorderBottomColor)};
   return R;
 }
 
-TBoxStateColors TProperties::StateBoxColors(TStyleList& Styles, int Index, const ThtString& Pseudo) {
+TBoxStateColors TProperties::StateBoxColors(TStyleList& Styles, int Index, const ThtString& Pseudo) const {
   if (!PropStack || Index < 1 || Index >= PropStack->Count() || &PropStack->GetProp(Index) != this) return BoxColors();
   // The element's own values, with the rules for the state merged over them in its place on the
   // stack, where rules with ancestors and siblings see what they see of the element itself.
@@ -969,7 +970,7 @@ TBoxStateColors TProperties::StateBoxColors(TStyleList& Styles, int Index, const
     TPropStack& Stack;
     int Index;
     ThtString Pseudo;
-    std::unique_ptr<TProperties> Own;
+    std::shared_ptr<TProperties> Own;
     ~TPutBack() {
       Stack.SetPseudo(Index, Pseudo);
       Own = Stack.Exchange(Index, std::move(Own));

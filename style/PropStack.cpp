@@ -41,6 +41,22 @@ std::shared_ptr<const TProperties> TPropStack::Share(const TProperties& P) {
   return Found;
 }
 
+TProperties& TPropStack::Own(int Index) {
+  std::shared_ptr<TProperties>& P = FItems[size_t(Index)];
+  if (P.use_count() == 1) return *P;
+  // The set is shared with the alike set the element came from, and with nothing else: sets at
+  // other depths are other alike sets, and nodes keep copies (Share). The alike set takes a copy
+  // and the element keeps this one, so that what readers hold of the element's set stays good.
+  TAlikeSet* A = FOpen[size_t(Index)].Alike.get();
+  assert(A && A->Set == P && "a set on the stack is shared with something other than its alike set");
+  std::shared_ptr<TProperties> Copy = TProperties::CreateElementCopy(*P);
+  if (A && A->Set == P)
+    A->Set = std::move(Copy);
+  else
+    P = std::move(Copy);
+  return *P;
+}
+
 bool TPropStack::CanReuse(const ThtString& APseudo, const TProperties* StyleAttr, TAttributeList* Attributes) const {
   if (!APseudo.empty() || StyleAttr || Styles->HasSiblingRules() || Styles->HasTypeRules() ||
       !Styles->ComplexRules().empty())
@@ -64,8 +80,8 @@ void AttributesKey(const TAttributeList* Attributes, ThtString& Key) {
 
 }  // namespace
 
-TProperties& TPropStack::OpenElement(TElemSymb Sym, std::shared_ptr<const TProperties> StyleAttr,
-                                     TAttributeList* Attributes, const ThtString& APseudo) {
+const TProperties& TPropStack::OpenElement(TElemSymb Sym, std::shared_ptr<const TProperties> StyleAttr,
+                                           TAttributeList* Attributes, const ThtString& APseudo) {
   const ThtString& Tag = SymbToStr(Sym);
   const uint8_t Structure = NextStructure;
   NextStructure = 0;
@@ -84,7 +100,7 @@ TProperties& TPropStack::OpenElement(TElemSymb Sym, std::shared_ptr<const TPrope
   }
 #ifdef NDEBUG
   if (Alike) {
-    Add(TProperties::CreateElementCopy(*Alike->Set));
+    Add(Alike->Set);
     SetRecord(Tag, APseudo, Structure, Attributes);
     FOpen.back().Alike = std::move(Alike);
     FOpen.back().AlikeVersion = Last().Version();
@@ -100,11 +116,10 @@ TProperties& TPropStack::OpenElement(TElemSymb Sym, std::shared_ptr<const TPrope
   Ref.Combine(*Styles, Sym, Tag, APseudo, std::move(StyleAttr), Attributes, Count() - 1);
   if (Alike) {
     // Where assertions are on, a child alike goes through the cascade all the same, to check that
-    // the copy is what the cascade gives.
-    auto Copy = TProperties::CreateElementCopy(*Alike->Set);
-    assert(Copy->SameAsCopy(Ref) && Copy->Important == Ref.Important && Copy->PropStyle == Ref.PropStyle &&
-           "an element alike got other values from the cascade");
-    Exchange(Count() - 1, std::move(Copy));
+    // the set it shares is what the cascade gives.
+    assert(Alike->Set->SameAsCopy(Ref) && Alike->Set->Important == Ref.Important &&
+           Alike->Set->PropStyle == Ref.PropStyle && "an element alike got other values from the cascade");
+    Exchange(Count() - 1, Alike->Set);
   } else if (Reuse && FAlikeSets < MaxAlikeSets) {
     ++FAlikeSets;
     Alike = std::make_shared<TAlikeSet>();
@@ -165,9 +180,9 @@ void TPropStack::SetRecord(const ThtString& Tag, const ThtString& APseudo, uint8
   }
 }
 
-TProperties& TPropStack::PushNewProp(TElemSymb Sym, std::shared_ptr<const TProperties> StyleAttr,
-                                     TAttributeList* Attributes, const ThtString& APseudo) {
-  TProperties& Ref = OpenElement(Sym, std::move(StyleAttr), Attributes, APseudo);
+const TProperties& TPropStack::PushNewProp(TElemSymb Sym, std::shared_ptr<const TProperties> StyleAttr,
+                                           TAttributeList* Attributes, const ThtString& APseudo) {
+  const TProperties& Ref = OpenElement(Sym, std::move(StyleAttr), Attributes, APseudo);
   if (OnPushed) OnPushed(Ref, GetProp(Count() - 2), Count() - 1);
   return Ref;
 }
@@ -210,7 +225,7 @@ void TPropStack::PopAProp(TElemSymb Sym) {
   // Entry 0 is a parent like any other: "<b><i></b>" without a body tag re-inherits too. The
   // elements above have other ancestors now: what was remembered for their children no longer holds.
   for (int I = K; I < Count(); ++I) {
-    GetProp(I).Update(GetProp(I - 1), *Styles, I);
+    Own(I).Update(GetProp(I - 1), *Styles, I);
     FOpen[size_t(I)].Alike.reset();
   }
 }

@@ -24,19 +24,24 @@ struct TElementRecord {
 class TPropStack {
  public:
   int Count() const { return int(FItems.size()); }
-  TProperties& GetProp(int Index) const { return *FItems[size_t(Index)]; }
-  TProperties& Last() const { return *FItems.back(); }
-  void Add(std::unique_ptr<TProperties> P) {
+  // An element alike an earlier one shares that one's set (see TAlikeSet) until a reader changes
+  // its own: the entries are read through GetProp and Last, and changed through Own and OwnLast,
+  // which first give the element a copy of its own when it shares one.
+  const TProperties& GetProp(int Index) const { return *FItems[size_t(Index)]; }
+  const TProperties& Last() const { return *FItems.back(); }
+  TProperties& Own(int Index);
+  TProperties& OwnLast() { return Own(Count() - 1); }
+  void Add(std::shared_ptr<TProperties> P) {
     FItems.push_back(std::move(P));
     FOpen.emplace_back();
   }
   // A set that is no element of the document (a link's hovered look), for the moment.
-  void Insert(int Index, std::unique_ptr<TProperties> P) {
+  void Insert(int Index, std::shared_ptr<TProperties> P) {
     FItems.insert(FItems.begin() + Index, std::move(P));
     FOpen.insert(FOpen.begin() + Index, TOpen());
   }
   // Puts P at Index in place of the set there, which is handed back; the element's record stays.
-  std::unique_ptr<TProperties> Exchange(int Index, std::unique_ptr<TProperties> P) {
+  std::shared_ptr<TProperties> Exchange(int Index, std::shared_ptr<TProperties> P) {
     std::swap(FItems[size_t(Index)], P);
     return P;
   }
@@ -63,10 +68,10 @@ class TPropStack {
   // Styles. StyleAttr holds the properties of its style attribute, if any. PushNewProp tells
   // OnPushed; OpenElement is for sets the layout opens by itself (small capitals), which no reader
   // asked for.
-  TProperties& PushNewProp(TElemSymb Sym, std::shared_ptr<const TProperties> StyleAttr, TAttributeList* Attributes,
-                           const ThtString& APseudo);
-  TProperties& OpenElement(TElemSymb Sym, std::shared_ptr<const TProperties> StyleAttr, TAttributeList* Attributes,
-                           const ThtString& APseudo);
+  const TProperties& PushNewProp(TElemSymb Sym, std::shared_ptr<const TProperties> StyleAttr,
+                                 TAttributeList* Attributes, const ThtString& APseudo);
+  const TProperties& OpenElement(TElemSymb Sym, std::shared_ptr<const TProperties> StyleAttr,
+                                 TAttributeList* Attributes, const ThtString& APseudo);
   // Removes the innermost set (never entry 0) without telling anyone.
   void Pop() {
     if (FItems.size() < 2) return;
@@ -115,12 +120,14 @@ class TPropStack {
   std::function<void(const TProperties& Set)> OnAssigned;
   // Told of an element PopAProp closes out of order whose set draws borders, before OnClosed: the
   // document ends the element's inline border boxes there.
-  std::function<void(TProperties& Closed, int32_t SIndex)> OnBorderedClose;
+  std::function<void(const TProperties& Closed, int32_t SIndex)> OnBorderedClose;
   // Told of every set as its element closes, with the source position where it ends (SIndex).
   std::function<void(const TProperties& Closed, int32_t SIndex)> OnClosed;
 
  private:
-  std::vector<std::unique_ptr<TProperties>> FItems;
+  // Each set is the element's own, or one it shares with the TAlikeSet it came from, which holds
+  // it too.
+  std::vector<std::shared_ptr<TProperties>> FItems;
   struct TAlikeSet;
   // Beside each set: its element, and what its children were.
   struct TOpen {
@@ -135,7 +142,8 @@ class TPropStack {
   };
   // What the cascade gave an element, and the same for the children opened in it: two elements
   // alike (the same name, attributes and structure flags) in parents alike get the same values, and
-  // the second gets a copy of the first's set rather than going through the cascade again. Parents
+  // the second shares a copy of the first's set rather than going through the cascade again (and
+  // gets one of its own only when a reader changes it, see Own). Parents
   // are alike when their own parents were alike, up to one open element, and none of their sets
   // changed after the cascade: so every paragraph of a page shares what its bold and italic
   // children get.
@@ -147,7 +155,7 @@ class TPropStack {
     std::shared_ptr<TAlikeSet> Set;
   };
   struct TAlikeSet {
-    std::unique_ptr<TProperties> Set;   // none for a parent whose set changed after the cascade
+    std::shared_ptr<TProperties> Set;   // none for a parent whose set changed after the cascade
     std::vector<TAlikeChild> Children;  // the last few
     uint8_t Next = 0;                   // the one replaced next when they are MaxAlike
     // The same element with its set changed after the cascade, as readers change it (the

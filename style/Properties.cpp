@@ -325,9 +325,15 @@ TColor TProperties::GetOriginalForegroundColor() const {
 }
 
 void TProperties::SetFontBG() {
+  const TColor C = GetBackgroundColor();
+  if (C == clNone || C == FontBG) return;
   DropSharedCopy();
-  TColor C = GetBackgroundColor();
-  if (C != clNone) FontBG = C;
+  FontBG = C;
+}
+
+bool TProperties::ChangesFontBG() const {
+  const TColor C = GetBackgroundColor();
+  return C != clNone && C != FontBG;
 }
 
 bool TProperties::GetBackgroundImage(ThtString& URL) const {

@@ -159,8 +159,11 @@ class TProperties : public TStylePropertySink {
   // The same colours in the state Pseudo ("hover"): the rules for that state merged over the
   // element's own values. This set is entry Index of its stack; a copy takes its place while the
   // rules are matched. The element's own colours when it is not there.
-  TBoxStateColors StateBoxColors(TStyleList& Styles, int Index, const ThtString& Pseudo);
+  TBoxStateColors StateBoxColors(TStyleList& Styles, int Index, const ThtString& Pseudo) const;
+  // Text takes the element's background colour, when it has one.
   void SetFontBG();
+  // Whether SetFontBG would change the set.
+  bool ChangesFontBG() const;
   bool GetBackgroundImage(ThtString& URL) const;
   void GetBackgroundPos(int EmSize, int ExSize, PtPositionRec& P) const;
   bool GetVertAlign(ThtAlignmentStyle& Align) const;

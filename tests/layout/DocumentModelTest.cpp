@@ -113,7 +113,7 @@ TEST(DocumentModel, ClearingMovesBelowTheFloats) {
   Stack.InitDefault(Styles, false);
   auto StyleAttr = std::make_shared<TProperties>(false);
   ParsePropertyStr(u"clear: left", *StyleAttr);
-  TProperties& P = Stack.PushNewProp(DivSy, StyleAttr, nullptr, u"");
+  const TProperties& P = Stack.PushNewProp(DivSy, StyleAttr, nullptr, u"");
   Fixture F;
   F.Add(80, 1).FloatWidth = 100;
   auto Cleared = std::make_unique<TestBox>(&F.Doc, 10, 1, &P);
@@ -145,7 +145,7 @@ TEST(DocumentModel, DisplayOutsideAndInside) {
   Stack.InitDefault(Styles, false);
   auto StyleAttr = std::make_shared<TProperties>(false);
   ParsePropertyStr(u"display: inline-block; float: left; position: absolute", *StyleAttr);
-  TProperties& P = Stack.PushNewProp(DivSy, StyleAttr, nullptr, u"");
+  const TProperties& P = Stack.PushNewProp(DivSy, StyleAttr, nullptr, u"");
   ThtDocument Doc;
   TSectionBase S(&Doc, nullptr, &P);
   EXPECT_EQ(S.CalcDisplayExtern(), pdInline);

@@ -49,7 +49,7 @@ struct Env {
   TBlock& Block(TCellBasic& Parent, TElemSymb Sy, const char* Style = "") {
     auto Attr = std::make_shared<TProperties>(false);
     ParsePropertyStr(FromUtf8(Style), *Attr);
-    TProperties& P = Stack.PushNewProp(Sy, Attr, nullptr, u"");
+    const TProperties& P = Stack.PushNewProp(Sy, Attr, nullptr, u"");
     auto B = std::make_unique<TBlock>(&Parent, nullptr, &P);
     Stack.Pop();
     TBlock& Ref = *B;

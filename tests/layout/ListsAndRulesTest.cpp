@@ -14,7 +14,7 @@ std::unique_ptr<TBlockLI> Item(Env& E, TElemSymb ListKind, ThtChar Type, int Num
                                bool Plain = false) {
   auto Attr = std::make_shared<TProperties>(false);
   ParsePropertyStr(FromUtf8(Style), *Attr);
-  TProperties& P = E.Stack.PushNewProp(LISy, Attr, nullptr, u"");
+  const TProperties& P = E.Stack.PushNewProp(LISy, Attr, nullptr, u"");
   auto LI = std::make_unique<TBlockLI>(&E.Doc, nullptr, &P, ListKind, Plain, Type, Numb, Level);
   E.Stack.Pop();
   return LI;
@@ -62,7 +62,8 @@ TEST(HorizontalRule, AttributesAndWidth) {
   A.Add(std::make_unique<TAttribute>(SizeSy, 30, u"SIZE", u"30", 0));
   A.Add(std::make_unique<TAttribute>(WidthSy, 50, u"WIDTH", u"50%", 0));
   A.Add(std::make_unique<TAttribute>(NoShadeSy, 0, u"NOSHADE", u"", 0));
-  TProperties& P = E.Stack.PushNewProp(HRSy, nullptr, &A, u"");
+  E.Stack.PushNewProp(HRSy, nullptr, &A, u"");
+  TProperties& P = E.Stack.OwnLast();
   THorzLine::AdjustProperties(P, &A);
   auto Block = std::make_unique<THRBlock>(&E.Doc, &A, &P);
   THRBlock& B = *Block;
@@ -87,7 +88,8 @@ TEST(HorizontalRule, NoShadeDrawsBlackLines) {
     Env E;
     TAttributeList A;
     A.Add(std::make_unique<TAttribute>(NoShadeSy, 0, u"NOSHADE", u"", 0));
-    TProperties& P = E.Stack.PushNewProp(HRSy, nullptr, &A, u"");
+    E.Stack.PushNewProp(HRSy, nullptr, &A, u"");
+    TProperties& P = E.Stack.OwnLast();
     THorzLine::AdjustProperties(P, &A);
     auto Line = std::make_unique<THorzLine>(&E.Doc, &A, &P);
     E.Stack.Pop();
@@ -106,7 +108,7 @@ TEST(HorizontalRule, NoShadeDrawsBlackLines) {
 
 TEST(Fieldset, ATallLegendPushesTheContentDown) {
   Env E;
-  TProperties& P = E.Stack.PushNewProp(FieldsetSy, nullptr, nullptr, u"");
+  const TProperties& P = E.Stack.PushNewProp(FieldsetSy, nullptr, nullptr, u"");
   auto F = std::make_unique<TFieldsetBlock>(&E.Doc, nullptr, &P);
   E.Stack.Pop();
   TFieldsetBlock& FS = *F;

@@ -41,7 +41,7 @@ struct Fixture {
     DoStyle(Doc.Styles, C, Sheet, u"", true, false);
     Doc.FPropStack.InitDefault(Doc.Styles, false);
   }
-  TProperties& Open(TElemSymb Sy, const char* Style = nullptr) {
+  const TProperties& Open(TElemSymb Sy, const char* Style = nullptr) {
     std::unique_ptr<TProperties> S;
     if (Style) {
       S = std::make_unique<TProperties>(false);
@@ -52,7 +52,7 @@ struct Fixture {
   }
   // A paragraph section with the given style.
   std::unique_ptr<TSection> NewSection(const char* Style = nullptr) {
-    TProperties& P = Open(PSy, Style);
+    const TProperties& P = Open(PSy, Style);
     return std::make_unique<TSection>(&Doc, nullptr, &P, nullptr, true);
   }
   void Text(TSection& S, std::u16string_view T) {

@@ -29,12 +29,12 @@ struct TestDoc {
     Stack.InitDefault(Styles, Quirks);
   }
   // Opens an element; Attrs holds name=value pairs ("class=a", "id=x").
-  TProperties& Open(TElemSymb Sy, std::initializer_list<const char*> Attrs = {}, const char* Style = nullptr,
-                    const char16_t* Pseudo = u"") {
+  const TProperties& Open(TElemSymb Sy, std::initializer_list<const char*> Attrs = {}, const char* Style = nullptr,
+                          const char16_t* Pseudo = u"") {
     return Open(Sy, std::vector<std::string>(Attrs.begin(), Attrs.end()), Style, Pseudo);
   }
-  TProperties& Open(TElemSymb Sy, const std::vector<std::string>& Attrs, const char* Style = nullptr,
-                    const char16_t* Pseudo = u"") {
+  const TProperties& Open(TElemSymb Sy, const std::vector<std::string>& Attrs, const char* Style = nullptr,
+                          const char16_t* Pseudo = u"") {
     auto L = std::make_unique<TAttributeList>();
     for (const std::string& A : Attrs) {
       std::string S(A);
@@ -54,8 +54,8 @@ struct TestDoc {
   // Opens and closes elements as the document builder does: "<div><h1></h1><p class=a>" leaves the
   // div and the paragraph open, the heading a closed child before the paragraph. The set of the
   // last element opened.
-  TProperties& Walk(std::string_view Html) {
-    TProperties* Last = nullptr;
+  const TProperties& Walk(std::string_view Html) {
+    const TProperties* Last = nullptr;
     for (size_t I = Html.find('<'); I != std::string_view::npos; I = Html.find('<', I)) {
       const size_t End = Html.find('>', I);
       const std::string Tag(Html.substr(I + 1, End - I - 1));
@@ -137,7 +137,7 @@ TEST(Cascade, OriginImportanceSpecificityAndOrder) {
   EXPECT_EQ(PreDefault.Open(PSy).Props[MarginTop], TPropValue(int32_t(0)));
   // A later rule that matches changes only what it declares.
   TestDoc Stacked(".b { z-index: 5; margin-top: 7px } .a { color: red }");
-  TProperties& Both = Stacked.Open(PSy, {"class=b a"});
+  const TProperties& Both = Stacked.Open(PSy, {"class=b a"});
   EXPECT_EQ(Both.GetZIndex(), 5);
   EXPECT_EQ(VarStr(Both.Props[MarginTop]), u"7px");
   EXPECT_EQ(ColorOf(Both), Red);
@@ -184,7 +184,7 @@ TEST(Cascade, ChildCombinatorNeedsTheDirectParent) {
   TestDoc Mixed("ul li { color: red } ul > li { color: blue } ul li { font-weight: bold }");
   Mixed.Open(ULSy);
   Mixed.Open(DivSy);
-  TProperties& Li = Mixed.Open(LISy);
+  const TProperties& Li = Mixed.Open(LISy);
   EXPECT_EQ(ColorOf(Li), Red);
   EXPECT_EQ(VarStr(Li.Props[FontWeight]), u"bold");
 }
@@ -207,7 +207,7 @@ TEST(Cascade, TableCellsInQuirksModeDoNotInheritTheFontSize) {
 TEST(Cascade, ASpansChildReceivesItsBoxValues) {
   TestDoc D;
   D.Open(SpanSy, {}, "border-top-width: 3px; background-color: green");
-  TProperties& B = D.Open(BSy);
+  const TProperties& B = D.Open(BSy);
   EXPECT_EQ(VarStr(B.Props[BorderTopWidth]), u"3px");
   EXPECT_EQ(ColorOf(B, BackgroundColor), Green);
   TestDoc Div;
@@ -229,7 +229,7 @@ TEST(Cascade, PresentationalAttributesAndStyleAttribute) {
 
 TEST(Cascade, MultipleClassesAndSortedKeys) {
   TestDoc D(".a { color: red } .b { font-style: italic } p.b.a { font-weight: bold }");
-  TProperties& P = D.Open(PSy, {"class=b a"});
+  const TProperties& P = D.Open(PSy, {"class=b a"});
   EXPECT_EQ(ColorOf(P), Red);
   EXPECT_EQ(VarStr(P.Props[FontStyle]), u"italic");
   EXPECT_EQ(VarStr(P.Props[FontWeight]), u"bold");
@@ -239,7 +239,7 @@ TEST(Cascade, MultipleClassesAndSortedKeys) {
 TEST(Cascade, LinksGetTheirStateColours) {
   TestDoc D("a:hover { color: green }");
   EXPECT_TRUE(D.Styles.LinksActive());
-  TProperties& A = D.Open(ASy, {"href=x"}, nullptr, u"link");
+  const TProperties& A = D.Open(ASy, {"href=x"}, nullptr, u"link");
   EXPECT_TRUE(A.InLink);
   ASSERT_TRUE(A.FIArray);
   TFontInfoArray F;
@@ -252,7 +252,7 @@ TEST(Cascade, LinksGetTheirStateColours) {
 }
 
 TEST(Cascade, LinksThatLookAlikeShareTheirStatesOnlyWhileNothingCanTellThemApart) {
-  auto Hover = [](TProperties& A) {
+  auto Hover = [](const TProperties& A) {
     TFontInfoArray F;
     A.GetFontInfo(F);
     return F[HLFont].iColor;
@@ -315,7 +315,7 @@ TEST(Cascade, RulesWrittenWithOneSelectorApplyAsTheyWouldOneByOne) {
   TestDoc Chains("div p { font-style: italic } ul p { font-style: oblique } div p { font-weight: bold }");
   for (TElemSymb Parent : {DivSy, ULSy, DivSy}) {
     Chains.Open(Parent);
-    TProperties& P = Chains.Open(PSy);
+    const TProperties& P = Chains.Open(PSy);
     EXPECT_EQ(VarStr(P.Props[FontStyle]), Parent == DivSy ? u"italic" : u"oblique");
     EXPECT_EQ(VarStr(P.Props[FontWeight]), Parent == DivSy ? u"bold" : u"normal");
     Chains.Stack.Pop();
@@ -327,13 +327,13 @@ TEST(Cascade, RulesWrittenWithOneSelectorApplyAsTheyWouldOneByOne) {
     Many += "div.c" + std::to_string(K) + " p { " + (K == 68 ? "font-style: italic" : "font-weight: bold") + " }\n";
   TestDoc ManyChains(Many.c_str());
   ManyChains.Open(DivSy, {"class=c68"});
-  TProperties& P68 = ManyChains.Open(PSy);
+  const TProperties& P68 = ManyChains.Open(PSy);
   EXPECT_EQ(VarStr(P68.Props[FontStyle]), u"italic");
   EXPECT_EQ(VarStr(P68.Props[FontWeight]), u"normal");
   // All the rules whose subject is an ID apply, also to a link with a class.
   TestDoc Id("em #i1 { font-style: italic } em #i1 { font-weight: bold }");
   Id.Open(EmSy);
-  TProperties& Link = Id.Open(ASy, {"href=x", "id=i1", "class=x"}, nullptr, u"link");
+  const TProperties& Link = Id.Open(ASy, {"href=x", "id=i1", "class=x"}, nullptr, u"link");
   EXPECT_EQ(VarStr(Link.Props[FontStyle]), u"italic");
   EXPECT_EQ(VarStr(Link.Props[FontWeight]), u"bold");
   // A rule changed after elements were styled reaches the next element.
@@ -351,7 +351,7 @@ TEST(Cascade, RulesWrittenWithOneSelectorApplyAsTheyWouldOneByOne) {
 TEST(Cascade, RulesWithAnIdAndAPseudoClassApply) {
   TestDoc D("a#x:link { color: green } .c#x:link { font-style: italic } div a#x:link { font-weight: bold }");
   D.Open(DivSy);
-  TProperties& A = D.Open(ASy, {"href=y", "id=x", "class=c"}, nullptr, u"link");
+  const TProperties& A = D.Open(ASy, {"href=y", "id=x", "class=c"}, nullptr, u"link");
   EXPECT_EQ(ColorOf(A), Green);
   EXPECT_EQ(VarStr(A.Props[FontStyle]), u"italic");
   EXPECT_EQ(VarStr(A.Props[FontWeight]), u"bold");
@@ -359,10 +359,10 @@ TEST(Cascade, RulesWithAnIdAndAPseudoClassApply) {
 
 TEST(Cascade, DefaultSheetValues) {
   TestDoc D;
-  TProperties& H1 = D.Open(H1Sy);
+  const TProperties& H1 = D.Open(H1Sy);
   EXPECT_DOUBLE_EQ(std::get<double>(H1.Props[FontSize]), 24);
   EXPECT_EQ(VarStr(H1.Props[FontWeight]), u"bolder");
-  TProperties& Pre = D.Open(PreSy);
+  const TProperties& Pre = D.Open(PreSy);
   EXPECT_EQ(Pre.GetWhiteSpace(), wsPre);
   EXPECT_DOUBLE_EQ(std::get<double>(Pre.Props[FontSize]), 10);
   TestDoc Q("", true);
@@ -374,7 +374,7 @@ TEST(Cascade, DefaultSheetValues) {
 // A division's box values with Style, converted in a 400 × 300 box with a 16 pixel em.
 ThtMarginArray BoxValuesOf(const char* Style) {
   TestDoc D;
-  TProperties& P = D.Open(DivSy, {}, Style);
+  const TProperties& P = D.Open(DivSy, {}, Style);
   ThtVMarginArray VM;
   P.GetVMarginArray(VM);
   ThtMarginArray M;
@@ -387,7 +387,7 @@ ThtMarginArray BoxValuesOf(const char* Style) {
 
 TEST(BoxValues, MarginsAutoAndParagraphs) {
   TestDoc D;
-  TProperties& P = D.Open(PSy, {}, "margin-left: auto; margin-right: auto; width: 50%");
+  const TProperties& P = D.Open(PSy, {}, "margin-left: auto; margin-right: auto; width: 50%");
   ThtVMarginArray VM;
   P.GetVMarginArray(VM);
   ThtMarginArray M;
@@ -402,7 +402,7 @@ TEST(BoxValues, MarginsAutoAndParagraphs) {
   EXPECT_EQ(M[MarginTop], 14);
   EXPECT_TRUE(CD.IsAutoParagraph[MarginTop]);
   TestDoc Auto2;
-  TProperties& Div = Auto2.Open(DivSy, {}, "margin: auto");
+  const TProperties& Div = Auto2.Open(DivSy, {}, "margin: auto");
   Div.GetVMarginArray(VM);
   ConvMargArray(VM, 400, 300, 16, 8, 0, AutoCount, M);
   EXPECT_EQ(AutoCount, 3) << "both margins and the unset width";
@@ -422,7 +422,7 @@ TEST(BoxValues, BorderWidthsFollowTheirStyle) {
 
 TEST(BoxValues, PercentageHeightLimitsTakeOffThisBoxsBordersAndPaddings) {
   TestDoc D;
-  TProperties& P = D.Open(DivSy, {}, "min-height: 50%; max-height: 100%; border: 10px solid; padding: 10%");
+  const TProperties& P = D.Open(DivSy, {}, "min-height: 50%; max-height: 100%; border: 10px solid; padding: 10%");
   ThtVMarginArray VM;
   P.GetVMarginArray(VM);
   // Whatever the array held before (here: a layout at another width), the result is the same.
@@ -520,7 +520,7 @@ TEST(Background, Positions) {
                {"bottom right", bpRight, 0, bpBottom, 0}};
   for (auto& C : Cases) {
     TestDoc D;
-    TProperties& P = D.Open(DivSy, {}, (std::string("background-position: ") + C.Pos).c_str());
+    const TProperties& P = D.Open(DivSy, {}, (std::string("background-position: ") + C.Pos).c_str());
     PtPositionRec R;
     P.GetBackgroundPos(16, 8, R);
     EXPECT_EQ(R.X.PosType, C.X) << C.Pos;
@@ -534,7 +534,7 @@ TEST(Background, Positions) {
     EXPECT_TRUE(R.X.RepeatD && R.Y.RepeatD);
   }
   TestDoc D;
-  TProperties& None = D.Open(DivSy, {}, "background-repeat: repeat-x; background-attachment: fixed");
+  const TProperties& None = D.Open(DivSy, {}, "background-repeat: repeat-x; background-attachment: fixed");
   PtPositionRec R;
   None.GetBackgroundPos(16, 8, R);
   EXPECT_EQ(R.X.PosType, bpDim);
@@ -742,18 +742,18 @@ TEST(BoxValues, CalcLengthsConvertOrDropTheirDeclaration) {
 TEST(BoxValues, CalcInFontSizeLineHeightAndIndent) {
   TestDoc D;
   D.Open(DivSy, {}, "font-size: 20px");
-  TProperties& P =
+  const TProperties& P =
       D.Open(PSy, {}, "font-size: calc(1em + 4px); line-height: calc(3 / 2); text-indent: calc(10% + 1em)");
   EXPECT_DOUBLE_EQ(std::get<double>(P.Props[FontSize]), 18) << "24 px are 18 pt";
   EXPECT_EQ(P.GetLineHeight(20), 30);
   int Percent;
   EXPECT_EQ(P.GetTextIndent(Percent), P.GetEmSize());
   EXPECT_EQ(Percent, 10);
-  TProperties& Q = D.Open(SpanSy, {}, "line-height: calc(1em + 2px); font-size: calc(2 * 3)");
+  const TProperties& Q = D.Open(SpanSy, {}, "line-height: calc(1em + 2px); font-size: calc(2 * 3)");
   EXPECT_EQ(Q.GetLineHeight(20), Q.GetEmSize() + 2);
   EXPECT_DOUBLE_EQ(std::get<double>(Q.Props[FontSize]), 18) << "a number is no font size: the parent's stays";
   D.Stack.Pop();
-  TProperties& R = D.Open(SpanSy, {}, "font-size: clamp(8px, 0.5em, 2em)");
+  const TProperties& R = D.Open(SpanSy, {}, "font-size: clamp(8px, 0.5em, 2em)");
   EXPECT_DOUBLE_EQ(std::get<double>(R.Props[FontSize]), 9) << "half of the paragraph's 18 pt, above 8 px";
 }
 
@@ -849,9 +849,12 @@ TEST(Cascade, ElementsAlikeGetWhatTheCascadeGivesAfterParentsAndRulesChange) {
   TestDoc D("p b { font-style: italic } .x b { text-decoration: underline }");
   D.Open(BodySy);
   auto Bold = [&](const char* ParentClass, const char16_t* Align) {
-    TProperties& P = ParentClass ? D.Open(PSy, {ParentClass}) : D.Open(PSy);
-    if (Align) P.Assign(TPropString(Align), TextAlign);
-    TProperties& B = D.Open(BSy);
+    if (ParentClass)
+      D.Open(PSy, {ParentClass});
+    else
+      D.Open(PSy);
+    if (Align) D.Stack.OwnLast().Assign(TPropString(Align), TextAlign);
+    const TProperties& B = D.Open(BSy);
     struct {
       ThtString Style, Align, Decoration;
     } R{VarStr(B.Props[FontStyle]), VarStr(B.Props[TextAlign]), VarStr(B.Props[TextDecoration])};

@@ -17,25 +17,49 @@ struct StackEnv {
     Stack.Styles = &Styles;
     Stack.InitDefault(Styles, false);
   }
-  TProperties& Push(TElemSymb Sy) { return Stack.PushNewProp(Sy, nullptr, nullptr, u""); }
+  const TProperties& Push(TElemSymb Sy) { return Stack.PushNewProp(Sy, nullptr, nullptr, u""); }
   bool Bold() const { return VarStr(Stack.Last().Props[FontWeight]) == u"bold"; }
   bool Italic() const { return VarStr(Stack.Last().Props[FontStyle]) == u"italic"; }
 };
 
 }  // namespace
 
+// Again and again: from the second time on the elements are alike the first ones and share their
+// sets, which must not take the change.
 TEST(PropStack, ElementsClosedOutOfOrderAreComputedAgain) {
   StackEnv E;
   E.Push(BodySy);
-  E.Push(BSy);
-  E.Push(ISy);
-  EXPECT_TRUE(E.Bold());
-  EXPECT_TRUE(E.Italic());
-  E.Stack.PopAProp(BSy);  // </b> while <i> is still open
-  EXPECT_EQ(E.Stack.Count(), 3);
-  EXPECT_EQ(E.Stack.Last().PropSym, ISy);
-  EXPECT_FALSE(E.Bold()) << "z keeps italic but not bold";
-  EXPECT_TRUE(E.Italic());
+  for (int Round = 0; Round < 3; ++Round) {
+    E.Push(BSy);
+    E.Push(ISy);
+    EXPECT_TRUE(E.Bold()) << Round;
+    EXPECT_TRUE(E.Italic());
+    E.Stack.PopAProp(BSy);  // </b> while <i> is still open
+    EXPECT_EQ(E.Stack.Count(), 3);
+    EXPECT_EQ(E.Stack.Last().PropSym, ISy);
+    EXPECT_FALSE(E.Bold()) << "z keeps italic but not bold";
+    EXPECT_TRUE(E.Italic());
+    E.Stack.PopProp();
+  }
+}
+
+// An element alike an earlier one shares its set until a reader changes it: then the element's
+// set is its own, where the reader held it, and the next element alike is as the cascade gives.
+TEST(PropStack, AnElementChangedAfterTheCascadeChangesAloneAndWhereItIsHeld) {
+  StackEnv E;
+  E.Push(BodySy);
+  E.Push(PSy);
+  E.Stack.PopProp();
+  const TProperties& Second = E.Push(PSy);
+  TProperties& Own = E.Stack.OwnLast();
+  EXPECT_EQ(&Own, &Second);
+  Own.Assign(TPropString(u"center"), TextAlign);
+  EXPECT_EQ(VarStr(Second.Props[TextAlign]), u"center");
+  E.Stack.PopProp();
+  for (int Round = 0; Round < 2; ++Round) {
+    EXPECT_NE(VarStr(E.Push(PSy).Props[TextAlign]), u"center") << Round;
+    E.Stack.PopProp();
+  }
 }
 
 // A link's looks are computed again when an element below it closes; its style attribute must
@@ -73,7 +97,8 @@ TEST(PropStack, NodesShareOneCopyOfEqualSetsAndKeepItWhenTheSetChanges) {
   E.Push(BodySy);
   std::shared_ptr<const TProperties> First = E.Stack.Share(E.Push(PSy));
   E.Stack.PopProp();
-  TProperties& Second = E.Push(PSy);
+  E.Push(PSy);
+  TProperties& Second = E.Stack.OwnLast();
   EXPECT_EQ(E.Stack.Share(Second), First) << "two paragraphs alike share one set";
   Second.Assign(TPropString(u"center"), TextAlign);
   std::shared_ptr<const TProperties> Changed = E.Stack.Share(Second);
@@ -82,7 +107,8 @@ TEST(PropStack, NodesShareOneCopyOfEqualSetsAndKeepItWhenTheSetChanges) {
   EXPECT_NE(VarStr(First->Props[TextAlign]), u"center") << "a set handed out does not follow later changes";
   // Sets that differ only in what a copy keeps beside the values are not taken for each other.
   E.Stack.PopProp();
-  TProperties& Titled = E.Push(PSy);
+  E.Push(PSy);
+  TProperties& Titled = E.Stack.OwnLast();
   Titled.PropTitle = u"note";
   Titled.ValuesChanged();
   EXPECT_NE(E.Stack.Share(Titled), First);
@@ -91,7 +117,8 @@ TEST(PropStack, NodesShareOneCopyOfEqualSetsAndKeepItWhenTheSetChanges) {
 TEST(PropStack, BoxValuesAreSharedUntilABlockChangesItsOwn) {
   StackEnv E;
   E.Push(BodySy);
-  TProperties& Div = E.Push(DivSy);
+  E.Push(DivSy);
+  TProperties& Div = E.Stack.OwnLast();
   std::shared_ptr<const TProperties> Shared = E.Stack.Share(Div);
   TSharedVMarginArray A = Shared->SharedVMarginArray();
   TSharedVMarginArray B = Shared->SharedVMarginArray();
@@ -108,12 +135,13 @@ TEST(PropStack, BoxValuesAreSharedUntilABlockChangesItsOwn) {
 TEST(PropStack, SetsAlikeInTheirFontValuesShareAFontAndOthersDoNot) {
   StackEnv E;
   E.Push(BodySy);
-  TProperties& P = E.Push(PSy);
+  const TProperties& P = E.Push(PSy);
   std::shared_ptr<const ThtFont> Plain = P.SharedFont();
   E.Push(SpanSy);  // changes no font value
   EXPECT_EQ(E.Stack.Last().SharedFont(), Plain);
   E.Stack.PopProp();
-  TProperties& Bold = E.Push(BSy);
+  E.Push(BSy);
+  TProperties& Bold = E.Stack.OwnLast();
   EXPECT_NE(Bold.SharedFont(), Plain);
   EXPECT_TRUE(Bold.SharedFont()->Style & fsBold);
   Bold.Assign(int32_t(RGB(1, 2, 3)), Color);
