@@ -21,6 +21,7 @@ class TTextAreaFormControlObj;
 class TOptionsFormControlObj;
 class TSection;
 class THtmlTable;
+struct TColSpec;
 
 // A background sound (SRC, loop count); Terminate stops the one playing.
 using TSoundType = std::function<void(void* Sender, const ThtString& SRC, int Loop, bool Terminate)>;
@@ -244,8 +245,12 @@ class THtmlBuilder : public THtmlParser {
   void ReadRowGroupTag(TTableReading& T);
   void ReadTableRowTag(TTableReading& T);
   void ReadTableCell(TTableReading& T);
-  // What COL and COLGROUP say of the cell's column, the table's rules and borders as defaults of P.
-  void SetCellDefaults(TTableReading& T, TProperties& P, TElemSymb CellSym, ThtAlignmentStyle& VAlign);
+  // The COL or COLGROUP of the cell about to be read, if any.
+  const TColSpec* CellColumn(TTableReading& T) const;
+  // What its column, the table's rules and borders say of the innermost set, a cell's: as its
+  // defaults (SetCellDefaults), and as a key that is the same for all that get the same defaults.
+  void SetCellDefaults(TTableReading& T, const TColSpec* Column, TElemSymb CellSym);
+  ThtString CellDefaultsKey(const TTableReading& T, const TColSpec* Column) const;
   void EndTableCell(TTableReading& T);
   void EndTableRow(TTableReading& T);
   void PopPropsTo(int Depth);

@@ -408,9 +408,16 @@ void THtmlBuilder::ReadTableCell(TTableReading& T) {
     T.Row = std::make_unique<TCellList>(nullptr, &TopProp());
   }
   PushNewProp(CellSym);
-  TProperties& P = OwnTopProp();
+  const TColSpec* Column = CellColumn(T);
   ThtAlignmentStyle VAlign = GetVAlign(Attributes, T.RowVAlign);
-  SetCellDefaults(T, P, CellSym, VAlign);
+  if (Column && Column->FVAlign != aNone) VAlign = Column->FVAlign;
+  // Cells alike in tables alike get the same defaults: a cell takes what one before it got.
+  const ThtString Key = CellDefaultsKey(T, Column);
+  if (!PropStack().TakeChanged(Key)) {
+    SetCellDefaults(T, Column, CellSym);
+    PropStack().KeepChanged(Key);
+  }
+  const TProperties& P = TopProp();
   T.Cell = std::make_unique<TCellObj>(T.Block, VAlign, &Attributes, &P);
   Spend(int64_t(sizeof(TCellObj)) + builder_internal::CellOverhead);
   if (THoverLook Look; HoverColors(&P, Look)) T.Cell->Hover().Own = Look;
@@ -427,17 +434,33 @@ void THtmlBuilder::ReadTableCell(TTableReading& T) {
   DoBody(TableTermSet);
 }
 
-void THtmlBuilder::SetCellDefaults(TTableReading& T, TProperties& P, TElemSymb CellSym, ThtAlignmentStyle& VAlign) {
+const TColSpec* THtmlBuilder::CellColumn(TTableReading& T) const {
   const THtmlTable& Table = *T.Table;
   int RowIndex;
-  if (TCellManager* M = T.Manager(RowIndex)) {
-    const int Col = M->FindColNum(RowIndex);
-    if (Col >= 0 && Col < int(Table.FColSpecs.size())) {
-      const TColSpec& Column = Table.FColSpecs[size_t(Col)];
-      if (!Column.FAlign.empty()) P.Assign(TPropString(Column.FAlign), TextAlign);
-      if (Column.FVAlign != aNone) VAlign = Column.FVAlign;
-    }
-  }
+  TCellManager* M = T.Manager(RowIndex);
+  if (!M) return nullptr;
+  const int Col = M->FindColNum(RowIndex);
+  return Col >= 0 && Col < int(Table.FColSpecs.size()) ? &Table.FColSpecs[size_t(Col)] : nullptr;
+}
+
+ThtString THtmlBuilder::CellDefaultsKey(const TTableReading& T, const TColSpec* Column) const {
+  const THtmlTable& Table = *T.Table;
+  ThtString Key = Column ? Column->FAlign : ThtString();
+  Key += ThtChar(0);
+  Key += ThtChar(Table.Rules);
+  if (Table.Rules == trAll)
+    for (int Side = BorderTopStyle; Side <= BorderLeftStyle; ++Side)
+      Key += ThtChar(DefaultCellBorderStyle(T.Block->MargArrayO[Side], bssInset));
+  Key += ThtChar(Table.BorderWidth > 0 ? 1 : 3);
+  Key += ThtChar(uint32_t(Table.BorderColor) & 0xFFFF);
+  Key += ThtChar(uint32_t(Table.BorderColor) >> 16);
+  return Key;
+}
+
+void THtmlBuilder::SetCellDefaults(TTableReading& T, const TColSpec* Column, TElemSymb CellSym) {
+  const THtmlTable& Table = *T.Table;
+  TProperties& P = OwnTopProp();
+  if (Column && !Column->FAlign.empty()) P.Assign(TPropString(Column->FAlign), TextAlign);
   CheckForAlign();
   if (VarStr(P.Props[TextAlign]) == u"none") P.Assign(TPropString(CellSym == THSy ? u"center" : u"left"), TextAlign);
   switch (Table.Rules) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "style/StyleList.h"
 
@@ -55,6 +56,40 @@ TProperties& TPropStack::Own(int Index) {
   else
     P = std::move(Copy);
   return *P;
+}
+
+bool TPropStack::TakeChanged(const ThtString& Key) {
+  TOpen& O = FOpen.back();
+  FChangeFrom = nullptr;
+  // Only a set as the cascade gave it, which its alike set holds too.
+  if (!O.Alike || !O.Alike->Set || O.AlikeVersion != Last().Version()) return false;
+  for (const auto& [K, A] : O.Alike->ChangedBy)
+    if (K == Key) {
+      FItems.back() = A->Set;
+      O.Alike = A;
+      O.AlikeVersion = A->Set->Version();
+      return true;
+    }
+  FChangeFrom = O.Alike.get();
+  FChangeDepth = Count();
+  return false;
+}
+
+void TPropStack::KeepChanged(const ThtString& Key) {
+  TOpen& O = FOpen.back();
+  TAlikeSet* From = std::exchange(FChangeFrom, nullptr);
+  if (!From || FChangeDepth != Count() || O.Alike.get() != From || From->ChangedBy.size() >= MaxAlike ||
+      FAlikeSets >= MaxAlikeSets)
+    return;
+  ++FAlikeSets;
+  auto A = std::make_shared<TAlikeSet>();
+  A->Set = TProperties::CreateElementCopy(Last());
+  Share(*A->Set);
+  A->Set->SharedFont();
+  From->ChangedBy.emplace_back(Key, A);
+  // The element's children are remembered with the changed set, which is the element's.
+  O.Alike = std::move(A);
+  O.AlikeVersion = Last().Version();
 }
 
 bool TPropStack::CanReuse(const ThtString& APseudo, const TProperties* StyleAttr, TAttributeList* Attributes) const {

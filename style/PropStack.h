@@ -31,6 +31,12 @@ class TPropStack {
   const TProperties& Last() const { return *FItems.back(); }
   TProperties& Own(int Index);
   TProperties& OwnLast() { return Own(Count() - 1); }
+  // A reader that changes the element just opened as it changes every element alike in the same
+  // circumstances (the defaults a table gives its cells) names those circumstances in Key.
+  // TakeChanged gives the element the set that an element alike got from that change, and is true;
+  // else the reader makes the change (OwnLast) and KeepChanged remembers what it gave.
+  bool TakeChanged(const ThtString& Key);
+  void KeepChanged(const ThtString& Key);
   void Add(std::shared_ptr<TProperties> P) {
     FItems.push_back(std::move(P));
     FOpen.emplace_back();
@@ -57,6 +63,7 @@ class TPropStack {
     FOpen.clear();
     FShared.clear();
     FAlikeSets = 0;
+    FChangeFrom = nullptr;
   }
   int PropStackIndex() const { return Count() - 1; }
 
@@ -161,12 +168,18 @@ class TPropStack {
     // The same element with its set changed after the cascade, as readers change it (the
     // alignment of a table cell), by the shared copy of the changed set: parents alike still.
     std::vector<std::pair<std::shared_ptr<const TProperties>, std::shared_ptr<TAlikeSet>>> Changed;
+    // The same element changed by a reader right after the cascade, by the key the reader gave
+    // (TakeChanged).
+    std::vector<std::pair<ThtString, std::shared_ptr<TAlikeSet>>> ChangedBy;
   };
   // The set that remembers the children of the innermost open element.
   TAlikeSet& ChildrenAlike();
   // At most MaxAlike children are remembered per set, and MaxAlikeSets sets per document.
   static constexpr size_t MaxAlike = 8, MaxAlikeSets = 2048;
   size_t FAlikeSets = 0;
+  // The alike set a change named by TakeChanged may be remembered with, at the depth it was named.
+  TAlikeSet* FChangeFrom = nullptr;
+  int FChangeDepth = 0;
   // Whether what the cascade gives an element depends only on its parent's values, its ancestors,
   // its name, pseudo-class, attributes and structure flags: not with rules that count or look at
   // siblings, nor for a link or an element with a style attribute or an ID.

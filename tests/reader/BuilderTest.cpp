@@ -193,10 +193,11 @@ TEST(Builder, TablesAcceptAnyStructure) {
 }
 
 namespace {
-// The cells of a table read from HTML, row by row, placeholders left out.
-std::vector<std::vector<TCellObj*>> CellsOf(const TCellBasic& Body) {
+// The cells of a table read from HTML (the Nth of the body), row by row, placeholders left out.
+std::vector<std::vector<TCellObj*>> CellsOf(const TCellBasic& Body, int N = 0) {
   const TTableBlock* T = nullptr;
-  for (int I = 0; I < Body.Count() && !T; ++I) T = dynamic_cast<const TTableBlock*>(&Body[I]);
+  for (int I = 0; I < Body.Count() && !T; ++I)
+    if (auto* Table = dynamic_cast<const TTableBlock*>(&Body[I]); Table && N-- == 0) T = Table;
   std::vector<std::vector<TCellObj*>> R;
   if (!T) return R;
   for (const auto& Row : T->Table->Rows) {
@@ -250,6 +251,31 @@ TEST(Builder, TableCellsTakeColumnRowAndTableDefaults) {
     EXPECT_NE(WS(Cells.at(0)), wsNoWrap);
     EXPECT_EQ(WS(Cells.at(1)), wsNoWrap);
     EXPECT_NE(WS(Cells.at(2)), wsNoWrap);
+  }
+}
+
+// Cells alike in tables alike are styled once and share the result, with their children: a cell
+// in another column, or in a table with other rules, must still get its own defaults.
+TEST(Builder, CellsAlikeTakeTheDefaultsOfTheirOwnColumnAndTable) {
+  Built B(
+      "<!DOCTYPE html><table><col align=right><col>"
+      "<tr><td>a<div>a</div><td>b<div>b</div><tr><td>c<div>c</div><td>d<div>d</div></table>"
+      "<table><col><col align=right>"
+      "<tr><td>e<div>e</div><td>f<div>f</div><tr><td>g<div>g</div><td>h<div>h</div></table>"
+      "<table><tr><td>i<div>i</div><td>j<div>j</div></table>");
+  auto& Body = B.BodyCell();
+  const std::vector<std::vector<ThtString>> Expected = {
+      {u"right", u"left", u"right", u"left"}, {u"left", u"right", u"left", u"right"}, {u"left", u"left"}};
+  for (size_t Table = 0; Table < Expected.size(); ++Table) {
+    std::vector<ThtString> Cells, Children;
+    for (const auto& Row : CellsOf(Body, int(Table)))
+      for (const TCellObj* C : Row) {
+        Cells.push_back(AlignOf(*C));
+        const auto& Div = dynamic_cast<const TBlock&>(C->FCell[1]);
+        Children.push_back(VarStr(dynamic_cast<const TSection&>((*Div.MyCell)[0]).Properties()->Props[TextAlign]));
+      }
+    EXPECT_EQ(Cells, Expected[Table]) << "table " << Table;
+    EXPECT_EQ(Children, Expected[Table]) << "the blocks in the cells of table " << Table;
   }
 }
 
@@ -526,8 +552,9 @@ TEST(Builder, FailuresKeepWhatWasBuilt) {
 // Reading that stops inside nested tables keeps them with what was read of them: the fields in
 // their cells are the form's already, and laying the document out measures every one of them.
 TEST(Builder, ReadingStoppedInsideTablesKeepsThemAndTheirFields) {
-  Built B("<table><tr><td>one<td><table><tr><td><div>in <select><option>x</select></div>"
-          "<table><caption>cap</caption><tr><td>deep <input name=q> end<!-- never closed");
+  Built B(
+      "<table><tr><td>one<td><table><tr><td><div>in <select><option>x</select></div>"
+      "<table><caption>cap</caption><tr><td>deep <input name=q> end<!-- never closed");
   EXPECT_EQ(Describe(B.BodyCell()),
             u"table(r(one|table(r(block(in \x2) captioned(block(cap) table(r(deep \x2 end)))))))");
   ASSERT_NE(B.Doc.Forms, nullptr);
