@@ -92,20 +92,22 @@ void TPropStack::KeepChanged(const ThtString& Key) {
   O.AlikeVersion = Last().Version();
 }
 
-bool TPropStack::CanReuse(const ThtString& APseudo, const TProperties* StyleAttr, TAttributeList* Attributes) const {
-  if (!APseudo.empty() || StyleAttr || Styles->HasSiblingRules() || Styles->HasTypeRules() ||
-      !Styles->ComplexRules().empty())
-    return false;
+bool TPropStack::CanReuse(const TProperties* StyleAttr, TAttributeList* Attributes) const {
+  if (StyleAttr || Styles->HasSiblingRules() || Styles->HasTypeRules() || !Styles->ComplexRules().empty()) return false;
   return !Attributes || Attributes->TheID().empty();
 }
 
 namespace {
 
-void AttributesKey(const TAttributeList* Attributes, ThtString& Key) {
-  Key.clear();
+// The element's pseudo-class (a link's) and attributes. A link's address styles it only through rules
+// that test attributes: links to different places look alike without them.
+void AttributesKey(const TAttributeList* Attributes, const ThtString& Pseudo, bool AttributeRules, ThtString& Key) {
+  Key = Pseudo;
+  Key += u'\0';
   if (!Attributes) return;
   for (int K = 0; K < Attributes->Count(); ++K) {
     const TAttribute& A = (*Attributes)[K];
+    if (A.Which == HrefSy && !AttributeRules) continue;
     Key += A.WhichName;
     Key += u'=';
     Key += A.Name;
@@ -121,11 +123,11 @@ const TProperties& TPropStack::OpenElement(TElemSymb Sym, std::shared_ptr<const 
   const uint8_t Structure = NextStructure;
   NextStructure = 0;
   // A child alike opened before in a parent alike, with the rules unchanged.
-  const bool Reuse = CanReuse(APseudo, StyleAttr.get(), Attributes);
+  const bool Reuse = CanReuse(StyleAttr.get(), Attributes);
   std::shared_ptr<TAlikeSet> Alike;
   ThtString Key;
   if (Reuse) {
-    AttributesKey(Attributes, Key);
+    AttributesKey(Attributes, APseudo, Styles->HasAttributeRules(), Key);
     const uint64_t Generation = Styles->Generation();
     for (const TAlikeChild& C : ChildrenAlike().Children)
       if (C.Sym == Sym && C.Structure == Structure && C.Generation == Generation && C.Attrs == Key) {

@@ -182,8 +182,9 @@ class TPropStack {
   int FChangeDepth = 0;
   // Whether what the cascade gives an element depends only on its parent's values, its ancestors,
   // its name, pseudo-class, attributes and structure flags: not with rules that count or look at
-  // siblings, nor for a link or an element with a style attribute or an ID.
-  bool CanReuse(const ThtString& APseudo, const TProperties* StyleAttr, TAttributeList* Attributes) const;
+  // siblings, nor for an element with a style attribute or an ID. A link's looks when visited and
+  // hovered come from the same rules matched against the same ancestors.
+  bool CanReuse(const TProperties* StyleAttr, TAttributeList* Attributes) const;
   // Fills in the record of the element just added.
   void SetRecord(const ThtString& Tag, const ThtString& APseudo, uint8_t Structure, TAttributeList* Attributes);
   std::vector<TOpen> FOpen;

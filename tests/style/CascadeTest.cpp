@@ -275,6 +275,31 @@ TEST(Cascade, LinksThatLookAlikeShareTheirStatesOnlyWhileNothingCanTellThemApart
   }
 }
 
+// Links alike but for their addresses share one set, their states included, unless a rule tests the
+// address.
+TEST(Cascade, LinksToDifferentPlacesLookAlikeUnlessARuleTestsTheAddress) {
+  for (const bool AddressRule : {false, true}) {
+    TestDoc D(AddressRule ? "a:hover { color: green } a[href$='.pdf'] { color: red }" : "a:hover { color: green }");
+    D.Open(BodySy);
+    D.Open(PSy);
+    std::vector<uint64_t> Sets;  // versions: no two sets ever made have the same
+    std::vector<TColor> Colours, Hovered;
+    for (const char* Href : {"href=a.html", "href=b.pdf", "href=c.html", "href=d.pdf"}) {
+      const TProperties& A = D.Open(ASy, {Href}, nullptr, u"link");
+      TFontInfoArray F;
+      A.GetFontInfo(F);
+      Sets.push_back(A.Version());
+      Colours.push_back(F[LFont].iColor);
+      Hovered.push_back(F[HLFont].iColor);
+      D.Stack.PopProp();
+    }
+    const TColor Pdf = AddressRule ? Red : Blue;
+    EXPECT_EQ(Colours, (std::vector<TColor>{Blue, Pdf, Blue, Pdf})) << AddressRule;
+    EXPECT_EQ(Hovered, std::vector<TColor>(4, Green)) << AddressRule;
+    if (!AddressRule) EXPECT_EQ(Sets[2], Sets[3]) << "the third and fourth link share the set the first one got";
+  }
+}
+
 // Neighbouring rules with one selector are merged ahead of the cascade; an element must end up with
 // what merging them one by one gives, important values and adding text decorations included.
 TEST(Cascade, RulesWrittenWithOneSelectorApplyAsTheyWouldOneByOne) {
