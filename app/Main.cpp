@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
@@ -84,5 +85,13 @@ int main(int argc, char** argv) {
   else
     Form1.LoadCommandLineFile(Cmd.File);
   Form1.Viewer->setFocus();
-  return App.exec();
+  const int Result = App.exec();
+  // Timed from outside, the run ends with the paint: taking the document and the window apart
+  // is no part of showing them. (What the program keeps between runs is written when it
+  // changes, not here.)
+  if (Cmd.ExitAfterPaint) {
+    std::fflush(nullptr);
+    std::_Exit(Result);
+  }
+  return Result;
 }

@@ -146,6 +146,13 @@ TEST_F(ViewerOnScreen, EachNavigationShowsItsPageAndClicksFollowWhatIsUnderThePo
   Save("navigation.ppm");
 }
 
+// The start-up timing option: after its first paint the program ends by itself, with success.
+TEST_F(ViewerOnScreen, ExitAfterPaintEndsTheRunByItselfAndCleanly) {
+  ASSERT_TRUE(X.Error().empty()) << X.Error();
+  ASSERT_TRUE(X.StartProgram(QUILLON_BIN, {"--exit-after-paint", (Dir / "long.html").string()}));
+  EXPECT_EQ(X.WaitForExit(40s), 0);
+}
+
 TEST_F(ViewerOnScreen, KeysAndTheWheelScroll) {
   Open("long.html", PageA);
   ASSERT_EQ(X.LastShot.Count(Marker), 0);

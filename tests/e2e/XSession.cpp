@@ -140,6 +140,20 @@ bool TXSession::StartProgram(const std::string& Program, const std::vector<std::
   return FProgram > 0;
 }
 
+int TXSession::WaitForExit(std::chrono::milliseconds Timeout) {
+  const auto End = std::chrono::steady_clock::now() + Timeout;
+  while (FProgram > 0) {
+    int Code = 0;
+    if (waitpid(FProgram, &Code, WNOHANG) == FProgram) {
+      FProgram = -1;
+      return WIFEXITED(Code) ? WEXITSTATUS(Code) : -1;
+    }
+    if (std::chrono::steady_clock::now() > End) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return -1;
+}
+
 TShot TXSession::Shot() {
   TShot S;
   const Window Root = DefaultRootWindow(FDisplay);

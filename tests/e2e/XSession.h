@@ -46,6 +46,9 @@ class TXSession {
   const std::string& Error() const { return FError; }
   // Starts the program with Args, in a configuration folder of its own.
   bool StartProgram(const std::string& Program, const std::vector<std::string>& Args);
+  // Waits up to Timeout for the program to end by itself: its exit status, or -1 when it is still
+  // running (it is then stopped with the session) or was ended by a signal.
+  int WaitForExit(std::chrono::milliseconds Timeout);
 
   TShot Shot();
   // Waits up to Timeout for Condition on a screenshot; the last screenshot is left in LastShot.
