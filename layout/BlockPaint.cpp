@@ -132,6 +132,17 @@ int TBlock::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int
     return Result;
   }
   const bool LayerRoot = D.PaintingLayer == this;
+  // Every page is painted from the top of the document. A block wholly above the page (printed
+  // before it) or wholly below where the page can end neither shows on it nor moves its end, and is
+  // passed over: otherwise printing a long document takes time that grows with the square of its
+  // length. Its extent is what it and its content paint, and its box, which a negative bottom
+  // margin takes below the end of its flow. A block with a break before it is always visited: the
+  // break sets what the next block painted reads.
+  if (D.Printing && !LayerRoot && !Positioned() && !BreakBefore) {
+    constexpr int Slack = 32;
+    const int64_t BoxBot = std::max<int64_t>(PaintBot, int64_t(ContentBot) - MargArray[MarginBottom]);
+    if (BoxBot + Slack < D.PageTop || int64_t(PaintTop) - Slack >= int64_t(D.YOff) + ARect.Bottom) return Result;
+  }
   if (D.Printing && !LayerRoot && FPositioning != posAbsolute && PageBreakStopsPainting(ARect)) return Result;
   // Far from the area to paint: nothing of the block or inside it can show. The slack covers
   // glyphs reaching beyond their lines and the background painted above the area.

@@ -348,6 +348,27 @@ TEST(PaginatorTest, PageBackgroundsArePrintedWhenAskedFor) {
   EXPECT_EQ(Count(Without.Page(0), "#FFFFE0"), 0);
 }
 
+// Every page is painted from the top of the document, and blocks far from the page are passed
+// over; what a block paints still reaches every page it reaches. This box ends in the flow well
+// above the second page, but what it holds runs out of it and onto that page.
+TEST(PaginatorTest, ABoxIsPrintedOnEveryPageWhatItHoldsReaches) {
+  auto Doc = Read(
+      "<div style='height:700px'></div>"
+      "<div style='height:10px'><div style='height:300px; background:#00FF00'></div></div>"
+      "<div style='height:2000px'></div>");
+  TRun R;
+  R.P.Settings.PrintBackground = true;
+  ASSERT_GE(R.Print(*Doc), 2);
+  auto Green = [](const TMetafile* M) {
+    int N = 0;
+    for (const std::string& L : static_cast<const TFixedMetafile*>(M)->Lines())
+      N += L.rfind("fill", 0) == 0 && L.find("#00FF00") != std::string::npos;
+    return N;
+  };
+  EXPECT_GT(Green(R.Page(0)), 0);
+  EXPECT_GT(Green(R.Page(1)), 0) << "what runs onto the second page was not printed there";
+}
+
 // Light text is greyed on paper that shows no backgrounds, so that it can be read there; printed
 // with every background (as on a dark header), it keeps its colour.
 TEST(PaginatorTest, LightTextKeepsItsColourWhenBackgroundsArePrinted) {
