@@ -31,6 +31,9 @@ void AddRecentFile(const QString& File) {
   if (File.isEmpty()) return;
   const QString Path = QFileInfo(File).absoluteFilePath();
   QStringList L = RecentFiles();
+  // Already first: nothing to write. Every load remembers its file, and writing the settings
+  // syncs them to the disk, which a slow disk makes the viewer wait for.
+  if (!L.isEmpty() && L.first() == Path) return;
   L.removeAll(Path);
   L.prepend(Path);
   while (L.size() > MaxRecentFiles) L.removeLast();

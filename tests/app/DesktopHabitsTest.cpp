@@ -1,6 +1,7 @@
 // The main window's desktop habits: Back and Forward, the usual keys, Find and Select All on any
 // page, a larger or smaller text, recent files and the window's place kept between runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -122,6 +123,17 @@ TEST_F(DesktopHabits, RecentFilesAndTheWindowsPlaceAreKept) {
   EXPECT_EQ(Recent[0], Linked);
   EXPECT_EQ(Recent[1], Files[11]);
   EXPECT_FALSE(Recent.contains(Files[0]));
+  // Remembering again what is first in the list (a load remembers its file twice) leaves the
+  // settings as they are: they are not written anew, a new file replacing the old.
+  auto FileId = [] {
+    struct stat S {};
+    return ::stat(SettingsPath().toLocal8Bit().constData(), &S) == 0 ? S.st_ino : ino_t(0);
+  };
+  const ino_t Before = FileId();
+  ASSERT_NE(Before, ino_t(0));
+  AddRecentFile(Linked);
+  EXPECT_EQ(FileId(), Before);
+  EXPECT_EQ(RecentFiles(), Recent);
   // A new window lists them and opens one.
   Form->setGeometry(40, 50, 640, 480);
   Form->close();
