@@ -47,6 +47,7 @@ class TBlock : public TSectionBase, public TImageRequester {
   int DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
                  TIndentManager& IMgr, int& MaxWidth, int& Curs) override;
   int Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) override;
+  void PrintExtent(int64_t& Top, int64_t& Bot) const override;
   virtual void DrawBlock(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int Y, int XRef, int YRef);
   // What the block paints beside its content, with the content (a list item's marker).
   virtual void DrawDecorations(TCanvas& /*Canvas*/, const TRect& /*ARect*/, int /*X*/) {}

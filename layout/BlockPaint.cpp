@@ -132,17 +132,8 @@ int TBlock::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int
     return Result;
   }
   const bool LayerRoot = D.PaintingLayer == this;
-  // Every page is painted from the top of the document. A block wholly above the page (printed
-  // before it) or wholly below where the page can end neither shows on it nor moves its end, and is
-  // passed over: otherwise printing a long document takes time that grows with the square of its
-  // length. Its extent is what it and its content paint, and its box, which a negative bottom
-  // margin takes below the end of its flow. A block with a break before it is always visited: the
-  // break sets what the next block painted reads.
-  if (D.Printing && !LayerRoot && !Positioned() && !BreakBefore) {
-    constexpr int Slack = 32;
-    const int64_t BoxBot = std::max<int64_t>(PaintBot, int64_t(ContentBot) - MargArray[MarginBottom]);
-    if (BoxBot + Slack < D.PageTop || int64_t(PaintTop) - Slack >= int64_t(D.YOff) + ARect.Bottom) return Result;
-  }
+  // Printed pages pass over what cannot show on them (PrintedFarFrom).
+  if (D.Printing && !LayerRoot && PrintedFarFrom(ARect)) return Result;
   if (D.Printing && !LayerRoot && FPositioning != posAbsolute && PageBreakStopsPainting(ARect)) return Result;
   // Far from the area to paint: nothing of the block or inside it can show. The slack covers
   // glyphs reaching beyond their lines and the background painted above the area.
@@ -265,6 +256,20 @@ void TBlock::DrawBlockBorder(TCanvas& Canvas, const TRect& BRect, const TRect& I
              FDocument ? FDocument->FStyleElements : AllStyleElements);
 }
 
+// A block paints its box, which a negative bottom margin takes below the end of its flow, and what
+// it holds. A positioned block is painted as a layer of its own and is never passed over. A break
+// before a block below the page sets what the next block painted reads, so such a block is passed
+// over only above a page, where the break does nothing.
+void TBlock::PrintExtent(int64_t& Top, int64_t& Bot) const {
+  if (Positioned()) {
+    Top = INT64_MIN;
+    Bot = INT64_MAX;
+    return;
+  }
+  Top = BreakBefore ? INT64_MIN : int64_t(PaintTop);
+  Bot = std::max<int64_t>(PaintBot, int64_t(ContentBot) - MargArray[MarginBottom]);
+}
+
 void TBlock::DrawTheList(TCanvas& Canvas, const TRect& ARect, int, int X, int XRef, int YRef) {
   TIndentManager* CM = MyCell->IMgr;
   if (!CM) return;
@@ -274,7 +279,43 @@ void TBlock::DrawTheList(TCanvas& Canvas, const TRect& ARect, int, int X, int XR
     CM->Reset(FPositioning == posFixed ? 0 : RefIMgr->LfEdge);
     CM->CurrentID = Keep;
   }
-  for (TSectionBase* S : DrawList) TCellBasic::DrawItem(*S, Canvas, ARect, *CM, X, XRef, YRef);
+  size_t I = 0;
+  const size_t N = DrawList.size();
+  const ThtDocument::TListReach* Reach = nullptr;
+  constexpr int Slack = 32;
+  if (FDocument && FDocument->Printing && N >= 64) {
+    // A printed page starts at the first item whose content reaches it, and stops where all that
+    // is left starts below where it can end: the items in between, and only they, are looked at.
+    Reach = &FDocument->ListReachOf(this, [this] {
+      ThtDocument::TListReach R;
+      const size_t Count = DrawList.size();
+      R.Bot.resize(Count);
+      R.Top.resize(Count);
+      int64_t Bot = INT64_MIN, Top = INT64_MAX;
+      for (size_t K = 0; K < Count; ++K) {
+        int64_t T, B;
+        DrawList[K]->PrintExtent(T, B);
+        R.Bot[K] = Bot = std::max(Bot, B);
+      }
+      for (size_t K = Count; K-- > 0;) {
+        int64_t T, B;
+        DrawList[K]->PrintExtent(T, B);
+        R.Top[K] = Top = std::min(Top, T);
+      }
+      return R;
+    });
+    const int64_t PageTop = FDocument->PageTop;
+    I = size_t(std::partition_point(Reach->Bot.begin(), Reach->Bot.end(),
+                                    [PageTop](int64_t B) { return B != INT64_MAX && B + Slack < PageTop; }) -
+               Reach->Bot.begin());
+  }
+  for (; I < N; ++I) {
+    // What is left would each be passed over, and none of it reads the break a block before it set.
+    if (Reach && !FDocument->SkipDraw && Reach->Top[I] != INT64_MIN &&
+        Reach->Top[I] - Slack >= int64_t(FDocument->YOff) + ARect.Bottom)
+      break;
+    TCellBasic::DrawItem(*DrawList[I], Canvas, ARect, *CM, X, XRef, YRef);
+  }
 }
 
 }  // namespace quillon

@@ -27,6 +27,10 @@ class THorzLine : public TSectionBase {
   int DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
                  TIndentManager& IMgr, int& MaxWidth, int& Curs) override;
   int Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) override;
+  void PrintExtent(int64_t& Top, int64_t& Bot) const override {
+    Top = YDraw;
+    Bot = int64_t(YDraw) + SectionHeight;
+  }
 
   int VSize = 2;
   TColor Color = clNone;

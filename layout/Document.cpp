@@ -80,6 +80,27 @@ void ThtDocument::PaintLayer(TCanvas& Canvas, TBlock* Root, const std::function<
   DeferredBlocks.swap(Outer);
 }
 
+void ThtDocument::KeepPrintOrdersOfThisLayout() {
+  if (FPrintOrdersCycle == CycleNumber) return;
+  FLineOrders.clear();
+  FListReaches.clear();
+  FPrintOrdersCycle = CycleNumber;
+}
+
+const ThtDocument::TLineOrder& ThtDocument::LineOrderOf(const void* Section, const std::function<TLineOrder()>& Work) {
+  KeepPrintOrdersOfThisLayout();
+  auto It = FLineOrders.find(Section);
+  if (It == FLineOrders.end()) It = FLineOrders.emplace(Section, Work()).first;
+  return It->second;
+}
+
+const ThtDocument::TListReach& ThtDocument::ListReachOf(const void* Block, const std::function<TListReach()>& Work) {
+  KeepPrintOrdersOfThisLayout();
+  auto It = FListReaches.find(Block);
+  if (It == FListReaches.end()) It = FListReaches.emplace(Block, Work()).first;
+  return It->second;
+}
+
 ThtDocument::~ThtDocument() {
   if (Timer) Timer->SetEnabled(false);
   ReleaseBackgroundImage();

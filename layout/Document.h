@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 #include "images/ImageCache.h"
 #include "layout/DocumentForms.h"
@@ -338,6 +339,30 @@ class ThtDocument : public TCell, public TImageRequester {
   // paginator reads it after each draw; none when no table crosses the page).
   THtmlTable* PrintingTable = nullptr;
   TTablePartRec* TablePartRec = nullptr;
+  // For a section of many lines, whether they stand in order down the document and how far the
+  // tallest reaches below its top: a printed page then looks only at the lines near it instead of
+  // all of them. Worked out once per layout, for the sections printing asks about.
+  struct TLineOrder {
+    bool InOrder = false;
+    int Reach = 0;
+  };
+  const TLineOrder& LineOrderOf(const void* Section, const std::function<TLineOrder()>& Work);
+  // For a block of many items, in painting order: the furthest down any item up to each ends, and
+  // the furthest up any item from each on starts (PrintExtent). Worked out once per layout, for the
+  // blocks printing asks about.
+  struct TListReach {
+    std::vector<int64_t> Bot, Top;
+  };
+  const TListReach& ListReachOf(const void* Block, const std::function<TListReach()>& Work);
+
+ private:
+  // Forgets what an earlier layout worked out for LineOrderOf and ListReachOf.
+  void KeepPrintOrdersOfThisLayout();
+  std::unordered_map<const void*, TLineOrder> FLineOrders;
+  std::unordered_map<const void*, TListReach> FListReaches;
+  int FPrintOrdersCycle = -1;
+
+ public:
   // The page being drawn, reported with every link drawn while LinkDrawnEvent is set.
   int LinkPage = 0;
   std::function<void(int Page, const ThtString& Url, const ThtString& Target, const TRect& R)> LinkDrawnEvent;

@@ -218,6 +218,7 @@ class TSection : public TSectionBase, public TPooled<TSection> {
   int DrawLogic1(TCanvas& Canvas, int X, int Y, int XRef, int YRef, int AWidth, int AHeight, int BlHt,
                  TIndentManager& IMgr, int& MaxWidth, int& Curs) override;
   int Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) override;
+  void PrintExtent(int64_t& Top, int64_t& Bot) const override;
   ThtguResultType GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
                          ThtString& ATitle) override;
   bool PtInObject(int X, int Y, TSectionBase*& Obj, int& IX, int& IY) override;

@@ -148,6 +148,18 @@ int TSectionBase::DrawLogic1(TCanvas&, int X, int Y, int, int, int, int, int, TI
 
 int TSectionBase::Draw1(TCanvas&, const TRect&, TIndentManager&, int, int, int) { return YDraw + SectionHeight; }
 
+// Every page is printed from the top of the document. An item wholly above the page (printed
+// before it) or wholly below where the page can end neither shows on it nor moves its end, and is
+// passed over: otherwise printing a long document takes time that grows with the square of its
+// length. The slack covers glyphs reaching beyond their lines.
+bool TSectionBase::PrintedFarFrom(const TRect& ARect) const {
+  constexpr int Slack = 32;
+  int64_t Top, Bot;
+  PrintExtent(Top, Bot);
+  return (Bot != INT64_MAX && Bot + Slack < FDocument->PageTop) ||
+         (Top != INT64_MIN && Top - Slack >= int64_t(FDocument->YOff) + ARect.Bottom);
+}
+
 void TSectionBase::MinMaxWidth(TCanvas&, int& Min, int& Max) { Min = Max = 0; }
 
 ThtguResultType TSectionBase::GetURL(TCanvas&, int, int, TUrlTarget&, TFormControlObj*&, ThtString&) { return 0; }

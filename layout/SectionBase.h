@@ -119,6 +119,16 @@ class TSectionBase : public THtmlNode {
                          TIndentManager& IMgr, int& MaxWidth, int& Curs);
   // Paints what lies inside ARect; returns the next Y.
   virtual int Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef);
+  // While printing: from where to where in the document the item paints, for passing it over on
+  // a page it cannot show on or change the end of. A Top of INT64_MIN keeps it from being passed
+  // over below a page, a Bot of INT64_MAX above one; anything not known to be passable gives both.
+  virtual void PrintExtent(int64_t& Top, int64_t& Bot) const {
+    Top = INT64_MIN;
+    Bot = INT64_MAX;
+  }
+  // Whether printing passes over the item on the page that ARect and the document's page
+  // position describe.
+  bool PrintedFarFrom(const TRect& ARect) const;
   virtual void MinMaxWidth(TCanvas& Canvas, int& Min, int& Max);
   virtual ThtguResultType GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
                                  ThtString& ATitle);
@@ -232,6 +242,8 @@ class TPage : public TSectionBase {
  public:
   using TSectionBase::TSectionBase;
   int Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int X, int XRef, int YRef) override;
+  // It ends only a page it falls on.
+  void PrintExtent(int64_t& Top, int64_t& Bot) const override { Top = Bot = YDraw; }
 };
 
 // A line break between blocks; it can clear floats.

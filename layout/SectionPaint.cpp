@@ -240,11 +240,50 @@ void TSection::DrawCaret(TCanvas& Canvas, TIndentManager& IMgr, int YOffset) {
   Canvas.FillRect(TRect{X, Top, X + 1, Top + L->LineHt});
 }
 
+// A section paints its lines and its floats; objects placed away from the text may stand anywhere,
+// and keep a section from being passed over.
+void TSection::PrintExtent(int64_t& Top, int64_t& Bot) const {
+  Top = std::min(YDraw, DrawTop);
+  Bot = std::max(DrawBot, ContentBot);
+  for (const TFloatingObjList* List : {&Images, &FormControls})
+    for (int I = 0; I < List->Count(); ++I)
+      if ((*List)[I].OutOfLine()) {
+        Top = INT64_MIN;
+        Bot = INT64_MAX;
+        return;
+      }
+}
+
 int TSection::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, int, int, int) {
   int Result = YDraw + SectionHeight;
   if (Len == 0) return Result;
   int YOffset = FDocument ? FDocument->YOff : 0;
-  for (const ThtLineRec& L : Lines) {
+  if (FDocument && FDocument->Printing && PrintedFarFrom(ARect)) return Result;
+  // Every page is printed from the top of the document. Of a section of many lines in order, the
+  // lines that end above the page are passed over without a look, and the first line below where
+  // the page ends stops the walk: a long text file would otherwise take time that grows with the
+  // square of its length to print.
+  size_t From = 0;
+  bool InOrder = false;
+  if (FDocument && FDocument->Printing && Lines.size() >= 64) {
+    const ThtDocument::TLineOrder& O = FDocument->LineOrderOf(this, [this] {
+      ThtDocument::TLineOrder R;
+      R.InOrder = std::is_sorted(Lines.begin(), Lines.end(),
+                                 [](const ThtLineRec& A, const ThtLineRec& B) { return A.DrawY < B.DrawY; });
+      for (const ThtLineRec& L : Lines) R.Reach = std::max({R.Reach, L.LineImgHt, L.SpaceBefore + L.LineHt});
+      return R;
+    });
+    if (O.InOrder) {
+      InOrder = true;
+      // A line that starts this far up ends above the page.
+      const int64_t Above = int64_t(ARect.Top) + YOffset - O.Reach;
+      From = size_t(std::partition_point(Lines.begin(), Lines.end(),
+                                         [Above](const ThtLineRec& L) { return int64_t(L.DrawY) <= Above; }) -
+                    Lines.begin());
+    }
+  }
+  for (size_t I = From; I < Lines.size(); ++I) {
+    const ThtLineRec& L = Lines[I];
     if (L.Ln == 0) continue;
     int Top = L.DrawY - YOffset;
     int Bot = Top + std::max(L.LineImgHt, L.SpaceBefore + L.LineHt);
@@ -253,7 +292,10 @@ int TSection::Draw1(TCanvas& Canvas, const TRect& ARect, TIndentManager& IMgr, i
       // end moves the end up to the line's top and goes to the next page. A line taller than the
       // page is printed cut, or it would never be printed.
       ThtDocument& D = *FDocument;
-      if (L.DrawY >= D.PageBottom) continue;
+      if (L.DrawY >= D.PageBottom) {
+        if (InOrder) break;  // so do all after it: the page's end only moves up
+        continue;
+      }
       if (L.DrawY + (Bot - Top) > D.PageBottom && Top > ARect.Top) {
         D.EndPageAt(L.DrawY);
         continue;
