@@ -282,7 +282,6 @@ void TBlock::DrawTheList(TCanvas& Canvas, const TRect& ARect, int, int X, int XR
   size_t I = 0;
   const size_t N = DrawList.size();
   const ThtDocument::TListReach* Reach = nullptr;
-  constexpr int Slack = 32;
   if (FDocument && FDocument->Printing && N >= 64) {
     // A printed page starts at the first item whose content reaches it, and stops where all that
     // is left starts below where it can end: the items in between, and only they, are looked at.
@@ -293,27 +292,21 @@ void TBlock::DrawTheList(TCanvas& Canvas, const TRect& ARect, int, int X, int XR
       R.Top.resize(Count);
       int64_t Bot = INT64_MIN, Top = INT64_MAX;
       for (size_t K = 0; K < Count; ++K) {
-        int64_t T, B;
-        DrawList[K]->PrintExtent(T, B);
+        int64_t B;
+        DrawList[K]->PrintExtent(R.Top[K], B);
         R.Bot[K] = Bot = std::max(Bot, B);
       }
-      for (size_t K = Count; K-- > 0;) {
-        int64_t T, B;
-        DrawList[K]->PrintExtent(T, B);
-        R.Top[K] = Top = std::min(Top, T);
-      }
+      for (size_t K = Count; K-- > 0;) R.Top[K] = Top = std::min(Top, R.Top[K]);
       return R;
     });
-    const int64_t PageTop = FDocument->PageTop;
-    I = size_t(std::partition_point(Reach->Bot.begin(), Reach->Bot.end(),
-                                    [PageTop](int64_t B) { return B != INT64_MAX && B + Slack < PageTop; }) -
-               Reach->Bot.begin());
+    const ThtDocument& D = *FDocument;
+    I = size_t(
+        std::partition_point(Reach->Bot.begin(), Reach->Bot.end(), [&D](int64_t B) { return EndsAbovePage(B, D); }) -
+        Reach->Bot.begin());
   }
   for (; I < N; ++I) {
     // What is left would each be passed over, and none of it reads the break a block before it set.
-    if (Reach && !FDocument->SkipDraw && Reach->Top[I] != INT64_MIN &&
-        Reach->Top[I] - Slack >= int64_t(FDocument->YOff) + ARect.Bottom)
-      break;
+    if (Reach && !FDocument->SkipDraw && StartsBelowPage(Reach->Top[I], *FDocument, ARect)) break;
     TCellBasic::DrawItem(*DrawList[I], Canvas, ARect, *CM, X, XRef, YRef);
   }
 }

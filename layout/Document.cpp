@@ -87,18 +87,26 @@ void ThtDocument::KeepPrintOrdersOfThisLayout() {
   FPrintOrdersCycle = CycleNumber;
 }
 
+namespace {
+
+// What Work gives for Key, worked out the first time it is asked for.
+template <class T>
+const T& Remembered(std::unordered_map<const void*, T>& Map, const void* Key, const std::function<T()>& Work) {
+  auto It = Map.find(Key);
+  if (It == Map.end()) It = Map.emplace(Key, Work()).first;
+  return It->second;
+}
+
+}  // namespace
+
 const ThtDocument::TLineOrder& ThtDocument::LineOrderOf(const void* Section, const std::function<TLineOrder()>& Work) {
   KeepPrintOrdersOfThisLayout();
-  auto It = FLineOrders.find(Section);
-  if (It == FLineOrders.end()) It = FLineOrders.emplace(Section, Work()).first;
-  return It->second;
+  return Remembered(FLineOrders, Section, Work);
 }
 
 const ThtDocument::TListReach& ThtDocument::ListReachOf(const void* Block, const std::function<TListReach()>& Work) {
   KeepPrintOrdersOfThisLayout();
-  auto It = FListReaches.find(Block);
-  if (It == FListReaches.end()) It = FListReaches.emplace(Block, Work()).first;
-  return It->second;
+  return Remembered(FListReaches, Block, Work);
 }
 
 ThtDocument::~ThtDocument() {

@@ -152,12 +152,22 @@ int TSectionBase::Draw1(TCanvas&, const TRect&, TIndentManager&, int, int, int) 
 // before it) or wholly below where the page can end neither shows on it nor moves its end, and is
 // passed over: otherwise printing a long document takes time that grows with the square of its
 // length. The slack covers glyphs reaching beyond their lines.
+namespace {
+constexpr int PrintSlack = 32;
+}
+
+bool TSectionBase::EndsAbovePage(int64_t Bot, const ThtDocument& D) {
+  return Bot != INT64_MAX && Bot + PrintSlack < D.PageTop;
+}
+
+bool TSectionBase::StartsBelowPage(int64_t Top, const ThtDocument& D, const TRect& ARect) {
+  return Top != INT64_MIN && Top - PrintSlack >= int64_t(D.YOff) + ARect.Bottom;
+}
+
 bool TSectionBase::PrintedFarFrom(const TRect& ARect) const {
-  constexpr int Slack = 32;
   int64_t Top, Bot;
   PrintExtent(Top, Bot);
-  return (Bot != INT64_MAX && Bot + Slack < FDocument->PageTop) ||
-         (Top != INT64_MIN && Top - Slack >= int64_t(FDocument->YOff) + ARect.Bottom);
+  return EndsAbovePage(Bot, *FDocument) || StartsBelowPage(Top, *FDocument, ARect);
 }
 
 void TSectionBase::MinMaxWidth(TCanvas&, int& Min, int& Max) { Min = Max = 0; }

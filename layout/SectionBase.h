@@ -127,8 +127,10 @@ class TSectionBase : public THtmlNode {
     Bot = INT64_MAX;
   }
   // Whether printing passes over the item on the page that ARect and the document's page
-  // position describe.
+  // position describe: it ends above the page (Bot), or starts below where the page can end (Top).
   bool PrintedFarFrom(const TRect& ARect) const;
+  static bool EndsAbovePage(int64_t Bot, const ThtDocument& D);
+  static bool StartsBelowPage(int64_t Top, const ThtDocument& D, const TRect& ARect);
   virtual void MinMaxWidth(TCanvas& Canvas, int& Min, int& Max);
   virtual ThtguResultType GetURL(TCanvas& Canvas, int X, int Y, TUrlTarget& UrlTarg, TFormControlObj*& FormControl,
                                  ThtString& ATitle);

@@ -58,6 +58,16 @@ TProperties& TPropStack::Own(int Index) {
   return *P;
 }
 
+std::shared_ptr<TPropStack::TAlikeSet> TPropStack::NewAlikeSet(const TProperties& From) {
+  ++FAlikeSets;
+  auto A = std::make_shared<TAlikeSet>();
+  A->Set = TProperties::CreateElementCopy(From);
+  // The copies made from it start with the shared set found and the font made.
+  Share(*A->Set);
+  A->Set->SharedFont();
+  return A;
+}
+
 bool TPropStack::TakeChanged(const ThtString& Key) {
   TOpen& O = FOpen.back();
   FChangeFrom = nullptr;
@@ -81,11 +91,7 @@ void TPropStack::KeepChanged(const ThtString& Key) {
   if (!From || FChangeDepth != Count() || O.Alike.get() != From || From->ChangedBy.size() >= MaxAlike ||
       FAlikeSets >= MaxAlikeSets)
     return;
-  ++FAlikeSets;
-  auto A = std::make_shared<TAlikeSet>();
-  A->Set = TProperties::CreateElementCopy(Last());
-  Share(*A->Set);
-  A->Set->SharedFont();
+  std::shared_ptr<TAlikeSet> A = NewAlikeSet(Last());
   From->ChangedBy.emplace_back(Key, A);
   // The element's children are remembered with the changed set, which is the element's.
   O.Alike = std::move(A);
@@ -158,12 +164,7 @@ const TProperties& TPropStack::OpenElement(TElemSymb Sym, std::shared_ptr<const 
            Alike->Set->PropStyle == Ref.PropStyle && "an element alike got other values from the cascade");
     Exchange(Count() - 1, Alike->Set);
   } else if (Reuse && FAlikeSets < MaxAlikeSets) {
-    ++FAlikeSets;
-    Alike = std::make_shared<TAlikeSet>();
-    Alike->Set = TProperties::CreateElementCopy(Ref);
-    // The copies made from it start with the shared set found and the font made.
-    Share(*Alike->Set);
-    Alike->Set->SharedFont();
+    Alike = NewAlikeSet(Ref);
     TAlikeSet& Parent = *FOpen[size_t(Count() - 2)].Alike;  // ChildrenAlike made it
     TAlikeChild C{Sym, Structure, Styles->Generation(), std::move(Key), Alike};
     if (Parent.Children.size() < MaxAlike) {

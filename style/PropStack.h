@@ -174,6 +174,8 @@ class TPropStack {
   };
   // The set that remembers the children of the innermost open element.
   TAlikeSet& ChildrenAlike();
+  // A new alike set holding a copy of From, counted against MaxAlikeSets.
+  std::shared_ptr<TAlikeSet> NewAlikeSet(const TProperties& From);
   // At most MaxAlike children are remembered per set, and MaxAlikeSets sets per document.
   static constexpr size_t MaxAlike = 8, MaxAlikeSets = 2048;
   size_t FAlikeSets = 0;
